@@ -1,0 +1,72 @@
+# Shared build rules: warnings, sanitizers, one static library per source
+# folder and one test executable per test folder.
+
+set(QUINTEL_WARNINGS -Wall -Wextra)
+
+if(QUINTEL_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(QUINTEL_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT QUINTEL_SANITIZE STREQUAL "none")
+  message(FATAL_ERROR "QUINTEL_SANITIZE must be none, address or thread")
+endif()
+
+find_package(Threads REQUIRED)
+
+# quintel_library(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
+# Builds every .cpp of the calling folder into a static library. Headers are
+# included by their path from the source root ("gui/core/RyString.h").
+function(quintel_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${QUINTEL_WARNINGS})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# quintel_test_folder(<name> DEPS <targets...> [THREADS])
+# Builds the *_test.cpp files of the calling folder into test_<name>. Files
+# named *_xinput_test.cpp move the shared X pointer and keyboard, so they go
+# into test_<name>_xinput, whose tests never run beside each other.
+# THREADS marks tests of threaded code: they also run in the ThreadSanitizer build.
+function(quintel_test_folder name)
+  cmake_parse_arguments(ARG "THREADS" "" "DEPS" ${ARGN})
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB xinput CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_xinput_test.cpp)
+  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp)
+  if(xinput)
+    list(REMOVE_ITEM all ${xinput})
+  endif()
+  # One label per test (discovered tests take a single value): the folder's
+  # name, with "+threads" for the tests that ctest -L threads selects.
+  set(labels ${name})
+  if(ARG_THREADS)
+    set(labels ${name}+threads)
+  elseif(QUINTEL_SANITIZE STREQUAL "thread")
+    return()
+  endif()
+  foreach(kind plain xinput)
+    if(kind STREQUAL "plain")
+      set(exe test_${name})
+      set(files ${all})
+      set(props LABELS "${labels}")
+    else()
+      set(exe test_${name}_xinput)
+      set(files ${xinput})
+      set(props LABELS "${labels}" RESOURCE_LOCK xinput)
+    endif()
+    if(files)
+      add_executable(${exe} ${files} ${helpers})
+      target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+      target_compile_options(${exe} PRIVATE ${QUINTEL_WARNINGS})
+      target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+      target_compile_definitions(${exe} PRIVATE QUINTEL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+      gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                           PROPERTIES ${props} TIMEOUT 120)
+    endif()
+  endforeach()
+endfunction()

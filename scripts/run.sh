@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts the program: on $DISPLAY, or on a virtual display
+# started here when there is none.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/setup.sh
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUINTEL_BUILD_TESTS=OFF -DQUINTEL_BUILD_BENCH=OFF >/dev/null
+cmake --build build/release -j "$(nproc)" -- --no-print-directory >build/release.log 2>&1 || { cat build/release.log; exit 1; }
+
+program=build/release/app/quintel
+if [ ! -x "$program" ]; then
+  echo "The libraries are built; the program itself is not built yet."
+  exit 0
+fi
+
+source scripts/xvfb.sh
+if [ -z "${DISPLAY:-}" ]; then
+  start_virtual_display
+  echo "No \$DISPLAY: running on a virtual display ($DISPLAY) started for it."
+fi
+"$program"

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: an AddressSanitizer + UndefinedBehavior-
+# Sanitizer build of everything, then a ThreadSanitizer build of the tests of
+# threaded code, both under a virtual X display of their own.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/setup.sh
+
+jobs=$(nproc)
+build() {  # build <dir> <sanitizer>
+  cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINTEL_SANITIZE="$2" >/dev/null
+  cmake --build "$1" -j "$jobs" -- --no-print-directory >"$1.log" 2>&1 || { cat "$1.log"; exit 1; }
+}
+
+build build/asan address
+build build/tsan thread
+
+source scripts/xvfb.sh
+start_virtual_display
+echo "tests run on virtual display $DISPLAY"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+
+status=0
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
+ctest --test-dir build/asan --output-on-failure -j "$jobs" || status=1
+echo "== ThreadSanitizer build (threaded code)"
+ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads || status=1
+exit $status

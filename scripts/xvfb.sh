@@ -1,0 +1,21 @@
+# Sourced by the run and test scripts: starts a virtual X display (Xvfb,
+# 1280x1024x24) on a free display number, exports DISPLAY and stops the
+# server when the calling script exits.
+start_virtual_display() {
+  local fdfile
+  fdfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -ac 3>"$fdfile" >/dev/null 2>&1 &
+  QUINTEL_XVFB_PID=$!
+  trap 'kill "$QUINTEL_XVFB_PID" 2>/dev/null; wait "$QUINTEL_XVFB_PID" 2>/dev/null' EXIT
+  local i
+  for i in $(seq 1 100); do
+    if [ -s "$fdfile" ]; then break; fi
+    sleep 0.1
+  done
+  if [ ! -s "$fdfile" ]; then
+    echo "could not start Xvfb" >&2
+    return 1
+  fi
+  export DISPLAY=":$(head -n1 "$fdfile")"
+  rm -f "$fdfile"
+}
