@@ -9,13 +9,13 @@ cd "$root"
 bash scripts/setup.sh
 
 jobs=$(nproc)
-build() {  # build <dir> <sanitizer>
+build() {  # build <dir> <sanitizer> <target>
   cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINTEL_SANITIZE="$2" >/dev/null
-  cmake --build "$1" -j "$jobs" -- --no-print-directory >"$1.log" 2>&1 || { cat "$1.log"; exit 1; }
+  cmake --build "$1" -j "$jobs" --target "$3" -- --no-print-directory >"$1.log" 2>&1 || { cat "$1.log"; exit 1; }
 }
 
-build build/asan address
-build build/tsan thread
+build build/asan address all
+build build/tsan thread quintel_thread_tests
 
 source scripts/xvfb.sh
 start_virtual_display
