@@ -39,6 +39,13 @@ class RyImage {
   void setPixel(int x, int y, int r, int g, int b);  // keeps alpha
   void setPixelAlpha(int x, int y, int r, int g, int b, int a);
 
+  // Draws the text in the style (null: the library's default style) with its
+  // top-left at (x, y), only inside the clip rectangle (-1: the whole image in
+  // that value). The glyphs' coverage blends the style's colour over the
+  // pixels; with alphaFlag the alpha grows to the ink's strength.
+  void drawText(const RyStringStyle* style, int x, int y, int clipX, int clipY, int clipW,
+                int clipH, bool alphaFlag, RyString text);
+
   bool valid = false;
   unsigned char* pixels = nullptr;  // owned; width x height x 4 bytes
   int width = 0;
@@ -50,3 +57,8 @@ class RyImage {
   bool contains(int x, int y) const;
   size_t byteCount() const;
 };
+
+// Offsets (outX, outY) that centre the text in a box of w x h pixels, in the
+// style (null: a default style); (0, 0) for an empty text.
+void getCenteredTextOffset(const RyStringStyle* style, int w, int h, RyString text, int& outX,
+                           int& outY);

@@ -1,8 +1,10 @@
 #include "gui/core/RyString.h"
 
+#include <climits>
 #include <cstring>
 #include <sstream>
 
+#include "platform/text.h"
 #include "platform/time.h"
 
 namespace {
@@ -89,4 +91,12 @@ int countNewlines(const char* text) {
   int count = 0;
   for (const char* p = std::strchr(text, '\n'); p; p = std::strchr(p + 1, '\n')) ++count;
   return count;
+}
+
+std::pair<int, int> measureText(const char* text, const plat::Font* font) {
+  if (!text) text = "";
+  plat::TextExtent extent = plat::measureTabbedText(font, text, std::strlen(text));
+  long long lines = countNewlines(text) + 1LL;
+  long long height = lines * extent.height;
+  return {extent.width, int(height > INT_MAX ? INT_MAX : height)};
 }

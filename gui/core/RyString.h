@@ -4,6 +4,10 @@
 #include <string>
 #include <utility>
 
+namespace plat {
+class Font;
+}
+
 class RyString {
  public:
   RyString();
@@ -45,3 +49,9 @@ RyString makeVersionText(RyString version);
 
 // Number of '\n' bytes in a NUL-terminated text (0 for null).
 int countNewlines(const char* text);
+
+// Pixel size (width, height) of a NUL-terminated text in a font (null: the
+// default font). The width is that of the whole text as one line, tabs at
+// multiples of 8 average character widths; the height is the line height
+// times the number of lines.
+std::pair<int, int> measureText(const char* text, const plat::Font* font);
