@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -78,6 +79,8 @@ TEST(Text, DrawsBlackInkClippedToTheBox) {
   Canvas outside(10, 10);  // a box off the view draws nothing and reads nothing
   plat::drawText(f.font, text.data(), text.size(), outside.view, -50, -50, -10, -10);
   plat::drawText(f.font, text.data(), text.size(), outside.view, 20, 20, 60, 60);
+  plat::drawText(f.font, text.data(), text.size(), outside.view, INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+  plat::drawText(f.font, text.data(), text.size(), outside.view, INT_MAX, INT_MAX, INT_MIN, INT_MIN);
   EXPECT_EQ(outside.ink(), 0);
 }
 
