@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Hands out integer ids from a fixed first id upward and takes them back.
+// The most recently freed id is handed out again before a new one is made,
+// so element tables stay dense. Every id from the first to the largest ever
+// given out is either in use or on the freed list.
+class zm_IdPool {
+ public:
+  explicit zm_IdPool(int32_t firstId);
+
+  // Forgets every id; the next new id is firstId.
+  void init(int32_t firstId);
+
+  // The most recently freed id, or one past the largest given out so far.
+  int32_t newId();
+  // What newId would return now.
+  int32_t peekNewId() const;
+  // Frees an id in use; false for any other id.
+  bool eraseId(int32_t id);
+  // Takes one particular freed id back into use; false unless it is freed.
+  bool reserveId(int32_t id);
+  bool isUsed(int32_t id) const;
+
+  // The number of ids in use.
+  int32_t getSize() const;
+  int32_t getFirstId() const { return first_; }
+
+  // The smallest id in use above id, or getFirstId() - 1 when there is none.
+  // An id above the range restarts at getFirstId(). Walk every id in use with
+  //   for (id = pool.nextUsed(first - 1); id != first - 1; id = pool.nextUsed(id))
+  int32_t nextUsed(int32_t id) const;
+  // The largest id in use, or getFirstId() - 1 when none is.
+  int32_t lastUsed() const;
+
+  // Starts over with the n ids first to first + n - 1 all in use. A negative
+  // n, or one that would run past the largest id, is reported and changes
+  // nothing.
+  void resize(int32_t n);
+  void copyFrom(const zm_IdPool& other);
+
+ private:
+  bool inRange(int32_t id) const { return id >= first_ && id <= last_; }
+  std::size_t slot(int32_t id) const { return static_cast<std::size_t>(int64_t{id} - first_); }
+
+  int32_t first_ = 0;
+  int32_t last_ = -1;               // largest id given out since the last reset
+  std::vector<int32_t> freed_;      // in the order they were freed
+  std::vector<unsigned char> used_;  // 1 for an id in use, at id - first
+};

@@ -1,0 +1,131 @@
+#include "kernel/core/zm_IdPool.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kernel/core/zm_ReportCapture_support.h"
+
+namespace {
+
+std::vector<int32_t> walk(const zm_IdPool& pool) {
+  const int32_t end = pool.getFirstId() - 1;
+  std::vector<int32_t> ids;
+  for (int32_t id = pool.nextUsed(end); id != end; id = pool.nextUsed(id)) {
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+std::vector<int32_t> take(zm_IdPool& pool, int count) {
+  std::vector<int32_t> ids;
+  for (int i = 0; i < count; ++i) {
+    ids.push_back(pool.newId());
+  }
+  return ids;
+}
+
+TEST(IdPool, MostRecentlyFreedIdComesBackFirst) {
+  zm_IdPool pool(1);
+  EXPECT_EQ(pool.peekNewId(), 1);
+  EXPECT_EQ(take(pool, 3), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_TRUE(pool.eraseId(2));
+  EXPECT_TRUE(pool.eraseId(1));
+  EXPECT_EQ(pool.peekNewId(), 1);
+  EXPECT_EQ(take(pool, 3), (std::vector<int32_t>{1, 2, 4}));
+  EXPECT_EQ(pool.getSize(), 4);
+}
+
+TEST(IdPool, EraseOnlyFreesIdsInUse) {
+  zm_IdPool pool(1);
+  take(pool, 3);
+  pool.eraseId(2);
+  for (int32_t id : {2, 0, -5, 4, 1000}) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(pool.eraseId(id));
+  }
+  EXPECT_EQ(pool.getSize(), 2);
+  EXPECT_EQ(walk(pool), (std::vector<int32_t>{1, 3}));
+}
+
+TEST(IdPool, WalkAndLastUsedSkipFreedIds) {
+  zm_IdPool pool(1);
+  take(pool, 3);
+  pool.eraseId(2);
+  pool.eraseId(3);
+  EXPECT_EQ(pool.nextUsed(1), 0);
+  EXPECT_EQ(pool.lastUsed(), 1);
+  EXPECT_EQ(pool.getSize(), 1);
+  EXPECT_FALSE(pool.isUsed(3));
+  EXPECT_TRUE(pool.isUsed(1));
+  pool.eraseId(1);
+  EXPECT_EQ(pool.lastUsed(), 0);
+  EXPECT_TRUE(walk(pool).empty());
+}
+
+TEST(IdPool, NextUsedAtAndAboveTheEnd) {
+  zm_IdPool pool(1);
+  take(pool, 3);
+  EXPECT_EQ(pool.nextUsed(99), 1);  // restarts at the first id
+  EXPECT_EQ(pool.nextUsed(3), 0);   // the end marker
+  EXPECT_EQ(pool.nextUsed(-40), 1);
+  EXPECT_EQ(walk(zm_IdPool(7)), std::vector<int32_t>());
+}
+
+TEST(IdPool, ReserveTakesOneFreedIdBack) {
+  zm_IdPool pool(1);
+  take(pool, 3);
+  pool.eraseId(2);
+  pool.eraseId(3);
+  EXPECT_FALSE(pool.reserveId(1));  // in use
+  EXPECT_FALSE(pool.reserveId(0));  // below the range
+  EXPECT_FALSE(pool.reserveId(4));  // above it
+  EXPECT_TRUE(pool.reserveId(2));
+  EXPECT_FALSE(pool.reserveId(2));
+  EXPECT_EQ(pool.newId(), 3);
+  EXPECT_EQ(pool.newId(), 4);
+}
+
+TEST(IdPool, ResizePutsTheFirstNIdsInUse) {
+  zm_IdPool pool(0);
+  take(pool, 9);
+  pool.eraseId(3);
+  pool.resize(5);
+  EXPECT_EQ(walk(pool), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(pool.getSize(), 5);
+  EXPECT_EQ(pool.newId(), 5);
+  pool.resize(0);
+  EXPECT_EQ(pool.getSize(), 0);
+  EXPECT_EQ(pool.newId(), 0);
+}
+
+TEST(IdPool, ResizeRefusesSizesOutsideTheIdRange) {
+  zm_ReportCapture reports;
+  zm_IdPool pool(1);
+  take(pool, 2);
+  pool.resize(-1);
+  zm_IdPool high(2000000000);
+  high.resize(200000000);
+  EXPECT_EQ(walk(pool), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(high.getSize(), 0);
+  EXPECT_EQ(reports.texts(),
+            std::vector<std::string>(2, "zm_IdPool::resize -- ErrorCode 1\nSize Error."));
+}
+
+TEST(IdPool, CopyKeepsTheFreedOrder) {
+  zm_IdPool pool(1);
+  take(pool, 5);
+  pool.eraseId(4);
+  pool.eraseId(2);
+  zm_IdPool copy(100);
+  copy.copyFrom(pool);
+  EXPECT_EQ(copy.getFirstId(), 1);
+  EXPECT_EQ(copy.newId(), 2);
+  EXPECT_EQ(copy.newId(), 4);
+  EXPECT_EQ(copy.newId(), 6);
+  EXPECT_EQ(pool.getSize(), 3);  // the original is untouched
+  pool.init(10);
+  EXPECT_EQ(pool.newId(), 10);
+}
+
+}  // namespace
