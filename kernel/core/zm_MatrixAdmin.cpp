@@ -351,10 +351,14 @@ bool zm_MatrixAdmin::acceptScale(double factor, const char* method, int code) co
   return false;
 }
 
-void zm_MatrixAdmin::scaleChanged() {
+void zm_MatrixAdmin::updateScaleMode() {
   scaleMode = false;
   for (double factor : {scale, xScale, yScale, zScale})
     if (!(std::fabs(factor - 1.0) < unitScaleTolerance)) scaleMode = true;
+}
+
+void zm_MatrixAdmin::scaleChanged() {
+  updateScaleMode();
   rebuildMatrix(false);
 }
 

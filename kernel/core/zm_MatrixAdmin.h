@@ -101,6 +101,8 @@ class zm_MatrixAdmin : public zm_BaseObject {
   // The right-handed turn by theta about the line from a towards b.
   zm_Matrix lineRotation(const zm_Vector& a, const zm_Vector& b, double theta) const;
   zm_OrthoMatrix rebuildMatrix(bool fromVectors);
+  // Sets the scale mode: whether any factor differs from 1.
+  void updateScaleMode();
 
  private:
   enum class Frame { global, local };
