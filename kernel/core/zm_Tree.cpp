@@ -1,0 +1,171 @@
+#include "kernel/core/zm_Tree.h"
+
+#include <algorithm>
+
+#include "kernel/core/zm_ReportError.h"
+
+zm_Tree::zm_Tree(const std::string& rootName) { clear(rootName); }
+
+zm_Tree::~zm_Tree() { destroyAll(); }
+
+zm_TreeNode* zm_Tree::makeNode(const std::string& name, zm_TreeNode* parent) {
+  return new zm_TreeNode(this, name, parent);
+}
+
+void zm_Tree::clear(const std::string& rootName) {
+  destroyAll();
+  root = registerNode(makeNode(rootName, nullptr));
+}
+
+bool zm_Tree::contains(const zm_TreeNode* node) const {
+  return node && places.count(node) != 0 && node->tree == this;
+}
+
+zm_TreeNode* zm_Tree::addChild(zm_TreeNode* parent, const std::string& name) {
+  if (!contains(parent)) return nullptr;
+  zm_TreeNode* child = registerNode(makeNode(name, parent));
+  attach(parent, child);
+  return child;
+}
+
+zm_TreeNode* zm_Tree::addChild(zm_TreeNode* parent, const zm_TreeNode* source) {
+  if (!source) return nullptr;
+  zm_TreeNode* child = addChild(parent, source->name);
+  if (child) child->setData(source->data, false);
+  return child;
+}
+
+zm_TreeNode* zm_Tree::copySubtree(zm_TreeNode* parent, const zm_TreeNode* source) {
+  if (!contains(parent) || !source) return nullptr;
+  // The copy is built completely before it is attached, so copying a subtree
+  // under one of its own nodes does not walk into the copy.
+  zm_TreeNode* copy = copyNode(parent, source);
+  attach(parent, copy);
+  return copy;
+}
+
+bool zm_Tree::deleteNode(zm_TreeNode* node) {
+  if (!contains(node) || node == root) return false;
+  zm_TreeNode* parent = node->parent;
+  destroySubtree(node);
+  updateHeights(parent);
+  return true;
+}
+
+bool zm_Tree::moveNode(zm_TreeNode* newParent, zm_TreeNode* node) {
+  if (!contains(newParent) || !contains(node)) return false;
+  if (isInSubtree(newParent, node)) return false;
+  zm_TreeNode* oldParent = node->parent;
+  oldParent->removeChild(node);
+  updateHeights(oldParent);
+  node->parent = newParent;
+  resetDepths(node, newParent->depth + 1);
+  attach(newParent, node);
+  return true;
+}
+
+void zm_Tree::moveForward(int steps, zm_TreeNode* node) {
+  int index = 0;
+  if (steps == 0 || !takeOutOfParent(node, index)) return;
+  auto& siblings = node->parent->children;
+  int target = (steps < 0 || steps > index) ? 0 : index - steps;
+  siblings.insert(siblings.begin() + target, node);
+}
+
+void zm_Tree::moveBackward(int steps, zm_TreeNode* node) {
+  int index = 0;
+  if (steps == 0 || !takeOutOfParent(node, index)) return;
+  auto& siblings = node->parent->children;
+  int remaining = static_cast<int>(siblings.size());
+  bool toEnd = steps < 0 || steps > remaining - index;  // written so it cannot overflow
+  int target = toEnd ? remaining : index + steps;
+  siblings.insert(siblings.begin() + target, node);
+}
+
+zm_TreeNode* zm_Tree::findByName(const std::string& name) const {
+  for (zm_TreeNode* node : nodes)
+    if (node->name == name) return node;
+  return nullptr;
+}
+
+zm_TreeNode* zm_Tree::nextNode(const zm_TreeNode* node) const {
+  if (!node) return nodes.empty() ? nullptr : nodes.front();
+  auto place = places.find(node);
+  if (place == places.end()) return nullptr;
+  auto next = std::next(place->second);
+  return next == nodes.end() ? nullptr : *next;
+}
+
+void zm_Tree::Print() const { printSubtree(root); }
+
+zm_TreeNode* zm_Tree::registerNode(zm_TreeNode* node) {
+  places[node] = nodes.insert(nodes.end(), node);
+  return node;
+}
+
+// Unlinks one node from its parent and from the node list and destroys it,
+// releasing the data it owns; its children are not touched.
+void zm_Tree::destroyNode(zm_TreeNode* node) {
+  if (node->parent) node->parent->removeChild(node);
+  auto place = places.find(node);
+  nodes.erase(place->second);
+  places.erase(place);
+  delete node;
+}
+
+void zm_Tree::destroySubtree(zm_TreeNode* node) {
+  while (!node->children.empty()) destroySubtree(node->children.back());
+  destroyNode(node);
+}
+
+void zm_Tree::destroyAll() {
+  for (zm_TreeNode* node : nodes) delete node;
+  nodes.clear();
+  places.clear();
+  root = nullptr;
+}
+
+zm_TreeNode* zm_Tree::copyNode(zm_TreeNode* parent, const zm_TreeNode* source) {
+  zm_TreeNode* copy = registerNode(makeNode(source->name, parent));
+  for (const zm_TreeNode* child : source->children) attach(copy, copyNode(copy, child));
+  copy->setData(source->data, false);
+  return copy;
+}
+
+void zm_Tree::attach(zm_TreeNode* parent, zm_TreeNode* child) {
+  parent->children.push_back(child);
+  updateHeights(parent);
+}
+
+void zm_Tree::updateHeights(zm_TreeNode* from) {
+  for (zm_TreeNode* node = from; node; node = node->parent) node->refreshHeight();
+}
+
+void zm_Tree::resetDepths(zm_TreeNode* node, int depth) {
+  node->depth = depth;
+  for (zm_TreeNode* child : node->children) resetDepths(child, depth + 1);
+  node->refreshHeight();
+}
+
+bool zm_Tree::isInSubtree(const zm_TreeNode* candidate, const zm_TreeNode* top) {
+  for (const zm_TreeNode* node = candidate; node; node = node->parent)
+    if (node == top) return true;
+  return false;
+}
+
+// Takes a contained, non-root node out of its parent's children and tells
+// where it stood; false (and no change) when that is not possible.
+bool zm_Tree::takeOutOfParent(zm_TreeNode* node, int& index) {
+  if (!contains(node) || !node->parent) return false;
+  index = node->getSiblingIndex();
+  if (index < 0) return false;
+  node->parent->children.erase(node->parent->children.begin() + index);
+  return true;
+}
+
+void zm_Tree::printSubtree(const zm_TreeNode* node) const {
+  std::string line(static_cast<size_t>(node->depth), '\t');
+  line += zm_FormatString("(%s, %d)", node->name.c_str(), node->height);
+  zm_ReportMessage(line);
+  for (const zm_TreeNode* child : node->children) printSubtree(child);
+}

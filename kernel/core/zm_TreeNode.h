@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class zm_Tree;
+
+// One named node of a zm_Tree. Nodes are made and destroyed by their tree
+// only; a program reads them and hangs one data pointer on each.
+//
+// Owned data is released by the node's data deleter when the node dies. The
+// plain ownership flag of setData (void*, bool) releases with std::free, so
+// such data must come from std::malloc; data whose destructor must run is
+// handed over with a typed deleter instead (setData (void*, DataDeleter)).
+class zm_TreeNode {
+ public:
+  using DataDeleter = void (*)(void*);
+
+  zm_TreeNode(zm_Tree* tree, const std::string& name, zm_TreeNode* parent);
+  // Virtual so that a derived tree can make nodes of its own type through
+  // zm_Tree::makeNode and still have them destroyed whole by the base tree.
+  virtual ~zm_TreeNode();
+
+  zm_TreeNode(const zm_TreeNode&) = delete;
+  zm_TreeNode& operator=(const zm_TreeNode&) = delete;
+
+  zm_TreeNode* getParent() const { return parent; }
+  void* getData() const { return data; }
+  std::string getName() const { return name; }
+  int getDepth() const { return depth; }
+  int getHeight() const { return height; }
+  int getChildCount() const { return static_cast<int>(children.size()); }
+  bool getOwnsData() const { return deleter != nullptr; }
+
+  // Stores the pointer; the old data is not released.
+  void setData(void* newData, bool owns);
+  void setData(void* newData, DataDeleter dataDeleter);
+
+  zm_TreeNode* nextChild(const zm_TreeNode* child) const;
+  zm_TreeNode* nextSibling() const;
+  zm_TreeNode* previousSibling() const;
+  int getSiblingIndex() const;
+
+ private:
+  friend class zm_Tree;
+
+  int indexOfChild(const zm_TreeNode* child) const;
+  void removeChild(const zm_TreeNode* child);
+  void releaseData();
+  void refreshHeight();
+
+  void* data = nullptr;
+  zm_Tree* tree;
+  std::string name;
+  zm_TreeNode* parent;
+  std::vector<zm_TreeNode*> children;
+  int depth;
+  int height;
+  DataDeleter deleter = nullptr;  // non-null exactly when the node owns its data
+};
