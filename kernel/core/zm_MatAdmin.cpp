@@ -38,8 +38,10 @@ void zm_MatAdmin::setPaletteMaterial(const zm_Material& entry, int index) {
     palette[static_cast<size_t>(index)] = entry;
     return;
   }
+  // The entry may be one of this palette's own, which growing it moves.
+  const zm_Material copy = entry;
   palette.resize(static_cast<size_t>(index));
-  palette.push_back(entry);
+  palette.push_back(copy);
 }
 
 void zm_MatAdmin::Print(int tabs, const std::string& tag) const {

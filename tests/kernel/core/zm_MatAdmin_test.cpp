@@ -58,6 +58,23 @@ TEST(zm_MatAdmin, SetPaletteMaterialOverwritesAppendsAndFillsGaps) {
   }
 }
 
+TEST(zm_MatAdmin, AnEntryCanBeCopiedToAnotherIndexOfItsOwnPalette) {
+  struct Case {
+    int index;
+    int sizeAfter;
+  };
+  // Growing the palette must not lose the entry being copied.
+  const Case cases[] = {{0, 2}, {1, 2}, {2, 3}, {40, 41}};
+  for (const Case& c : cases) {
+    zm_MatAdmin palette;
+    palette.pushPalette(materialWithShininess(5));
+    palette.pushPalette(materialWithShininess(6));
+    palette.setPaletteMaterial(*palette.getPaletteMaterial(0), c.index);
+    ASSERT_EQ(palette.getPaletteSize(), c.sizeAfter) << c.index;
+    EXPECT_FLOAT_EQ(palette.getPaletteMaterial(c.index)->getShininess(), 5.0f) << c.index;
+  }
+}
+
 TEST(zm_MatAdmin, HugePaletteIndexIsRefusedWithAReport) {
   zm_MatAdmin palette;
   zm_ReportCapture capture;
