@@ -113,6 +113,11 @@ TEST(RyImage, CopyFromTakesTheSourceSize) {
   EXPECT_EQ(dst.height, 7);
   EXPECT_EQ(std::memcmp(dst.pixels, src.pixels, 3 * 7 * 4), 0);
 
+  src.setPixelAlpha(0, 0, 1, 2, 3, 4);
+  EXPECT_TRUE(src.copyFrom(&src));  // onto itself: nothing to copy, pixels kept
+  EXPECT_EQ(pixelAt(src, 0, 0), 0x04010203u);
+  EXPECT_EQ(pixelAt(src, 2, 6), 0xFF0A141Eu);
+
   RyImage released;
   released.release();
   EXPECT_FALSE(dst.copyFrom(&released));
