@@ -41,14 +41,16 @@ TEST(RyImage, NewImagesAreOpaqueWhiteAndAtLeastOnePixel) {
 }
 
 TEST(RyImage, ClearAndFillCoverEveryPixel) {
-  // Sizes around powers of two exercise the doubling copies and the remainder.
-  for (int n : {1, 2, 3, 5, 8, 13, 64, 1000}) {
-    RyImage img(n, 3);
-    img.clear();
-    EXPECT_TRUE(allPixels(img, 0xFF000000u)) << n;
-    img.fill(300, -4, 128, 77);
-    EXPECT_TRUE(allPixels(img, 0x4DFF0080u)) << n;
-  }
+  // Pixel counts at and around powers of two (one row: 1 x 1, 5 x 1 ...)
+  // exercise the doubling copies and the remainder.
+  for (int h : {1, 3})
+    for (int n : {1, 2, 3, 5, 8, 13, 64, 1000}) {
+      RyImage img(n, h);
+      img.clear();
+      EXPECT_TRUE(allPixels(img, 0xFF000000u)) << n << "x" << h;
+      img.fill(300, -4, 128, 77);
+      EXPECT_TRUE(allPixels(img, 0x4DFF0080u)) << n << "x" << h;
+    }
 }
 
 TEST(RyImage, PixelWritesClampAndStayInside) {
