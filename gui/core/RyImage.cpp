@@ -93,6 +93,7 @@ void RyImage::clear() { fill(0, 0, 0, 255); }
 
 bool RyImage::copyFrom(const RyImage* source) {
   if (!source || !source->pixels) return false;
+  if (source == this) return true;  // memcpy onto itself would be undefined
   if (source->width != width || source->height != height) {
     if (!resize(source->width, source->height)) return false;
   }

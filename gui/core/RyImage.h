@@ -48,12 +48,13 @@ class RyImage {
 
   // An anti-aliased line of the given width (clamped to 1..100 pixels) and
   // colour (0xAARRGGBB; alpha scales the coverage) with flat ends at the two
-  // points; only red, green and blue change. Coincident or non-finite end
-  // points draw nothing. Returns 0.
+  // points; only red, green and blue change. Coincident, non-finite or far-off
+  // (beyond 2^40 pixels) end points draw nothing. Returns 0.
   int drawLine(uint32_t colour, double x0, double y0, double x1, double y1, double width);
   // The box (x0, y0)-(x1, y1) turned about its centre by the angle whose
   // cosine and sine are given, filled with edges that fade out over one
-  // pixel. Returns 1.
+  // pixel. Non-finite or far-off coordinates (beyond 2^40 pixels) and turns
+  // above 2 draw nothing. Returns 1.
   int fillRotatedRect(uint32_t colour, double x0, double y0, double x1, double y1, double cosA,
                       double sinA);
 

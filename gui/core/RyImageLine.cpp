@@ -17,6 +17,10 @@ constexpr double farthest = 1099511627776.0;  // 2^40 pixels
 
 bool usable(double v) { return std::isfinite(v) && std::fabs(v) <= farthest; }
 
+// A cosine or sine is at most 1; a larger turn would scale the per-pixel
+// steps until the fixed-point coordinates overflowed.
+bool usableTurn(double v) { return std::fabs(v) <= 2.0; }  // false for NaN
+
 Fixed toFixed(double v) { return Fixed(v * one); }  // truncates toward zero
 
 // Pixel bound from a double: clamped to [0, limit] before truncation.
@@ -63,8 +67,9 @@ int RyImage::drawLine(uint32_t colour, double x0, double y0, double x1, double y
 int RyImage::fillRotatedRect(uint32_t colour, double X0, double Y0, double X1, double Y1,
                              double cs, double sn) {
   if (!valid || !pixels) return 1;
-  for (double v : {X0, Y0, X1, Y1, cs, sn})
-    if (!std::isfinite(v)) return 1;
+  for (double v : {X0, Y0, X1, Y1})
+    if (!usable(v)) return 1;
+  if (!usableTurn(cs) || !usableTurn(sn)) return 1;
   const double xmin = std::min(X0, X1), xmax = std::max(X0, X1);
   const double ymin = std::min(Y0, Y1), ymax = std::max(Y0, Y1);
   const double mx = (xmin + xmax) * 0.5, my = (ymin + ymax) * 0.5;

@@ -74,6 +74,21 @@ TEST(Font, PositiveHeightIsTheCellNegativeTheEm) {
   EXPECT_GT(plat::fontMetrics(em.font).aveCharWidth, plat::fontMetrics(cell.font).aveCharWidth);
 }
 
+TEST(Font, FontsSharingAFaceKeepTheirOwnSizes) {
+  // Both fonts draw from the one cached face, which is sized for each in turn.
+  const char* face = "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E";
+  FontHolder small({face, 12, 500, false});
+  FontHolder big({face, 22, 500, false});
+  const auto smallAlone = picture(small.font, "\x8D\xB6"), bigAlone = picture(big.font, "\x8D\xB6");
+  ASSERT_NE(smallAlone, bigAlone);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(picture(small.font, "\x8D\xB6"), smallAlone);
+    EXPECT_EQ(picture(big.font, "\x8D\xB6"), bigAlone);
+  }
+  EXPECT_LT(plat::measureTabbedText(small.font, "\x8D\xB6", 2).width,
+            plat::measureTabbedText(big.font, "\x8D\xB6", 2).width);
+}
+
 TEST(Font, HeavyWeightAndItalicAreSynthesisedWhenTheFaceLacksThem) {
   FontHolder plain({"IPAPGothic", 16, 500, false});
   FontHolder bold({"IPAPGothic", 16, 900, false});

@@ -94,6 +94,23 @@ TEST(RyImageLine, EndOrderDoesNotMatterExceptForVerticalLines) {
   EXPECT_EQ(bytesOf(a), bytesOf(b));
 }
 
+TEST(RyImageLine, RotatedBoxesBeyondTheFixedPointRangeDrawNothing) {
+  // Coordinates or turns whose 22.10 values would not fit in 64 bits.
+  struct Case { double x0, y0, x1, y1, cs, sn; };
+  const Case cases[] = {
+      {-1e30, 0, 1e30, 4, 1, 0},  {0, -1e30, 4, 1e30, 1, 0}, {2, 2, 1e300, 8, 0, 1},
+      {2, 2, 8, 8, 1e300, 0},     {2, 2, 8, 8, 0, -1e300},   {2, 2, 8, 8, 1e15, 1e15},
+  };
+  RyImage img(16, 16);
+  img.clear();
+  for (const Case& c : cases) {
+    EXPECT_EQ(img.fillRotatedRect(0xFFFFFFFF, c.x0, c.y0, c.x1, c.y1, c.cs, c.sn), 1);
+    ASSERT_EQ(touched(img), 0) << c.x0 << " " << c.y0 << " " << c.x1 << " " << c.y1;
+  }
+  img.fillRotatedRect(0xFFFFFFFF, 2, 2, 8, 8, 1, 0);  // a plain box still fills
+  EXPECT_EQ(green(img, 5, 5), 254);
+}
+
 TEST(RyImageLine, PartlyOutsideWritesOnlyInside) {
   // A write past the pixel memory would stop the AddressSanitizer build.
   RyImage img(10, 10);

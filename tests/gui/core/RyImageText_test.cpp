@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -61,6 +62,35 @@ TEST(RyImageText, InkTakesTheStyleColourAndStaysInTheClip) {
       reddest = std::max(reddest, int(p[2]));
     }
   EXPECT_EQ(reddest, 199);  // full coverage: (200 * 255 + 0 * 1) >> 8
+}
+
+TEST(RyImageText, InkBlendsTheColourByItsCoverage) {
+  // The ink is grey, so its coverage equals s / 3, which the alpha flag leaves
+  // in a transparent target; every byte must then be the blend by it, and an
+  // opaquer target keeps the larger alpha.
+  RyStringStyle style;
+  style.setColor(200, 100, 50);
+  style.setHeight(20);
+  RyImage clear(120, 30), half(120, 30);
+  clear.fill(10, 20, 30, 0);
+  half.fill(10, 20, 30, 100);
+  clear.drawText(&style, 1, 1, -1, -1, -1, -1, true, kCaption);
+  half.drawText(&style, 1, 1, -1, -1, -1, -1, true, kCaption);
+  int partial = 0, full = 0;
+  for (int i = 0; i < 120 * 30; ++i) {
+    const unsigned char* p = clear.pixels + i * 4;
+    const unsigned char* q = half.pixels + i * 4;
+    const int d = p[3];
+    partial += d > 0 && d < 255;
+    full += d == 255;
+    ASSERT_EQ(p[0], (50 * d + 30 * (256 - d)) >> 8) << i;
+    ASSERT_EQ(p[1], (100 * d + 20 * (256 - d)) >> 8) << i;
+    ASSERT_EQ(p[2], (200 * d + 10 * (256 - d)) >> 8) << i;
+    ASSERT_EQ(std::memcmp(p, q, 3), 0) << i;
+    ASSERT_EQ(q[3], std::max(100, d)) << i;
+  }
+  EXPECT_GT(partial, 50);
+  EXPECT_GT(full, 20);
 }
 
 TEST(RyImageText, AlphaFlagRaisesAlphaToTheInk) {

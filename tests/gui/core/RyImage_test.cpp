@@ -41,14 +41,16 @@ TEST(RyImage, NewImagesAreOpaqueWhiteAndAtLeastOnePixel) {
 }
 
 TEST(RyImage, ClearAndFillCoverEveryPixel) {
-  // Sizes around powers of two exercise the doubling copies and the remainder.
-  for (int n : {1, 2, 3, 5, 8, 13, 64, 1000}) {
-    RyImage img(n, 3);
-    img.clear();
-    EXPECT_TRUE(allPixels(img, 0xFF000000u)) << n;
-    img.fill(300, -4, 128, 77);
-    EXPECT_TRUE(allPixels(img, 0x4DFF0080u)) << n;
-  }
+  // Pixel counts at and around powers of two (one row: 1 x 1, 5 x 1 ...)
+  // exercise the doubling copies and the remainder.
+  for (int h : {1, 3})
+    for (int n : {1, 2, 3, 5, 8, 13, 64, 1000}) {
+      RyImage img(n, h);
+      img.clear();
+      EXPECT_TRUE(allPixels(img, 0xFF000000u)) << n << "x" << h;
+      img.fill(300, -4, 128, 77);
+      EXPECT_TRUE(allPixels(img, 0x4DFF0080u)) << n << "x" << h;
+    }
 }
 
 TEST(RyImage, PixelWritesClampAndStayInside) {
@@ -112,6 +114,11 @@ TEST(RyImage, CopyFromTakesTheSourceSize) {
   EXPECT_EQ(dst.width, 3);
   EXPECT_EQ(dst.height, 7);
   EXPECT_EQ(std::memcmp(dst.pixels, src.pixels, 3 * 7 * 4), 0);
+
+  src.setPixelAlpha(0, 0, 1, 2, 3, 4);
+  EXPECT_TRUE(src.copyFrom(&src));  // onto itself: nothing to copy, pixels kept
+  EXPECT_EQ(pixelAt(src, 0, 0), 0x04010203u);
+  EXPECT_EQ(pixelAt(src, 2, 6), 0xFF0A141Eu);
 
   RyImage released;
   released.release();

@@ -72,6 +72,33 @@ TEST(RyStringStyle, SettersMakeTheFontAnew) {
   EXPECT_EQ(plat::fontMetrics(s.font).lineHeight, 20);
 }
 
+TEST(RyStringStyle, EverySetterMakesTheFontFromAllFields) {
+  // Fields written directly reach the font only when a setter makes it anew,
+  // and each setter does so even when its value does not change.
+  struct Case { const char* name; void (*set)(RyStringStyle&); };
+  const Case cases[] = {
+      {"setFaceName", [](RyStringStyle& s) { s.setFaceName(s.getFaceName()); }},
+      {"setHeight", [](RyStringStyle& s) { s.setHeight(30); }},
+      {"setFormat", [](RyStringStyle& s) { s.setFormat(0); }},
+      {"setColor", [](RyStringStyle& s) { s.setColor(s.r, s.g, s.b); }},
+      {"setBold", [](RyStringStyle& s) { s.setBold(false); }},
+      {"setItalic", [](RyStringStyle& s) { s.setItalic(true); }},
+  };
+  for (const Case& c : cases) {
+    RyStringStyle s;
+    s.height = 30;
+    s.italic = true;
+    c.set(s);
+    EXPECT_EQ(plat::fontMetrics(s.font).lineHeight, 30) << c.name;
+    EXPECT_TRUE(plat::fontIsSyntheticItalic(s.font)) << c.name;
+  }
+  RyStringStyle twice;
+  twice.setHeight(20);
+  twice.bold = true;
+  twice.setHeight(20);
+  EXPECT_TRUE(plat::fontIsSyntheticBold(twice.font));
+}
+
 TEST(RyStringStyle, CopyFromCopiesFieldsButNotFontCreation) {
   RyStringStyle source;
   source.setHeight(-18);
