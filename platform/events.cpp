@@ -1,5 +1,6 @@
 // X events of a thread's own windows turned into window messages.
 #include "platform/keyboard.h"
+#include "platform/cp932.h"
 #include "platform/x11/state.h"
 
 namespace plat::x11 {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <X11/Xatom.h>
+#include "platform/cp932.h"
 #include "platform/x11/state.h"
 
 namespace plat::x11 {

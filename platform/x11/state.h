@@ -142,9 +142,4 @@ uint8_t virtualKeyOf(const ThreadState& ts, const XKeyEvent& ev);
 void noteKey(ThreadState& ts, uint8_t vk, bool down);
 uint8_t virtualKeyOfButton(unsigned button);  // 0 for wheel and unknown buttons
 
-// ---- text (encoding.cpp)
-
-std::string cp932ToUtf8(const std::string& cp932);
-std::string utf8ToCp932(const std::string& utf8);
-
 }  // namespace plat::x11

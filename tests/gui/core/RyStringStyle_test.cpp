@@ -1,0 +1,84 @@
+#include "gui/core/RyStringStyle.h"
+
+#include <gtest/gtest.h>
+
+#include "gui/core/RyTheme.h"
+#include "platform/font.h"
+
+namespace {
+
+const char kMsPGothic[] = "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E";
+
+// A style made by a static constructor: the theme and the font service must
+// already work then.
+RyStringStyle staticStyle;
+const uint32_t staticText = getThemeColor("text");
+
+}  // namespace
+
+TEST(RyStringStyle, DefaultsAreTheNonVistaOnes) {
+  RyStringStyle s;
+  EXPECT_TRUE(s.getFaceName() == kMsPGothic);
+  EXPECT_EQ(s.height, 12);
+  EXPECT_EQ(s.format, 0u);
+  EXPECT_EQ(s.r, 5);
+  EXPECT_EQ(s.g, 10);
+  EXPECT_EQ(s.b, 5);
+  EXPECT_FALSE(s.bold);
+  EXPECT_FALSE(s.italic);
+  EXPECT_TRUE(s.fontEnabled);
+  ASSERT_NE(s.font, nullptr);
+  EXPECT_EQ(plat::fontFamily(s.font), "IPAPGothic");
+  EXPECT_EQ(plat::fontMetrics(s.font).lineHeight, 12);
+}
+
+TEST(RyStringStyle, StaticStylesWork) {
+  ASSERT_NE(staticStyle.font, nullptr);
+  EXPECT_EQ(plat::fontFamily(staticStyle.font), "IPAPGothic");
+  EXPECT_EQ(staticText, 0xFF050A05u);
+}
+
+TEST(RyStringStyle, SettersMakeTheFontAnew) {
+  RyStringStyle s;
+  s.setHeight(20);
+  EXPECT_EQ(plat::fontMetrics(s.font).lineHeight, 20);
+  s.setBold(true);
+  EXPECT_TRUE(plat::fontIsSyntheticBold(s.font));
+  s.setItalic(true);
+  EXPECT_TRUE(plat::fontIsSyntheticItalic(s.font));
+  s.setFaceName("\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E");  // the fixed-pitch face
+  EXPECT_EQ(plat::fontFamily(s.font), "IPAGothic");
+  s.setColor(1, 2, 3);
+  s.setFormat(0);
+  EXPECT_EQ(s.r, 1);
+  EXPECT_EQ(s.b, 3);
+  EXPECT_EQ(plat::fontMetrics(s.font).lineHeight, 20);
+}
+
+TEST(RyStringStyle, CopyFromCopiesFieldsButNotFontCreation) {
+  RyStringStyle source;
+  source.setHeight(-18);
+  source.setColor(9, 8, 7);
+  source.setBold(true);
+  source.setItalic(true);
+  source.setFaceName("IPAGothic");
+
+  RyStringStyle on;
+  on.copyFrom(&source);
+  EXPECT_EQ(on.height, -18);
+  EXPECT_TRUE(on.getFaceName() == "IPAGothic");
+  EXPECT_TRUE(on.bold && on.italic);
+  EXPECT_EQ(on.g, 8);
+  ASSERT_NE(on.font, nullptr);
+  EXPECT_NE(on.font, source.font);  // its own font
+  EXPECT_EQ(plat::fontMetrics(on.font).lineHeight, plat::fontMetrics(source.font).lineHeight);
+
+  RyStringStyle off;
+  plat::destroyFont(off.font);
+  off.font = nullptr;
+  off.fontEnabled = false;
+  off.copyFrom(&source);
+  EXPECT_EQ(off.height, -18);
+  EXPECT_EQ(off.font, nullptr);
+  EXPECT_FALSE(off.fontEnabled);
+}
