@@ -10,6 +10,9 @@ namespace plat::x11 {
 namespace {
 
 std::once_flag initFlag;
+// Opening a connection reads the authority file through a static buffer of
+// libXau: connections are opened one at a time.
+std::mutex openMutex;
 std::atomic<unsigned long> absorbedErrors{0};
 
 // The windows of one thread may be destroyed while another thread still draws
@@ -31,9 +34,14 @@ void initOnce() {
   });
 }
 
-Display* appDisplay() {
+Display* openDisplay() {
   initOnce();
-  static Display* dpy = XOpenDisplay(nullptr);  // lives as long as the process
+  std::lock_guard<std::mutex> hold(openMutex);
+  return XOpenDisplay(nullptr);
+}
+
+Display* appDisplay() {
+  static Display* dpy = openDisplay();  // lives as long as the process
   return dpy;
 }
 

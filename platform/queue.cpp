@@ -182,8 +182,7 @@ using namespace plat::x11;
 
 QueueId attachQueue() {
   if (ThreadState* ts = thisThread()) return ts->queue;
-  initOnce();
-  Display* dpy = XOpenDisplay(nullptr);
+  Display* dpy = openDisplay();
   if (!dpy) return 0;
   auto ts = std::make_unique<ThreadState>();
   ts->dpy = dpy;

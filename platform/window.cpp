@@ -182,7 +182,7 @@ WindowId createWindow(const WindowSpec& spec, void* user) {
   rec.w = spec.width;
   rec.h = spec.height;
   rec.ic = createInputContext(*ts, xid);
-  XFlush(ts->dpy);
+  XSync(ts->dpy, False);  // the window exists on the server when the caller goes on
   {
     std::lock_guard<std::mutex> lock(reg.mutex);
     rec.id = reg.nextWindow++;
@@ -239,7 +239,7 @@ bool showWindow(WindowId window, bool show) {
       XMapWindow(ts.dpy, rec.xid);
     else
       XUnmapWindow(ts.dpy, rec.xid);
-    XFlush(ts.dpy);
+    XSync(ts.dpy, False);  // shown or hidden on the server when the caller goes on
   });
 }
 
@@ -298,12 +298,12 @@ bool setFocus(WindowId window) {
     Display* dpy = callerDisplay();
     if (!dpy) return false;
     XSetInputFocus(dpy, None, RevertToNone, CurrentTime);
-    XFlush(dpy);
+    XSync(dpy, False);
     return true;
   }
   return onOwner(window, [](ThreadState& ts, WindowRec rec) {
     XSetInputFocus(ts.dpy, rec.xid, RevertToParent, CurrentTime);  // not viewable: error absorbed
-    XFlush(ts.dpy);
+    XSync(ts.dpy, False);
   });
 }
 

@@ -25,6 +25,8 @@ RyEngine::~RyEngine() {
   // A child's window is always created after its parent's: closing the newest
   // first closes children before their parents.
   for (auto it = live.rbegin(); it != live.rend(); ++it) closeStage(*it, this);
+  // The stages outlive their engine: they must not reach it any more.
+  for (RyStageBase* stage : live) stage->engine = nullptr;
   if (running) stopRequested = true;
   plat::post(windowThreadId, RY_MSG_QUIT);
   while (!finished) plat::sleepMs(1);
@@ -83,6 +85,18 @@ int RyEngine::closeStage(RyStageBase* stage, RyEngine* engine) {
     plat::sleepMs(1);
   }
   return 1;
+}
+
+void RyEngine::forgetStage(RyStageBase* stage) {
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  liveStages.remove(stage);
+  createQueue.erase(std::remove(createQueue.begin(), createQueue.end(), stage), createQueue.end());
+  destroyQueue.erase(std::remove(destroyQueue.begin(), destroyQueue.end(), stage),
+                     destroyQueue.end());
+  for (auto it = windowMap.begin(); it != windowMap.end();)
+    it = it->second == stage ? windowMap.erase(it) : std::next(it);
+  RyStageBase* self = stage;
+  mainStage.compare_exchange_strong(self, nullptr);
 }
 
 void RyEngine::pushEvent(RyEventState event) {

@@ -56,6 +56,11 @@ class RyEngine : public RyThread {
   int destroyStageWindow(RyStageBase* stage);
   intptr_t handleWindowMessage(RyStageBase* stage, const plat::Message& msg);
 
+  // Drops every reference to a stage that is being destroyed; a stage whose
+  // window could not be closed (the engine was stopping) would otherwise stay
+  // listed after its memory is gone.
+  void forgetStage(RyStageBase* stage);
+
   // Any thread; under globalLock.
   void pushEvent(RyEventState event);
   // Application thread: takes the oldest event; false when there is none.

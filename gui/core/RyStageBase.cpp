@@ -26,6 +26,7 @@ RyStageBase::~RyStageBase() {
     children.clear();
   }
   // With the window thread gone the windows went with it: nothing to close.
+  if (engine) engine->forgetStage(this);
 }
 
 void RyStageBase::configureWindow(RyStageBase* stage, uint32_t style, uint32_t exStyle,

@@ -24,6 +24,8 @@ namespace plat::x11 {
 
 // Calls XInitThreads and installs the non-fatal error handler, once.
 void initOnce();
+// A new connection to the default display; null when there is none.
+Display* openDisplay();
 // The shared connection of threads that own no windows; null without a display.
 Display* appDisplay();
 // The calling thread's own connection when it has a queue, else appDisplay().

@@ -68,9 +68,10 @@ TEST(Queue, PaintComesAfterEveryOtherMessage) {
   plat::WindowId w = plat::createWindow(spec(0, 0, 40, 40), nullptr);
   plat::showWindow(w, true);
   plat::Message m;
-  // Drain what the mapping brought (the exposure) so the test starts clean.
-  ASSERT_TRUE(waitUntil([&] { return plat::peek(&m) && m.code == plat::MSG_PAINT; }));
-  plat::get(m);
+  // Drain what the mapping brought (the exposure, and whatever else the
+  // server sends) so that the test starts clean.
+  ASSERT_TRUE(waitUntil([&] { return plat::peek(&m) && plat::get(m) && m.code == plat::MSG_PAINT; }));
+  while (plat::peek(nullptr)) plat::get(m);
   plat::invalidate(w, plat::Rect{1, 2, 5, 6});
   plat::post(q.id, plat::MSG_USER);
   ASSERT_TRUE(plat::get(m));

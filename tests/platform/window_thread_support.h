@@ -2,8 +2,6 @@
 // Test helpers: a window thread that runs a message loop and carries out
 // work handed to it, a window procedure that records every message, and
 // reads of the X server's own view of windows.
-#include <X11/Xlib.h>
-
 #include <functional>
 #include <mutex>
 #include <string>
@@ -11,7 +9,9 @@
 #include <vector>
 
 #include "platform/queue.h"
+#include "platform/testing.h"
 #include "platform/window.h"
+#include "support/x_server.h"
 
 namespace testsupport {
 
@@ -50,21 +50,25 @@ intptr_t recordingProc(const plat::Message& msg);
 void registerTestClasses();
 plat::WindowSpec spec(int x, int y, int w, int h, plat::WindowId parent = 0, bool child = false);
 
-// The test's own connection to the server, to check what it shows.
-class Server {
+// The server's view of one of our windows.
+class Server : public testsupport::ServerBase {
  public:
-  Server();
-  ~Server();
-  Display* dpy() const { return dpy_; }
-  bool mapped(plat::WindowId window);
-  bool geometry(plat::WindowId window, int& x, int& y, int& w, int& h);  // relative to parent
-  unsigned long parentOf(plat::WindowId window);
-  uint32_t pixel(plat::WindowId window, int x, int y);  // 0xRRGGBB
-  std::string property(plat::WindowId window, const char* name, std::string* type = nullptr);
-  void sync() { XSync(dpy_, False); }
-
- private:
-  Display* dpy_;
+  using ServerBase::geometry;
+  using ServerBase::mapped;
+  using ServerBase::parentOf;
+  using ServerBase::pixel;
+  using ServerBase::property;
+  bool mapped(plat::WindowId w) { return ServerBase::mapped(plat::testing::xWindowOf(w)); }
+  bool geometry(plat::WindowId w, int& x, int& y, int& width, int& height) {
+    return ServerBase::geometry(plat::testing::xWindowOf(w), x, y, width, height);
+  }
+  unsigned long parentOf(plat::WindowId w) { return ServerBase::parentOf(plat::testing::xWindowOf(w)); }
+  uint32_t pixel(plat::WindowId w, int x, int y) {
+    return ServerBase::pixel(plat::testing::xWindowOf(w), x, y);
+  }
+  std::string property(plat::WindowId w, const char* name, std::string* type = nullptr) {
+    return ServerBase::property(plat::testing::xWindowOf(w), name, type);
+  }
 };
 
 }  // namespace testsupport
