@@ -45,7 +45,7 @@ intptr_t stageWindowProc(const plat::Message& msg) {
   {
     std::lock_guard<std::recursive_mutex> hold(globalLock);
     auto it = windowProcMap().find(msg.window);
-    if (it == windowProcMap().end())
+    if (it == windowProcMap().end() || !it->second->engine)
       result = plat::defaultWindowProc(msg);
     else
       result = it->second->engine->handleWindowMessage(it->second, msg);
