@@ -2,6 +2,8 @@
 // closing stages, the event queue and focus requests.
 #include "gui/core/RyEngine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -13,6 +15,9 @@ bool globalEngineMade = false;
 
 RyEngine::RyEngine() : imeFontFace("\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E") {
   // "ＭＳ ゴシック" in CP932
+#ifndef NDEBUG
+  plat::setBlockingCallCheck(globalLockHeldByCaller);
+#endif
   start();
 }
 
@@ -110,6 +115,11 @@ bool RyEngine::popEvent(RyEventState& event) {
   event = eventQueue.front();
   eventQueue.pop_front();
   return true;
+}
+
+// The C library keeps the owning thread's id in the mutex itself.
+bool globalLockHeldByCaller() {
+  return globalLock.native_handle()->__data.__owner == gettid();
 }
 
 void requestStageFocus(RyStageBase* stage) {

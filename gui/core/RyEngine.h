@@ -113,6 +113,11 @@ intptr_t stageWindowProc(const plat::Message& msg);
 // calls into it; the first step of a stage's destruction.
 void unlinkStageFromWindowProc(RyStageBase* stage);
 
+// Whether the calling thread holds globalLock. Window threads take the lock in
+// their handlers, so a call that waits for one must not be made with it held;
+// debug builds assert that before every such wait.
+bool globalLockHeldByCaller();
+
 // Appends {stage, no 2D item, the stage's widget, no 3D item} to the focus
 // requests of the stage's engine; nothing without an engine.
 void requestStageFocus(RyStageBase* stage);

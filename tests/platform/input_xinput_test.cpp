@@ -17,17 +17,20 @@ using namespace testsupport;
 
 namespace {
 
+// The top window stands where no test of the other executables puts one.
+constexpr int kTopX = 1000, kTopY = 700;
+
 class Input : public ::testing::Test {
  protected:
   void SetUp() override {
     registerTestClasses();
     clearRecorded();
-    top = thread.create(spec(200, 200, 100, 100));
+    top = thread.create(spec(kTopX, kTopY, 100, 100));
     child = thread.create(spec(10, 10, 40, 40, top, true));
     plat::showWindow(top, true);
     plat::showWindow(child, true);
     plat::setFocus(top);
-    pointerTo(260, 260);  // over the top window, beside the child
+    pointerTo(kTopX + 60, kTopY + 60);  // over the top window, beside the child
   }
   void TearDown() override { releaseModifiers(); }
 
@@ -151,7 +154,7 @@ TEST_F(Input, MouseButtonsAppearInTheTable) {
 }
 
 TEST_F(Input, WheelNotchesArriveAsDeltas) {
-  pointerTo(220, 220);  // over the child
+  pointerTo(kTopX + 20, kTopY + 20);  // over the child
   button(4, true);
   button(4, false);
   EXPECT_EQ(waitFor(child, plat::MSG_MOUSEWHEEL).wparam, 120);
@@ -167,7 +170,7 @@ TEST_F(Input, DisabledWindowsGetNoInputMessages) {
   ASSERT_TRUE(waitUntil([&] { return keys()[0x42] == 0x01; }, 2000)) << "the table still follows";
   auto codes = recordedCodes(top);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), plat::MSG_KEYDOWN), 0);
-  pointerTo(220, 220);
+  pointerTo(kTopX + 20, kTopY + 20);
   button(4, true);
   button(4, false);
   thread.run([] {});

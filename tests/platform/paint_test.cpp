@@ -27,8 +27,10 @@ class Paint : public ::testing::Test {
   Server server;
 };
 
+// Each test draws in its own part of the screen: tests run side by side on
+// one server, and the server reads back what is visible.
 TEST_F(Paint, ExposedWindowIsPaintedByItsProcedure) {
-  plat::WindowId w = thread.create(spec(0, 0, 40, 30));
+  plat::WindowId w = thread.create(spec(600, 0, 40, 30));
   setPaintColour(w, 0x123456);
   plat::showWindow(w, true);
   ASSERT_TRUE(waitUntil([&] { server.sync(); return server.pixel(w, 39, 29) == 0x123456; }));
@@ -36,7 +38,7 @@ TEST_F(Paint, ExposedWindowIsPaintedByItsProcedure) {
 }
 
 TEST_F(Paint, UpdateWindowPaintsBeforeReturning) {
-  plat::WindowId w = thread.create(spec(0, 0, 40, 30));
+  plat::WindowId w = thread.create(spec(700, 0, 40, 30));
   setPaintColour(w, 0x00FF00);
   plat::showWindow(w, true);
   ASSERT_TRUE(plat::updateWindow(w));
@@ -45,7 +47,7 @@ TEST_F(Paint, UpdateWindowPaintsBeforeReturning) {
 }
 
 TEST_F(Paint, InvalidatedAreaIsRepaintedAlone) {
-  plat::WindowId w = thread.create(spec(0, 0, 40, 30));
+  plat::WindowId w = thread.create(spec(800, 0, 40, 30));
   setPaintColour(w, 0x0000FF);
   plat::showWindow(w, true);
   plat::updateWindow(w);
@@ -57,7 +59,7 @@ TEST_F(Paint, InvalidatedAreaIsRepaintedAlone) {
 }
 
 TEST_F(Paint, BlitCopiesBgraPixelsClipped) {
-  plat::WindowId w = shown(0, 0, 20, 20);
+  plat::WindowId w = shown(900, 0, 20, 20);
   plat::updateWindow(w);
   // 4 x 3 image: pixel (x, y) has red x * 60, green y * 80, blue 7.
   std::vector<uint8_t> img(4 * 3 * 4);
@@ -86,7 +88,7 @@ TEST_F(Paint, BlitCopiesBgraPixelsClipped) {
 }
 
 TEST_F(Paint, DrawingIntoAWindowJustDestroyedIsHarmless) {
-  plat::WindowId w = shown(0, 0, 20, 20);
+  plat::WindowId w = shown(1000, 0, 20, 20);
   plat::Surface* s = plat::acquireSurface(w);
   plat::destroyWindow(w);
   std::vector<uint8_t> img(20 * 20 * 4, 0x80);

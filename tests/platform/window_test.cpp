@@ -184,10 +184,11 @@ TEST_F(Windows, TopLevelWindowsCarryTheirProperties) {
   EXPECT_EQ(Window(*reinterpret_cast<const long*>(transient.data())), plat::testing::xWindowOf(owner));
 }
 
+// In a part of the screen that no other test uses: tests run side by side.
 TEST_F(Windows, WindowAtFindsTheDeepestShownEnabledWindow) {
-  plat::WindowId top = thread.create(spec(300, 300, 200, 200));
+  plat::WindowId top = thread.create(spec(600, 400, 200, 200));
   plat::WindowId child = thread.create(spec(20, 20, 50, 50, top, true));
-  plat::WindowId hidden = thread.create(spec(100, 100, 50, 50, top, true));
+  thread.create(spec(100, 100, 50, 50, top, true));  // never shown
   plat::showWindow(top, true);
   plat::showWindow(child, true);
   server.sync();
@@ -196,18 +197,17 @@ TEST_F(Windows, WindowAtFindsTheDeepestShownEnabledWindow) {
     plat::Point at;
     plat::WindowId expected;
   } cases[] = {
-      {"child", {330, 330}, child},
-      {"top beside the child", {310, 310}, top},
-      {"hidden child skipped", {410, 410}, top},
-      {"desktop", {5, 5}, 0},
+      {"child", {630, 430}, child},
+      {"top beside the child", {610, 410}, top},
+      {"hidden child skipped", {710, 510}, top},
+      {"desktop", {1275, 1015}, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(plat::windowAt(c.at), c.expected) << c.what;
   plat::enableWindow(child, false);
-  EXPECT_EQ(plat::windowAt({330, 330}), top) << "disabled child gives its parent";
-  plat::Point p = plat::screenToClient(child, {330, 331});
+  EXPECT_EQ(plat::windowAt({630, 430}), top) << "disabled child gives its parent";
+  plat::Point p = plat::screenToClient(child, {630, 431});
   EXPECT_EQ(p.x, 10);
   EXPECT_EQ(p.y, 11);
-  (void)hidden;
 }
 
 TEST_F(Windows, CursorsAreSetByTheOwner) {

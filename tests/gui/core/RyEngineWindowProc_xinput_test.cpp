@@ -11,10 +11,13 @@ using namespace testsupport;
 
 namespace {
 
+// The top stage stands where no test of the other executables puts a window.
+constexpr int kTopX = 1100, kTopY = 850;
+
 class WindowInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    top = openTop(400, 400, 120, 120, true);
+    top = openTop(kTopX, kTopY, 120, 120, true);
     child = new RyStageBase;
     child->x = 10;
     child->y = 10;
@@ -22,8 +25,9 @@ class WindowInput : public ::testing::Test {
     child->h = 50;
     top->addChild(child, true);
     top->setFocus();
-    waitUntil([&] { return locked([] { return !globalEngine->focusRequests.empty(); }); });
-    XTestFakeMotionEvent(server.dpy(), -1, 500, 500, CurrentTime);  // over the top, beside the child
+    waitUntil([&] { return focusWindow() == Server::xid(top); });
+    // Over the top stage, beside the child.
+    XTestFakeMotionEvent(server.dpy(), -1, kTopX + 100, kTopY + 100, CurrentTime);
     server.sync();
     takeEvents(globalEngine);
   }
@@ -32,6 +36,12 @@ class WindowInput : public ::testing::Test {
     delete child;
     delete top;
     freeDeletedObjects();
+  }
+  unsigned long focusWindow() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(server.dpy(), &focus, &revert);
+    return focus;
   }
   void key(KeySym sym, bool down) {
     XTestFakeKeyEvent(server.dpy(), XKeysymToKeycode(server.dpy(), sym), down, CurrentTime);
@@ -61,7 +71,7 @@ TEST_F(WindowInput, AKeyPressedAndReleasedBeforeThePollLeavesBothFlags) {
 }
 
 TEST_F(WindowInput, TheLastWheelNotchReplacesTheOneBefore) {
-  XTestFakeMotionEvent(server.dpy(), -1, 420, 420, CurrentTime);  // over the child
+  XTestFakeMotionEvent(server.dpy(), -1, kTopX + 20, kTopY + 20, CurrentTime);  // over the child
   for (unsigned b : {4u, 5u}) {
     XTestFakeButtonEvent(server.dpy(), b, True, CurrentTime);
     XTestFakeButtonEvent(server.dpy(), b, False, CurrentTime);
@@ -81,12 +91,7 @@ TEST_F(WindowInput, MouseButtonsReachTheKeyStateBuffer) {
 
 TEST_F(WindowInput, AltF4OnAChildClosesNothingButRaisesCloseOnItsTopStage) {
   child->setFocus();
-  ASSERT_TRUE(waitUntil([&] {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(server.dpy(), &focus, &revert);
-    return focus == Server::xid(child);
-  }));
+  ASSERT_TRUE(waitUntil([&] { return focusWindow() == Server::xid(child); }));
   key(XK_Alt_L, true);
   key(XK_F4, true);
   key(XK_F4, false);
@@ -106,6 +111,27 @@ TEST_F(WindowInput, InputMethodResultsArriveWholeUpTo1023Bytes) {
   ASSERT_TRUE(waitUntil([&] { return pending().imeText; }));
   RyString result = locked([] { return globalEngine->imeResultText; });
   EXPECT_TRUE(result == RyString(text));
+}
+
+TEST_F(WindowInput, SetFocusMovesTheKeyboardFocusAndQueuesARequest) {
+  EXPECT_EQ(focusWindow(), Server::xid(top));  // set up by the fixture
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    ASSERT_EQ(globalEngine->focusRequests.size(), 1u);
+    EXPECT_EQ(globalEngine->focusRequests[0].stage, top);
+  }
+  globalEngine->current.focusStage = top;
+  top->setFocus();
+  EXPECT_EQ(locked([] { return globalEngine->focusRequests.size(); }), 1u) << "already the focus";
+  globalEngine->current.focusStage = nullptr;
+  auto* loose = new RyStageBase;
+  loose->setFocus();  // no engine: nothing
+  EXPECT_EQ(locked([] { return globalEngine->focusRequests.size(); }), 1u);
+  delete loose;
+  child->setFocus();
+  EXPECT_TRUE(waitUntil([&] { return focusWindow() == Server::xid(child); }));
+  child->setCursor(plat::CursorKind::SizeWE);
+  EXPECT_EQ(child->cursor.load(), plat::CursorKind::SizeWE);
 }
 
 }  // namespace

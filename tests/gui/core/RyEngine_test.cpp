@@ -5,6 +5,8 @@
 #include "engine_support.h"
 #include "platform/time.h"
 
+#include <thread>
+
 using namespace testsupport;
 
 namespace {
@@ -147,6 +149,25 @@ TEST_F(Engines, AQuitDropsTheQueuedEvents) {
   EXPECT_TRUE(locked([&] { return engine->eventQueue.empty(); }));
   delete top;
   delete engine;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GlobalLock, HeldByCallerOnlyForItsOwner) {
+  EXPECT_FALSE(globalLockHeldByCaller());
+  lockGlobal();
+  lockGlobal();
+  EXPECT_TRUE(globalLockHeldByCaller());
+  bool elsewhere = true;
+  std::thread other([&] { elsewhere = globalLockHeldByCaller(); });
+  other.join();
+  EXPECT_FALSE(elsewhere);
+  unlockGlobal();
+  EXPECT_TRUE(globalLockHeldByCaller()) << "still held once";
+  unlockGlobal();
+  EXPECT_FALSE(globalLockHeldByCaller());
 }
 
 }  // namespace

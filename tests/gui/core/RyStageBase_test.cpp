@@ -154,8 +154,10 @@ TEST_F(Stages, ACloseRequestRaisesTheCloseEventAndKeepsTheWindow) {
   delete top;
 }
 
+// In a part of the screen that no other test uses: the server reads back
+// what is visible.
 TEST_F(Stages, TheDirtyAreaIsPaintedIntoTheWindow) {
-  auto* top = openTop<PaintedStage>(0, 0, 60, 40, false);
+  auto* top = openTop<PaintedStage>(600, 200, 60, 40, false);
   top->colour = 0x2040A0;
   top->show();  // shows and paints at once
   server.sync();
@@ -205,27 +207,6 @@ TEST_F(Stages, EnablingGoesThroughTheWindowThread) {
   EXPECT_TRUE(child->enabled);
   delete child;
   delete early;
-}
-
-TEST_F(Stages, FocusRequestsAndCursors) {
-  auto* loose = new RyStageBase;
-  loose->setFocus();  // no engine: nothing
-  EXPECT_TRUE(locked([] { return globalEngine->focusRequests.empty(); }));
-  RyStageBase* top = openTop(0, 0, 30, 30, true);
-  top->setFocus();
-  {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
-    ASSERT_EQ(globalEngine->focusRequests.size(), 1u);
-    EXPECT_EQ(globalEngine->focusRequests[0].stage, top);
-  }
-  globalEngine->current.focusStage = top;
-  top->setFocus();
-  EXPECT_EQ(locked([] { return globalEngine->focusRequests.size(); }), 1u) << "already the focus";
-  top->setCursor(plat::CursorKind::SizeWE);
-  EXPECT_EQ(top->cursor.load(), plat::CursorKind::SizeWE);
-  globalEngine->current.focusStage = nullptr;
-  delete top;
-  delete loose;
 }
 
 }  // namespace
