@@ -211,8 +211,8 @@ Font* FontService::create(const FontRequest& request) {
     if (font->emboldened) font->metrics.aveCharWidth += int((font->emboldenStrength + 32) >> 6);
   } else {
     // No face at all: text measures with plausible sizes and draws nothing.
-    int cell = request.height > 0 ? request.height : request.height < 0 ? -request.height : defaultCellHeight;
-    cell = std::min(cell, largestPixelHeight);
+    int cell = std::clamp(request.height, -largestPixelHeight, largestPixelHeight);
+    cell = cell > 0 ? cell : cell < 0 ? -cell : defaultCellHeight;
     font->metrics = FontMetrics{cell - cell / 5, cell / 5, cell, std::max(1, cell / 2)};
   }
   return font.release();

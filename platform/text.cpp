@@ -30,16 +30,17 @@ std::vector<std::u32string> splitLines(const std::u32string& text) {
 }
 
 // Makes every pixel under the glyph's coverage darker: ink only ever adds.
-void inkGlyph(const GlyphBitmap& g, int penX, int baseline, const PixelView& target, int left,
-              int top, int right, int bottom) {
+// Positions are 64-bit: a box far off the view must not overflow.
+void inkGlyph(const GlyphBitmap& g, long long penX, long long baseline, const PixelView& target,
+              int left, int top, int right, int bottom) {
   for (int r = 0; r < g.rows; ++r) {
-    int y = baseline - g.top + r;
+    long long y = baseline - g.top + r;
     if (y < top || y >= bottom) continue;
     const uint8_t* row = g.coverage + r * g.pitch;
     for (int c = 0; c < g.width; ++c) {
-      int x = penX + g.left + c;
+      long long x = penX + g.left + c;
       if (x < left || x >= right || row[c] == 0) continue;
-      uint8_t* p = target.at(x, y);
+      uint8_t* p = target.at(int(x), int(y));
       uint8_t ink = uint8_t(255 - row[c]);
       for (int k = 0; k < 3; ++k) p[k] = std::min(p[k], ink);
     }
@@ -78,16 +79,16 @@ void drawText(const Font* font, const char* cp932, size_t length, const PixelVie
   auto hold = lockGlyphs();
   const Font* f = resolveFont(font);
   const FontMetrics& m = metricsOf(f);
-  int lineTop = boxTop;
+  long long lineTop = boxTop;
   for (const std::u32string& line : splitLines(cp932ToUtf32(std::string_view(cp932, length)))) {
     if (lineTop >= bottom) break;
-    int penX = boxLeft;
+    long long penX = boxLeft;
     for (char32_t c : line) {
       if (isControl(c)) continue;
       GlyphBitmap g;
       if (renderGlyph(f, c, g)) inkGlyph(g, penX, lineTop + m.ascent, target, left, top, right, bottom);
       penX += g.advance;
-      if (penX >= right + m.lineHeight) break;  // the rest of the line is clipped
+      if (penX >= (long long)right + m.lineHeight) break;  // the rest of the line is clipped
     }
     lineTop += m.lineHeight;
   }

@@ -9,15 +9,16 @@
 
 namespace {
 
-// Made on first use and kept until exit; the two are separate objects.
+// Made on first use and never destroyed, so that text can still be drawn by
+// static destructors; the two are separate objects.
 const RyStringStyle& defaultDrawStyle() {
-  static RyStringStyle style;
-  return style;
+  static const RyStringStyle* style = new RyStringStyle;
+  return *style;
 }
 
 const RyStringStyle& defaultCentringStyle() {
-  static RyStringStyle style;
-  return style;
+  static const RyStringStyle* style = new RyStringStyle;
+  return *style;
 }
 
 const plat::Font* fontOf(const RyStringStyle& style) { return style.fontEnabled ? style.font : nullptr; }

@@ -16,7 +16,7 @@ std::string upToNul(const std::string& s) { return std::string(s.c_str()); }
 
 RyString::RyString() = default;
 
-RyString::RyString(const char* t) : text(t) {}
+RyString::RyString(const char* t) : text(t ? t : "") {}
 
 RyString::RyString(const RyString& other) = default;
 

@@ -11,7 +11,7 @@ class Font;
 class RyString {
  public:
   RyString();
-  RyString(const char* text);  // the pointer must not be null
+  RyString(const char* text);  // null (which callers must not pass) gives the empty text
   RyString(const RyString& other);
   RyString(RyString&& other) noexcept;
   RyString(std::string text);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
+#include "platform/text.h"
+
 namespace {
 
 struct FontHolder {
@@ -25,14 +30,33 @@ TEST(Font, WindowsFaceNamesResolveToIpaFaces) {
   }
 }
 
+namespace {
+
+// The pixels of one character drawn in the font.
+std::vector<uint8_t> picture(const plat::Font* font, const char* cp932) {
+  std::vector<uint8_t> bytes(24 * 24 * 4, 0xFF);
+  plat::PixelView view{bytes.data(), 24, 24, 24 * 4};
+  plat::drawText(font, cp932, std::strlen(cp932), view, 0, 0, 24, 24);
+  return bytes;
+}
+
+}  // namespace
+
 TEST(Font, AnyFaceGetsOneWithJapaneseGlyphs) {
-  // DejaVu Sans, or a name no font has, would draw Japanese captions as boxes.
+  // DejaVu Sans, or a name no font has, would draw Japanese captions as
+  // missing-glyph boxes, the same box for every character.
   for (const char* face : {"DejaVu Sans", "No Such Face", ""}) {
-    FontHolder f({face, 12, 500, false});
-    std::string family = plat::fontFamily(f.font);
-    EXPECT_NE(family.find("IPA"), std::string::npos) << face << " gave " << family;
+    FontHolder f({face, 16, 500, false});
+    EXPECT_NE(plat::fontFamily(f.font), "DejaVu Sans");
+    const std::vector<uint8_t> blank(24 * 24 * 4, 0xFF);
+    const auto left = picture(f.font, "\x8D\xB6"), right = picture(f.font, "\x89\x45"),
+               ka = picture(f.font, "\x83\x4A");
+    EXPECT_NE(left, blank) << face;
+    EXPECT_NE(left, right) << face;
+    EXPECT_NE(left, ka) << face;
+    EXPECT_NE(right, ka) << face;
   }
-  EXPECT_NE(plat::fontFamily(nullptr).find("IPA"), std::string::npos);
+  EXPECT_NE(picture(nullptr, "\x8D\xB6"), picture(nullptr, "\x89\x45"));
 }
 
 TEST(Font, PositiveHeightIsTheCellNegativeTheEm) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <climits>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -76,6 +79,8 @@ TEST(Text, DrawsBlackInkClippedToTheBox) {
   Canvas outside(10, 10);  // a box off the view draws nothing and reads nothing
   plat::drawText(f.font, text.data(), text.size(), outside.view, -50, -50, -10, -10);
   plat::drawText(f.font, text.data(), text.size(), outside.view, 20, 20, 60, 60);
+  plat::drawText(f.font, text.data(), text.size(), outside.view, INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+  plat::drawText(f.font, text.data(), text.size(), outside.view, INT_MAX, INT_MAX, INT_MIN, INT_MIN);
   EXPECT_EQ(outside.ink(), 0);
 }
 
@@ -105,4 +110,27 @@ TEST(Text, BoldAndItalicChangeTheInk) {
   }
   EXPECT_GT(inks[1], inks[0] * 11 / 10);  // heavier strokes
   EXPECT_NE(shapes[2], shapes[0]);        // slanted
+}
+
+TEST(Text, FontsWorkFromSeveralThreadsAtOnce) {
+  const std::string text = "\x8D\xB6\x83\x4E W\tx";
+  int expected;
+  {
+    FontHolder f({kPGothic, 14, 500, false});
+    expected = measure(f.font, text).width;
+  }
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) {
+        FontHolder f({kPGothic, 14, t % 2 ? 900 : 500, false});
+        FontHolder same({kPGothic, 14, 500, false});
+        Canvas c(60, 20);
+        plat::drawText(f.font, text.data(), text.size(), c.view, 0, 0, 60, 20);
+        if (measure(same.font, text).width != expected || c.ink() == 0) ++wrong;
+      }
+    });
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(wrong, 0);
 }

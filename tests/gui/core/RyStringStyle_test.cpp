@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "gui/core/RyImage.h"
 #include "gui/core/RyTheme.h"
 #include "platform/font.h"
 
@@ -13,6 +16,20 @@ const char kMsPGothic[] = "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\
 // already work then.
 RyStringStyle staticStyle;
 const uint32_t staticText = getThemeColor("text");
+
+// Measures and draws while the process exits, after main has returned and
+// other statics may be gone; a crash here fails the whole test program.
+struct AtExit {
+  ~AtExit() {
+    RyStringStyle style;
+    RyImage img(40, 20);
+    img.drawText(&style, 0, 0, -1, -1, -1, -1, false, "\x8D\xB6");
+    img.drawText(nullptr, 0, 0, -1, -1, -1, -1, false, "\x8D\xB6");  // the default style
+    int x = 0, y = 0;
+    getCenteredTextOffset(nullptr, 40, 20, "W", x, y);
+    if (measureText("W", style.font).second != 12 || y != 4) std::abort();
+  }
+} atExit;
 
 }  // namespace
 

@@ -24,6 +24,7 @@ TEST(RyString, SubstringSplitsDoubleByteCharacters) {
 TEST(RyString, EqualityWithCStrings) {
   const RyString empty;
   EXPECT_FALSE(empty == static_cast<const char*>(nullptr));
+  EXPECT_FALSE(RyString(static_cast<const char*>(nullptr)).isNotEmpty());
   EXPECT_TRUE(empty == "");
   EXPECT_TRUE(RyString("ab") == "ab");
   EXPECT_FALSE(RyString("ab") == "abc");
