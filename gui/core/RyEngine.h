@@ -102,6 +102,10 @@ class RyEngine : public RyThread {
 extern RyEngine* globalEngine;
 extern bool globalEngineMade;
 
+// The window size for a client size in a window style. Windows here carry no
+// system frame, whatever their style: the sizes stay as they are.
+void adjustWindowSize(uint32_t style, int& w, int& h);
+
 // Registers one of the library's window classes; r, g, b all -1: no
 // background. False when the class was registered before.
 bool registerWindowClass(const char* name, bool ownDC, int r, int g, int b);

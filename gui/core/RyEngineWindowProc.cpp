@@ -58,7 +58,8 @@ intptr_t stageWindowProc(const plat::Message& msg) {
 intptr_t RyEngine::handleWindowMessage(RyStageBase* stage, const plat::Message& msg) {
   switch (msg.code) {
     case RY_MSG_RESIZE: {
-      int fw = stage->w, fh = stage->h;  // no system frame: the client size is the window size
+      int fw = stage->w, fh = stage->h;
+      adjustWindowSize(stage->style, fw, fh);
       stage->frameExtraWidth = fw - stage->w;
       stage->frameExtraHeight = fh - stage->h;
       plat::moveResize(msg.window, stage->x, stage->y, stage->w + stage->frameExtraWidth,

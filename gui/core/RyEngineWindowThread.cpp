@@ -12,13 +12,6 @@
 
 namespace {
 
-// Windows here carry no system frame, whatever their style: the window's
-// size is its client size.
-void adjustForFrame(uint32_t /*style*/, int& w, int& h) {
-  (void)w;
-  (void)h;
-}
-
 // The byte components of a 0xAARRGGBB colour.
 void rgbOf(uint32_t colour, int& r, int& g, int& b) {
   r = int((colour >> 16) & 0xFF);
@@ -30,6 +23,8 @@ void rgbOf(uint32_t colour, int& r, int& g, int& b) {
 
 // Own and class device contexts have no counterpart here; the flag is kept
 // for the shape of the calls.
+void adjustWindowSize(uint32_t, int&, int&) {}
+
 bool registerWindowClass(const char* name, bool /*ownDC*/, int r, int g, int b) {
   plat::Background background;
   if (r != -1 || g != -1 || b != -1)
@@ -131,7 +126,7 @@ void RyEngine::createPendingWindows() {
 
 int RyEngine::createStageWindow(RyStageBase* stage) {
   int fw = stage->w, fh = stage->h;
-  adjustForFrame(stage->style, fw, fh);
+  adjustWindowSize(stage->style, fw, fh);
   stage->frameExtraWidth = fw - stage->w;
   stage->frameExtraHeight = fh - stage->h;
   plat::WindowId parentWindow = stage->parent ? stage->parent->window.load() : 0;

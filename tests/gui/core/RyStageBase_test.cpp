@@ -209,4 +209,19 @@ TEST_F(Stages, EnablingGoesThroughTheWindowThread) {
   delete early;
 }
 
+TEST_F(Stages, PaintingWaitsWhileMoreThanFiveWindowSurfacesAreHeld) {
+  auto* top = openTop<PaintedStage>(700, 200, 30, 30, true);
+  size_t before = top->painted().size();
+  windowDCCount = 6;  // as if six were held elsewhere
+  top->invalidateRect(0, 0, 5, 5);
+  flushStage(top);
+  plat::sleepMs(50);
+  EXPECT_EQ(top->painted().size(), before) << "waiting for a surface";
+  --windowDCCount;  // at 5 the wait ends
+  EXPECT_TRUE(waitUntil([&] { return top->painted().size() > before; }));
+  EXPECT_TRUE(waitUntil([&] { return windowDCCount == 5; })) << "the painter gave its surface back";
+  windowDCCount -= 5;
+  delete top;
+}
+
 }  // namespace
