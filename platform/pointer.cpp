@@ -59,6 +59,42 @@ WindowId windowAt(Point screen) {
   return found;
 }
 
+bool setCapture(WindowId window) {
+  Window xid = xidOf(window);
+  if (!xid) return false;
+  bool queued = runOnOwnerLater(window, [xid] {
+    Display* dpy = thisThread()->dpy;
+    unsigned mask = ButtonPressMask | ButtonReleaseMask;
+    XGrabPointer(dpy, xid, True, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    XFlush(dpy);
+    return intptr_t(1);
+  });
+  if (!queued) return false;
+  Registry& reg = registry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  reg.captured = window;
+  return true;
+}
+
+// The grab belongs to the owner's connection, so the owner ends it; a grab
+// whose window is gone has ended with it.
+void releaseCapture() {
+  WindowId window;
+  {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    window = reg.captured;
+    reg.captured = 0;
+  }
+  if (!window) return;
+  runOnOwnerLater(window, [] {
+    Display* dpy = thisThread()->dpy;
+    XUngrabPointer(dpy, CurrentTime);
+    XFlush(dpy);
+    return intptr_t(1);
+  });
+}
+
 Point screenToClient(WindowId window, Point screen) {
   Display* dpy = callerDisplay();
   Window xid = xidOf(window);

@@ -174,6 +174,27 @@ bool runOnOwner(WindowId window, const std::function<intptr_t()>& work, intptr_t
   return req->ok;
 }
 
+bool runOnOwnerLater(WindowId window, const std::function<intptr_t()>& work) {
+  ThreadState* self = thisThread();
+  Registry& reg = registry();
+  {
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    WindowRec* rec = findWindow(reg, window);
+    if (!rec) return false;
+    if (!self || rec->owner != self->queue) {
+      auto q = reg.queues.find(rec->owner);
+      if (q == reg.queues.end()) return false;
+      auto req = std::make_shared<SyncRequest>();
+      req->work = work;
+      req->window = window;
+      q->second.requests.push_back(req);  // nobody waits for it
+      return true;
+    }
+  }
+  work();
+  return true;
+}
+
 }  // namespace plat::x11
 
 namespace plat {

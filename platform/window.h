@@ -92,6 +92,13 @@ Point cursorPos();
 // desktop.
 WindowId windowAt(Point screen);
 
+// Sends the pointer's button events to a window (and so to its thread's key
+// table) until releaseCapture, wherever the pointer goes. Neither waits for
+// the owning thread: both may be called while holding a lock that window
+// threads take. setCapture is false when the window is gone.
+bool setCapture(WindowId window);
+void releaseCapture();
+
 // Screen to client coordinates of a window (unchanged when it is gone).
 Point screenToClient(WindowId window, Point screen);
 

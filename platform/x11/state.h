@@ -81,6 +81,7 @@ struct Registry {
   std::map<Window, WindowId> byXid;
   std::map<QueueId, QueueRec> queues;
   std::map<std::string, ClassRec> classes;
+  WindowId captured = 0;  // the window that holds the pointer, or 0
 };
 Registry& registry();
 
@@ -118,6 +119,11 @@ ThreadState* thisThread();
 // Runs work on the window's owning thread and waits (directly when the caller
 // owns it). False when the window or its thread is gone.
 bool runOnOwner(WindowId window, const std::function<intptr_t()>& work, intptr_t* result = nullptr);
+
+// The same without waiting: the owner runs work at its next peek or get (at
+// once when the caller owns the window). False when the window or its thread
+// is gone.
+bool runOnOwnerLater(WindowId window, const std::function<intptr_t()>& work);
 
 // Calls a window's procedure on the calling (owning) thread.
 intptr_t callProc(const Message& msg);

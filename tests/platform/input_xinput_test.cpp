@@ -204,3 +204,24 @@ TEST_F(Input, InputMethodResultsArriveAsText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Input, ACapturedWindowGetsTheButtonsOutsideIt) {
+  ASSERT_TRUE(plat::setCapture(child));
+  thread.run([] {});  // the owner has taken the pointer
+  pointerTo(5, 5);    // far outside
+  button(1, true);
+  EXPECT_TRUE(waitUntil([&] { return keys()[plat::VK_LBUTTON] & 0x80; }, 2000));
+  button(1, false);
+  EXPECT_TRUE(waitUntil([&] { return !(keys()[plat::VK_LBUTTON] & 0x80); }, 2000));
+  plat::releaseCapture();
+  thread.run([] {});
+  button(3, true);  // no longer ours
+  button(3, false);
+  thread.run([] {});
+  EXPECT_EQ(keys()[plat::VK_RBUTTON], 0);
+  EXPECT_FALSE(plat::setCapture(987654));
+}
+
+}  // namespace
