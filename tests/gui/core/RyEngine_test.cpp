@@ -5,6 +5,8 @@
 #include "engine_support.h"
 #include "platform/time.h"
 
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 using namespace testsupport;
@@ -168,6 +170,27 @@ TEST(GlobalLock, HeldByCallerOnlyForItsOwner) {
   EXPECT_TRUE(globalLockHeldByCaller()) << "still held once";
   unlockGlobal();
   EXPECT_FALSE(globalLockHeldByCaller());
+}
+
+}  // namespace
+
+namespace {
+
+// Without a display the window thread ends at once: opening a stage must end
+// too instead of waiting for a window that will never come.
+TEST(EngineWithoutDisplay, OpeningEndsWhenTheWindowThreadEnds) {
+  std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  unsetenv("DISPLAY");
+  auto* engine = new RyEngine;
+  auto* stage = new RyStageBase;  // the first stage also makes the application engine
+  EXPECT_EQ(RyEngine::openStage(engine, stage), 0);  // at once, or when the thread ends
+  EXPECT_FALSE(stage->created);
+  ASSERT_TRUE(waitUntil([&] { return engine->finished && globalEngine->finished; }));
+  setenv("DISPLAY", display.c_str(), 1);
+  EXPECT_TRUE(locked([&] { return engine->createQueue.empty(); }));
+  delete stage;
+  delete engine;
+  freeDeletedObjects();
 }
 
 }  // namespace
