@@ -1,0 +1,132 @@
+// The engine on the application thread: construction, stopping, opening and
+// closing stages, the event queue and focus requests.
+#include "gui/core/RyEngine.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "gui/core/RyStageBase.h"
+#include "platform/time.h"
+
+RyEngine* globalEngine = nullptr;
+bool globalEngineMade = false;
+
+RyEngine::RyEngine() : imeFontFace("\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E") {
+  // "ＭＳ ゴシック" in CP932
+#ifndef NDEBUG
+  plat::setBlockingCallCheck(globalLockHeldByCaller);
+#endif
+  start();
+}
+
+RyEngine::~RyEngine() {
+  std::vector<RyStageBase*> live;
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    live.assign(liveStages.begin(), liveStages.end());
+  }
+  // A child's window is always created after its parent's: closing the newest
+  // first closes children before their parents.
+  for (auto it = live.rbegin(); it != live.rend(); ++it) closeStage(*it, this);
+  // The stages outlive their engine: they must not reach it any more.
+  for (RyStageBase* stage : live) stage->engine = nullptr;
+  if (running) stopRequested = true;
+  plat::post(windowThreadId, RY_MSG_QUIT);
+  while (!finished) plat::sleepMs(1);
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  focusRequests.clear();
+  liveStages.clear();
+  eventQueue.clear();
+  createQueue.clear();
+  destroyQueue.clear();
+  windowMap.clear();
+}
+
+void RyEngine::requestStop() {
+  if (running) stopRequested = true;
+  plat::post(windowThreadId, RY_MSG_QUIT);
+}
+
+int RyEngine::openStage(RyEngine* engine, RyStageBase* stage) {
+  if (engine->stopRequested) return 0;
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    stage->refused = false;
+    engine->createQueue.push_back(stage);
+  }
+  while (!stage->created) {
+    if (stage->refused) return 0;
+    if (engine->stopRequested || engine->finished) {
+      // The window thread will not take it any more: nothing may keep the stage.
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      auto& q = engine->createQueue;
+      q.erase(std::remove(q.begin(), q.end(), stage), q.end());
+      if (!stage->created) return 0;
+      break;
+    }
+    plat::post(engine->windowThreadId, RY_MSG_CREATE_STAGES);
+    plat::sleepMs(1);
+  }
+  stage->onCreated();
+  stage->applyAlphaAndRegion();
+  return 1;
+}
+
+int RyEngine::closeStage(RyStageBase* stage, RyEngine* engine) {
+  if (engine->stopRequested) return 0;
+  stage->onClosing();
+  // A stage without a window is not queued: it could be deleted before the
+  // window thread looks at it.
+  if (!stage->created) return 1;
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    engine->destroyQueue.push_back(stage);
+  }
+  while (stage->created) {
+    if (engine->stopRequested || engine->finished) return 0;
+    plat::post(engine->windowThreadId, RY_MSG_DESTROY_STAGES);
+    plat::sleepMs(1);
+  }
+  return 1;
+}
+
+void RyEngine::forgetStage(RyStageBase* stage) {
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  liveStages.remove(stage);
+  createQueue.erase(std::remove(createQueue.begin(), createQueue.end(), stage), createQueue.end());
+  destroyQueue.erase(std::remove(destroyQueue.begin(), destroyQueue.end(), stage),
+                     destroyQueue.end());
+  for (auto it = windowMap.begin(); it != windowMap.end();)
+    it = it->second == stage ? windowMap.erase(it) : std::next(it);
+  RyStageBase* self = stage;
+  mainStage.compare_exchange_strong(self, nullptr);
+}
+
+void RyEngine::pushEvent(RyEventState event) {
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  eventQueue.push_back(event);
+}
+
+bool RyEngine::popEvent(RyEventState& event) {
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  if (eventQueue.empty()) return false;
+  event = eventQueue.front();
+  eventQueue.pop_front();
+  return true;
+}
+
+// The C library keeps the owning thread's id in the mutex itself.
+bool globalLockHeldByCaller() {
+  return globalLock.native_handle()->__data.__owner == gettid();
+}
+
+void requestStageFocus(RyStageBase* stage) {
+  if (!stage || !stage->engine) return;
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyFocusRequest request;
+  request.stage = stage;
+  request.widget = stage->widget;
+  stage->engine->focusRequests.push_back(request);
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The engine: its window thread, which owns every window of the engine, and
+// what the frame loop works on (input snapshots, focus requests, the event
+// queue, the live stages and the map from windows to stages).
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <vector>
+
+#include "gui/core/RyEventState.h"
+#include "gui/core/RyString.h"
+#include "gui/core/RySystemState.h"
+#include "gui/core/RyThread.h"
+#include "gui/core/RyUserState.h"
+#include "platform/queue.h"
+
+class RyStageBase;
+
+// Requests to a window thread: thread messages, lparam the stage concerned
+// (or 0); RY_MSG_RESIZE is sent to the stage's own window instead.
+enum RyThreadMessage : uint32_t {
+  RY_MSG_CREATE_STAGES = 0x802,
+  RY_MSG_DESTROY_STAGES = 0x803,
+  RY_MSG_QUIT = 0x804,
+  RY_MSG_RESIZE = 0x806,
+  RY_MSG_SET_FOCUS = 0x807,
+  RY_MSG_SET_CURSOR = 0x808,
+  RY_MSG_ENABLE = 0x809,
+  RY_MSG_DISABLE = 0x80A,
+};
+
+class RyEngine : public RyThread {
+ public:
+  RyEngine();  // starts the window thread
+  // Closes the live stages (children first), stops the window thread and
+  // waits for it.
+  ~RyEngine() override;
+
+  void requestStop() override;
+
+  // Application thread. 1 when the stage's window exists (is gone); 0 when the
+  // engine is stopping or has stopped, or the window cannot be created.
+  static int openStage(RyEngine* engine, RyStageBase* stage);
+  static int closeStage(RyStageBase* stage, RyEngine* engine);
+
+  // Window thread.
+  void onThreadStart() override;
+  void run() override;
+  void onThreadEnd() override;
+  void messageLoop();
+  void createPendingWindows();
+  int createStageWindow(RyStageBase* stage);
+  void destroyPendingWindows();
+  int destroyStageWindow(RyStageBase* stage);
+  intptr_t handleWindowMessage(RyStageBase* stage, const plat::Message& msg);
+
+  // Drops every reference to a stage that is being destroyed; a stage whose
+  // window could not be closed (the engine was stopping) would otherwise stay
+  // listed after its memory is gone.
+  void forgetStage(RyStageBase* stage);
+
+  // Any thread; under globalLock.
+  void pushEvent(RyEventState event);
+  // Application thread: takes the oldest event; false when there is none.
+  bool popEvent(RyEventState& event);
+
+  // Where the input method's composition window goes, in client pixels of
+  // the focus window, and its font; written by the text box.
+  int imeX = 0, imeY = 0;
+  RyString imeResultText;  // the last result string, written by the window thread
+  RyString imeFontFace;
+  int imeFontHeight = 13;
+
+  RyUserState current;   // this frame's snapshot
+  RyUserState previous;  // last frame's snapshot
+  RyUserState pending;   // keys, wheel and IME flags left by the window thread
+  RySystemState systemState;
+  std::vector<RyFocusRequest> focusRequests;
+
+  // The window thread's queue, the target of every thread message; 0 until
+  // its loop starts.
+  std::atomic<plat::QueueId> windowThreadId{0};
+  std::list<RyStageBase*> liveStages;  // windows that exist, in creation order
+  std::deque<RyEventState> eventQueue;
+  std::deque<RyStageBase*> createQueue;
+  std::deque<RyStageBase*> destroyQueue;
+  std::map<plat::WindowId, RyStageBase*> windowMap;
+  std::atomic<RyStageBase*> mainStage{nullptr};  // the first window's stage
+
+ private:
+  void handleThreadMessage(const plat::Message& msg);
+  bool isLive(RyStageBase* stage);
+  void copyKeyboardState();
+  void queueStageEvent(RyStageBase* stage, int kind, int value = 0, bool doubleClick = false);
+  void paintStage(RyStageBase* stage, const plat::Message& msg);
+};
+
+// The application engine: made by the first stage ever constructed, never
+// deleted.
+extern RyEngine* globalEngine;
+extern bool globalEngineMade;
+
+// The window size for a client size in a window style. Windows here carry no
+// system frame, whatever their style: the sizes stay as they are.
+void adjustWindowSize(uint32_t style, int& w, int& h);
+
+// Registers one of the library's window classes; r, g, b all -1: no
+// background. False when the class was registered before.
+bool registerWindowClass(const char* name, bool ownDC, int r, int g, int b);
+
+// The window procedure of every library window.
+intptr_t stageWindowProc(const plat::Message& msg);
+
+// Cuts the links from windows to a stage, so that the window thread no longer
+// calls into it; the first step of a stage's destruction.
+void unlinkStageFromWindowProc(RyStageBase* stage);
+
+// Whether the calling thread holds globalLock. Window threads take the lock in
+// their handlers, so a call that waits for one must not be made with it held;
+// debug builds assert that before every such wait.
+bool globalLockHeldByCaller();
+
+// Appends {stage, no 2D item, the stage's widget, no 3D item} to the focus
+// requests of the stage's engine; nothing without an engine.
+void requestStageFocus(RyStageBase* stage);

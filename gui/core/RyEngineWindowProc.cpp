@@ -1,0 +1,120 @@
+// The window procedure of every library window: moves and sizes windows,
+// paints, leaves keys, wheel and input-method text for the next input poll,
+// and queues the events only the window thread can see.
+#include <map>
+#include <mutex>
+
+#include "gui/core/RyEngine.h"
+#include "gui/core/RyStageBase.h"
+#include "platform/time.h"
+
+namespace {
+
+// Window -> stage for every window of every engine, from MSG_CREATE to
+// MSG_DESTROY or until the stage starts its destruction. Guarded by globalLock.
+std::map<plat::WindowId, RyStageBase*>& windowProcMap() {
+  static auto* map = new std::map<plat::WindowId, RyStageBase*>;  // used until the last thread ends
+  return *map;
+}
+
+constexpr size_t kImeResultMax = 1023;
+
+}  // namespace
+
+void unlinkStageFromWindowProc(RyStageBase* stage) {
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  auto& map = windowProcMap();
+  for (auto it = map.begin(); it != map.end();)
+    it = it->second == stage ? map.erase(it) : std::next(it);
+}
+
+intptr_t stageWindowProc(const plat::Message& msg) {
+  if (msg.code == plat::MSG_CREATE) {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    windowProcMap()[msg.window] = reinterpret_cast<RyStageBase*>(msg.lparam);
+    return plat::defaultWindowProc(msg);
+  }
+  bool paint = msg.code == plat::MSG_PAINT;
+  if (paint) {
+    // Waits for the window-DC throttle without the lock: the threads that
+    // hold a DC may need the lock to give it back.
+    while (windowDCCount > 5) plat::sleepMs(1);
+    ++windowDCCount;
+  }
+  intptr_t result;
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    auto it = windowProcMap().find(msg.window);
+    if (it == windowProcMap().end() || !it->second->engine)
+      result = plat::defaultWindowProc(msg);
+    else
+      result = it->second->engine->handleWindowMessage(it->second, msg);
+  }
+  if (paint) --windowDCCount;
+  return result;
+}
+
+// Called by stageWindowProc with globalLock held.
+intptr_t RyEngine::handleWindowMessage(RyStageBase* stage, const plat::Message& msg) {
+  switch (msg.code) {
+    case RY_MSG_RESIZE: {
+      int fw = stage->w, fh = stage->h;
+      adjustWindowSize(stage->style, fw, fh);
+      stage->frameExtraWidth = fw - stage->w;
+      stage->frameExtraHeight = fh - stage->h;
+      plat::moveResize(msg.window, stage->x, stage->y, stage->w + stage->frameExtraWidth,
+                       stage->h + stage->frameExtraHeight);
+      return plat::defaultWindowProc(msg);
+    }
+    case plat::MSG_DESTROY: windowProcMap().erase(msg.window); return 0;
+    case plat::MSG_MOVE:
+      stage->x = int(msg.wparam);
+      stage->y = int(msg.lparam);
+      queueStageEvent(stage, RY_EVENT_MOVED);
+      return 0;
+    case plat::MSG_SIZE:
+      stage->w = int(msg.wparam);
+      stage->h = int(msg.lparam);
+      queueStageEvent(stage, RY_EVENT_RESIZED);
+      return 0;
+    case plat::MSG_ACTIVATE:
+      if ((msg.wparam & 0xFFFF) != 0)
+        stage->visible = true;
+      else if ((msg.wparam >> 16) != 0)
+        stage->visible = false;  // minimised
+      return 0;
+    case plat::MSG_PAINT: paintStage(stage, msg); return 0;
+    case plat::MSG_CLOSE: queueStageEvent(stage, RY_EVENT_CLOSE); return 0;
+    case plat::MSG_KEYDOWN:
+      pending.virtualKey = uint8_t(msg.wparam & 0xFF);
+      pending.keyDown = true;
+      return 0;
+    case plat::MSG_KEYUP: pending.keyUp = true; return 0;
+    case plat::MSG_IME_COMPOSITION:
+      imeResultText = RyString(msg.text.substr(0, kImeResultMax));
+      pending.imeText = true;
+      return plat::defaultWindowProc(msg);
+    case plat::MSG_MOUSEWHEEL: pending.wheel = int(int16_t(msg.wparam)); return 0;
+    default: return plat::defaultWindowProc(msg);
+  }
+}
+
+// The dirty rectangle is united, painted and reset in one hold of the lock,
+// so a rectangle the application thread adds meanwhile waits for the next
+// flush instead of being lost.
+void RyEngine::paintStage(RyStageBase* stage, const plat::Message& msg) {
+  plat::Surface* surface = plat::acquireSurface(msg.window);
+  stage->addDirtyRect(msg.rect.left, msg.rect.top, msg.rect.right, msg.rect.bottom);
+  stage->paint(surface);
+  stage->resetDirtyRect();
+  plat::releaseSurface(surface);
+}
+
+void RyEngine::queueStageEvent(RyStageBase* stage, int kind, int value, bool doubleClick) {
+  RyEventState event;
+  event.kind = kind;
+  event.stage = stage;
+  event.value = value;
+  event.doubleClick = doubleClick;
+  stage->engine->pushEvent(event);
+}

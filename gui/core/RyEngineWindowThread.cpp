@@ -1,0 +1,210 @@
+// The engine's window thread: window classes, the message loop, and creating
+// and destroying the windows of queued stages.
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "gui/core/RyEngine.h"
+#include "gui/core/RyStageBase.h"
+#include "gui/core/RyTheme.h"
+#include "platform/keyboard.h"
+#include "platform/time.h"
+
+namespace {
+
+// The byte components of a 0xAARRGGBB colour.
+void rgbOf(uint32_t colour, int& r, int& g, int& b) {
+  r = int((colour >> 16) & 0xFF);
+  g = int((colour >> 8) & 0xFF);
+  b = int(colour & 0xFF);
+}
+
+}  // namespace
+
+// Own and class device contexts have no counterpart here; the flag is kept
+// for the shape of the calls.
+void adjustWindowSize(uint32_t, int&, int&) {}
+
+bool registerWindowClass(const char* name, bool /*ownDC*/, int r, int g, int b) {
+  plat::Background background;
+  if (r != -1 || g != -1 || b != -1)
+    background = plat::Background::solid(uint8_t(r), uint8_t(g), uint8_t(b));
+  return plat::registerWindowClass(name, stageWindowProc, background);
+}
+
+void RyEngine::onThreadStart() {
+  int r, g, b;
+  rgbOf(getThemeColor("background"), r, g, b);
+  registerWindowClass("RY_OWNER", true, -1, -1, -1);
+  registerWindowClass("RY_TOUMEI", false, -1, -1, -1);
+  registerWindowClass("RY_BLACK", false, 0, 0, 0);
+  registerWindowClass("RY_WHITE", false, 255, 255, 255);
+  registerWindowClass("RY_WINDOW", false, r, g, b);
+  registerWindowClass("RY_GLWINDOW", true, r, g, b);
+}
+
+void RyEngine::run() { messageLoop(); }
+
+void RyEngine::messageLoop() {
+  if (stopRequested) return;
+  windowThreadId = plat::attachQueue();
+  if (windowThreadId == 0) return;  // no display
+  plat::Message msg;
+  // The stop flag is checked on every pass: a quit request posted before the
+  // queue existed is lost, the flag is not.
+  while (!stopRequested) {
+    if (!plat::peek(nullptr)) {
+      copyKeyboardState();
+      plat::sleepMs(1);
+      continue;
+    }
+    if (!plat::get(msg)) break;
+    if (msg.window == 0 && msg.code == RY_MSG_QUIT) break;
+    if (msg.window == 0) handleThreadMessage(msg);
+    plat::dispatch(msg);
+  }
+  // The thread's windows end with it.
+  plat::detachQueue();
+}
+
+void RyEngine::copyKeyboardState() {
+  uint8_t keys[256];
+  plat::keyboardState(keys);
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  std::memcpy(systemState.keyState.get(), keys, 256);
+  ++systemState.keyState[256];  // wraps from 255 to 0
+}
+
+// A stage named by a thread message may have been closed and deleted since it
+// was posted: only a live stage is touched.
+bool RyEngine::isLive(RyStageBase* stage) {
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  for (RyStageBase* s : liveStages)
+    if (s == stage) return true;
+  return false;
+}
+
+void RyEngine::handleThreadMessage(const plat::Message& msg) {
+  auto* stage = reinterpret_cast<RyStageBase*>(msg.lparam);
+  switch (msg.code) {
+    case RY_MSG_CREATE_STAGES: createPendingWindows(); break;
+    case RY_MSG_DESTROY_STAGES: destroyPendingWindows(); break;
+    case RY_MSG_SET_FOCUS:
+      if (!stage) plat::setFocus(0);
+      else if (isLive(stage)) plat::setFocus(stage->window);
+      break;
+    case RY_MSG_SET_CURSOR:
+      if (stage && isLive(stage)) plat::setCursor(stage->window, stage->cursor);
+      break;
+    case RY_MSG_ENABLE:
+    case RY_MSG_DISABLE:
+      if (stage && isLive(stage)) {
+        bool enable = msg.code == RY_MSG_ENABLE;
+        plat::enableWindow(stage->window, enable);
+        stage->enabled = enable;
+      }
+      break;
+    default: break;
+  }
+}
+
+void RyEngine::createPendingWindows() {
+  while (!stopRequested) {
+    RyStageBase* stage;
+    {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      if (createQueue.empty()) return;
+      stage = createQueue.front();
+      createQueue.pop_front();
+    }
+    if (createStageWindow(stage)) {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      liveStages.push_back(stage);
+    }
+  }
+}
+
+int RyEngine::createStageWindow(RyStageBase* stage) {
+  int fw = stage->w, fh = stage->h;
+  adjustWindowSize(stage->style, fw, fh);
+  stage->frameExtraWidth = fw - stage->w;
+  stage->frameExtraHeight = fh - stage->h;
+  plat::WindowId parentWindow = stage->parent ? stage->parent->window.load() : 0;
+  bool popup = stage->topLevel || parentWindow == 0;
+  stage->style |= popup ? RY_WS_POPUP_BITS : RY_WS_CHILD_BITS;
+  plat::WindowSpec spec;
+  spec.className = stage->windowClass.toStdString();
+  spec.title = stage->title.toStdString();
+  spec.x = stage->x;
+  spec.y = stage->y;
+  spec.width = stage->w + stage->frameExtraWidth;
+  spec.height = stage->h + stage->frameExtraHeight;
+  spec.parent = parentWindow;
+  spec.child = !popup;
+  if (stopRequested) return 0;
+  plat::WindowId handle = plat::createWindow(spec, stage);
+  plat::sleepMs(1);
+  // The layer refuses only what can never succeed (bad size, parent gone,
+  // unknown class): retrying would wait forever.
+  if (!handle) {
+    stage->refused = true;
+    return 0;
+  }
+  stage->window = handle;
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    windowMap[handle] = stage;
+    stage->created = true;
+  }
+  stage->cursor = plat::CursorKind::Arrow;
+  plat::post(windowThreadId, RY_MSG_SET_CURSOR, 0, reinterpret_cast<intptr_t>(stage));
+  // A stage disabled before it had a window: its window starts disabled.
+  plat::enableWindow(handle, stage->enabled);
+  stage->setEnabled(stage->enabled);
+  RyStageBase* none = nullptr;
+  mainStage.compare_exchange_strong(none, stage);
+  stage->invalidate(true);
+  return 1;
+}
+
+void RyEngine::destroyPendingWindows() {
+  while (!stopRequested) {
+    RyStageBase* stage;
+    {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      if (destroyQueue.empty()) return;
+      stage = destroyQueue.front();
+      destroyQueue.pop_front();
+    }
+    if (destroyStageWindow(stage)) {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      auto it = std::find(liveStages.begin(), liveStages.end(), stage);
+      if (it != liveStages.end()) liveStages.erase(it);
+      stage->created = false;
+    }
+  }
+}
+
+int RyEngine::destroyStageWindow(RyStageBase* stage) {
+  RyStageBase* self = stage;
+  mainStage.compare_exchange_strong(self, nullptr);
+  plat::WindowId handle = stage->window;
+  // A window that went with its parent's counts as destroyed.
+  while (!plat::destroyWindow(handle) && plat::windowExists(handle)) {
+    {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      if (windowMap.find(handle) == windowMap.end()) break;
+    }
+    if (stopRequested) return 0;
+    plat::sleepMs(1);
+  }
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  windowMap.erase(handle);
+  stage->window = 0;
+  return 1;
+}
+
+void RyEngine::onThreadEnd() {
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  eventQueue.clear();
+}

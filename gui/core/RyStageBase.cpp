@@ -1,0 +1,227 @@
+#include "gui/core/RyStageBase.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "gui/core/RyEngine.h"
+#include "platform/time.h"
+
+std::atomic<int> windowDCCount{0};
+
+RyStageBase::RyStageBase() {
+  className = "RyStageBase";
+  if (!globalEngineMade && !globalEngine) globalEngine = new RyEngine;
+  globalEngineMade = true;
+  configureWindow(this, RY_WS_CHILD, 0, RyString(""), RyString("RY_WINDOW"));
+  resetDirtyRect();
+}
+
+RyStageBase::~RyStageBase() {
+  unlinkStageFromWindowProc(this);
+  if (engine && !engine->finished) {
+    if (topLevel)
+      RyStageBase::closeTopLevel();
+    else if (parent)
+      parent->removeChild(this);
+    children.clear();
+  }
+  // With the window thread gone the windows went with it: nothing to close.
+  if (engine) engine->forgetStage(this);
+}
+
+void RyStageBase::configureWindow(RyStageBase* stage, uint32_t style, uint32_t exStyle,
+                                  RyString title, RyString windowClass) {
+  stage->window = 0;
+  stage->title = title;
+  stage->windowClass = windowClass;
+  stage->style = style;
+  stage->exStyle = exStyle;
+  stage->cursor = plat::CursorKind::Arrow;
+  stage->frameExtraWidth = 0;
+  stage->frameExtraHeight = 0;
+}
+
+int RyStageBase::invalidateRect(int left, int top, int right, int bottom) {
+  if (created) {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    addDirtyRect(left, top, right, bottom);
+  }
+  return 1;
+}
+
+int RyStageBase::invalidate(bool whole) {
+  if (whole) return invalidateRect(0, 0, w, h);
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  return invalidateRect(dirtyLeft, dirtyTop, dirtyRight, dirtyBottom);
+}
+
+int RyStageBase::show() {
+  if (!created) return 0;
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    if (visible) return 1;
+    visible = true;
+  }
+  plat::showWindow(window, true);
+  plat::updateWindow(window);
+  return 1;
+}
+
+int RyStageBase::hide() {
+  if (!created) return 0;
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    if (!visible) return 1;
+    visible = false;
+  }
+  plat::showWindow(window, false);
+  if (parent) parent->invalidateRect(x, y, x + w, y + h);
+  return 1;
+}
+
+int RyStageBase::moveBy(int dx, int dy) { return setGeometry(x + dx, y + dy, w, h); }
+
+int RyStageBase::moveTo(int nx, int ny) { return setGeometry(nx, ny, w, h); }
+
+int RyStageBase::resize(int nw, int nh) { return setGeometry(x, y, nw, nh); }
+
+// The window procedure moves the window on the window thread while this
+// waits; the wait ends at once when the window or its thread is gone.
+int RyStageBase::setGeometry(int nx, int ny, int nw, int nh) {
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    if (nx == x && ny == y && nw == w && nh == h) return 0;
+    x = nx;
+    y = ny;
+    w = nw;
+    h = nh;
+  }
+  if (created) plat::send(window, RY_MSG_RESIZE, 0, reinterpret_cast<intptr_t>(this));
+  return 1;
+}
+
+void RyStageBase::setFocus() {
+  if (!engine || engine->current.focusStage == this) return;
+  plat::post(engine->windowThreadId, RY_MSG_SET_FOCUS, 0, reinterpret_cast<intptr_t>(this));
+  plat::invalidate(window);
+  requestStageFocus(this);
+}
+
+void RyStageBase::setEnabled(bool enable) {
+  if (!created) {
+    enabled = enable;
+    return;
+  }
+  // Gives up when the window thread is stopping or gone instead of waiting
+  // for an answer that will not come.
+  while (enabled != enable && engine && !engine->stopRequested && !engine->finished) {
+    plat::post(engine->windowThreadId, enable ? RY_MSG_ENABLE : RY_MSG_DISABLE, 0,
+               reinterpret_cast<intptr_t>(this));
+    plat::sleepMs(1);
+  }
+}
+
+void RyStageBase::openTopLevel(bool showIt, RyStageBase* parentStage, RyEngine* eng) {
+  if (created) return;
+  engine = eng ? eng : globalEngine;
+  parent = parentStage;
+  topLevel = true;
+  RyEngine::openStage(engine, this);
+  if (showIt) show();
+}
+
+void RyStageBase::closeTopLevel() {
+  if (!engine || !topLevel) return;
+  while (!children.empty()) removeFirstChild();
+  RyEngine::closeStage(this, engine);
+  topLevel = false;
+  parent = nullptr;
+}
+
+void RyStageBase::onCreated() {}
+
+void RyStageBase::onClosing() {}
+
+void RyStageBase::flushDirtyRect() {
+  if (!dirtyRectIsEmpty())
+    plat::invalidate(window, plat::Rect{dirtyLeft, dirtyTop, dirtyRight, dirtyBottom});
+}
+
+void RyStageBase::paint(plat::Surface*) {}
+
+int RyStageBase::addChild(RyStageBase* child, bool showIt) {
+  if (!engine || !created || child->created) return 0;
+  if (child->className == "RyExWindow") {
+    child->openTopLevel(showIt, this, engine);
+    return 1;
+  }
+  child->parent = this;
+  child->engine = engine;
+  RyEngine::openStage(engine, child);
+  children.push_back(child);
+  if (showIt) child->show();
+  return 1;
+}
+
+int RyStageBase::removeChild(RyStageBase* child) {
+  if (!engine) return 0;
+  if (child->className == "RyExWindow") {
+    child->closeTopLevel();
+    return 1;
+  }
+  if (std::find(children.begin(), children.end(), child) == children.end()) return 0;
+  while (!child->children.empty()) child->removeFirstChild();
+  RyEngine::closeStage(child, engine);
+  child->parent = nullptr;
+  children.remove(child);
+  return 1;
+}
+
+// Removes the first child; a child that refuses is dropped from the list all
+// the same, so that the loops over the children end.
+void RyStageBase::removeFirstChild() {
+  RyStageBase* first = children.front();
+  if (!removeChild(first)) children.remove(first);
+}
+
+void RyStageBase::addDirtyRect(int left, int top, int right, int bottom) {
+  dirtyLeft = std::min(dirtyLeft, left);
+  dirtyTop = std::min(dirtyTop, top);
+  dirtyRight = std::max(dirtyRight, right);
+  dirtyBottom = std::max(dirtyBottom, bottom);
+}
+
+void RyStageBase::resetDirtyRect() {
+  dirtyLeft = w;
+  dirtyTop = h;
+  dirtyRight = 0;
+  dirtyBottom = 0;
+}
+
+bool RyStageBase::effectiveEnabled() const {
+  for (const RyStageBase* s = this; s; s = s->parent)
+    if (!s->enabled) return false;
+  return true;
+}
+
+void RyStageBase::setCursor(plat::CursorKind c) {
+  cursor = c;
+  if (created)
+    plat::post(engine->windowThreadId, RY_MSG_SET_CURSOR, 0, reinterpret_cast<intptr_t>(this));
+}
+
+void RyStageBase::applyAlphaAndRegion() {
+  if (alpha != 255 && !parent && created) invalidate(true);
+}
+
+plat::Surface* getStageDC(plat::WindowId window) {
+  while (windowDCCount > 5) plat::sleepMs(1);
+  plat::Surface* surface = plat::acquireSurface(window);
+  ++windowDCCount;
+  return surface;
+}
+
+void releaseStageDC(plat::Surface* surface) {
+  plat::releaseSurface(surface);
+  --windowDCCount;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// A surface backed by one window: the plain window stage and the base of
+// widget windows, 2D stages and framed windows. Its window is created and
+// destroyed by its engine's window thread; stages form a tree whose windows
+// are child windows of their parents' windows.
+#include <atomic>
+#include <cstdint>
+#include <list>
+
+#include "gui/core/RyGUICoreObject.h"
+#include "gui/core/RyString.h"
+#include "platform/surface.h"
+#include "platform/window.h"
+
+class RyEngine;
+class RyWidget;
+
+enum RyStageKind { RY_STAGE_PLAIN = 1, RY_STAGE_2D = 2, RY_STAGE_3D = 3 };
+
+// Window style bits the engine reads and adds.
+constexpr uint32_t RY_WS_CHILD = 0x40000000;
+constexpr uint32_t RY_WS_POPUP_BITS = 0x86000000;  // popup, clip siblings, clip children
+constexpr uint32_t RY_WS_CHILD_BITS = 0x46000000;  // child, clip siblings, clip children
+
+class RyStageBase : public virtual RyGUICoreObject {
+ public:
+  RyStageBase();
+  ~RyStageBase() override;
+
+  virtual int invalidateRect(int left, int top, int right, int bottom);
+  virtual int invalidate(bool whole);
+  virtual int show();
+  virtual int hide();
+  virtual int moveBy(int dx, int dy);
+  virtual int moveTo(int x, int y);
+  virtual int setGeometry(int x, int y, int w, int h);
+  virtual int resize(int w, int h);
+  virtual void setFocus();
+  virtual void setEnabled(bool enable);
+  virtual void openTopLevel(bool show, RyStageBase* parentStage, RyEngine* engine);
+  virtual void closeTopLevel();
+  virtual void onCreated();
+  virtual void onClosing();
+  virtual void flushDirtyRect();
+  virtual void paint(plat::Surface* surface);
+
+  // For a stage whose window does not exist yet.
+  static void configureWindow(RyStageBase* stage, uint32_t style, uint32_t exStyle,
+                              RyString title, RyString windowClass);
+  int addChild(RyStageBase* child, bool show);
+  int removeChild(RyStageBase* child);
+  void addDirtyRect(int left, int top, int right, int bottom);
+  void resetDirtyRect();
+  bool dirtyRectIsEmpty() const { return dirtyRight <= dirtyLeft || dirtyBottom <= dirtyTop; }
+  bool effectiveEnabled() const;
+  void setCursor(plat::CursorKind cursor);
+  void applyAlphaAndRegion();
+
+  RyEngine* engine = nullptr;
+  RyStageBase* parent = nullptr;  // parent stage, or the owner of a top-level stage
+  RyWidget* widget = nullptr;
+  std::list<RyStageBase*> children;
+  int x = 0, y = 0;    // in the parent's client area, or on the screen for a popup
+  int w = 300, h = 300;  // client size
+  int kind = RY_STAGE_PLAIN;
+  std::atomic<plat::WindowId> window{0};
+  RyString title;
+  RyString windowClass;
+  uint32_t style = RY_WS_CHILD;
+  uint32_t exStyle = 0;
+  std::atomic<plat::CursorKind> cursor{plat::CursorKind::Arrow};
+  int alpha = 255;
+  int frameExtraWidth = 0, frameExtraHeight = 0;
+  std::atomic<bool> created{false};
+  bool visible = false;
+  bool imeOpen = false;
+  bool topLevel = false;
+  std::atomic<bool> enabled{true};
+  bool passToParent = false;
+  // Empty as (w, h, 0, 0), so that any union replaces it.
+  int dirtyLeft = 300, dirtyTop = 300, dirtyRight = 0, dirtyBottom = 0;
+  // Set by the window thread when the window cannot be created; openStage
+  // then gives up instead of waiting.
+  std::atomic<bool> refused{false};
+
+ private:
+  void removeFirstChild();
+};
+
+// The window-DC throttle shared by every engine: waits while more than 5
+// window surfaces are held, then takes one. Release with releaseStageDC.
+plat::Surface* getStageDC(plat::WindowId window);
+void releaseStageDC(plat::Surface* surface);
+extern std::atomic<int> windowDCCount;

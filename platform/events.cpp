@@ -1,0 +1,173 @@
+// X events of a thread's own windows turned into window messages.
+#include "platform/keyboard.h"
+#include "platform/cp932.h"
+#include "platform/x11/state.h"
+
+namespace plat::x11 {
+namespace {
+
+// A copy of what translation needs to know of a window.
+struct Target {
+  WindowId id = 0;
+  bool child = false;
+  bool enabled = false;
+  WindowId top = 0;
+};
+
+Target targetOf(Window xid) {
+  Registry& reg = registry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  Target t;
+  WindowRec* rec = findWindow(reg, windowOfXid(reg, xid));
+  if (!rec) return t;
+  t.id = rec->id;
+  t.child = rec->child;
+  t.enabled = inputEnabled(reg, *rec);
+  t.top = topLevelOf(reg, rec->id);
+  return t;
+}
+
+void queue(ThreadState& ts, WindowId window, uint32_t code, intptr_t wparam = 0,
+           intptr_t lparam = 0) {
+  Message msg;
+  msg.window = window;
+  msg.code = code;
+  msg.wparam = wparam;
+  msg.lparam = lparam;
+  ts.input.push_back(msg);
+}
+
+void onExpose(const XExposeEvent& ev, WindowId id) {
+  Registry& reg = registry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  if (WindowRec* rec = findWindow(reg, id))
+    uniteRect(rec->invalid, Rect{ev.x, ev.y, ev.x + ev.width, ev.y + ev.height});
+}
+
+// Where a top-level window's client area is on the screen.
+void screenPosition(ThreadState& ts, const XConfigureEvent& ev, int& x, int& y) {
+  x = ev.x;
+  y = ev.y;
+  if (ev.send_event) return;  // a window manager's synthetic notice is in root coordinates
+  Window root = DefaultRootWindow(ts.dpy), child;
+  XTranslateCoordinates(ts.dpy, ev.window, root, 0, 0, &x, &y, &child);
+}
+
+// Only changes made by others are reported here; the layer's own moves were
+// reported when it made them, and their echoes carry a serial up to echoSerial.
+void onConfigure(ThreadState& ts, const XConfigureEvent& ev, const Target& t) {
+  if (ev.window != ev.event) return;
+  int x = ev.x, y = ev.y;
+  if (!t.child) screenPosition(ts, ev, x, y);
+  WindowRec before;
+  {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    WindowRec* rec = findWindow(reg, t.id);
+    if (!rec || ev.serial <= rec->echoSerial) return;
+    before = *rec;
+    rec->x = x;
+    rec->y = y;
+    rec->w = ev.width;
+    rec->h = ev.height;
+  }
+  if (x != before.x || y != before.y) queue(ts, t.id, MSG_MOVE, x, y);
+  if (ev.width != before.w || ev.height != before.h) queue(ts, t.id, MSG_SIZE, ev.width, ev.height);
+}
+
+// A top-level window unmapped by someone else (a window manager iconifying it).
+void onUnmap(ThreadState& ts, const Target& t) {
+  if (t.child) return;
+  {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    WindowRec* rec = findWindow(reg, t.id);
+    if (!rec || !rec->mapped) return;  // our own hide
+    rec->mapped = false;
+  }
+  queue(ts, t.id, MSG_ACTIVATE, intptr_t(1) << 16);  // inactive, minimised
+}
+
+void onMap(const Target& t) {
+  Registry& reg = registry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  if (WindowRec* rec = findWindow(reg, t.id)) rec->mapped = true;
+}
+
+void onFocusIn(ThreadState& ts, const XFocusChangeEvent& ev, const Target& t) {
+  if (ev.mode == NotifyGrab || ev.mode == NotifyUngrab || ev.detail == NotifyPointer) return;
+  if (t.top == ts.activeTop) return;
+  ts.activeTop = t.top;
+  queue(ts, t.top, MSG_ACTIVATE, 1);
+}
+
+void onImeCommit(ThreadState& ts, XKeyEvent& ev, const Target& t) {
+  XIC ic = nullptr;
+  {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    if (WindowRec* rec = findWindow(reg, t.id)) ic = rec->ic;
+  }
+  if (!ic) return;
+  char buf[1024];
+  KeySym sym = 0;
+  Status status = 0;
+  int n = Xutf8LookupString(ic, &ev, buf, sizeof buf - 1, &sym, &status);
+  if (n <= 0 || (status != XLookupChars && status != XLookupBoth) || !t.enabled) return;
+  Message msg;
+  msg.window = t.id;
+  msg.code = MSG_IME_COMPOSITION;
+  msg.text = utf8ToCp932(std::string(buf, size_t(n)));
+  ts.input.push_back(msg);
+}
+
+void onKey(ThreadState& ts, XKeyEvent& ev, const Target& t, bool down) {
+  if (down && ev.keycode == 0) {  // the input method's committed text
+    onImeCommit(ts, ev, t);
+    return;
+  }
+  uint8_t vk = virtualKeyOf(ts, ev);
+  noteKey(ts, vk, down);
+  if (!vk || !t.enabled) return;
+  bool alt = (ts.keys[VK_MENU] & 0x80) || vk == VK_LMENU || vk == VK_RMENU;
+  bool system = alt || (down && vk == VK_F10);
+  uint32_t code = down ? (system ? MSG_SYSKEYDOWN : MSG_KEYDOWN) : (system ? MSG_SYSKEYUP : MSG_KEYUP);
+  queue(ts, t.id, code, vk, alt ? kAltHeld : 0);
+}
+
+void onButton(ThreadState& ts, const XButtonEvent& ev, const Target& t, bool down) {
+  if (ev.button == Button4 || ev.button == Button5) {
+    if (down && t.enabled) queue(ts, t.id, MSG_MOUSEWHEEL, ev.button == Button4 ? 120 : -120);
+    return;
+  }
+  noteKey(ts, virtualKeyOfButton(ev.button), down);
+}
+
+void onClientMessage(ThreadState& ts, const XClientMessageEvent& ev, const Target& t) {
+  const Atoms& a = atoms();
+  if (ev.message_type == a.wmProtocols && ev.format == 32 &&
+      Atom(ev.data.l[0]) == a.wmDeleteWindow)
+    queue(ts, t.id, MSG_CLOSE);
+}
+
+}  // namespace
+
+void translateEvent(ThreadState& ts, XEvent& ev) {
+  Target t = targetOf(ev.xany.window);
+  if (!t.id) return;
+  switch (ev.type) {
+    case Expose: onExpose(ev.xexpose, t.id); break;
+    case ConfigureNotify: onConfigure(ts, ev.xconfigure, t); break;
+    case MapNotify: onMap(t); break;
+    case UnmapNotify: onUnmap(ts, t); break;
+    case FocusIn: onFocusIn(ts, ev.xfocus, t); break;
+    case KeyPress: onKey(ts, ev.xkey, t, true); break;
+    case KeyRelease: onKey(ts, ev.xkey, t, false); break;
+    case ButtonPress: onButton(ts, ev.xbutton, t, true); break;
+    case ButtonRelease: onButton(ts, ev.xbutton, t, false); break;
+    case ClientMessage: onClientMessage(ts, ev.xclient, t); break;
+    default: break;
+  }
+}
+
+}  // namespace plat::x11

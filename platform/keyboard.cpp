@@ -1,0 +1,141 @@
+// The X keycode to virtual-key table and the per-thread key table.
+#include "platform/keyboard.h"
+
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+#include <cstring>
+
+#include "platform/x11/state.h"
+
+namespace plat::x11 {
+namespace {
+
+struct SymKey {
+  KeySym sym;
+  uint8_t vk;
+};
+
+// Keys known by their unshifted symbol.
+const SymKey kBySymbol[] = {
+    {XK_BackSpace, 0x08}, {XK_Tab, 0x09}, {XK_ISO_Left_Tab, 0x09}, {XK_Return, 0x0D},
+    {XK_KP_Enter, 0x0D}, {XK_Shift_L, VK_LSHIFT}, {XK_Shift_R, VK_RSHIFT},
+    {XK_Control_L, VK_LCONTROL}, {XK_Control_R, VK_RCONTROL}, {XK_Alt_L, VK_LMENU},
+    {XK_Alt_R, VK_RMENU}, {XK_Meta_L, VK_LMENU}, {XK_Meta_R, VK_RMENU}, {XK_Pause, 0x13},
+    {XK_Caps_Lock, VK_CAPITAL}, {XK_Escape, 0x1B}, {XK_space, 0x20}, {XK_Prior, 0x21},
+    {XK_Next, 0x22}, {XK_End, 0x23}, {XK_Home, 0x24}, {XK_Left, 0x25}, {XK_Up, 0x26},
+    {XK_Right, 0x27}, {XK_Down, 0x28}, {XK_Print, 0x2C}, {XK_Insert, 0x2D},
+    {XK_Delete, 0x2E}, {XK_Super_L, 0x5B}, {XK_Super_R, 0x5C}, {XK_Menu, 0x5D},
+    {XK_KP_Multiply, 0x6A}, {XK_KP_Add, 0x6B}, {XK_KP_Separator, 0x6C},
+    {XK_KP_Subtract, 0x6D}, {XK_KP_Decimal, 0x6E}, {XK_KP_Divide, 0x6F},
+    {XK_KP_Home, 0x24}, {XK_KP_Up, 0x26}, {XK_KP_Prior, 0x21}, {XK_KP_Left, 0x25},
+    {XK_KP_Begin, 0x0C}, {XK_KP_Right, 0x27}, {XK_KP_End, 0x23}, {XK_KP_Down, 0x28},
+    {XK_KP_Next, 0x22}, {XK_KP_Insert, 0x2D}, {XK_KP_Delete, 0x2E}, {XK_Num_Lock, 0x90},
+    {XK_Scroll_Lock, 0x91}, {XK_Zenkaku_Hankaku, 0xF3}, {XK_Henkan, 0x1C},
+    {XK_Muhenkan, 0x1D}, {XK_Hiragana_Katakana, 0xF2}, {XK_Eisu_toggle, 0xF0},
+};
+
+// Punctuation keys by position (evdev keycodes), with the virtual keys of the
+// Japanese layout: its codes follow the key, not the symbol printed on it.
+const uint8_t kJapaneseByKeycode[][2] = {
+    {20, 0xBD},  // - =
+    {21, 0xDE},  // ^ ~
+    {34, 0xC0},  // @ `
+    {35, 0xDB},  // [ {
+    {47, 0xBB},  // ; +
+    {48, 0xBA},  // : *
+    {51, 0xDD},  // ] }
+    {59, 0xBC},  // , <
+    {60, 0xBE},  // . >
+    {61, 0xBF},  // / ?
+    {97, 0xE2},  // backslash _
+    {132, 0xDC}, // yen |
+};
+
+uint8_t vkOfSymbol(KeySym sym) {
+  if (sym >= XK_a && sym <= XK_z) return uint8_t('A' + (sym - XK_a));
+  if (sym >= XK_A && sym <= XK_Z) return uint8_t(sym);
+  if (sym >= XK_0 && sym <= XK_9) return uint8_t(sym);
+  if (sym >= XK_F1 && sym <= XK_F24) return uint8_t(0x70 + (sym - XK_F1));
+  for (const SymKey& k : kBySymbol)
+    if (k.sym == sym) return k.vk;
+  return 0;
+}
+
+// The generic code of a sided modifier.
+uint8_t genericOf(uint8_t vk) {
+  switch (vk) {
+    case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
+    case VK_LCONTROL: case VK_RCONTROL: return VK_CONTROL;
+    case VK_LMENU: case VK_RMENU: return VK_MENU;
+    default: return 0;
+  }
+}
+
+void press(uint8_t& state) {
+  if (!(state & 0x80)) state ^= 0x01;
+  state |= 0x80;
+}
+
+}  // namespace
+
+void buildKeyTable(Display* dpy, KeyTable& table) {
+  table = KeyTable{};
+  int minCode = 8, maxCode = 255;
+  XDisplayKeycodes(dpy, &minCode, &maxCode);
+  for (int code = minCode; code <= maxCode && code < 256; ++code) {
+    table.vk[code] = vkOfSymbol(XkbKeycodeToKeysym(dpy, KeyCode(code), 0, 0));
+    KeySym shifted = XkbKeycodeToKeysym(dpy, KeyCode(code), 0, 1);
+    if (shifted >= XK_KP_0 && shifted <= XK_KP_9) table.numpadVk[code] = uint8_t(0x60 + shifted - XK_KP_0);
+    if (shifted == XK_KP_Decimal) table.numpadVk[code] = 0x6E;
+  }
+  for (const auto& k : kJapaneseByKeycode) table.vk[k[0]] = k[1];
+}
+
+uint8_t virtualKeyOf(const ThreadState& ts, const XKeyEvent& ev) {
+  if (ev.keycode >= 256) return 0;
+  uint8_t numpad = ts.keyTable.numpadVk[ev.keycode];
+  if (numpad && (ev.state & Mod2Mask)) return numpad;  // Num Lock on
+  return ts.keyTable.vk[ev.keycode];
+}
+
+void noteKey(ThreadState& ts, uint8_t vk, bool down) {
+  if (!vk) return;
+  uint8_t generic = genericOf(vk);
+  if (down) {
+    press(ts.keys[vk]);
+    if (generic) press(ts.keys[generic]);
+    return;
+  }
+  ts.keys[vk] &= uint8_t(~0x80);
+  if (!generic) return;
+  bool otherSideDown = false;
+  for (int side = 0xA0; side <= 0xA5; ++side)
+    if (genericOf(uint8_t(side)) == generic && (ts.keys[side] & 0x80)) otherSideDown = true;
+  if (!otherSideDown) ts.keys[generic] &= uint8_t(~0x80);
+}
+
+uint8_t virtualKeyOfButton(unsigned button) {
+  switch (button) {
+    case Button1: return VK_LBUTTON;
+    case Button2: return VK_MBUTTON;
+    case Button3: return VK_RBUTTON;
+    case 8: return 0x05;  // first extra button
+    case 9: return 0x06;
+    default: return 0;
+  }
+}
+
+}  // namespace plat::x11
+
+namespace plat {
+
+void keyboardState(uint8_t out[256]) {
+  x11::ThreadState* ts = x11::thisThread();
+  if (ts)
+    std::memcpy(out, ts->keys, 256);
+  else
+    std::memset(out, 0, 256);
+}
+
+}  // namespace plat

@@ -1,0 +1,89 @@
+// What a top-level window tells the window manager: class, title, protocols,
+// process id, owner and that the library draws its own frame.
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+#include <X11/Xatom.h>
+#include "platform/cp932.h"
+#include "platform/x11/state.h"
+
+namespace plat::x11 {
+namespace {
+
+std::string programName() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "quintel";
+  std::string path(buf, size_t(n));
+  return path.substr(path.rfind('/') + 1);
+}
+
+void setTitle(Display* dpy, Window xid, const std::string& titleCp932) {
+  std::string utf8 = cp932ToUtf8(titleCp932);
+  const Atoms& a = atoms();
+  XChangeProperty(dpy, xid, a.netWmName, a.utf8String, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
+  // WM_NAME in the ICCCM's own encodings (STRING, or COMPOUND_TEXT beyond Latin-1).
+  char* list[] = {const_cast<char*>(utf8.c_str())};
+  XTextProperty prop{};
+  if (Xutf8TextListToTextProperty(dpy, list, 1, XStdICCTextStyle, &prop) >= Success) {
+    XSetWMName(dpy, xid, &prop);
+    XFree(prop.value);
+  }
+}
+
+void setClassAndMachine(Display* dpy, Window xid) {
+  std::string name = programName();
+  XClassHint hint{const_cast<char*>(name.c_str()), const_cast<char*>("Quintel")};
+  XSetClassHint(dpy, xid, &hint);
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  char* hosts[] = {host};
+  XTextProperty machine{};
+  if (XStringListToTextProperty(hosts, 1, &machine)) {
+    XSetWMClientMachine(dpy, xid, &machine);
+    XFree(machine.value);
+  }
+}
+
+void setPidAndProtocols(Display* dpy, Window xid) {
+  const Atoms& a = atoms();
+  long pid = long(getpid());
+  XChangeProperty(dpy, xid, a.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&pid), 1);
+  Atom protocols[] = {a.wmDeleteWindow};
+  XSetWMProtocols(dpy, xid, protocols, 1);
+}
+
+// Motif hints: flags = decorations given, decorations = none.
+void setNoDecorations(Display* dpy, Window xid) {
+  long hints[5] = {2, 0, 0, 0, 0};
+  Atom type = atoms().motifWmHints;
+  XChangeProperty(dpy, xid, type, type, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(hints), 5);
+}
+
+void setInputHint(Display* dpy, Window xid) {
+  XWMHints* hints = XAllocWMHints();
+  hints->flags = InputHint | StateHint;
+  hints->input = True;
+  hints->initial_state = NormalState;
+  XSetWMHints(dpy, xid, hints);
+  XFree(hints);
+}
+
+}  // namespace
+
+void setTopLevelProperties(Display* dpy, Window xid, const std::string& titleCp932,
+                           Window ownerXid) {
+  setTitle(dpy, xid, titleCp932);
+  setClassAndMachine(dpy, xid);
+  setPidAndProtocols(dpy, xid);
+  setNoDecorations(dpy, xid);
+  setInputHint(dpy, xid);
+  if (ownerXid) XSetTransientForHint(dpy, xid, ownerXid);
+}
+
+}  // namespace plat::x11

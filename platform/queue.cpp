@@ -1,0 +1,318 @@
+// Per-thread queues: attaching and detaching, thread messages, peek, get and
+// dispatch, and synchronous requests carried out by a window's owning thread.
+#include "platform/queue.h"
+
+#include <X11/XKBlib.h>
+#include <poll.h>
+
+#include <atomic>
+#include <cassert>
+#include <chrono>
+
+#include "platform/keyboard.h"
+#include "platform/x11/state.h"
+
+namespace plat::x11 {
+namespace {
+
+thread_local std::unique_ptr<ThreadState> threadState;
+std::atomic<bool (*)()> blockingCheck{nullptr};
+
+void checkMayBlock() {
+  bool (*check)() = blockingCheck.load();
+  (void)check;
+  assert(!(check && check()) && "a call that waits for a window thread while holding its lock");
+}
+
+void openInputMethod(ThreadState& ts) {
+  XSetLocaleModifiers("");
+  ts.im = XOpenIM(ts.dpy, nullptr, nullptr, nullptr);
+}
+
+void finishRequest(SyncRequest& req, bool ok, intptr_t result) {
+  Registry& reg = registry();
+  {
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    req.ok = ok;
+    req.result = result;
+    req.finished = true;
+  }
+  reg.requestFinished.notify_all();
+}
+
+// Runs the synchronous requests that other threads wait for.
+void runPendingRequests(ThreadState& ts) {
+  Registry& reg = registry();
+  std::deque<std::shared_ptr<SyncRequest>> todo;
+  {
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    auto q = reg.queues.find(ts.queue);
+    if (q == reg.queues.end()) return;
+    todo.swap(q->second.requests);
+  }
+  for (auto& req : todo) {
+    bool exists;
+    {
+      std::lock_guard<std::mutex> lock(reg.mutex);
+      exists = findWindow(reg, req->window) != nullptr;
+    }
+    if (!exists) {
+      finishRequest(*req, false, 0);
+      continue;
+    }
+    intptr_t result = req->work();
+    finishRequest(*req, true, result);
+  }
+}
+
+// The first window of this thread that is shown and waits for paint.
+WindowId windowToPaint(Registry& reg, QueueId queue, Rect* area) {
+  for (auto& [id, rec] : reg.windows) {
+    if (rec.owner == queue && !rec.invalid.empty() && viewable(reg, rec)) {
+      if (area) *area = rec.invalid;
+      return id;
+    }
+  }
+  return 0;
+}
+
+// Finds the next message: thread and posted window messages, then input, then
+// paint. Taking a paint message validates its area.
+bool nextMessage(ThreadState& ts, Message* out, bool take) {
+  runPendingRequests(ts);
+  pumpEvents(ts);
+  Registry& reg = registry();
+  std::unique_lock<std::mutex> lock(reg.mutex);
+  auto q = reg.queues.find(ts.queue);
+  if (q != reg.queues.end() && !q->second.posted.empty()) {
+    if (out) *out = q->second.posted.front();
+    if (take) q->second.posted.pop_front();
+    return true;
+  }
+  if (!ts.input.empty()) {
+    if (out) *out = ts.input.front();
+    if (take) ts.input.pop_front();
+    return true;
+  }
+  Rect area;
+  WindowId window = windowToPaint(reg, ts.queue, &area);
+  if (!window) return false;
+  if (take) findWindow(reg, window)->invalid = Rect{};
+  if (out) {
+    *out = Message{};
+    out->window = window;
+    out->code = MSG_PAINT;
+    out->rect = area;
+  }
+  return true;
+}
+
+void waitForInput(ThreadState& ts) {
+  pollfd fd{ConnectionNumber(ts.dpy), POLLIN, 0};
+  poll(&fd, 1, 1);
+}
+
+}  // namespace
+
+ThreadState* thisThread() { return threadState.get(); }
+
+void pumpEvents(ThreadState& ts) {
+  while (XPending(ts.dpy) > 0) {
+    XEvent ev;
+    XNextEvent(ts.dpy, &ev);
+    if (XFilterEvent(&ev, None)) continue;  // the input method's own traffic
+    translateEvent(ts, ev);
+  }
+}
+
+intptr_t callProc(const Message& msg) {
+  WindowProc proc = nullptr;
+  {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    if (WindowRec* rec = findWindow(reg, msg.window)) proc = rec->proc;
+  }
+  return proc ? proc(msg) : 0;
+}
+
+bool runOnOwner(WindowId window, const std::function<intptr_t()>& work, intptr_t* result) {
+  ThreadState* self = thisThread();
+  Registry& reg = registry();
+  auto req = std::make_shared<SyncRequest>();
+  {
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    WindowRec* rec = findWindow(reg, window);
+    if (!rec) return false;
+    if (self && rec->owner == self->queue) {
+      req.reset();
+    } else {
+      auto q = reg.queues.find(rec->owner);
+      if (q == reg.queues.end()) return false;
+      req->work = work;
+      req->window = window;
+      q->second.requests.push_back(req);
+    }
+  }
+  if (!req) {
+    intptr_t r = work();
+    if (result) *result = r;
+    return true;
+  }
+  checkMayBlock();
+  std::unique_lock<std::mutex> lock(reg.mutex);
+  while (!req->finished) {
+    // A waiting window thread still answers requests made of it, so two
+    // threads that wait for each other do not deadlock.
+    reg.requestFinished.wait_for(lock, std::chrono::milliseconds(1));
+    if (self && !req->finished) {
+      lock.unlock();
+      runPendingRequests(*self);
+      lock.lock();
+    }
+  }
+  if (result) *result = req->result;
+  return req->ok;
+}
+
+bool runOnOwnerLater(WindowId window, const std::function<intptr_t()>& work) {
+  ThreadState* self = thisThread();
+  Registry& reg = registry();
+  {
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    WindowRec* rec = findWindow(reg, window);
+    if (!rec) return false;
+    if (!self || rec->owner != self->queue) {
+      auto q = reg.queues.find(rec->owner);
+      if (q == reg.queues.end()) return false;
+      auto req = std::make_shared<SyncRequest>();
+      req->work = work;
+      req->window = window;
+      q->second.requests.push_back(req);  // nobody waits for it
+      return true;
+    }
+  }
+  work();
+  return true;
+}
+
+}  // namespace plat::x11
+
+namespace plat {
+
+using namespace plat::x11;
+
+QueueId attachQueue() {
+  if (ThreadState* ts = thisThread()) return ts->queue;
+  Display* dpy = openDisplay();
+  if (!dpy) return 0;
+  auto ts = std::make_unique<ThreadState>();
+  ts->dpy = dpy;
+  Bool detectable = False;
+  XkbSetDetectableAutoRepeat(dpy, True, &detectable);  // repeats come as presses only
+  buildKeyTable(dpy, ts->keyTable);
+  openInputMethod(*ts);
+  Registry& reg = registry();
+  {
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    ts->queue = reg.nextQueue++;
+    reg.queues[ts->queue];
+  }
+  threadState = std::move(ts);
+  return threadState->queue;
+}
+
+void detachQueue() {
+  ThreadState* ts = thisThread();
+  if (!ts) return;
+  Registry& reg = registry();
+  std::vector<WindowId> tops;
+  std::deque<std::shared_ptr<SyncRequest>> waiting;
+  {
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    auto q = reg.queues.find(ts->queue);
+    waiting.swap(q->second.requests);
+    reg.queues.erase(q);  // from here on posts and new requests fail
+    for (auto& [id, rec] : reg.windows)
+      if (rec.owner == ts->queue && !rec.child) tops.push_back(id);
+  }
+  for (auto& req : waiting) finishRequest(*req, false, 0);
+  for (WindowId id : tops) destroyOwnedWindow(*ts, id);
+  {
+    std::vector<WindowId> left;  // children whose parent belongs to another thread
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    for (auto& [id, rec] : reg.windows)
+      if (rec.owner == ts->queue) left.push_back(id);
+    for (WindowId id : left) {
+      reg.byXid.erase(reg.windows[id].xid);
+      reg.windows.erase(id);
+    }
+  }
+  if (ts->im) XCloseIM(ts->im);
+  XCloseDisplay(ts->dpy);
+  threadState.reset();
+}
+
+QueueId currentQueue() {
+  ThreadState* ts = thisThread();
+  return ts ? ts->queue : 0;
+}
+
+bool post(QueueId queue, uint32_t code, intptr_t wparam, intptr_t lparam) {
+  Registry& reg = registry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  auto q = reg.queues.find(queue);
+  if (q == reg.queues.end()) return false;
+  Message msg;
+  msg.code = code;
+  msg.wparam = wparam;
+  msg.lparam = lparam;
+  q->second.posted.push_back(msg);
+  return true;
+}
+
+bool peek(Message* out) {
+  ThreadState* ts = thisThread();
+  return ts && nextMessage(*ts, out, false);
+}
+
+bool get(Message& out) {
+  ThreadState* ts = thisThread();
+  if (!ts) return false;
+  while (!nextMessage(*ts, &out, true)) waitForInput(*ts);
+  return true;
+}
+
+intptr_t dispatch(const Message& msg) {
+  if (msg.window == 0) return 0;
+  return callProc(msg);
+}
+
+intptr_t defaultWindowProc(const Message& msg) {
+  if (msg.code == MSG_SYSKEYDOWN && msg.wparam == VK_F4 && (msg.lparam & kAltHeld)) {
+    Message close;
+    {
+      Registry& reg = registry();
+      std::lock_guard<std::mutex> lock(reg.mutex);
+      close.window = topLevelOf(reg, msg.window);
+    }
+    close.code = MSG_CLOSE;
+    if (close.window) postWindowMessage(close);
+  }
+  return 0;
+}
+
+intptr_t send(WindowId window, uint32_t code, intptr_t wparam, intptr_t lparam, bool* ok) {
+  Message msg;
+  msg.window = window;
+  msg.code = code;
+  msg.wparam = wparam;
+  msg.lparam = lparam;
+  intptr_t result = 0;
+  bool done = runOnOwner(window, [&msg] { return callProc(msg); }, &result);
+  if (ok) *ok = done;
+  return done ? result : 0;
+}
+
+void setBlockingCallCheck(bool (*mustNotBlock)()) { blockingCheck.store(mustNotBlock); }
+
+}  // namespace plat

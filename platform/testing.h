@@ -1,0 +1,20 @@
+#pragma once
+// Hooks for tests, standing in for what a virtual X server lacks (no window
+// manager, no input method server) and giving access to the server's ids.
+#include <cstdint>
+#include <string>
+
+#include "platform/queue.h"
+
+namespace plat::testing {
+
+// The X window id of a window, 0 when it is gone.
+unsigned long xWindowOf(WindowId window);
+
+// Delivers a result string (CP932) as the input method would commit it.
+bool commitImeText(WindowId window, const std::string& cp932);
+
+// X protocol errors that the layer's handler has absorbed so far.
+unsigned long absorbedXErrors();
+
+}  // namespace plat::testing

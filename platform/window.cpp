@@ -1,0 +1,329 @@
+// Windows: classes, creation, destruction, geometry, showing, painting
+// requests, enabling, focus and cursors.
+#include "platform/window.h"
+
+#include <X11/cursorfont.h>
+
+#include "platform/x11/state.h"
+
+namespace plat::x11 {
+namespace {
+
+constexpr int kMaxSize = 32767;
+constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
+                            ButtonPressMask | ButtonReleaseMask | FocusChangeMask;
+
+bool sizeInRange(int w, int h) { return w >= 1 && h >= 1 && w <= kMaxSize && h <= kMaxSize; }
+
+unsigned long pixelOf(Display* dpy, const Background& bg) {
+  XColor c{};
+  c.red = uint16_t(bg.r * 257);
+  c.green = uint16_t(bg.g * 257);
+  c.blue = uint16_t(bg.b * 257);
+  c.flags = DoRed | DoGreen | DoBlue;
+  if (!XAllocColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c)) return 0;
+  return c.pixel;
+}
+
+Window createXWindow(Display* dpy, const WindowSpec& spec, Window parentXid,
+                     const Background& bg) {
+  XSetWindowAttributes attrs{};
+  unsigned long mask = CWEventMask | CWBitGravity;
+  attrs.event_mask = kEventMask;
+  attrs.bit_gravity = ForgetGravity;  // a resized window is exposed whole
+  if (bg.none) {
+    attrs.background_pixmap = None;
+    mask |= CWBackPixmap;
+  } else {
+    attrs.background_pixel = pixelOf(dpy, bg);
+    mask |= CWBackPixel;
+  }
+  Window x11Parent = spec.child ? parentXid : DefaultRootWindow(dpy);
+  return XCreateWindow(dpy, x11Parent, spec.x, spec.y, unsigned(spec.width),
+                       unsigned(spec.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                       mask, &attrs);
+}
+
+XIC createInputContext(ThreadState& ts, Window xid) {
+  if (!ts.im) return nullptr;
+  XIC ic = XCreateIC(ts.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                     xid, XNFocusWindow, xid, nullptr);
+  if (!ic) return nullptr;
+  long filter = 0;
+  XGetICValues(ic, XNFilterEvents, &filter, nullptr);
+  XSelectInput(ts.dpy, xid, kEventMask | filter);
+  return ic;
+}
+
+// Everything under and including id, parents before their children.
+std::vector<WindowRec> subtree(Registry& reg, WindowId id) {
+  std::vector<WindowRec> out;
+  if (WindowRec* rec = findWindow(reg, id)) out.push_back(*rec);
+  for (size_t i = 0; i < out.size(); ++i)
+    for (auto& [cid, rec] : reg.windows)
+      if (rec.child && rec.parent == out[i].id) out.push_back(rec);
+  return out;
+}
+
+// What the owner runs for a window; false when the window is gone.
+bool onOwner(WindowId window, const std::function<void(ThreadState&, WindowRec)>& work) {
+  return runOnOwner(window, [&] {
+    ThreadState* ts = thisThread();
+    WindowRec copy;
+    {
+      Registry& reg = registry();
+      std::lock_guard<std::mutex> lock(reg.mutex);
+      WindowRec* rec = findWindow(reg, window);
+      if (!rec) return intptr_t(0);
+      copy = *rec;
+    }
+    work(*ts, copy);
+    return intptr_t(1);
+  });
+}
+
+void sendGeometryMessages(WindowId id, const WindowRec& before, int x, int y, int w, int h) {
+  Message msg;
+  msg.window = id;
+  if (x != before.x || y != before.y) {
+    msg.code = MSG_MOVE;
+    msg.wparam = x;
+    msg.lparam = y;
+    callProc(msg);
+  }
+  if (w != before.w || h != before.h) {
+    msg.code = MSG_SIZE;
+    msg.wparam = w;
+    msg.lparam = h;
+    callProc(msg);
+  }
+}
+
+Cursor cursorFor(ThreadState& ts, CursorKind shape) {
+  static const unsigned shapes[] = {XC_left_ptr, XC_sb_v_double_arrow, XC_sb_h_double_arrow,
+                                    XC_bottom_right_corner, XC_bottom_left_corner};
+  int i = int(shape);
+  if (i < 0 || i > 4) i = 0;
+  if (!ts.cursors[i]) ts.cursors[i] = XCreateFontCursor(ts.dpy, shapes[i]);
+  return ts.cursors[i];
+}
+
+}  // namespace
+
+bool destroyOwnedWindow(ThreadState& ts, WindowId id) {
+  Registry& reg = registry();
+  std::vector<WindowRec> gone;
+  {
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    gone = subtree(reg, id);
+  }
+  if (gone.empty()) return false;
+  for (const WindowRec& rec : gone)
+    if (rec.ic) XDestroyIC(rec.ic);
+  XDestroyWindow(ts.dpy, gone.front().xid);
+  XSync(ts.dpy, False);  // gone on the server when the caller goes on
+  for (const WindowRec& rec : gone) {
+    if (rec.owner != ts.queue) continue;
+    Message msg;
+    msg.window = rec.id;
+    msg.code = MSG_DESTROY;
+    callProc(msg);
+    if (ts.activeTop == rec.id) ts.activeTop = 0;
+  }
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  for (const WindowRec& rec : gone) {
+    reg.byXid.erase(rec.xid);
+    reg.windows.erase(rec.id);
+  }
+  return true;
+}
+
+}  // namespace plat::x11
+
+namespace plat {
+
+using namespace plat::x11;
+
+bool registerWindowClass(const std::string& name, WindowProc proc, Background background) {
+  if (name.empty() || !proc) return false;
+  Registry& reg = registry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  return reg.classes.emplace(name, ClassRec{proc, background}).second;
+}
+
+WindowId createWindow(const WindowSpec& spec, void* user) {
+  ThreadState* ts = thisThread();
+  if (!ts || !sizeInRange(spec.width, spec.height)) return 0;
+  if (spec.child && !spec.parent) return 0;
+  Registry& reg = registry();
+  ClassRec cls;
+  Window parentXid = 0;
+  {
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    auto c = reg.classes.find(spec.className);
+    if (c == reg.classes.end()) return 0;
+    cls = c->second;
+    if (spec.parent) {
+      WindowRec* parent = findWindow(reg, spec.parent);
+      if (!parent) return 0;
+      parentXid = parent->xid;
+    }
+  }
+  Window xid = createXWindow(ts->dpy, spec, parentXid, cls.background);
+  if (!spec.child) setTopLevelProperties(ts->dpy, xid, spec.title, parentXid);
+  WindowRec rec;
+  rec.xid = xid;
+  rec.owner = ts->queue;
+  rec.parent = spec.parent;
+  rec.child = spec.child;
+  rec.proc = cls.proc;
+  rec.x = spec.x;
+  rec.y = spec.y;
+  rec.w = spec.width;
+  rec.h = spec.height;
+  rec.ic = createInputContext(*ts, xid);
+  XSync(ts->dpy, False);  // the window exists on the server when the caller goes on
+  {
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    rec.id = reg.nextWindow++;
+    reg.windows[rec.id] = rec;
+    reg.byXid[xid] = rec.id;
+  }
+  Message created;
+  created.window = rec.id;
+  created.code = MSG_CREATE;
+  created.lparam = reinterpret_cast<intptr_t>(user);
+  callProc(created);
+  return rec.id;
+}
+
+bool destroyWindow(WindowId window) {
+  return runOnOwner(window, [window] {
+    return intptr_t(destroyOwnedWindow(*thisThread(), window));
+  });
+}
+
+bool windowExists(WindowId window) {
+  Registry& reg = registry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  return findWindow(reg, window) != nullptr;
+}
+
+bool moveResize(WindowId window, int x, int y, int width, int height) {
+  if (!sizeInRange(width, height)) return false;
+  return onOwner(window, [&](ThreadState& ts, WindowRec before) {
+    {
+      Registry& reg = registry();
+      std::lock_guard<std::mutex> lock(reg.mutex);
+      WindowRec* rec = findWindow(reg, window);
+      rec->x = x;
+      rec->y = y;
+      rec->w = width;
+      rec->h = height;
+      rec->echoSerial = NextRequest(ts.dpy);
+    }
+    XMoveResizeWindow(ts.dpy, before.xid, x, y, unsigned(width), unsigned(height));
+    XSync(ts.dpy, False);  // later ConfigureNotify serials then tell outside changes apart
+    sendGeometryMessages(window, before, x, y, width, height);
+  });
+}
+
+bool showWindow(WindowId window, bool show) {
+  return onOwner(window, [&](ThreadState& ts, WindowRec rec) {
+    {
+      Registry& reg = registry();
+      std::lock_guard<std::mutex> lock(reg.mutex);
+      findWindow(reg, window)->mapped = show;
+    }
+    if (show)
+      XMapWindow(ts.dpy, rec.xid);
+    else
+      XUnmapWindow(ts.dpy, rec.xid);
+    XSync(ts.dpy, False);  // shown or hidden on the server when the caller goes on
+  });
+}
+
+bool updateWindow(WindowId window) {
+  return onOwner(window, [&](ThreadState& ts, WindowRec) {
+    XSync(ts.dpy, False);
+    pumpEvents(ts);  // the exposures of a window just shown
+    Message msg;
+    {
+      Registry& reg = registry();
+      std::lock_guard<std::mutex> lock(reg.mutex);
+      WindowRec* rec = findWindow(reg, window);
+      if (!rec || rec->invalid.empty() || !viewable(reg, *rec)) return;
+      msg.rect = rec->invalid;
+      rec->invalid = Rect{};
+    }
+    msg.window = window;
+    msg.code = MSG_PAINT;
+    callProc(msg);
+  });
+}
+
+bool invalidate(WindowId window, const Rect& rect) {
+  Registry& reg = registry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  WindowRec* rec = findWindow(reg, window);
+  if (!rec) return false;
+  Rect clipped{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, rec->w),
+               std::min(rect.bottom, rec->h)};
+  uniteRect(rec->invalid, clipped);
+  return true;
+}
+
+bool invalidate(WindowId window) {
+  return invalidate(window, Rect{0, 0, kMaxSize, kMaxSize});
+}
+
+bool enableWindow(WindowId window, bool enable) {
+  Registry& reg = registry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  WindowRec* rec = findWindow(reg, window);
+  if (!rec) return false;
+  rec->enabled = enable;
+  return true;
+}
+
+bool windowEnabled(WindowId window) {
+  Registry& reg = registry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  WindowRec* rec = findWindow(reg, window);
+  return rec && rec->enabled;
+}
+
+bool setFocus(WindowId window) {
+  if (window == 0) {
+    Display* dpy = callerDisplay();
+    if (!dpy) return false;
+    XSetInputFocus(dpy, None, RevertToNone, CurrentTime);
+    XSync(dpy, False);
+    return true;
+  }
+  return onOwner(window, [](ThreadState& ts, WindowRec rec) {
+    XSetInputFocus(ts.dpy, rec.xid, RevertToParent, CurrentTime);  // not viewable: error absorbed
+    XSync(ts.dpy, False);
+  });
+}
+
+bool setCursor(WindowId window, CursorKind shape) {
+  return onOwner(window, [shape](ThreadState& ts, WindowRec rec) {
+    XDefineCursor(ts.dpy, rec.xid, cursorFor(ts, shape));
+    XFlush(ts.dpy);
+  });
+}
+
+bool windowGeometry(WindowId window, int& x, int& y, int& width, int& height) {
+  Registry& reg = registry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  WindowRec* rec = findWindow(reg, window);
+  if (!rec) return false;
+  x = rec->x;
+  y = rec->y;
+  width = rec->w;
+  height = rec->h;
+  return true;
+}
+
+}  // namespace plat

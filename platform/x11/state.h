@@ -1,0 +1,153 @@
+#pragma once
+// Private to platform/*.cpp: the registry of windows and queues, the calling
+// thread's own state and the helpers the parts of the layer share. Nothing
+// outside platform/ includes this header.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/queue.h"
+#include "platform/window.h"
+
+namespace plat::x11 {
+
+// ---- connections (connection.cpp)
+
+// Calls XInitThreads and installs the non-fatal error handler, once.
+void initOnce();
+// A new connection to the default display; null when there is none.
+Display* openDisplay();
+// The shared connection of threads that own no windows; null without a display.
+Display* appDisplay();
+// The calling thread's own connection when it has a queue, else appDisplay().
+Display* callerDisplay();
+
+struct Atoms {
+  Atom wmProtocols, wmDeleteWindow, netWmName, netWmPid, utf8String, motifWmHints;
+};
+const Atoms& atoms();
+
+// ---- registry (registry.cpp); every field is guarded by Registry::mutex, a
+// leaf lock: no window procedure and no Xlib call runs while it is held.
+
+struct ClassRec {
+  WindowProc proc = nullptr;
+  Background background;
+};
+
+struct WindowRec {
+  WindowId id = 0;
+  Window xid = 0;
+  QueueId owner = 0;
+  WindowId parent = 0;  // X parent for a child, owner window for a top-level one
+  bool child = false;
+  WindowProc proc = nullptr;
+  int x = 0, y = 0, w = 1, h = 1;
+  bool enabled = true;
+  bool mapped = false;
+  Rect invalid;                   // empty when nothing waits for paint
+  unsigned long echoSerial = 0;   // ConfigureNotify up to this serial echoes our own change
+  XIC ic = nullptr;
+};
+
+struct SyncRequest {
+  std::function<intptr_t()> work;
+  WindowId window = 0;
+  bool finished = false;
+  bool ok = false;
+  intptr_t result = 0;
+};
+
+struct QueueRec {
+  std::deque<Message> posted;
+  std::deque<std::shared_ptr<SyncRequest>> requests;
+};
+
+struct Registry {
+  std::mutex mutex;
+  std::condition_variable requestFinished;
+  uint64_t nextWindow = 1;
+  uint64_t nextQueue = 1;
+  std::map<WindowId, WindowRec> windows;
+  std::map<Window, WindowId> byXid;
+  std::map<QueueId, QueueRec> queues;
+  std::map<std::string, ClassRec> classes;
+  WindowId captured = 0;  // the window that holds the pointer, or 0
+};
+Registry& registry();
+
+// With the registry locked:
+WindowRec* findWindow(Registry& reg, WindowId id);
+WindowId windowOfXid(Registry& reg, Window xid);
+bool viewable(Registry& reg, const WindowRec& rec);
+bool inputEnabled(Registry& reg, const WindowRec& rec);  // it and every parent enabled
+WindowId topLevelOf(Registry& reg, WindowId id);
+void uniteRect(Rect& into, const Rect& add);
+
+// Appends a window message to its owner's posted messages; false when gone.
+bool postWindowMessage(const Message& msg);
+
+// ---- the calling thread's own state (queue.cpp)
+
+struct KeyTable {
+  uint8_t vk[256] = {};        // by X keycode
+  uint8_t numpadVk[256] = {};  // keypad digits and decimal with Num Lock on
+};
+
+struct ThreadState {
+  QueueId queue = 0;
+  Display* dpy = nullptr;
+  XIM im = nullptr;
+  std::deque<Message> input;  // translated X events, oldest first
+  uint8_t keys[256] = {};
+  KeyTable keyTable;
+  WindowId activeTop = 0;
+  Cursor cursors[5] = {};
+};
+// Null when the calling thread has no queue.
+ThreadState* thisThread();
+
+// Runs work on the window's owning thread and waits (directly when the caller
+// owns it). False when the window or its thread is gone.
+bool runOnOwner(WindowId window, const std::function<intptr_t()>& work, intptr_t* result = nullptr);
+
+// The same without waiting: the owner runs work at its next peek or get (at
+// once when the caller owns the window). False when the window or its thread
+// is gone.
+bool runOnOwnerLater(WindowId window, const std::function<intptr_t()>& work);
+
+// Calls a window's procedure on the calling (owning) thread.
+intptr_t callProc(const Message& msg);
+
+// Reads every event waiting on the thread's connection into its input.
+void pumpEvents(ThreadState& ts);
+
+// ---- windows (window.cpp)
+
+// Destroys a window owned by the calling thread, and its children.
+bool destroyOwnedWindow(ThreadState& ts, WindowId id);
+
+// Class, title, protocols, process id and owner of a new top-level window
+// (properties.cpp).
+void setTopLevelProperties(Display* dpy, Window xid, const std::string& titleCp932,
+                           Window ownerXid);
+
+// ---- events and keys (events.cpp, keyboard.cpp)
+
+void translateEvent(ThreadState& ts, XEvent& ev);
+void buildKeyTable(Display* dpy, KeyTable& table);
+// Virtual key of a key event (0 when unknown).
+uint8_t virtualKeyOf(const ThreadState& ts, const XKeyEvent& ev);
+void noteKey(ThreadState& ts, uint8_t vk, bool down);
+uint8_t virtualKeyOfButton(unsigned button);  // 0 for wheel and unknown buttons
+
+}  // namespace plat::x11

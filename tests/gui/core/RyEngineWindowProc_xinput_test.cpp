@@ -1,0 +1,137 @@
+// Keys, wheel, input-method text and close keys injected through XTEST reach
+// the engine through its window thread.
+#include "engine_support.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "platform/keyboard.h"
+
+using namespace testsupport;
+
+namespace {
+
+// The top stage stands where no test of the other executables puts a window.
+constexpr int kTopX = 1100, kTopY = 850;
+
+class WindowInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    top = openTop(kTopX, kTopY, 120, 120, true);
+    child = new RyStageBase;
+    child->x = 10;
+    child->y = 10;
+    child->w = 50;
+    child->h = 50;
+    top->addChild(child, true);
+    top->setFocus();
+    waitUntil([&] { return focusWindow() == Server::xid(top); });
+    // Over the top stage, beside the child.
+    XTestFakeMotionEvent(server.dpy(), -1, kTopX + 100, kTopY + 100, CurrentTime);
+    server.sync();
+    takeEvents(globalEngine);
+  }
+  void TearDown() override {
+    for (KeySym s : {XK_Alt_L, XK_a}) key(s, false);
+    delete child;
+    delete top;
+    freeDeletedObjects();
+  }
+  unsigned long focusWindow() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(server.dpy(), &focus, &revert);
+    return focus;
+  }
+  void key(KeySym sym, bool down) {
+    XTestFakeKeyEvent(server.dpy(), XKeysymToKeycode(server.dpy(), sym), down, CurrentTime);
+    server.sync();
+  }
+  uint8_t keyState(int vk) {
+    return locked([vk] { return globalEngine->systemState.keyState[vk]; });
+  }
+  RyUserState pending() {
+    return locked([] { return globalEngine->pending; });
+  }
+
+  Server server;
+  RyStageBase* top = nullptr;
+  RyStageBase* child = nullptr;
+};
+
+TEST_F(WindowInput, AKeyPressedAndReleasedBeforeThePollLeavesBothFlags) {
+  key(XK_a, true);
+  ASSERT_TRUE(waitUntil([&] { return keyState(0x41) & 0x80; })) << "the idle copy of the key table";
+  key(XK_a, false);
+  ASSERT_TRUE(waitUntil([&] { return pending().keyUp; }));
+  RyUserState p = pending();
+  EXPECT_TRUE(p.keyDown);
+  EXPECT_EQ(p.virtualKey, 0x41);
+  EXPECT_TRUE(waitUntil([&] { return !(keyState(0x41) & 0x80); }));
+}
+
+TEST_F(WindowInput, TheLastWheelNotchReplacesTheOneBefore) {
+  XTestFakeMotionEvent(server.dpy(), -1, kTopX + 20, kTopY + 20, CurrentTime);  // over the child
+  for (unsigned b : {4u, 5u}) {
+    XTestFakeButtonEvent(server.dpy(), b, True, CurrentTime);
+    XTestFakeButtonEvent(server.dpy(), b, False, CurrentTime);
+  }
+  server.sync();
+  EXPECT_TRUE(waitUntil([&] { return pending().wheel == -120; }));
+}
+
+TEST_F(WindowInput, MouseButtonsReachTheKeyStateBuffer) {
+  XTestFakeButtonEvent(server.dpy(), 1, True, CurrentTime);
+  server.sync();
+  EXPECT_TRUE(waitUntil([&] { return keyState(plat::VK_LBUTTON) & 0x80; }));
+  XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
+  server.sync();
+  EXPECT_TRUE(waitUntil([&] { return !(keyState(plat::VK_LBUTTON) & 0x80); }));
+}
+
+TEST_F(WindowInput, AltF4OnAChildClosesNothingButRaisesCloseOnItsTopStage) {
+  child->setFocus();
+  ASSERT_TRUE(waitUntil([&] { return focusWindow() == Server::xid(child); }));
+  key(XK_Alt_L, true);
+  key(XK_F4, true);
+  key(XK_F4, false);
+  key(XK_Alt_L, false);
+  ASSERT_TRUE(waitUntil([&] { return locked([] { return !globalEngine->eventQueue.empty(); }); }));
+  auto events = takeEvents(globalEngine);
+  ASSERT_EQ(kindsOf(events), (std::vector<int>{RY_EVENT_CLOSE}));
+  EXPECT_EQ(events[0].stage, top);
+  EXPECT_TRUE(top->created);
+  EXPECT_FALSE(pending().keyDown) << "keys with Alt held are system keys";
+}
+
+TEST_F(WindowInput, InputMethodResultsArriveWholeUpTo1023Bytes) {
+  std::string text(1023, 'x');
+  text.replace(0, 2, "\x82\xA0");  // a kana first
+  ASSERT_TRUE(plat::testing::commitImeText(child->window, text + "overflow"));
+  ASSERT_TRUE(waitUntil([&] { return pending().imeText; }));
+  RyString result = locked([] { return globalEngine->imeResultText; });
+  EXPECT_TRUE(result == RyString(text));
+}
+
+TEST_F(WindowInput, SetFocusMovesTheKeyboardFocusAndQueuesARequest) {
+  EXPECT_EQ(focusWindow(), Server::xid(top));  // set up by the fixture
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    ASSERT_EQ(globalEngine->focusRequests.size(), 1u);
+    EXPECT_EQ(globalEngine->focusRequests[0].stage, top);
+  }
+  globalEngine->current.focusStage = top;
+  top->setFocus();
+  EXPECT_EQ(locked([] { return globalEngine->focusRequests.size(); }), 1u) << "already the focus";
+  globalEngine->current.focusStage = nullptr;
+  auto* loose = new RyStageBase;
+  loose->setFocus();  // no engine: nothing
+  EXPECT_EQ(locked([] { return globalEngine->focusRequests.size(); }), 1u);
+  delete loose;
+  child->setFocus();
+  EXPECT_TRUE(waitUntil([&] { return focusWindow() == Server::xid(child); }));
+  child->setCursor(plat::CursorKind::SizeWE);
+  EXPECT_EQ(child->cursor.load(), plat::CursorKind::SizeWE);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "engine_support.h"
+
+#include "platform/time.h"
+
+namespace testsupport {
+namespace {
+
+// The application engine is never deleted; at the end of a test program its
+// window thread is stopped so that nothing runs while the process exits.
+class StopGlobalEngine : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    freeDeletedObjects();
+    if (!globalEngine) return;
+    globalEngine->requestStop();
+    waitUntil([] { return globalEngine->finished.load(); }, 5000);
+  }
+};
+
+const auto* registered = ::testing::AddGlobalTestEnvironment(new StopGlobalEngine);
+
+}  // namespace
+
+bool waitUntil(const std::function<bool()>& pred, int ms) {
+  for (int i = 0; i < ms; ++i) {
+    if (pred()) return true;
+    plat::sleepMs(1);
+  }
+  return pred();
+}
+
+void PaintedStage::paint(plat::Surface* surface) {
+  int wide = dirtyRight - dirtyLeft, high = dirtyBottom - dirtyTop;
+  {
+    std::lock_guard<std::mutex> hold(m);
+    areas.push_back({dirtyLeft, dirtyTop, dirtyRight, dirtyBottom});
+  }
+  if (wide <= 0 || high <= 0) return;
+  std::vector<uint32_t> pixels(size_t(wide) * size_t(high), 0xFF000000u | colour);
+  plat::ImageView view{reinterpret_cast<const uint8_t*>(pixels.data()), wide, high, wide * 4};
+  plat::blit(surface, dirtyLeft, dirtyTop, view, 0, 0, wide, high);
+}
+
+std::vector<std::vector<int>> PaintedStage::painted() {
+  std::lock_guard<std::mutex> hold(m);
+  return areas;
+}
+
+std::vector<RyEventState> takeEvents(RyEngine* engine) {
+  std::vector<RyEventState> out;
+  RyEventState e;
+  while (engine->popEvent(e)) out.push_back(e);
+  return out;
+}
+
+std::vector<int> kindsOf(const std::vector<RyEventState>& events) {
+  std::vector<int> kinds;
+  for (const RyEventState& e : events) kinds.push_back(e.kind);
+  return kinds;
+}
+
+void flushStage(RyStageBase* stage) {
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  if (!stage->dirtyRectIsEmpty()) stage->flushDirtyRect();
+  stage->resetDirtyRect();
+}
+
+}  // namespace testsupport

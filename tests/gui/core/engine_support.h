@@ -1,0 +1,77 @@
+#pragma once
+// Test helpers for engines and stages: bounded waits, the X server's view of
+// a stage's window, a stage that paints a colour, and the engine's events.
+#include <gtest/gtest.h>  // before Xlib
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "gui/core/RyEngine.h"
+#include "gui/core/RyStageBase.h"
+#include "platform/testing.h"
+#include "support/x_server.h"
+
+namespace testsupport {
+
+// Runs f under globalLock: what the window thread writes is read that way.
+template <class F>
+auto locked(F f) {
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  return f();
+}
+
+// Polls pred every millisecond for at most ms milliseconds.
+bool waitUntil(const std::function<bool()>& pred, int ms = 3000);
+
+class Server : public ServerBase {
+ public:
+  using ServerBase::exists;
+  using ServerBase::geometry;
+  using ServerBase::mapped;
+  using ServerBase::parentOf;
+  using ServerBase::pixel;
+  static unsigned long xid(const RyStageBase* s) { return plat::testing::xWindowOf(s->window); }
+  bool mapped(const RyStageBase* s) { return ServerBase::mapped(xid(s)); }
+  bool exists(const RyStageBase* s) { return ServerBase::exists(xid(s)); }
+  bool geometry(const RyStageBase* s, int& x, int& y, int& w, int& h) {
+    return ServerBase::geometry(xid(s), x, y, w, h);
+  }
+  unsigned long parentOf(const RyStageBase* s) { return ServerBase::parentOf(xid(s)); }
+  uint32_t pixel(const RyStageBase* s, int x, int y) { return ServerBase::pixel(xid(s), x, y); }
+};
+
+// Paints its whole dirty area in a colour and records the areas painted.
+class PaintedStage : public RyStageBase {
+ public:
+  explicit PaintedStage(uint32_t rgb = 0xFF0000) : colour(rgb) {}
+  void paint(plat::Surface* surface) override;
+  std::vector<std::vector<int>> painted();  // left, top, right, bottom
+  std::atomic<uint32_t> colour;
+
+ private:
+  std::mutex m;
+  std::vector<std::vector<int>> areas;
+};
+
+// The kinds of the events queued so far, taken off the queue.
+std::vector<RyEventState> takeEvents(RyEngine* engine);
+std::vector<int> kindsOf(const std::vector<RyEventState>& events);
+
+// What the frame loop's flush does for one stage.
+void flushStage(RyStageBase* stage);
+
+// Opens a top-level stage of the given geometry on an engine (0: globalEngine).
+template <class Stage = RyStageBase>
+Stage* openTop(int x, int y, int w, int h, bool show, RyEngine* engine = nullptr) {
+  auto* s = new Stage;
+  s->x = x;
+  s->y = y;
+  s->w = w;
+  s->h = h;
+  s->resetDirtyRect();
+  s->openTopLevel(show, nullptr, engine);
+  return s;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,227 @@
+// Input injected through XTEST: pointer, focus, key table, key and wheel
+// messages, enabling and the close key.
+#include <gtest/gtest.h>  // before Xlib, whose None macro breaks it
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/keyboard.h"
+#include "platform/testing.h"
+#include "platform/window.h"
+#include "window_thread_support.h"
+
+using namespace testsupport;
+
+namespace {
+
+// The top window stands where no test of the other executables puts one.
+constexpr int kTopX = 1000, kTopY = 700;
+
+class Input : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerTestClasses();
+    clearRecorded();
+    top = thread.create(spec(kTopX, kTopY, 100, 100));
+    child = thread.create(spec(10, 10, 40, 40, top, true));
+    plat::showWindow(top, true);
+    plat::showWindow(child, true);
+    plat::setFocus(top);
+    pointerTo(kTopX + 60, kTopY + 60);  // over the top window, beside the child
+  }
+  void TearDown() override { releaseModifiers(); }
+
+  void pointerTo(int x, int y) {
+    XTestFakeMotionEvent(server.dpy(), -1, x, y, CurrentTime);
+    server.sync();
+  }
+  unsigned keycode(KeySym sym) { return XKeysymToKeycode(server.dpy(), sym); }
+  void key(unsigned code, bool down) {
+    XTestFakeKeyEvent(server.dpy(), code, down, CurrentTime);
+    server.sync();
+  }
+  void tap(unsigned code) {
+    key(code, true);
+    key(code, false);
+  }
+  void button(unsigned b, bool down) {
+    XTestFakeButtonEvent(server.dpy(), b, down, CurrentTime);
+    server.sync();
+  }
+  void releaseModifiers() {
+    for (KeySym s : {XK_Shift_L, XK_Alt_L}) key(keycode(s), false);
+  }
+  // The window thread's key table.
+  std::vector<uint8_t> keys() {
+    std::vector<uint8_t> table(256);
+    thread.run([&] { plat::keyboardState(table.data()); });
+    return table;
+  }
+  // Waits for a message of a window and returns it (code 0 when none came).
+  plat::Message waitFor(plat::WindowId window, uint32_t code, intptr_t wparam = -1) {
+    plat::Message found;
+    waitUntil([&] {
+      for (const Recorded& r : recorded(window))
+        if (r.msg.code == code && (wparam == -1 || r.msg.wparam == wparam)) {
+          found = r.msg;
+          return true;
+        }
+      return false;
+    }, 2000);
+    return found;
+  }
+
+  WindowThread thread;
+  Server server;
+  plat::WindowId top = 0, child = 0;
+};
+
+TEST_F(Input, CursorPositionFollowsThePointer) {
+  pointerTo(123, 234);
+  plat::Point p = plat::cursorPos();
+  EXPECT_EQ(p.x, 123);
+  EXPECT_EQ(p.y, 234);
+}
+
+TEST_F(Input, FocusGoesWhereAsked) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(server.dpy(), &focus, &revert);
+  EXPECT_EQ(focus, plat::testing::xWindowOf(top));
+  EXPECT_EQ(waitFor(top, plat::MSG_ACTIVATE).wparam, 1) << "the focused top-level window is active";
+  ASSERT_TRUE(plat::setFocus(child));
+  server.sync();
+  XGetInputFocus(server.dpy(), &focus, &revert);
+  EXPECT_EQ(focus, plat::testing::xWindowOf(child));
+}
+
+TEST_F(Input, KeysSetTheTableAndSendKeyMessages) {
+  tap(keycode(XK_a));
+  EXPECT_EQ(waitFor(top, plat::MSG_KEYUP).wparam, 0x41);
+  std::vector<uint32_t> codes;
+  for (uint32_t c : recordedCodes(top))
+    if (c == plat::MSG_KEYDOWN || c == plat::MSG_KEYUP) codes.push_back(c);
+  EXPECT_EQ(codes, (std::vector<uint32_t>{plat::MSG_KEYDOWN, plat::MSG_KEYUP}));
+  EXPECT_EQ(keys()[0x41], 0x01) << "up, toggled once";
+  key(keycode(XK_a), true);
+  waitUntil([&] { return keys()[0x41] == 0x80; }, 2000);
+  EXPECT_EQ(keys()[0x41], 0x80) << "down, toggled back";
+  key(keycode(XK_a), false);
+}
+
+TEST_F(Input, KeycodesMapToVirtualKeys) {
+  struct Case {
+    unsigned keycode;
+    uint8_t vk;
+  } cases[] = {
+      {keycode(XK_z), 0x5A},     {keycode(XK_5), 0x35},      {keycode(XK_Return), 0x0D},
+      {keycode(XK_Left), 0x25},  {keycode(XK_Delete), 0x2E}, {keycode(XK_F1), 0x70},
+      {keycode(XK_BackSpace), 0x08}, {48, 0xBA} /* ':' of the Japanese layout */,
+      {47, 0xBB} /* ';' */,      {97, 0xE2} /* backslash and '_' */,
+  };
+  for (const Case& c : cases) {
+    clearRecorded();
+    tap(c.keycode);
+    EXPECT_EQ(waitFor(top, plat::MSG_KEYDOWN).wparam, c.vk) << "keycode " << c.keycode;
+  }
+}
+
+TEST_F(Input, ShiftSetsItsSideAndTheGenericCode) {
+  key(keycode(XK_Shift_L), true);
+  ASSERT_TRUE(waitUntil([&] { return keys()[plat::VK_SHIFT] & 0x80; }, 2000));
+  auto table = keys();
+  EXPECT_TRUE(table[plat::VK_LSHIFT] & 0x80);
+  EXPECT_FALSE(table[plat::VK_RSHIFT] & 0x80);
+  key(keycode(XK_Shift_L), false);
+  ASSERT_TRUE(waitUntil([&] { return !(keys()[plat::VK_SHIFT] & 0x80); }, 2000));
+  EXPECT_FALSE(keys()[plat::VK_LSHIFT] & 0x80);
+}
+
+TEST_F(Input, MouseButtonsAppearInTheTable) {
+  struct Case {
+    unsigned button;
+    uint8_t vk;
+  } cases[] = {{1, plat::VK_LBUTTON}, {2, plat::VK_MBUTTON}, {3, plat::VK_RBUTTON}};
+  for (const Case& c : cases) {
+    button(c.button, true);
+    EXPECT_TRUE(waitUntil([&] { return keys()[c.vk] & 0x80; }, 2000)) << "button " << c.button;
+    button(c.button, false);
+    EXPECT_TRUE(waitUntil([&] { return !(keys()[c.vk] & 0x80); }, 2000)) << "button " << c.button;
+  }
+}
+
+TEST_F(Input, WheelNotchesArriveAsDeltas) {
+  pointerTo(kTopX + 20, kTopY + 20);  // over the child
+  button(4, true);
+  button(4, false);
+  EXPECT_EQ(waitFor(child, plat::MSG_MOUSEWHEEL).wparam, 120);
+  clearRecorded();
+  button(5, true);
+  button(5, false);
+  EXPECT_EQ(waitFor(child, plat::MSG_MOUSEWHEEL).wparam, -120);
+}
+
+TEST_F(Input, DisabledWindowsGetNoInputMessages) {
+  plat::enableWindow(top, false);
+  tap(keycode(XK_b));
+  ASSERT_TRUE(waitUntil([&] { return keys()[0x42] == 0x01; }, 2000)) << "the table still follows";
+  auto codes = recordedCodes(top);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), plat::MSG_KEYDOWN), 0);
+  pointerTo(kTopX + 20, kTopY + 20);
+  button(4, true);
+  button(4, false);
+  thread.run([] {});
+  plat::enableWindow(top, true);
+  tap(keycode(XK_b));
+  waitFor(top, plat::MSG_KEYDOWN);
+  codes = recordedCodes(child);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), plat::MSG_MOUSEWHEEL), 0)
+      << "a child of a disabled window gets nothing either";
+}
+
+TEST_F(Input, AltF4AsksTheTopLevelWindowToClose) {
+  plat::setFocus(child);
+  key(keycode(XK_Alt_L), true);
+  tap(keycode(XK_F4));
+  key(keycode(XK_Alt_L), false);
+  EXPECT_EQ(waitFor(child, plat::MSG_SYSKEYDOWN, plat::VK_F4).lparam, plat::kAltHeld);
+  EXPECT_EQ(waitFor(top, plat::MSG_CLOSE).code, uint32_t(plat::MSG_CLOSE));
+  auto codes = recordedCodes(child);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), plat::MSG_KEYDOWN), 0);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), plat::MSG_CLOSE), 0);
+  EXPECT_TRUE(plat::windowExists(top));
+}
+
+TEST_F(Input, InputMethodResultsArriveAsText) {
+  std::string text(1023, 'x');
+  text.replace(0, 2, "\x82\xA0");  // a CP932 kana first
+  ASSERT_TRUE(plat::testing::commitImeText(child, text));
+  EXPECT_EQ(waitFor(child, plat::MSG_IME_COMPOSITION).text, text);
+  EXPECT_FALSE(plat::testing::commitImeText(987654, "x"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Input, ACapturedWindowGetsTheButtonsOutsideIt) {
+  ASSERT_TRUE(plat::setCapture(child));
+  thread.run([] {});  // the owner has taken the pointer
+  pointerTo(5, 5);    // far outside
+  button(1, true);
+  EXPECT_TRUE(waitUntil([&] { return keys()[plat::VK_LBUTTON] & 0x80; }, 2000));
+  button(1, false);
+  EXPECT_TRUE(waitUntil([&] { return !(keys()[plat::VK_LBUTTON] & 0x80); }, 2000));
+  plat::releaseCapture();
+  thread.run([] {});
+  button(3, true);  // no longer ours
+  button(3, false);
+  thread.run([] {});
+  EXPECT_EQ(keys()[plat::VK_RBUTTON], 0);
+  EXPECT_FALSE(plat::setCapture(987654));
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/surface.h"
+#include "platform/testing.h"
+#include "platform/time.h"
+#include "platform/window.h"
+#include "window_thread_support.h"
+
+using namespace testsupport;
+
+namespace {
+
+class Paint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerTestClasses();
+    clearRecorded();
+  }
+  plat::WindowId shown(int x, int y, int w, int h) {
+    plat::WindowId id = thread.create(spec(x, y, w, h));
+    plat::showWindow(id, true);
+    return id;
+  }
+  WindowThread thread;
+  Server server;
+};
+
+// Each test draws in its own part of the screen: tests run side by side on
+// one server, and the server reads back what is visible.
+TEST_F(Paint, ExposedWindowIsPaintedByItsProcedure) {
+  plat::WindowId w = thread.create(spec(600, 0, 40, 30));
+  setPaintColour(w, 0x123456);
+  plat::showWindow(w, true);
+  ASSERT_TRUE(waitUntil([&] { server.sync(); return server.pixel(w, 39, 29) == 0x123456; }));
+  EXPECT_EQ(server.pixel(w, 0, 0), 0x123456u);
+}
+
+TEST_F(Paint, UpdateWindowPaintsBeforeReturning) {
+  plat::WindowId w = thread.create(spec(700, 0, 40, 30));
+  setPaintColour(w, 0x00FF00);
+  plat::showWindow(w, true);
+  ASSERT_TRUE(plat::updateWindow(w));
+  server.sync();
+  EXPECT_EQ(server.pixel(w, 20, 15), 0x00FF00u);
+}
+
+TEST_F(Paint, InvalidatedAreaIsRepaintedAlone) {
+  plat::WindowId w = thread.create(spec(800, 0, 40, 30));
+  setPaintColour(w, 0x0000FF);
+  plat::showWindow(w, true);
+  plat::updateWindow(w);
+  setPaintColour(w, 0xFF0000);
+  plat::invalidate(w, plat::Rect{10, 10, 20, 20});
+  ASSERT_TRUE(waitUntil([&] { server.sync(); return server.pixel(w, 15, 15) == 0xFF0000; }));
+  EXPECT_EQ(server.pixel(w, 25, 15), 0x0000FFu);
+  EXPECT_EQ(server.pixel(w, 9, 9), 0x0000FFu);
+}
+
+TEST_F(Paint, BlitCopiesBgraPixelsClipped) {
+  plat::WindowId w = shown(900, 0, 20, 20);
+  plat::updateWindow(w);
+  // 4 x 3 image: pixel (x, y) has red x * 60, green y * 80, blue 7.
+  std::vector<uint8_t> img(4 * 3 * 4);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) {
+      uint8_t* p = &img[size_t(y * 4 + x) * 4];
+      p[0] = 7, p[1] = uint8_t(y * 80), p[2] = uint8_t(x * 60), p[3] = 255;
+    }
+  plat::ImageView view{img.data(), 4, 3, 16};
+  plat::Surface* s = plat::acquireSurface(w);
+  ASSERT_NE(s, nullptr);
+  plat::blit(s, 18, 0, view, 0, 0, 4, 3);    // only two columns fit
+  plat::blit(s, 0, 10, view, 1, 1, 10, 10);  // source clipped to the image
+  plat::blit(s, -1, -1, view, 0, 0, 4, 3);   // destination clipped at the origin
+  plat::releaseSurface(s);
+  server.sync();
+  struct Case {
+    int x, y;
+    uint32_t rgb;
+  } cases[] = {
+      {18, 0, 0x000007}, {19, 0, 0x3C0007}, {19, 2, 0x3CA007},
+      {0, 10, 0x3C5007}, {2, 11, 0xB4A007},
+      {0, 0, 0x3C5007},  {2, 1, 0xB4A007},
+  };
+  for (const Case& c : cases) EXPECT_EQ(server.pixel(w, c.x, c.y), c.rgb) << c.x << "," << c.y;
+}
+
+TEST_F(Paint, DrawingIntoAWindowJustDestroyedIsHarmless) {
+  plat::WindowId w = shown(1000, 0, 20, 20);
+  plat::Surface* s = plat::acquireSurface(w);
+  plat::destroyWindow(w);
+  std::vector<uint8_t> img(20 * 20 * 4, 0x80);
+  unsigned long before = plat::testing::absorbedXErrors();
+  plat::blit(s, 0, 0, plat::ImageView{img.data(), 20, 20, 80}, 0, 0, 20, 20);
+  plat::releaseSurface(s);
+  plat::cursorPos();  // a round trip on the same connection brings the error back
+  EXPECT_GT(plat::testing::absorbedXErrors(), before);
+  EXPECT_EQ(plat::acquireSurface(w), nullptr);
+}
+
+}  // namespace

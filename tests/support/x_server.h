@@ -1,0 +1,87 @@
+#pragma once
+// A test's own connection to the X server, to check what the server shows of
+// a window: whether it is mapped, its geometry, parent, pixels and properties.
+// Include it after gtest (Xlib's None macro breaks gtest's headers).
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
+#include <string>
+
+namespace testsupport {
+
+class ServerBase {
+ public:
+  ServerBase() : dpy_(XOpenDisplay(nullptr)) {}
+  ~ServerBase() {
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+  ServerBase(const ServerBase&) = delete;
+  ServerBase& operator=(const ServerBase&) = delete;
+
+  Display* dpy() const { return dpy_; }
+  void sync() { XSync(dpy_, False); }
+
+  bool exists(unsigned long xid) {
+    XWindowAttributes a{};
+    return xid && XGetWindowAttributes(dpy_, xid, &a);
+  }
+  bool mapped(unsigned long xid) {
+    XWindowAttributes a{};
+    return xid && XGetWindowAttributes(dpy_, xid, &a) && a.map_state != IsUnmapped;
+  }
+  // Relative to the parent window.
+  bool geometry(unsigned long xid, int& x, int& y, int& w, int& h) {
+    XWindowAttributes a{};
+    if (!xid || !XGetWindowAttributes(dpy_, xid, &a)) return false;
+    x = a.x;
+    y = a.y;
+    w = a.width;
+    h = a.height;
+    return true;
+  }
+  unsigned long parentOf(unsigned long xid) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!xid || !XQueryTree(dpy_, xid, &root, &parent, &children, &n)) return 0;
+    if (children) XFree(children);
+    return parent;
+  }
+  unsigned long root() { return DefaultRootWindow(dpy_); }
+  // 0xRRGGBB, or 0xDEADBEEF when it cannot be read.
+  uint32_t pixel(unsigned long xid, int x, int y) {
+    XImage* img = XGetImage(dpy_, xid, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return 0xDEADBEEF;
+    uint32_t p = uint32_t(XGetPixel(img, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(img);
+    return p;
+  }
+  // The raw bytes of a property (32-bit items as longs) and its type's name.
+  std::string property(unsigned long xid, const char* name, std::string* type = nullptr) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    Atom atom = XInternAtom(dpy_, name, False);
+    if (XGetWindowProperty(dpy_, xid, atom, 0, 1024, False, AnyPropertyType, &actualType,
+                           &format, &n, &after, &data) != Success)
+      return "";
+    std::string out;
+    if (data) {
+      size_t bytes = format == 32 ? n * sizeof(long) : n * size_t(format / 8);
+      out.assign(reinterpret_cast<char*>(data), bytes);
+      XFree(data);
+    }
+    if (type) {
+      char* typeName = actualType ? XGetAtomName(dpy_, actualType) : nullptr;
+      *type = typeName ? typeName : "";
+      if (typeName) XFree(typeName);
+    }
+    return out;
+  }
+
+ private:
+  Display* dpy_;
+};
+
+}  // namespace testsupport
