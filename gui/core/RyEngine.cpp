@@ -102,6 +102,63 @@ void RyEngine::forgetStage(RyStageBase* stage) {
     it = it->second == stage ? windowMap.erase(it) : std::next(it);
   RyStageBase* self = stage;
   mainStage.compare_exchange_strong(self, nullptr);
+  forgetTarget(stage, nullptr, nullptr, stage->widget);
+}
+
+namespace {
+
+// Whether any of the four target pointers names a forgotten object.
+struct Forgotten {
+  const RyStageBase* stage;
+  const Ry2DItemBase* item2D;
+  const Ry3DItemBase* item3D;
+  const RyWidget* widget;
+
+  template <class T>
+  static bool same(const T* field, const T* gone) {
+    return gone && field == gone;
+  }
+  bool names(const RyStageBase* s, const Ry2DItemBase* i2, const Ry3DItemBase* i3,
+             const RyWidget* w) const {
+    return same(s, stage) || same(i2, item2D) || same(i3, item3D) || same(w, widget);
+  }
+  bool event(const RyEventState& e) const { return names(e.stage, e.item2D, e.item3D, e.widget); }
+  bool request(const RyFocusRequest& r) const {
+    return names(r.stage, r.item2D, r.item3D, r.widget);
+  }
+  // A snapshot's hit and focus are each cleared whole.
+  void clear(RyUserState& state) const {
+    if (names(state.stage, state.item2D, state.item3D, state.widget)) {
+      state.hitKind = RY_TARGET_NONE;
+      state.stage = nullptr;
+      state.item2D = nullptr;
+      state.item3D = nullptr;
+      state.widget = nullptr;
+    }
+    if (names(state.focusStage, state.focus2DItem, state.focus3DItem, state.focusWidget)) {
+      state.focusStage = nullptr;
+      state.focus2DItem = nullptr;
+      state.focus3DItem = nullptr;
+      state.focusWidget = nullptr;
+    }
+  }
+};
+
+}  // namespace
+
+void RyEngine::forgetTarget(const RyStageBase* stage, const Ry2DItemBase* item2D,
+                            const Ry3DItemBase* item3D, const RyWidget* widget) {
+  Forgotten gone{stage, item2D, item3D, widget};
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  eventQueue.erase(std::remove_if(eventQueue.begin(), eventQueue.end(),
+                                  [&](const RyEventState& e) { return gone.event(e); }),
+                   eventQueue.end());
+  focusRequests.erase(std::remove_if(focusRequests.begin(), focusRequests.end(),
+                                     [&](const RyFocusRequest& r) { return gone.request(r); }),
+                      focusRequests.end());
+  gone.clear(current);
+  gone.clear(previous);
+  gone.clear(pending);
 }
 
 void RyEngine::pushEvent(RyEventState event) {

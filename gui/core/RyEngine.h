@@ -15,8 +15,12 @@
 #include "gui/core/RyThread.h"
 #include "gui/core/RyUserState.h"
 #include "platform/queue.h"
+#include "platform/window.h"
 
 class RyStageBase;
+class Ry2DItemBase;
+class Ry3DItemBase;
+class RyWidget;
 
 // Requests to a window thread: thread messages, lparam the stage concerned
 // (or 0); RY_MSG_RESIZE is sent to the stage's own window instead.
@@ -61,10 +65,29 @@ class RyEngine : public RyThread {
   // listed after its memory is gone.
   void forgetStage(RyStageBase* stage);
 
+  // Clears every reference to an object that is being destroyed (null
+  // arguments match nothing): the queued events that target it, the focus
+  // requests for it and the snapshot fields that name it. Application thread.
+  void forgetTarget(const RyStageBase* stage, const Ry2DItemBase* item2D,
+                    const Ry3DItemBase* item3D, const RyWidget* widget);
+
   // Any thread; under globalLock.
   void pushEvent(RyEventState event);
   // Application thread: takes the oldest event; false when there is none.
   bool popEvent(RyEventState& event);
+
+  // Frame steps, application thread. Each returns 1 (0 would end the loop).
+  // Snapshots the pointer, buttons, keys, wheel and input-method flags and
+  // finds what is under the pointer.
+  int pollInput();
+  // Queues the events that follow from the difference of the two snapshots
+  // and from the focus requests.
+  int makeEvents();
+  // Calls the connectors of every queued event's target, and of its parents
+  // while they pass events on, flushing the dirty rectangles after each.
+  int dispatchEvents();
+  // Brings every live stage's dirty rectangle to its window.
+  void flushDirtyRects();
 
   // Where the input method's composition window goes, in client pixels of
   // the focus window, and its font; written by the text box.
@@ -95,6 +118,19 @@ class RyEngine : public RyThread {
   void copyKeyboardState();
   void queueStageEvent(RyStageBase* stage, int kind, int value = 0, bool doubleClick = false);
   void paintStage(RyStageBase* stage, const plat::Message& msg);
+
+  RyStageBase* stageAt(plat::Point screen);
+  void pressButtons(RyStageBase* found, uint32_t now);
+  void releaseButtons(uint32_t now);
+  void hitTestStage(bool dragging);
+  void hitTest3DStage(bool dragging);
+  void pushFrom(const RyUserState& snapshot, int kind);
+  void pushToFocus(const RyUserState& snapshot, int kind, const RyUserState& focus);
+  void makeButtonEvents();
+  void makeFocusEvents();
+  void moveFocusTo(RyStageBase* stage, Ry2DItemBase* item2D, Ry3DItemBase* item3D,
+                   RyWidget* widget);
+  bool connectorsFor(const RyEventState& event, std::vector<class RyEventConnector*>& out);
 };
 
 // The application engine: made by the first stage ever constructed, never
@@ -125,3 +161,13 @@ bool globalLockHeldByCaller();
 // Appends {stage, no 2D item, the stage's widget, no 3D item} to the focus
 // requests of the stage's engine; nothing without an engine.
 void requestStageFocus(RyStageBase* stage);
+// The same for a GUI 3D item: {its 3D stage, no 2D item, its widget, the
+// item}; nothing when it is shown by no stage or the stage has no engine.
+void request3DItemFocus(Ry3DItemBase* item);
+
+// Fills an event from a snapshot: its target, coordinates, wheel, key and
+// double click; target type 4 with a 2D item, else 5 with a 3D item, else 1.
+void makeEventState(RyEventState& event, const RyUserState& snapshot, int kind);
+
+// Queues the close event of a stage with its engine (application thread).
+void postStageCloseEvent(RyStageBase* stage);

@@ -1,7 +1,6 @@
 // The engine's window thread: window classes, the message loop, and creating
 // and destroying the windows of queued stages.
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 
 #include "gui/core/RyEngine.h"
@@ -71,7 +70,7 @@ void RyEngine::copyKeyboardState() {
   uint8_t keys[256];
   plat::keyboardState(keys);
   std::lock_guard<std::recursive_mutex> hold(globalLock);
-  std::memcpy(systemState.keyState.get(), keys, 256);
+  for (int i = 0; i < 256; ++i) systemState.keyState[i].store(keys[i], std::memory_order_relaxed);
   ++systemState.keyState[256];  // wraps from 255 to 0
 }
 

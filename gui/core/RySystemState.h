@@ -1,6 +1,7 @@
 #pragma once
 // What the window thread keeps for an engine beside the snapshots: the
 // key-state buffer, the dropped files and the click times.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,8 +14,9 @@ class RySystemState : public virtual RyGUICoreObject {
   RySystemState();  // buffer zeroed
 
   // Bytes 0-255 as the keyboard state gives them (0x80 down, 0x01 toggled),
-  // byte 256 the window thread's idle counter, which wraps.
-  std::unique_ptr<uint8_t[]> keyState;
+  // byte 256 the window thread's idle counter, which wraps. The window thread
+  // writes it under globalLock; callbacks read single bytes without the lock.
+  std::unique_ptr<std::atomic<uint8_t>[]> keyState;
   std::vector<RyString> droppedFiles;
   uint32_t lastPressTime = 0;
   uint32_t lastReleaseTime = 0;

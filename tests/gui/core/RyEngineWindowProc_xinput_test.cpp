@@ -48,7 +48,7 @@ class WindowInput : public ::testing::Test {
     server.sync();
   }
   uint8_t keyState(int vk) {
-    return locked([vk] { return globalEngine->systemState.keyState[vk]; });
+    return locked([vk] { return globalEngine->systemState.keyState[vk].load(); });
   }
   RyUserState pending() {
     return locked([] { return globalEngine->pending; });

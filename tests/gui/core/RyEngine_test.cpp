@@ -56,7 +56,7 @@ TEST_F(Engines, TheIdleWindowThreadKeepsCopyingTheKeyboardState) {
   auto* engine = new RyEngine;
   auto counter = [&] {
     std::lock_guard<std::recursive_mutex> hold(globalLock);
-    return engine->systemState.keyState[256];
+    return engine->systemState.keyState[256].load();
   };
   bool wrapped = false;
   uint8_t last = counter();

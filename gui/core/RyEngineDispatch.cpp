@@ -1,0 +1,62 @@
+// Dispatch: queued events reach the connectors of their targets, and what
+// the callbacks drew reaches the windows.
+#include <mutex>
+
+#include "gui/core/RyEngine.h"
+#include "gui/core/RyEventConnector.h"
+#include "gui/core/RyStageBase.h"
+#include "kernel/render/Ry3DItemBase.h"
+
+int RyEngine::dispatchEvents() {
+  RyEventState event;
+  std::vector<RyEventConnector*> connectors;
+  while (popEvent(event)) {
+    connectors.clear();
+    if (!connectorsFor(event, connectors)) continue;
+    for (RyEventConnector* connector : connectors) {
+      // A callback may have deleted a connector further on in the list.
+      if (!RyEventConnector::isRegistered(connector)) continue;
+      // Held here: a callback may delete the connector that is calling it.
+      std::shared_ptr<RyEventSignal> signal = connector->signalFor(event.kind);
+      if (!signal) continue;
+      (*signal)(event);
+      flushDirtyRects();
+    }
+  }
+  return 1;
+}
+
+// False when the event is dropped: it has no target, or its target is
+// disabled itself or through an ancestor. 2D items route their events once
+// they exist; until then no event names one.
+bool RyEngine::connectorsFor(const RyEventState& event, std::vector<RyEventConnector*>& out) {
+  if (event.item3D) {
+    bool guiItem = event.item3D->getObjectType() == ZM_NONE;
+    if (guiItem && !event.item3D->effectiveEnabled()) return false;
+    out = collect3DItemConnectors(event.item3D);
+    return true;
+  }
+  if (event.stage) {
+    if (!event.stage->effectiveEnabled()) return false;
+    out = collectStageConnectors(event.stage);
+    return true;
+  }
+  return false;
+}
+
+void RyEngine::flushDirtyRects() {
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  for (RyStageBase* stage : liveStages) {
+    if (stopRequested) return;
+    if (!stage->dirtyRectIsEmpty()) stage->flushDirtyRect();
+    stage->resetDirtyRect();
+  }
+}
+
+void postStageCloseEvent(RyStageBase* stage) {
+  if (!stage || !stage->engine) return;
+  RyEventState event;
+  event.kind = RY_EVENT_CLOSE;
+  event.stage = stage;
+  stage->engine->pushEvent(event);
+}

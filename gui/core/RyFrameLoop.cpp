@@ -1,0 +1,21 @@
+#include "gui/core/RyFrameLoop.h"
+
+#include "gui/core/RyEngine.h"
+#include "platform/time.h"
+
+bool runFrameSteps(RyEngine* engine) {
+  if (!engine || engine->stopRequested || engine->finished) return false;
+  if (!engine->pollInput()) return false;
+  if (!engine->makeEvents()) return false;
+  if (!engine->dispatchEvents()) return false;
+  engine->flushDirtyRects();
+  freeDeletedObjects();
+  return true;
+}
+
+bool waitForWindowThread(RyEngine* engine, int maxMs) {
+  if (!engine) return true;
+  for (int waited = 0; !engine->finished && engine->running && waited < maxMs; ++waited)
+    plat::sleepMs(1);
+  return engine->finished || !engine->running;
+}
