@@ -1,0 +1,295 @@
+// Input injected through XTEST, polled and turned into events frame by
+// frame: a table of actions and the events each frame must queue, with
+// their targets and client coordinates; and a 3D stage's items under the
+// pointer.
+#include "engine_support.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <functional>
+
+#include "gui/core/RyEventConnector.h"
+#include "kernel/render/Ry3DItemBase.h"
+#include "kernel/render/zm_ItemScene.h"
+#include "kernel/render/zm_Window.h"
+#include "platform/keyboard.h"
+#include "platform/time.h"
+
+using namespace testsupport;
+
+namespace {
+
+// The top stage stands where no test of the other executables puts a window;
+// (kOutX, kOutY) is over no window at all.
+constexpr int kTopX = 800, kTopY = 400;
+constexpr int kOutX = 790, kOutY = 390;
+constexpr int kAny = -99999;
+
+class InputFrames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pointerTo(kOutX, kOutY);
+    top = openTop(kTopX, kTopY, 300, 200, true);
+  }
+  void TearDown() override {
+    for (unsigned b : {1u, 2u, 3u}) XTestFakeButtonEvent(server.dpy(), b, False, CurrentTime);
+    XTestFakeKeyEvent(server.dpy(), XKeysymToKeycode(server.dpy(), XK_a), False, CurrentTime);
+    server.sync();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) delete *it;
+    delete top;
+    freeDeletedObjects();
+  }
+  template <class Stage = RyStageBase>
+  Stage* addChild(RyStageBase* parent, int x, int y, int w, int h) {
+    auto* s = new Stage;
+    s->x = x;
+    s->y = y;
+    s->w = w;
+    s->h = h;
+    s->resetDirtyRect();
+    parent->addChild(s, true);
+    children.push_back(s);
+    return s;
+  }
+  void pointerTo(int x, int y) {
+    XTestFakeMotionEvent(server.dpy(), -1, x, y, CurrentTime);
+    server.sync();
+  }
+  // Waits until the window thread has copied its key table at least once
+  // after everything injected so far, and the button's bit shows down.
+  bool settle(int vk = 0, bool down = false) {
+    uint8_t start = globalEngine->systemState.keyState[256];
+    return waitUntil([&] {
+      uint8_t now = globalEngine->systemState.keyState[256];
+      bool copied = uint8_t(now - start) >= 2;
+      return copied && (!vk || bool(globalEngine->systemState.keyState[vk] & 0x80) == down);
+    });
+  }
+  void button(unsigned xButton, bool down) {
+    XTestFakeButtonEvent(server.dpy(), xButton, down, CurrentTime);
+    server.sync();
+    int vk = xButton == 1 ? plat::VK_LBUTTON : xButton == 2 ? plat::VK_MBUTTON : plat::VK_RBUTTON;
+    ASSERT_TRUE(settle(vk, down));
+  }
+  void key(KeySym sym, bool down) {
+    XTestFakeKeyEvent(server.dpy(), XKeysymToKeycode(server.dpy(), sym), down, CurrentTime);
+    server.sync();
+    ASSERT_TRUE(waitUntil([&] {
+      return locked([&] { return down ? globalEngine->pending.keyDown : globalEngine->pending.keyUp; });
+    }));
+  }
+  void wheel(unsigned xButton) {
+    XTestFakeButtonEvent(server.dpy(), xButton, True, CurrentTime);
+    XTestFakeButtonEvent(server.dpy(), xButton, False, CurrentTime);
+    server.sync();
+    ASSERT_TRUE(waitUntil([&] { return locked([] { return globalEngine->pending.wheel != 0; }); }));
+  }
+  bool xFocusOn(RyStageBase* stage) {
+    return waitUntil([&] {
+      Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(server.dpy(), &focus, &revert);
+      return focus == Server::xid(stage);
+    });
+  }
+  // Steps 2 and 3 of the frame loop; the events are taken off the queue.
+  std::vector<RyEventState> frame() {
+    globalEngine->pollInput();
+    globalEngine->makeEvents();
+    return takeEvents(globalEngine);
+  }
+
+  Server server;
+  RyStageBase* top = nullptr;
+  std::vector<RyStageBase*> children;
+};
+
+struct Expect {
+  int kind;
+  int target;  // index into the fixture's named stages; 0 none
+  int clientX = kAny, clientY = kAny;
+  int extra = kAny;  // wheel for kind 10, virtual key for 11 and 12
+};
+
+struct Step {
+  const char* what;
+  std::function<void()> act;
+  std::vector<Expect> events;
+};
+
+TEST_F(InputFrames, ATableOfInputSequencesGivesItsEvents) {
+  // top 300 x 200; A at (10, 10) 120 x 100 in it, G at (20, 20) 50 x 40 in A,
+  // B at (160, 10) 120 x 100 in top.
+  RyStageBase* a = addChild(top, 10, 10, 120, 100);
+  RyStageBase* g = addChild(a, 20, 20, 50, 40);
+  RyStageBase* b = addChild(top, 160, 10, 120, 100);
+  RyStageBase* named[] = {nullptr, top, a, g, b};
+  enum { NONE, TOP, A, G, B };
+  auto to = [&](int x, int y) { return [=] { pointerTo(x, y); }; };
+  auto press = [&](unsigned x) { return [=] { button(x, true); }; };
+  auto release = [&](unsigned x) { return [=] { button(x, false); }; };
+  auto pause = [](unsigned ms) { return [=] { plat::sleepMs(ms); }; };
+  const std::vector<Step> steps = {
+      {"enter the top from outside", to(950, 550),
+       {{13, TOP, 150, 150}, {14, NONE}, {0, TOP, 150, 150}}},
+      {"into child A", to(910, 490), {{13, A, 100, 80}, {14, TOP, 150, 150}, {0, A, 100, 80}}},
+      {"into grandchild G", to(840, 435), {{13, G, 10, 5}, {14, A, 100, 80}, {0, G, 10, 5}}},
+      {"left press on G takes the focus", press(1), {{1, G, 10, 5}, {16, NONE}, {15, G, 10, 5}}},
+      {"drag out of every window", to(kOutX, kOutY), {{0, G, -40, -40}}},
+      {"release outside: to the pressed stage", release(1),
+       {{13, NONE}, {14, G, -40, -40}, {2, G, -40, -40}}},
+      {"a pause ends the click sequence", pause(350), {}},
+      {"into B", to(1010, 460), {{13, B, 50, 50}, {14, NONE}, {0, B, 50, 50}}},
+      {"press on B moves the focus", press(1), {{1, B, 50, 50}, {16, G}, {15, B}}},
+      {"release on B", release(1), {{2, B, 50, 50}}},
+      {"second press within 300 ms", press(1), {{1, B}, {7, B, 50, 50}}},
+      {"release", release(1), {{2, B}}},
+      {"third quick press is no double click", press(1), {{1, B}}},
+      {"release", release(1), {{2, B}}},
+      {"wait beyond 300 ms", pause(350), {}},
+      {"press after the pause", press(1), {{1, B}}},
+      {"release", release(1), {{2, B}}},
+      {"quick press again", press(1), {{1, B}, {7, B}}},
+      {"release", release(1), {{2, B}}},
+      {"wheel up", [&] { wheel(4); }, {{10, B, 50, 50, 120}}},
+      {"key down to the focus", [&] { ASSERT_TRUE(xFocusOn(b)); key(XK_a, true); },
+       {{11, B, kAny, kAny, 0x41}}},
+      {"key up", [&] { key(XK_a, false); }, {{12, B, kAny, kAny, 0x41}}},
+      {"right press", press(3), {{5, B}}},
+      {"right release", release(3), {{6, B}}},
+      {"middle press", press(2), {{3, B}}},
+      {"middle release", release(2), {{4, B}}},
+      {"focus request for A", [&] { requestStageFocus(a); }, {{16, B}, {15, A}}},
+      {"move within B", to(1020, 465), {{0, B, 60, 55}}},
+      {"left press takes the focus back", press(1), {{1, B, 60, 55}, {16, A}, {15, B}}},
+      {"right press while left is held", press(3), {}},
+      {"wheel while held", [&] { wheel(5); }, {}},
+      {"left release", release(1), {{2, B}}},
+      {"the right button still down is a new press", [] {}, {{5, B}}},
+      {"right release", release(3), {{6, B}}},
+  };
+  frame();
+  frame();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    if (HasFatalFailure()) return;
+    auto events = frame();
+    ASSERT_EQ(events.size(), step.events.size()) << "kinds " << ::testing::PrintToString(kindsOf(events));
+    for (size_t i = 0; i < events.size(); ++i) {
+      const Expect& want = step.events[i];
+      const RyEventState& got = events[i];
+      SCOPED_TRACE(i);
+      EXPECT_EQ(got.kind, want.kind);
+      EXPECT_EQ(got.stage, named[want.target]);
+      EXPECT_EQ(got.targetType, 1);
+      if (want.clientX != kAny) {
+        EXPECT_EQ(got.clientX, want.clientX);
+        EXPECT_EQ(got.clientY, want.clientY);
+        EXPECT_EQ(got.localX, want.clientX);
+        EXPECT_EQ(got.localY, want.clientY);
+      }
+      if (want.extra != kAny) {
+        EXPECT_EQ(want.kind == 10 ? got.wheel : int(got.virtualKey), want.extra);
+      }
+    }
+  }
+}
+
+// A 3D stage at (10, 10) in the top; item P at (20, 20) 100 x 80 in it, C at
+// (10, 10) 30 x 20 in P, passing its events to P.
+class Input3D : public InputFrames {
+ protected:
+  void SetUp() override {
+    InputFrames::SetUp();
+    stage = addChild<zm_Window>(top, 10, 10, 200, 150);
+    scene.stage = stage;
+    stage->itemScene = &scene;
+    p = new Ry3DItemBase(20, 20, 100, 80);
+    c = new Ry3DItemBase(10, 10, 30, 20);
+    Ry3DItemBase::attachToStage(&scene, p, true);
+    Ry3DItemBase::addChild(c, p, true);
+    c->passToParent = true;
+  }
+  void TearDown() override {
+    delete c;
+    delete p;
+    InputFrames::TearDown();
+  }
+  RyUserState polled() {
+    globalEngine->pollInput();
+    return globalEngine->current;
+  }
+
+  zm_ItemScene scene;
+  zm_Window* stage = nullptr;
+  Ry3DItemBase* p = nullptr;
+  Ry3DItemBase* c = nullptr;
+};
+
+TEST_F(Input3D, TheDeepestItemUnderThePointerIsHitWithItemCoordinates) {
+  const struct {
+    int x, y;  // screen
+    int kind;
+    Ry3DItemBase* item;
+    int localX, localY, clientX, clientY;
+  } cases[] = {
+      {845, 445, RY_TARGET_3DITEM, c, 5, 5, 35, 35},
+      {890, 480, RY_TARGET_3DITEM, p, 60, 50, 80, 70},
+      {830, 420, RY_TARGET_3DSTAGE, nullptr, 20, 10, 20, 10},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.x);
+    pointerTo(k.x, k.y);
+    RyUserState s = polled();
+    EXPECT_EQ(s.stage, stage);
+    EXPECT_EQ(s.hitKind, k.kind);
+    EXPECT_EQ(s.item3D, k.item);
+    EXPECT_EQ(s.localX, k.localX);
+    EXPECT_EQ(s.localY, k.localY);
+    EXPECT_EQ(s.clientX, k.clientX);
+    EXPECT_EQ(s.clientY, k.clientY);
+  }
+  c->visible = false;
+  pointerTo(845, 445);
+  EXPECT_EQ(polled().item3D, p) << "a hidden item is not hit";
+}
+
+TEST_F(Input3D, APressedItemKeepsThePointerAndPassesItsEventsToItsParent) {
+  std::vector<std::pair<int, Ry3DItemBase*>> seen;
+  auto* onParent = new RyEventConnector(p);
+  for (int kind : {RY_EVENT_LEFT_DOWN, RY_EVENT_MOUSE_MOVE, RY_EVENT_LEFT_UP})
+    onParent->connect(kind, [&](RyEventState e) { seen.emplace_back(e.kind, e.item3D); });
+  pointerTo(845, 445);
+  frame();
+  button(1, true);
+  auto events = frame();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events[0].targetType, RY_TARGET_3DITEM);
+  for (const RyEventState& e : events) globalEngine->pushEvent(e);
+  globalEngine->dispatchEvents();
+  pointerTo(kOutX, kOutY);  // dragged out of every window
+  RyUserState s = polled();
+  EXPECT_EQ(s.item3D, c);
+  EXPECT_EQ(s.localX, kOutX - 840);
+  globalEngine->makeEvents();
+  globalEngine->dispatchEvents();
+  button(1, false);
+  globalEngine->pollInput();
+  globalEngine->makeEvents();
+  globalEngine->dispatchEvents();
+  using Seen = std::vector<std::pair<int, Ry3DItemBase*>>;
+  EXPECT_EQ(seen, (Seen{{1, c}, {0, c}, {2, c}}));
+  p->enabled = false;
+  pointerTo(845, 445);
+  frame();
+  button(1, true);
+  globalEngine->pollInput();
+  globalEngine->makeEvents();
+  globalEngine->dispatchEvents();
+  EXPECT_EQ(seen.size(), 3u) << "a disabled parent item takes its children's events";
+  delete onParent;
+}
+
+}  // namespace
