@@ -17,6 +17,7 @@
 #include "platform/queue.h"
 #include "platform/window.h"
 
+class RyEventConnector;
 class RyStageBase;
 class Ry2DItemBase;
 class Ry3DItemBase;
@@ -130,7 +131,7 @@ class RyEngine : public RyThread {
   void makeFocusEvents();
   void moveFocusTo(RyStageBase* stage, Ry2DItemBase* item2D, Ry3DItemBase* item3D,
                    RyWidget* widget);
-  bool connectorsFor(const RyEventState& event, std::vector<class RyEventConnector*>& out);
+  bool connectorsFor(const RyEventState& event, std::vector<RyEventConnector*>& out);
 };
 
 // The application engine: made by the first stage ever constructed, never

@@ -85,6 +85,10 @@ class InputFrames : public ::testing::Test {
     server.sync();
     ASSERT_TRUE(waitUntil([&] { return locked([] { return globalEngine->pending.wheel != 0; }); }));
   }
+  void imeText(RyStageBase* stage) {
+    ASSERT_TRUE(plat::testing::commitImeText(stage->window, "x"));
+    ASSERT_TRUE(waitUntil([] { return locked([] { return globalEngine->pending.imeText; }); }));
+  }
   bool xFocusOn(RyStageBase* stage) {
     return waitUntil([&] {
       Window focus = 0;
@@ -168,6 +172,14 @@ TEST_F(InputFrames, ATableOfInputSequencesGivesItsEvents) {
       {"left release", release(1), {{2, B}}},
       {"the right button still down is a new press", [] {}, {{5, B}}},
       {"right release", release(3), {{6, B}}},
+      {"a move and a press between two polls press where they end",
+       [&] { pointerTo(910, 490); button(1, true); },
+       {{13, A, 100, 80}, {14, B, 60, 55}, {0, A, 100, 80}, {1, A, 100, 80}, {16, B}, {15, A}}},
+      {"release on A", release(1), {{2, A, 100, 80}}},
+      {"a press and a release between two polls are not seen",
+       [&] { button(1, true); button(1, false); }, {}},
+      {"input-method text goes to the focus as a key event", [&] { imeText(b); },
+       {{11, A, 100, 80}}},
   };
   frame();
   frame();
