@@ -124,6 +124,26 @@ TEST_F(Windows, OwnMovesReportAtOnceAndTheirEchoIsIgnored) {
   EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{7, 8, 60, 50}));
 }
 
+// Two moves in one turn of the owner: the echo of the first is read only after
+// the second was made, and must neither be reported nor undo the record.
+TEST_F(Windows, TheEchoOfAnEarlierOwnMoveIsIgnored) {
+  plat::WindowId w = thread.create(spec(0, 0, 30, 30));
+  plat::showWindow(w, true);
+  ASSERT_TRUE(thread.run([&] {
+    plat::moveResize(w, 11, 12, 40, 41);
+    plat::moveResize(w, 13, 14, 42, 43);
+  }));
+  clearRecorded();
+  ASSERT_TRUE(thread.run([] {}));  // the owner has read both echoes
+  for (const Recorded& r : recorded(w))
+    EXPECT_TRUE(r.msg.code != plat::MSG_MOVE && r.msg.code != plat::MSG_SIZE)
+        << "echo reported as message " << r.msg.code << " (" << r.msg.wparam << ", "
+        << r.msg.lparam << ")";
+  int x, y, width, height;
+  ASSERT_TRUE(plat::windowGeometry(w, x, y, width, height));
+  EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{13, 14, 42, 43}));
+}
+
 TEST_F(Windows, MovesMadeByOthersArriveAsMessages) {
   plat::WindowId w = thread.create(spec(0, 0, 30, 30));
   clearRecorded();
