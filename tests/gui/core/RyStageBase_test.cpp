@@ -135,6 +135,34 @@ TEST_F(Stages, MovesByOthersReachTheStage) {
   EXPECT_EQ((std::vector<int>{top->x, top->y, top->w, top->h}), (std::vector<int>{60, 70, 90, 95}));
 }
 
+// The window thread writes the geometry that others give the window; the
+// operations built on the current geometry read it under the lock
+// (ThreadSanitizer reports an unlocked read).
+TEST_F(Stages, OperationsOnTheCurrentGeometrySeeMovesByOthers) {
+  auto* parent = openTop(300, 600, 200, 200, true);
+  auto* child = new RyStageBase;
+  child->w = child->h = 20;
+  ASSERT_EQ(parent->addChild(child, true), 1);
+  XMoveResizeWindow(server.dpy(), Server::xid(child), 31, 41, 51, 61);
+  server.sync();
+  // Not a wait on anything the window thread locks: that would order its
+  // write before the reads below whatever they do. The window thread takes
+  // the move within a millisecond or two.
+  plat::sleepMs(100);
+  EXPECT_EQ(child->moveBy(1, 2), 1);
+  EXPECT_EQ(child->resize(52, 63), 1);
+  EXPECT_EQ(child->moveTo(32, 43), 0) << "where moveBy put it";
+  EXPECT_EQ(child->invalidate(true), 1);
+  EXPECT_EQ(child->hide(), 1);
+  EXPECT_EQ(locked([&] { return std::vector<int>{child->x, child->y, child->w, child->h}; }),
+            (std::vector<int>{32, 43, 52, 63}));
+  int x, y, w, h;
+  ASSERT_TRUE(server.geometry(child, x, y, w, h));
+  EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{32, 43, 52, 63}));
+  delete child;
+  delete parent;
+}
+
 TEST_F(Stages, ACloseRequestRaisesTheCloseEventAndKeepsTheWindow) {
   RyStageBase* top = openTop(0, 0, 100, 100, true);
   takeEvents(globalEngine);
