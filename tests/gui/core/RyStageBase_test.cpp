@@ -200,6 +200,33 @@ TEST_F(Stages, TheDirtyAreaIsPaintedIntoTheWindow) {
   EXPECT_TRUE(top->dirtyRectIsEmpty()) << "reset by the paint";
 }
 
+// Holds one paint for a while and tells when it is in it.
+class SlowPaintStage : public RyStageBase {
+ public:
+  void paint(plat::Surface*) override {
+    if (!holdNext.exchange(false)) return;
+    inPaint = true;
+    plat::sleepMs(30);
+  }
+  std::atomic<bool> holdNext{false}, inPaint{false};
+};
+
+TEST_F(Stages, ARectangleAddedWhileThePaintRunsIsKeptForTheNextFlush) {
+  auto* top = openTop<SlowPaintStage>(700, 300, 40, 40, true);
+  ASSERT_TRUE(plat::updateWindow(top->window));  // nothing left to paint
+  top->holdNext = true;
+  plat::invalidate(top->window, plat::Rect{0, 0, 5, 5});
+  ASSERT_TRUE(waitUntil([&] { return top->inPaint.load(); }));
+  top->invalidateRect(20, 20, 30, 30);  // while the window thread paints
+  EXPECT_EQ(locked([&] {
+              return std::vector<int>{top->dirtyLeft, top->dirtyTop, top->dirtyRight,
+                                      top->dirtyBottom};
+            }),
+            (std::vector<int>{20, 20, 30, 30}))
+      << "not reset by the paint that was running";
+  delete top;
+}
+
 TEST_F(Stages, InvalidateOnlyWithAWindow) {
   auto* stage = new RyStageBase;
   stage->invalidate(true);
