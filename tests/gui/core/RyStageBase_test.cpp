@@ -4,6 +4,8 @@
 #include "engine_support.h"
 #include "platform/time.h"
 
+#include <thread>
+
 using namespace testsupport;
 
 namespace {
@@ -203,6 +205,7 @@ TEST_F(Stages, TheDirtyAreaIsPaintedIntoTheWindow) {
 // Holds one paint for a while and tells when it is in it.
 class SlowPaintStage : public RyStageBase {
  public:
+  ~SlowPaintStage() override { unlinkStageFromWindowProc(this); }
   void paint(plat::Surface*) override {
     if (!holdNext.exchange(false)) return;
     inPaint = true;
@@ -224,6 +227,28 @@ TEST_F(Stages, ARectangleAddedWhileThePaintRunsIsKeptForTheNextFlush) {
             }),
             (std::vector<int>{20, 20, 30, 30}))
       << "not reset by the paint that was running";
+  delete top;
+}
+
+// What a subclass's destructor relies on: once the call returns, a paint
+// that was running has ended and no other starts.
+TEST_F(Stages, OnceUnlinkedTheWindowThreadCallsNothingOnTheStage) {
+  auto* top = openTop<PaintedStage>(800, 300, 20, 20, true);
+  std::atomic<bool> stop{false};
+  std::thread exposer([&] {
+    while (!stop) {
+      plat::invalidate(top->window);
+      plat::sleepMs(1);
+    }
+  });
+  EXPECT_TRUE(waitUntil([&] { return top->painted().size() > 3; }));
+  unlinkStageFromWindowProc(top);
+  size_t painted = top->painted().size();
+  plat::sleepMs(50);  // some fifty requests to paint
+  stop = true;
+  exposer.join();
+  EXPECT_EQ(top->painted().size(), painted);
+  EXPECT_TRUE(top->created) << "the window stays until the stage closes it";
   delete top;
 }
 
