@@ -186,7 +186,15 @@ TEST_F(Windows, TopLevelWindowsCarryTheirProperties) {
   std::string type;
   EXPECT_EQ(server.property(w, "_NET_WM_NAME", &type), "Quintel \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88");
   EXPECT_EQ(type, "UTF8_STRING");
-  EXPECT_FALSE(server.property(w, "WM_NAME").empty());
+  XTextProperty name{};
+  ASSERT_TRUE(XGetWMName(server.dpy(), plat::testing::xWindowOf(w), &name));
+  char** list = nullptr;
+  int count = 0;
+  ASSERT_GE(Xutf8TextPropertyToTextList(server.dpy(), &name, &list, &count), Success);
+  ASSERT_EQ(count, 1);
+  EXPECT_STREQ(list[0], "Quintel \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88") << "WM_NAME";
+  XFreeStringList(list);
+  XFree(name.value);
   EXPECT_EQ(server.property(w, "WM_CLASS"), std::string("test_platform\0Quintel\0", 22));
   std::string pid = server.property(w, "_NET_WM_PID", &type);
   ASSERT_EQ(pid.size(), sizeof(long));
