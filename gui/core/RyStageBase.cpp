@@ -2,11 +2,28 @@
 
 #include <algorithm>
 #include <mutex>
+#include <set>
 
 #include "gui/core/RyEngine.h"
 #include "platform/time.h"
 
 std::atomic<int> windowDCCount{0};
+
+namespace {
+
+// Every stage constructed and not yet destroyed. Under globalLock.
+std::set<RyStageBase*>& existingStages() {
+  static auto* stages = new std::set<RyStageBase*>;  // used until the last stage goes
+  return *stages;
+}
+
+}  // namespace
+
+void detachStagesFromEngine(RyEngine* engine) {
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  for (RyStageBase* stage : existingStages())
+    if (stage->engine == engine) stage->engine = nullptr;
+}
 
 RyStageBase::RyStageBase() {
   className = "RyStageBase";
@@ -14,6 +31,8 @@ RyStageBase::RyStageBase() {
   globalEngineMade = true;
   configureWindow(this, RY_WS_CHILD, 0, RyString(""), RyString("RY_WINDOW"));
   resetDirtyRect();
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  existingStages().insert(this);
 }
 
 RyStageBase::~RyStageBase() {
@@ -27,6 +46,8 @@ RyStageBase::~RyStageBase() {
   }
   // With the window thread gone the windows went with it: nothing to close.
   if (engine) engine->forgetStage(this);
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  existingStages().erase(this);
 }
 
 void RyStageBase::configureWindow(RyStageBase* stage, uint32_t style, uint32_t exStyle,

@@ -90,6 +90,10 @@ class RyStageBase : public virtual RyGUICoreObject {
   void removeFirstChild();
 };
 
+// Every stage that exists and names the engine forgets it: the engine is
+// being deleted. Application thread.
+void detachStagesFromEngine(RyEngine* engine);
+
 // The window-DC throttle shared by every engine: waits while more than 5
 // window surfaces are held, then takes one. Release with releaseStageDC.
 plat::Surface* getStageDC(plat::WindowId window);
