@@ -101,6 +101,23 @@ TEST_F(Stages, AWindowThatCannotBeCreatedIsRefusedInsteadOfAwaited) {
   delete bad;
 }
 
+// The parent's window went with its own parent's, which the engine closed
+// directly: the child cannot be made and opening it ends at once.
+TEST_F(Stages, AChildOfAWindowThatIsGoneIsRefused) {
+  RyStageBase* top = openTop(0, 0, 80, 80, false);
+  auto* middle = new RyStageBase;
+  ASSERT_EQ(top->addChild(middle, false), 1);
+  ASSERT_EQ(RyEngine::closeStage(top, globalEngine), 1);
+  EXPECT_FALSE(plat::windowExists(middle->window));
+  auto* child = new RyStageBase;
+  EXPECT_EQ(middle->addChild(child, false), 1) << "appended all the same";
+  EXPECT_FALSE(child->created);
+  EXPECT_TRUE(locked([] { return globalEngine->createQueue.empty(); }));
+  delete child;
+  delete middle;
+  delete top;
+}
+
 TEST_F(Stages, SetGeometryMovesTheWindowAndReportsEvents) {
   RyStageBase* top = openTop(0, 0, 100, 100, true);
   takeEvents(globalEngine);
