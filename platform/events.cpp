@@ -132,7 +132,9 @@ void onKey(ThreadState& ts, XKeyEvent& ev, const Target& t, bool down) {
   bool alt = (ts.keys[VK_MENU] & 0x80) || vk == VK_LMENU || vk == VK_RMENU;
   bool system = alt || (down && vk == VK_F10);
   uint32_t code = down ? (system ? MSG_SYSKEYDOWN : MSG_KEYDOWN) : (system ? MSG_SYSKEYUP : MSG_KEYUP);
-  queue(ts, t.id, code, vk, alt ? kAltHeld : 0);
+  // Key messages name a modifier by its generic code; only the table has sides.
+  uint8_t generic = genericOf(vk);
+  queue(ts, t.id, code, generic ? generic : vk, alt ? kAltHeld : 0);
 }
 
 void onButton(ThreadState& ts, const XButtonEvent& ev, const Target& t, bool down) {

@@ -62,7 +62,13 @@ uint8_t vkOfSymbol(KeySym sym) {
   return 0;
 }
 
-// The generic code of a sided modifier.
+void press(uint8_t& state) {
+  if (!(state & 0x80)) state ^= 0x01;
+  state |= 0x80;
+}
+
+}  // namespace
+
 uint8_t genericOf(uint8_t vk) {
   switch (vk) {
     case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
@@ -71,13 +77,6 @@ uint8_t genericOf(uint8_t vk) {
     default: return 0;
   }
 }
-
-void press(uint8_t& state) {
-  if (!(state & 0x80)) state ^= 0x01;
-  state |= 0x80;
-}
-
-}  // namespace
 
 void buildKeyTable(Display* dpy, KeyTable& table) {
   table = KeyTable{};

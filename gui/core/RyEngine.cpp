@@ -30,8 +30,9 @@ RyEngine::~RyEngine() {
   // A child's window is always created after its parent's: closing the newest
   // first closes children before their parents.
   for (auto it = live.rbegin(); it != live.rend(); ++it) closeStage(*it, this);
-  // The stages outlive their engine: they must not reach it any more.
-  for (RyStageBase* stage : live) stage->engine = nullptr;
+  // The stages outlive their engine, closed ones included: they must not
+  // reach it any more.
+  detachStagesFromEngine(this);
   if (running) stopRequested = true;
   plat::post(windowThreadId, RY_MSG_QUIT);
   while (!finished) plat::sleepMs(1);

@@ -2,11 +2,28 @@
 
 #include <algorithm>
 #include <mutex>
+#include <set>
 
 #include "gui/core/RyEngine.h"
 #include "platform/time.h"
 
 std::atomic<int> windowDCCount{0};
+
+namespace {
+
+// Every stage constructed and not yet destroyed. Under globalLock.
+std::set<RyStageBase*>& existingStages() {
+  static auto* stages = new std::set<RyStageBase*>;  // used until the last stage goes
+  return *stages;
+}
+
+}  // namespace
+
+void detachStagesFromEngine(RyEngine* engine) {
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  for (RyStageBase* stage : existingStages())
+    if (stage->engine == engine) stage->engine = nullptr;
+}
 
 RyStageBase::RyStageBase() {
   className = "RyStageBase";
@@ -14,6 +31,8 @@ RyStageBase::RyStageBase() {
   globalEngineMade = true;
   configureWindow(this, RY_WS_CHILD, 0, RyString(""), RyString("RY_WINDOW"));
   resetDirtyRect();
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  existingStages().insert(this);
 }
 
 RyStageBase::~RyStageBase() {
@@ -27,6 +46,8 @@ RyStageBase::~RyStageBase() {
   }
   // With the window thread gone the windows went with it: nothing to close.
   if (engine) engine->forgetStage(this);
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  existingStages().erase(this);
 }
 
 void RyStageBase::configureWindow(RyStageBase* stage, uint32_t style, uint32_t exStyle,
@@ -50,8 +71,8 @@ int RyStageBase::invalidateRect(int left, int top, int right, int bottom) {
 }
 
 int RyStageBase::invalidate(bool whole) {
-  if (whole) return invalidateRect(0, 0, w, h);
   std::lock_guard<std::recursive_mutex> hold(globalLock);
+  if (whole) return invalidateRect(0, 0, w, h);
   return invalidateRect(dirtyLeft, dirtyTop, dirtyRight, dirtyBottom);
 }
 
@@ -69,21 +90,54 @@ int RyStageBase::show() {
 
 int RyStageBase::hide() {
   if (!created) return 0;
+  int l, t, r, b;
   {
     std::lock_guard<std::recursive_mutex> hold(globalLock);
     if (!visible) return 1;
     visible = false;
+    l = x;
+    t = y;
+    r = x + w;
+    b = y + h;
   }
   plat::showWindow(window, false);
-  if (parent) parent->invalidateRect(x, y, x + w, y + h);
+  if (parent) parent->invalidateRect(l, t, r, b);
   return 1;
 }
 
-int RyStageBase::moveBy(int dx, int dy) { return setGeometry(x + dx, y + dy, w, h); }
+// The window thread writes the geometry when others move the window: it is
+// read under the lock, which is not held while setGeometry waits.
+int RyStageBase::moveBy(int dx, int dy) {
+  int nx, ny, nw, nh;
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    nx = x + dx;
+    ny = y + dy;
+    nw = w;
+    nh = h;
+  }
+  return setGeometry(nx, ny, nw, nh);
+}
 
-int RyStageBase::moveTo(int nx, int ny) { return setGeometry(nx, ny, w, h); }
+int RyStageBase::moveTo(int nx, int ny) {
+  int nw, nh;
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    nw = w;
+    nh = h;
+  }
+  return setGeometry(nx, ny, nw, nh);
+}
 
-int RyStageBase::resize(int nw, int nh) { return setGeometry(x, y, nw, nh); }
+int RyStageBase::resize(int nw, int nh) {
+  int nx, ny;
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    nx = x;
+    ny = y;
+  }
+  return setGeometry(nx, ny, nw, nh);
+}
 
 // The window procedure moves the window on the window thread while this
 // waits; the wait ends at once when the window or its thread is gone.

@@ -25,6 +25,9 @@ constexpr uint32_t RY_WS_CHILD_BITS = 0x46000000;  // child, clip siblings, clip
 class RyStageBase : public virtual RyGUICoreObject {
  public:
   RyStageBase();
+  // Cuts the window thread off first (unlinkStageFromWindowProc). A subclass
+  // that overrides what the window procedure calls (paint) does the same as
+  // the first statement of its own destructor, which runs before this one.
   ~RyStageBase() override;
 
   virtual int invalidateRect(int left, int top, int right, int bottom);
@@ -86,6 +89,10 @@ class RyStageBase : public virtual RyGUICoreObject {
  private:
   void removeFirstChild();
 };
+
+// Every stage that exists and names the engine forgets it: the engine is
+// being deleted. Application thread.
+void detachStagesFromEngine(RyEngine* engine);
 
 // The window-DC throttle shared by every engine: waits while more than 5
 // window surfaces are held, then takes one. Release with releaseStageDC.

@@ -148,6 +148,8 @@ void buildKeyTable(Display* dpy, KeyTable& table);
 // Virtual key of a key event (0 when unknown).
 uint8_t virtualKeyOf(const ThreadState& ts, const XKeyEvent& ev);
 void noteKey(ThreadState& ts, uint8_t vk, bool down);
+// The generic code of a sided modifier (VK_SHIFT for VK_LSHIFT), else 0.
+uint8_t genericOf(uint8_t vk);
 uint8_t virtualKeyOfButton(unsigned button);  // 0 for wheel and unknown buttons
 
 }  // namespace plat::x11

@@ -140,6 +140,24 @@ TEST_F(Input, ShiftSetsItsSideAndTheGenericCode) {
   EXPECT_FALSE(keys()[plat::VK_LSHIFT] & 0x80);
 }
 
+TEST_F(Input, KeyMessagesNameModifiersByTheirGenericCodes) {
+  struct Case {
+    KeySym sym;
+    uint32_t down, up;
+    uint8_t vk;
+  } cases[] = {
+      {XK_Shift_R, plat::MSG_KEYDOWN, plat::MSG_KEYUP, plat::VK_SHIFT},
+      {XK_Control_L, plat::MSG_KEYDOWN, plat::MSG_KEYUP, plat::VK_CONTROL},
+      {XK_Alt_L, plat::MSG_SYSKEYDOWN, plat::MSG_SYSKEYUP, plat::VK_MENU},
+  };
+  for (const Case& c : cases) {
+    clearRecorded();
+    tap(keycode(c.sym));
+    EXPECT_EQ(waitFor(top, c.down).wparam, c.vk) << "key " << c.sym;
+    EXPECT_EQ(waitFor(top, c.up).wparam, c.vk) << "key " << c.sym;
+  }
+}
+
 TEST_F(Input, MouseButtonsAppearInTheTable) {
   struct Case {
     unsigned button;

@@ -133,6 +133,36 @@ TEST(Queue, SendFailsWhenTheOwnerDetachesWhileTheCallerWaits) {
   EXPECT_FALSE(ok);
 }
 
+// A window whose procedure, asked with kRelay, asks its partner window in
+// turn and answers with the partner's answer plus one.
+constexpr uint32_t kRelay = plat::MSG_USER + 9;
+constexpr uint32_t kAnswer = plat::MSG_USER + 10;
+std::atomic<plat::WindowId> relayPartner{0};
+
+intptr_t relayProc(const plat::Message& msg) {
+  if (msg.code == kRelay) {
+    bool ok = false;
+    intptr_t answer = plat::send(relayPartner, kAnswer, 0, 0, &ok);
+    return ok ? answer + 1 : -1;
+  }
+  if (msg.code == kAnswer) return 41;
+  return plat::defaultWindowProc(msg);
+}
+
+// A waits for B while B waits for A: A answers B's request while it waits.
+TEST(Queue, AThreadThatWaitsAnswersTheThreadItWaitsFor) {
+  plat::registerWindowClass("TEST_RELAY", relayProc, plat::Background{});
+  WindowThread a, b;
+  plat::WindowSpec s = spec(0, 0, 10, 10);
+  s.className = "TEST_RELAY";
+  plat::WindowId wa = a.create(s);
+  plat::WindowId wb = b.create(s);
+  relayPartner = wa;  // B's procedure asks A's window
+  intptr_t answer = 0;
+  ASSERT_TRUE(a.run([&] { answer = plat::send(wb, kRelay); }));
+  EXPECT_EQ(answer, 42);
+}
+
 TEST(Queue, TwoWindowThreadsSendingToEachOtherDoNotDeadlock) {
   registerTestClasses();
   WindowThread a, b;

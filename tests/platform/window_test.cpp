@@ -124,6 +124,26 @@ TEST_F(Windows, OwnMovesReportAtOnceAndTheirEchoIsIgnored) {
   EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{7, 8, 60, 50}));
 }
 
+// Two moves in one turn of the owner: the echo of the first is read only after
+// the second was made, and must neither be reported nor undo the record.
+TEST_F(Windows, TheEchoOfAnEarlierOwnMoveIsIgnored) {
+  plat::WindowId w = thread.create(spec(0, 0, 30, 30));
+  plat::showWindow(w, true);
+  ASSERT_TRUE(thread.run([&] {
+    plat::moveResize(w, 11, 12, 40, 41);
+    plat::moveResize(w, 13, 14, 42, 43);
+  }));
+  clearRecorded();
+  ASSERT_TRUE(thread.run([] {}));  // the owner has read both echoes
+  for (const Recorded& r : recorded(w))
+    EXPECT_TRUE(r.msg.code != plat::MSG_MOVE && r.msg.code != plat::MSG_SIZE)
+        << "echo reported as message " << r.msg.code << " (" << r.msg.wparam << ", "
+        << r.msg.lparam << ")";
+  int x, y, width, height;
+  ASSERT_TRUE(plat::windowGeometry(w, x, y, width, height));
+  EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{13, 14, 42, 43}));
+}
+
 TEST_F(Windows, MovesMadeByOthersArriveAsMessages) {
   plat::WindowId w = thread.create(spec(0, 0, 30, 30));
   clearRecorded();
@@ -166,7 +186,15 @@ TEST_F(Windows, TopLevelWindowsCarryTheirProperties) {
   std::string type;
   EXPECT_EQ(server.property(w, "_NET_WM_NAME", &type), "Quintel \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88");
   EXPECT_EQ(type, "UTF8_STRING");
-  EXPECT_FALSE(server.property(w, "WM_NAME").empty());
+  XTextProperty name{};
+  ASSERT_TRUE(XGetWMName(server.dpy(), plat::testing::xWindowOf(w), &name));
+  char** list = nullptr;
+  int count = 0;
+  ASSERT_GE(Xutf8TextPropertyToTextList(server.dpy(), &name, &list, &count), Success);
+  ASSERT_EQ(count, 1);
+  EXPECT_STREQ(list[0], "Quintel \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88") << "WM_NAME";
+  XFreeStringList(list);
+  XFree(name.value);
   EXPECT_EQ(server.property(w, "WM_CLASS"), std::string("test_platform\0Quintel\0", 22));
   std::string pid = server.property(w, "_NET_WM_PID", &type);
   ASSERT_EQ(pid.size(), sizeof(long));

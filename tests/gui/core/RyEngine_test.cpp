@@ -105,6 +105,26 @@ TEST_F(Engines, DeletingAnEngineClosesItsWindowsChildrenFirst) {
   delete top;
 }
 
+// A stage closed before its engine is deleted keeps no way to the engine:
+// deleting it afterwards must not read the engine's memory.
+TEST_F(Engines, StagesClosedBeforeTheEngineWentOutliveIt) {
+  auto* engine = new RyEngine;
+  RyStageBase* top = openTop(0, 0, 60, 60, false, engine);
+  auto* closed = new RyStageBase;
+  ASSERT_EQ(top->addChild(closed, false), 1);
+  ASSERT_EQ(top->removeChild(closed), 1);
+  auto* refused = new RyStageBase;
+  refused->w = 0;  // never gets a window
+  ASSERT_EQ(top->addChild(refused, false), 1);
+  EXPECT_FALSE(refused->created);
+  delete engine;
+  EXPECT_EQ(closed->engine, nullptr);
+  EXPECT_EQ(refused->engine, nullptr);
+  delete refused;
+  delete closed;
+  delete top;
+}
+
 TEST_F(Engines, StoppingWithWindowsOpenEndsTheThreadAndItsWindows) {
   auto* engine = new RyEngine;
   RyStageBase* top = openTop(0, 0, 100, 100, true, engine);

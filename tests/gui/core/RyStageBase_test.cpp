@@ -4,6 +4,8 @@
 #include "engine_support.h"
 #include "platform/time.h"
 
+#include <thread>
+
 using namespace testsupport;
 
 namespace {
@@ -99,6 +101,23 @@ TEST_F(Stages, AWindowThatCannotBeCreatedIsRefusedInsteadOfAwaited) {
   delete bad;
 }
 
+// The parent's window went with its own parent's, which the engine closed
+// directly: the child cannot be made and opening it ends at once.
+TEST_F(Stages, AChildOfAWindowThatIsGoneIsRefused) {
+  RyStageBase* top = openTop(0, 0, 80, 80, false);
+  auto* middle = new RyStageBase;
+  ASSERT_EQ(top->addChild(middle, false), 1);
+  ASSERT_EQ(RyEngine::closeStage(top, globalEngine), 1);
+  EXPECT_FALSE(plat::windowExists(middle->window));
+  auto* child = new RyStageBase;
+  EXPECT_EQ(middle->addChild(child, false), 1) << "appended all the same";
+  EXPECT_FALSE(child->created);
+  EXPECT_TRUE(locked([] { return globalEngine->createQueue.empty(); }));
+  delete child;
+  delete middle;
+  delete top;
+}
+
 TEST_F(Stages, SetGeometryMovesTheWindowAndReportsEvents) {
   RyStageBase* top = openTop(0, 0, 100, 100, true);
   takeEvents(globalEngine);
@@ -133,6 +152,34 @@ TEST_F(Stages, MovesByOthersReachTheStage) {
   EXPECT_EQ(kindsOf(takeEvents(globalEngine)), (std::vector<int>{RY_EVENT_MOVED, RY_EVENT_RESIZED}));
   std::lock_guard<std::recursive_mutex> hold(globalLock);
   EXPECT_EQ((std::vector<int>{top->x, top->y, top->w, top->h}), (std::vector<int>{60, 70, 90, 95}));
+}
+
+// The window thread writes the geometry that others give the window; the
+// operations built on the current geometry read it under the lock
+// (ThreadSanitizer reports an unlocked read).
+TEST_F(Stages, OperationsOnTheCurrentGeometrySeeMovesByOthers) {
+  auto* parent = openTop(300, 600, 200, 200, true);
+  auto* child = new RyStageBase;
+  child->w = child->h = 20;
+  ASSERT_EQ(parent->addChild(child, true), 1);
+  XMoveResizeWindow(server.dpy(), Server::xid(child), 31, 41, 51, 61);
+  server.sync();
+  // Not a wait on anything the window thread locks: that would order its
+  // write before the reads below whatever they do. The window thread takes
+  // the move within a millisecond or two.
+  plat::sleepMs(100);
+  EXPECT_EQ(child->moveBy(1, 2), 1);
+  EXPECT_EQ(child->resize(52, 63), 1);
+  EXPECT_EQ(child->moveTo(32, 43), 0) << "where moveBy put it";
+  EXPECT_EQ(child->invalidate(true), 1);
+  EXPECT_EQ(child->hide(), 1);
+  EXPECT_EQ(locked([&] { return std::vector<int>{child->x, child->y, child->w, child->h}; }),
+            (std::vector<int>{32, 43, 52, 63}));
+  int x, y, w, h;
+  ASSERT_TRUE(server.geometry(child, x, y, w, h));
+  EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{32, 43, 52, 63}));
+  delete child;
+  delete parent;
 }
 
 TEST_F(Stages, ACloseRequestRaisesTheCloseEventAndKeepsTheWindow) {
@@ -170,6 +217,56 @@ TEST_F(Stages, TheDirtyAreaIsPaintedIntoTheWindow) {
   EXPECT_EQ(top->painted().back(), (std::vector<int>{10, 10, 20, 15}));
   std::lock_guard<std::recursive_mutex> hold(globalLock);
   EXPECT_TRUE(top->dirtyRectIsEmpty()) << "reset by the paint";
+}
+
+// Holds one paint for a while and tells when it is in it.
+class SlowPaintStage : public RyStageBase {
+ public:
+  ~SlowPaintStage() override { unlinkStageFromWindowProc(this); }
+  void paint(plat::Surface*) override {
+    if (!holdNext.exchange(false)) return;
+    inPaint = true;
+    plat::sleepMs(30);
+  }
+  std::atomic<bool> holdNext{false}, inPaint{false};
+};
+
+TEST_F(Stages, ARectangleAddedWhileThePaintRunsIsKeptForTheNextFlush) {
+  auto* top = openTop<SlowPaintStage>(700, 300, 40, 40, true);
+  ASSERT_TRUE(plat::updateWindow(top->window));  // nothing left to paint
+  top->holdNext = true;
+  plat::invalidate(top->window, plat::Rect{0, 0, 5, 5});
+  ASSERT_TRUE(waitUntil([&] { return top->inPaint.load(); }));
+  top->invalidateRect(20, 20, 30, 30);  // while the window thread paints
+  EXPECT_EQ(locked([&] {
+              return std::vector<int>{top->dirtyLeft, top->dirtyTop, top->dirtyRight,
+                                      top->dirtyBottom};
+            }),
+            (std::vector<int>{20, 20, 30, 30}))
+      << "not reset by the paint that was running";
+  delete top;
+}
+
+// What a subclass's destructor relies on: once the call returns, a paint
+// that was running has ended and no other starts.
+TEST_F(Stages, OnceUnlinkedTheWindowThreadCallsNothingOnTheStage) {
+  auto* top = openTop<PaintedStage>(800, 300, 20, 20, true);
+  std::atomic<bool> stop{false};
+  std::thread exposer([&] {
+    while (!stop) {
+      plat::invalidate(top->window);
+      plat::sleepMs(1);
+    }
+  });
+  EXPECT_TRUE(waitUntil([&] { return top->painted().size() > 3; }));
+  unlinkStageFromWindowProc(top);
+  size_t painted = top->painted().size();
+  plat::sleepMs(50);  // some fifty requests to paint
+  stop = true;
+  exposer.join();
+  EXPECT_EQ(top->painted().size(), painted);
+  EXPECT_TRUE(top->created) << "the window stays until the stage closes it";
+  delete top;
 }
 
 TEST_F(Stages, InvalidateOnlyWithAWindow) {

@@ -45,6 +45,7 @@ class Server : public ServerBase {
 class PaintedStage : public RyStageBase {
  public:
   explicit PaintedStage(uint32_t rgb = 0xFF0000) : colour(rgb) {}
+  ~PaintedStage() override { unlinkStageFromWindowProc(this); }
   void paint(plat::Surface* surface) override;
   std::vector<std::vector<int>> painted();  // left, top, right, bottom
   std::atomic<uint32_t> colour;
