@@ -103,7 +103,7 @@ void RyEngine::forgetStage(RyStageBase* stage) {
     it = it->second == stage ? windowMap.erase(it) : std::next(it);
   RyStageBase* self = stage;
   mainStage.compare_exchange_strong(self, nullptr);
-  forgetTarget(stage, nullptr, nullptr, stage->widget);
+  forgetTarget(stage, nullptr, nullptr, nullptr);
 }
 
 namespace {
