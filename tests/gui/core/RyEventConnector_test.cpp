@@ -43,7 +43,10 @@ class Dispatch : public ::testing::Test {
       s->resetDirtyRect();
       parent->addChild(s, false);
     }
-    globalEngine->flushDirtyRects();  // a new window's own first flush
+    // A new window is dirty whole (marked by the window thread just after
+    // the window exists); that first flush is not the test's.
+    waitUntil([&] { return locked([&] { return !s->dirtyRectIsEmpty(); }); });
+    globalEngine->flushDirtyRects();
     s->log = &log;
     s->name = name;
     stages.push_back(s);

@@ -64,8 +64,11 @@ TEST_F(FrameLoop, EmptyRectanglesAreResetUnflushedAndAStopKeepsTheRest) {
   auto* engine = new RyEngine;
   auto* first = openTop<StoppingStage>(0, 0, 40, 30, false, engine);
   auto* second = openTop<StoppingStage>(0, 0, 40, 30, false, engine);
+  for (RyStageBase* s : {first, second})
+    ASSERT_TRUE(waitUntil([&] { return locked([&] { return !s->dirtyRectIsEmpty(); }); }))
+        << "a new window is dirty whole";
   engine->flushDirtyRects();
-  ASSERT_EQ(first->flushes, 1) << "a new window is dirty whole";
+  ASSERT_EQ(first->flushes, 1);
   locked([&] {
     first->addDirtyRect(5, 5, 5, 9);  // empty, but not in the reset form
     second->addDirtyRect(1, 1, 2, 2);
