@@ -304,4 +304,27 @@ TEST_F(Input3D, APressedItemKeepsThePointerAndPassesItsEventsToItsParent) {
   delete onParent;
 }
 
+TEST_F(Input3D, ADeletedItemLeavesNoSnapshotFocusRequestOrQueuedEvent) {
+  pointerTo(845, 445);
+  frame();
+  globalEngine->current.focus3DItem = c;
+  c->setFocus();
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    ASSERT_EQ(globalEngine->focusRequests.size(), 1u);
+    EXPECT_EQ(globalEngine->focusRequests[0].stage, stage);
+    EXPECT_EQ(globalEngine->focusRequests[0].item3D, c);
+  }
+  RyEventState e;
+  makeEventState(e, globalEngine->current, RY_EVENT_LEFT_DOWN);
+  globalEngine->pushEvent(e);
+  ASSERT_EQ(globalEngine->current.item3D, c);
+  delete c;
+  c = nullptr;
+  EXPECT_EQ(globalEngine->current.item3D, nullptr);
+  EXPECT_EQ(globalEngine->current.focus3DItem, nullptr);
+  EXPECT_TRUE(locked([] { return globalEngine->focusRequests.empty(); }));
+  EXPECT_TRUE(takeEvents(globalEngine).empty());
+}
+
 }  // namespace
