@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>  // before Xlib, whose None macro breaks it
 
 #include <X11/extensions/XTest.h>
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -156,6 +157,22 @@ TEST_F(Input, KeyMessagesNameModifiersByTheirGenericCodes) {
     EXPECT_EQ(waitFor(top, c.down).wparam, c.vk) << "key " << c.sym;
     EXPECT_EQ(waitFor(top, c.up).wparam, c.vk) << "key " << c.sym;
   }
+}
+
+TEST_F(Input, LocksOnBeforeTheQueueIsAttachedShowAsToggled) {
+  XkbLockModifiers(server.dpy(), XkbUseCoreKbd, LockMask, LockMask);
+  server.sync();
+  std::vector<uint8_t> table(256);
+  bool ran;
+  {
+    WindowThread late;
+    ran = late.run([&] { plat::keyboardState(table.data()); });
+  }
+  XkbLockModifiers(server.dpy(), XkbUseCoreKbd, LockMask, 0);
+  server.sync();
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(table[plat::VK_CAPITAL], 0x01) << "Caps Lock on, not held";
+  EXPECT_EQ(keys()[plat::VK_CAPITAL], 0x00) << "attached while it was off";
 }
 
 TEST_F(Input, MouseButtonsAppearInTheTable) {
