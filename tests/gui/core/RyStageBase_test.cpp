@@ -164,10 +164,11 @@ TEST_F(Stages, OperationsOnTheCurrentGeometrySeeMovesByOthers) {
   ASSERT_EQ(parent->addChild(child, true), 1);
   XMoveResizeWindow(server.dpy(), Server::xid(child), 31, 41, 51, 61);
   server.sync();
-  // Not a wait on anything the window thread locks: that would order its
-  // write before the reads below whatever they do. The window thread takes
-  // the move within a millisecond or two.
-  plat::sleepMs(100);
+  // A sleep, not a poll: polling anything the window thread locks would
+  // order its write before the reads below whether they lock or not, and
+  // ThreadSanitizer could no longer see an unlocked read. The window thread
+  // takes the move within a millisecond or two.
+  plat::sleepMs(200);
   EXPECT_EQ(child->moveBy(1, 2), 1);
   EXPECT_EQ(child->resize(52, 63), 1);
   EXPECT_EQ(child->moveTo(32, 43), 0) << "where moveBy put it";
