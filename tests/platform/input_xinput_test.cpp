@@ -99,6 +99,22 @@ TEST_F(Input, FocusGoesWhereAsked) {
   EXPECT_EQ(focus, plat::testing::xWindowOf(child));
 }
 
+// As a window manager minimises a window and brings it back.
+TEST_F(Input, AWindowBroughtBackIsActiveAgain) {
+  ASSERT_EQ(waitFor(top, plat::MSG_ACTIVATE).wparam, 1);
+  Window xid = plat::testing::xWindowOf(top);
+  XUnmapWindow(server.dpy(), xid);
+  server.sync();
+  EXPECT_EQ(waitFor(top, plat::MSG_ACTIVATE, intptr_t(1) << 16).code, uint32_t(plat::MSG_ACTIVATE))
+      << "inactive, minimised";
+  clearRecorded();
+  XMapWindow(server.dpy(), xid);
+  server.sync();
+  XSetInputFocus(server.dpy(), xid, RevertToParent, CurrentTime);
+  server.sync();
+  EXPECT_EQ(waitFor(top, plat::MSG_ACTIVATE, 1).code, uint32_t(plat::MSG_ACTIVATE));
+}
+
 TEST_F(Input, KeysSetTheTableAndSendKeyMessages) {
   tap(keycode(XK_a));
   EXPECT_EQ(waitFor(top, plat::MSG_KEYUP).wparam, 0x41);
