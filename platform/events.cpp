@@ -85,6 +85,7 @@ void onUnmap(ThreadState& ts, const Target& t) {
     if (!rec || !rec->mapped) return;  // our own hide
     rec->mapped = false;
   }
+  if (ts.activeTop == t.id) ts.activeTop = 0;  // active again when it comes back
   queue(ts, t.id, MSG_ACTIVATE, intptr_t(1) << 16);  // inactive, minimised
 }
 

@@ -91,6 +91,13 @@ void buildKeyTable(Display* dpy, KeyTable& table) {
   for (const auto& k : kJapaneseByKeycode) table.vk[k[0]] = k[1];
 }
 
+void readLockToggles(Display* dpy, uint8_t keys[256]) {
+  XkbStateRec state{};
+  if (XkbGetState(dpy, XkbUseCoreKbd, &state) != Success) return;
+  if (state.locked_mods & LockMask) keys[VK_CAPITAL] |= 0x01;
+  if (state.locked_mods & Mod2Mask) keys[VK_NUMLOCK] |= 0x01;  // Num Lock, as virtualKeyOf reads it
+}
+
 uint8_t virtualKeyOf(const ThreadState& ts, const XKeyEvent& ev) {
   if (ev.keycode >= 256) return 0;
   uint8_t numpad = ts.keyTable.numpadVk[ev.keycode];

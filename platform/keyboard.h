@@ -9,15 +9,16 @@ namespace plat {
 enum VirtualKey : uint8_t {
   VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_MBUTTON = 0x04,
   VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12, VK_CAPITAL = 0x14,
-  VK_F4 = 0x73, VK_F10 = 0x79,
+  VK_F4 = 0x73, VK_F10 = 0x79, VK_NUMLOCK = 0x90,
   VK_LSHIFT = 0xA0, VK_RSHIFT = 0xA1, VK_LCONTROL = 0xA2, VK_RCONTROL = 0xA3,
   VK_LMENU = 0xA4, VK_RMENU = 0xA5,
 };
 
 // Copies the calling thread's key table: per virtual key, bit 0x80 while the
-// key or button is down and bit 0x01 toggled by every press. The table is kept
-// from the key and button events of the thread's own windows as its queue
-// reads them; a thread without a queue gets zeros.
+// key or button is down and bit 0x01 toggled by every press; Caps Lock and
+// Num Lock start toggled when they are locked on as the queue is attached.
+// The table is kept from the key and button events of the thread's own
+// windows as its queue reads them; a thread without a queue gets zeros.
 void keyboardState(uint8_t out[256]);
 
 }  // namespace plat

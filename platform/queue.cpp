@@ -210,6 +210,7 @@ QueueId attachQueue() {
   Bool detectable = False;
   XkbSetDetectableAutoRepeat(dpy, True, &detectable);  // repeats come as presses only
   buildKeyTable(dpy, ts->keyTable);
+  readLockToggles(dpy, ts->keys);
   openInputMethod(*ts);
   Registry& reg = registry();
   {

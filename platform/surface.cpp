@@ -2,6 +2,7 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/x11/state.h"
@@ -36,14 +37,20 @@ struct Copy {
   int sx, sy, dx, dy, w, h;
 };
 
+// In 64 bits: coordinates far outside either side must not overflow.
+bool clipAxis(int64_t& s, int64_t& d, int64_t& n, int64_t srcSize, int64_t dstSize) {
+  if (s < 0) { d -= s; n += s; s = 0; }
+  if (d < 0) { s -= d; n += d; d = 0; }
+  n = std::min({n, srcSize - s, dstSize - d});
+  return n > 0;
+}
+
 bool clip(Copy& c, const ImageView& image, int dstW, int dstH) {
-  if (c.sx < 0) { c.dx -= c.sx; c.w += c.sx; c.sx = 0; }
-  if (c.sy < 0) { c.dy -= c.sy; c.h += c.sy; c.sy = 0; }
-  if (c.dx < 0) { c.sx -= c.dx; c.w += c.dx; c.dx = 0; }
-  if (c.dy < 0) { c.sy -= c.dy; c.h += c.dy; c.dy = 0; }
-  c.w = std::min({c.w, image.width - c.sx, dstW - c.dx});
-  c.h = std::min({c.h, image.height - c.sy, dstH - c.dy});
-  return c.w > 0 && c.h > 0;
+  int64_t sx = c.sx, sy = c.sy, dx = c.dx, dy = c.dy, w = c.w, h = c.h;
+  if (!clipAxis(sx, dx, w, image.width, dstW) || !clipAxis(sy, dy, h, image.height, dstH))
+    return false;
+  c = Copy{int(sx), int(sy), int(dx), int(dy), int(w), int(h)};  // now inside both
+  return true;
 }
 
 void putConverted(Surface* s, Visual* visual, int depth, const ImageView& image, const Copy& c) {

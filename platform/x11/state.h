@@ -145,6 +145,8 @@ void setTopLevelProperties(Display* dpy, Window xid, const std::string& titleCp9
 
 void translateEvent(ThreadState& ts, XEvent& ev);
 void buildKeyTable(Display* dpy, KeyTable& table);
+// Sets the toggle bit of Caps Lock and Num Lock when they are locked on.
+void readLockToggles(Display* dpy, uint8_t keys[256]);
 // Virtual key of a key event (0 when unknown).
 uint8_t virtualKeyOf(const ThreadState& ts, const XKeyEvent& ev);
 void noteKey(ThreadState& ts, uint8_t vk, bool down);

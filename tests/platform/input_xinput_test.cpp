@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>  // before Xlib, whose None macro breaks it
 
 #include <X11/extensions/XTest.h>
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -98,6 +99,22 @@ TEST_F(Input, FocusGoesWhereAsked) {
   EXPECT_EQ(focus, plat::testing::xWindowOf(child));
 }
 
+// As a window manager minimises a window and brings it back.
+TEST_F(Input, AWindowBroughtBackIsActiveAgain) {
+  ASSERT_EQ(waitFor(top, plat::MSG_ACTIVATE).wparam, 1);
+  Window xid = plat::testing::xWindowOf(top);
+  XUnmapWindow(server.dpy(), xid);
+  server.sync();
+  EXPECT_EQ(waitFor(top, plat::MSG_ACTIVATE, intptr_t(1) << 16).code, uint32_t(plat::MSG_ACTIVATE))
+      << "inactive, minimised";
+  clearRecorded();
+  XMapWindow(server.dpy(), xid);
+  server.sync();
+  XSetInputFocus(server.dpy(), xid, RevertToParent, CurrentTime);
+  server.sync();
+  EXPECT_EQ(waitFor(top, plat::MSG_ACTIVATE, 1).code, uint32_t(plat::MSG_ACTIVATE));
+}
+
 TEST_F(Input, KeysSetTheTableAndSendKeyMessages) {
   tap(keycode(XK_a));
   EXPECT_EQ(waitFor(top, plat::MSG_KEYUP).wparam, 0x41);
@@ -156,6 +173,22 @@ TEST_F(Input, KeyMessagesNameModifiersByTheirGenericCodes) {
     EXPECT_EQ(waitFor(top, c.down).wparam, c.vk) << "key " << c.sym;
     EXPECT_EQ(waitFor(top, c.up).wparam, c.vk) << "key " << c.sym;
   }
+}
+
+TEST_F(Input, LocksOnBeforeTheQueueIsAttachedShowAsToggled) {
+  XkbLockModifiers(server.dpy(), XkbUseCoreKbd, LockMask, LockMask);
+  server.sync();
+  std::vector<uint8_t> table(256);
+  bool ran;
+  {
+    WindowThread late;
+    ran = late.run([&] { plat::keyboardState(table.data()); });
+  }
+  XkbLockModifiers(server.dpy(), XkbUseCoreKbd, LockMask, 0);
+  server.sync();
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(table[plat::VK_CAPITAL], 0x01) << "Caps Lock on, not held";
+  EXPECT_EQ(keys()[plat::VK_CAPITAL], 0x00) << "attached while it was off";
 }
 
 TEST_F(Input, MouseButtonsAppearInTheTable) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "platform/surface.h"
@@ -85,6 +86,24 @@ TEST_F(Paint, BlitCopiesBgraPixelsClipped) {
       {0, 0, 0x3C5007},  {2, 1, 0xB4A007},
   };
   for (const Case& c : cases) EXPECT_EQ(server.pixel(w, c.x, c.y), c.rgb) << c.x << "," << c.y;
+}
+
+TEST_F(Paint, BlitsFarOutsideDrawNothing) {
+  plat::WindowId w = shown(1100, 0, 20, 20);
+  setPaintColour(w, 0x000000);
+  plat::updateWindow(w);
+  std::vector<uint8_t> img(4 * 4 * 4, 0xFF);
+  plat::ImageView view{img.data(), 4, 4, 16};
+  plat::Surface* s = plat::acquireSurface(w);
+  ASSERT_NE(s, nullptr);
+  plat::blit(s, INT_MAX, 0, view, INT_MIN, 0, 4, 4);
+  plat::blit(s, INT_MIN, INT_MIN, view, INT_MAX, INT_MAX, INT_MAX, INT_MAX);
+  plat::blit(s, 0, 0, view, INT_MIN + 1, INT_MIN + 1, INT_MAX, INT_MAX);
+  plat::blit(s, INT_MIN + 1, 0, view, 0, 0, INT_MAX, 4);
+  plat::releaseSurface(s);
+  server.sync();
+  EXPECT_EQ(server.pixel(w, 0, 0), 0x000000u);
+  EXPECT_EQ(server.pixel(w, 3, 3), 0x000000u);
 }
 
 TEST_F(Paint, DrawingIntoAWindowJustDestroyedIsHarmless) {

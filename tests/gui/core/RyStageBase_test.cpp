@@ -2,6 +2,7 @@
 #include "gui/core/RyStageBase.h"
 
 #include "engine_support.h"
+#include "gui/core/RyTheme.h"
 #include "platform/time.h"
 
 #include <thread>
@@ -38,6 +39,40 @@ TEST_F(Stages, ATopLevelStageOpensHiddenWithItsGeometry) {
   unsigned long xid = Server::xid(top);
   delete top;
   EXPECT_FALSE(server.exists(xid)) << "deleting closes the window";
+}
+
+// The engine's six window classes; shown plain stages paint nothing, so the
+// server shows the class's background. Each in its own spot of the screen.
+TEST_F(Stages, EveryWindowClassOfTheEngineOpens) {
+  uint32_t theme = getThemeColor("background") & 0xFFFFFF;
+  struct Case {
+    const char* name;
+    uint32_t background;  // 0xFFFFFFFF: none
+  } cases[] = {
+      {"RY_OWNER", 0xFFFFFFFF}, {"RY_TOUMEI", 0xFFFFFFFF}, {"RY_BLACK", 0x000000},
+      {"RY_WHITE", 0xFFFFFF},   {"RY_WINDOW", theme},      {"RY_GLWINDOW", theme},
+  };
+  int x = 900;
+  for (const Case& c : cases) {
+    auto* stage = new RyStageBase;
+    RyStageBase::configureWindow(stage, RY_WS_CHILD, 0, RyString(""), RyString(c.name));
+    stage->x = x;
+    stage->y = 500;
+    stage->w = stage->h = 12;
+    x += 15;
+    stage->openTopLevel(true, nullptr, nullptr);
+    EXPECT_TRUE(stage->created) << c.name;
+    if (c.background != 0xFFFFFFFF) {
+      server.sync();
+      EXPECT_EQ(server.pixel(stage, 6, 6), c.background) << c.name;
+    }
+    delete stage;
+  }
+  auto* unknown = new RyStageBase;
+  RyStageBase::configureWindow(unknown, RY_WS_CHILD, 0, RyString(""), RyString("RY_NONE"));
+  unknown->openTopLevel(false, nullptr, nullptr);
+  EXPECT_FALSE(unknown->created) << "refused, not awaited";
+  delete unknown;
 }
 
 TEST_F(Stages, ChildStagesAreChildWindowsAndCloseDeepestFirst) {
@@ -164,10 +199,11 @@ TEST_F(Stages, OperationsOnTheCurrentGeometrySeeMovesByOthers) {
   ASSERT_EQ(parent->addChild(child, true), 1);
   XMoveResizeWindow(server.dpy(), Server::xid(child), 31, 41, 51, 61);
   server.sync();
-  // Not a wait on anything the window thread locks: that would order its
-  // write before the reads below whatever they do. The window thread takes
-  // the move within a millisecond or two.
-  plat::sleepMs(100);
+  // A sleep, not a poll: polling anything the window thread locks would
+  // order its write before the reads below whether they lock or not, and
+  // ThreadSanitizer could no longer see an unlocked read. The window thread
+  // takes the move within a millisecond or two.
+  plat::sleepMs(200);
   EXPECT_EQ(child->moveBy(1, 2), 1);
   EXPECT_EQ(child->resize(52, 63), 1);
   EXPECT_EQ(child->moveTo(32, 43), 0) << "where moveBy put it";
