@@ -116,10 +116,7 @@ void RyEngine::createPendingWindows() {
       stage = createQueue.front();
       createQueue.pop_front();
     }
-    if (createStageWindow(stage)) {
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
-      liveStages.push_back(stage);
-    }
+    createStageWindow(stage);
   }
 }
 
@@ -151,8 +148,13 @@ int RyEngine::createStageWindow(RyStageBase* stage) {
   }
   stage->window = handle;
   {
+    // The application thread waits for the created flag and then relies on
+    // the stage being live and the main stage chosen: publish those first.
     std::lock_guard<std::recursive_mutex> hold(globalLock);
     windowMap[handle] = stage;
+    liveStages.push_back(stage);
+    RyStageBase* none = nullptr;
+    mainStage.compare_exchange_strong(none, stage);
     stage->created = true;
   }
   stage->cursor = plat::CursorKind::Arrow;
@@ -160,8 +162,6 @@ int RyEngine::createStageWindow(RyStageBase* stage) {
   // A stage disabled before it had a window: its window starts disabled.
   plat::enableWindow(handle, stage->enabled);
   stage->setEnabled(stage->enabled);
-  RyStageBase* none = nullptr;
-  mainStage.compare_exchange_strong(none, stage);
   stage->invalidate(true);
   return 1;
 }
