@@ -18,6 +18,7 @@ build build/asan address all
 build build/tsan thread quintel_thread_tests
 
 source scripts/xvfb.sh
+export QUINTEL_XVFB_LOG="$root/build/xvfb.log"
 start_virtual_display
 echo "tests run on virtual display $DISPLAY"
 
@@ -31,4 +32,9 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 ctest --test-dir build/asan --output-on-failure -j "$jobs" || status=1
 echo "== ThreadSanitizer build (threaded code)"
 ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads || status=1
+if ! kill -0 "$QUINTEL_XVFB_PID" 2>/dev/null; then
+  echo "the virtual display ended during the tests; its log:"
+  cat "$QUINTEL_XVFB_LOG"
+  status=1
+fi
 exit $status
