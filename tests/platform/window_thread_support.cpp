@@ -47,7 +47,9 @@ WindowThread::WindowThread() {
   std::promise<plat::QueueId> ready;
   auto started = ready.get_future();
   thread_ = std::thread([this, &ready] {
-    ready.set_value(plat::attachQueue());
+    plat::QueueId queue = plat::attachQueue();
+    ready.set_value(queue);
+    if (!queue) return;  // no display: nothing could ever ask the loop to end
     loop();
     plat::detachQueue();
   });
