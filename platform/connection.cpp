@@ -1,9 +1,11 @@
 // X connections: thread initialisation, the shared connection of threads that
 // own no windows, the atoms the layer uses and the non-fatal error handler.
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/testing.h"
+#include "platform/time.h"
 #include "platform/x11/state.h"
 
 namespace plat::x11 {
@@ -36,8 +38,16 @@ void initOnce() {
 
 Display* openDisplay() {
   initOnce();
-  std::lock_guard<std::mutex> hold(openMutex);
-  return XOpenDisplay(nullptr);
+  // A busy server turns connections away for a moment when its queue of
+  // waiting ones is full: try again for a while before giving up.
+  const char* name = std::getenv("DISPLAY");
+  int attempts = name && *name ? 40 : 1;
+  for (int i = 0; i < attempts; ++i) {
+    if (i) sleepMs(5);
+    std::lock_guard<std::mutex> hold(openMutex);
+    if (Display* dpy = XOpenDisplay(nullptr)) return dpy;
+  }
+  return nullptr;
 }
 
 Display* appDisplay() {

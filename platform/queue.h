@@ -31,7 +31,7 @@ enum MessageCode : uint32_t {
   MSG_ACTIVATE = 0x0006,         // wparam: low 16 bits 1 active / 0 inactive, high 16 bits minimised
   MSG_PAINT = 0x000F,            // rect: the area to repaint (already validated)
   MSG_CLOSE = 0x0010,            // the user or the window manager asks to close
-  MSG_KEYDOWN = 0x0100,          // wparam: virtual key, a modifier by its generic code; autorepeat sends more key-downs
+  MSG_KEYDOWN = 0x0100,          // wparam: virtual key (modifiers: generic code); repeats send more
   MSG_KEYUP = 0x0101,            // wparam: virtual key; lparam of key messages: kAltHeld
   MSG_SYSKEYDOWN = 0x0104,       // as MSG_KEYDOWN, for keys pressed with Alt held and F10
   MSG_SYSKEYUP = 0x0105,         // as MSG_KEYUP, with Alt held or for Alt itself

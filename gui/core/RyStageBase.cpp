@@ -260,7 +260,7 @@ bool RyStageBase::effectiveEnabled() const {
 
 void RyStageBase::setCursor(plat::CursorKind c) {
   cursor = c;
-  if (created)
+  if (created && engine)  // a stage whose engine is gone keeps only the shape
     plat::post(engine->windowThreadId, RY_MSG_SET_CURSOR, 0, reinterpret_cast<intptr_t>(this));
 }
 

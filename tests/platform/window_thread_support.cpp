@@ -49,7 +49,7 @@ WindowThread::WindowThread() {
   thread_ = std::thread([this, &ready] {
     plat::QueueId queue = plat::attachQueue();
     ready.set_value(queue);
-    if (!queue) return;  // no X connection: nothing could ever ask this loop to end
+    if (!queue) return;  // no display: nothing could ever ask the loop to end
     loop();
     plat::detachQueue();
   });

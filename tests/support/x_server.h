@@ -4,6 +4,7 @@
 // Include it after gtest (Xlib's None macro breaks gtest's headers).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -12,7 +13,13 @@ namespace testsupport {
 
 class ServerBase {
  public:
-  ServerBase() : dpy_(XOpenDisplay(nullptr)) {}
+  // A busy server turns connections away for a moment: try for a while.
+  ServerBase() {
+    for (int i = 0; i < 40 && !dpy_; ++i) {
+      if (i) usleep(5000);
+      dpy_ = XOpenDisplay(nullptr);
+    }
+  }
   ~ServerBase() {
     if (dpy_) XCloseDisplay(dpy_);
   }
@@ -81,7 +88,7 @@ class ServerBase {
   }
 
  private:
-  Display* dpy_;
+  Display* dpy_ = nullptr;
 };
 
 }  // namespace testsupport

@@ -140,6 +140,26 @@ TEST_F(Engines, StoppingWithWindowsOpenEndsTheThreadAndItsWindows) {
   delete engine;
 }
 
+// Its window could not be closed while the engine stopped; the engine then
+// went: the stage still answers, touching neither.
+TEST_F(Engines, AStageLeftOpenOutlivesItsDeletedEngine) {
+  auto* engine = new RyEngine;
+  RyStageBase* top = openTop(0, 0, 40, 40, true, engine);
+  engine->requestStop();
+  delete engine;
+  ASSERT_EQ(top->engine, nullptr);
+  top->setCursor(plat::CursorKind::SizeNS);
+  EXPECT_EQ(top->cursor.load(), plat::CursorKind::SizeNS);
+  top->setEnabled(false);
+  top->setFocus();
+  EXPECT_EQ(top->setGeometry(1, 1, 20, 20), 1);
+  EXPECT_EQ(top->hide(), 1);
+  auto* child = new RyStageBase;
+  EXPECT_EQ(top->addChild(child, false), 0);
+  delete child;
+  delete top;
+}
+
 TEST_F(Engines, ASecondEngineRunsBesideTheFirst) {
   RyStageBase* owner = openTop(0, 0, 200, 200, true);  // on the application engine
   auto* modal = new RyEngine;

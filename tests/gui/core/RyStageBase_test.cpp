@@ -108,6 +108,25 @@ TEST_F(Stages, ChildStagesAreChildWindowsAndCloseDeepestFirst) {
   delete top;
 }
 
+TEST_F(Stages, HidingAChildInvalidatesWhereItWasOnTheParent) {
+  RyStageBase* top = openTop(0, 0, 100, 100, false);  // hidden: nothing paints it
+  auto* child = new RyStageBase;
+  child->x = 10;
+  child->y = 20;
+  child->w = 30;
+  child->h = 40;
+  ASSERT_EQ(top->addChild(child, true), 1);
+  locked([&] { top->resetDirtyRect(); return 0; });
+  EXPECT_EQ(child->hide(), 1);
+  EXPECT_EQ(locked([&] {
+              return std::vector<int>{top->dirtyLeft, top->dirtyTop, top->dirtyRight,
+                                      top->dirtyBottom};
+            }),
+            (std::vector<int>{10, 20, 40, 60}));
+  delete child;
+  delete top;
+}
+
 TEST_F(Stages, AddChildIsRefusedWithoutParentWindowOrForAnOpenChild) {
   auto* closedParent = new RyStageBase;
   auto* child = new RyStageBase;
