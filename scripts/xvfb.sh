@@ -4,7 +4,9 @@
 start_virtual_display() {
   local fdfile
   fdfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -ac 3>"$fdfile" >"${QUINTEL_XVFB_LOG:-/dev/null}" 2>&1 &
+  # -noreset: by default the server resets whenever its last client leaves,
+  # and a test connecting in that moment loses its connection.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -ac -noreset 3>"$fdfile" >"${QUINTEL_XVFB_LOG:-/dev/null}" 2>&1 &
   QUINTEL_XVFB_PID=$!
   trap 'kill "$QUINTEL_XVFB_PID" 2>/dev/null; wait "$QUINTEL_XVFB_PID" 2>/dev/null' EXIT
   local i

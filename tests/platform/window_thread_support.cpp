@@ -35,14 +35,6 @@ void paintSolid(plat::WindowId window, const plat::Rect& r, uint32_t rgb) {
 
 }  // namespace
 
-bool waitUntil(const std::function<bool()>& pred, int ms) {
-  for (int i = 0; i < ms; ++i) {
-    if (pred()) return true;
-    plat::sleepMs(1);
-  }
-  return pred();
-}
-
 WindowThread::WindowThread() {
   std::promise<plat::QueueId> ready;
   auto started = ready.get_future();

@@ -11,12 +11,11 @@
 #include "platform/queue.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "support/wait.h"
 #include "support/x_server.h"
 
 namespace testsupport {
 
-// Polls pred every millisecond for at most ms milliseconds.
-bool waitUntil(const std::function<bool()>& pred, int ms = 3000);
 
 // A thread with a queue and a loop like the library's window thread.
 class WindowThread {

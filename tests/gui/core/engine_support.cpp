@@ -21,14 +21,6 @@ const auto* registered = ::testing::AddGlobalTestEnvironment(new StopGlobalEngin
 
 }  // namespace
 
-bool waitUntil(const std::function<bool()>& pred, int ms) {
-  for (int i = 0; i < ms; ++i) {
-    if (pred()) return true;
-    plat::sleepMs(1);
-  }
-  return pred();
-}
-
 void PaintedStage::paint(plat::Surface* surface) {
   int wide = dirtyRight - dirtyLeft, high = dirtyBottom - dirtyTop;
   {

@@ -10,6 +10,7 @@
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyStageBase.h"
 #include "platform/testing.h"
+#include "support/wait.h"
 #include "support/x_server.h"
 
 namespace testsupport {
@@ -21,8 +22,6 @@ auto locked(F f) {
   return f();
 }
 
-// Polls pred every millisecond for at most ms milliseconds.
-bool waitUntil(const std::function<bool()>& pred, int ms = 3000);
 
 class Server : public ServerBase {
  public:
