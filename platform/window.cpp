@@ -25,7 +25,7 @@ unsigned long pixelOf(Display* dpy, const Background& bg) {
   return c.pixel;
 }
 
-Window createXWindow(Display* dpy, const WindowSpec& spec, Window parentXid,
+Window createXWindow(Display* dpy, const WindowSpec& request, Window parentXid,
                      const Background& bg) {
   XSetWindowAttributes attrs{};
   unsigned long mask = CWEventMask | CWBitGravity;
@@ -38,9 +38,9 @@ Window createXWindow(Display* dpy, const WindowSpec& spec, Window parentXid,
     attrs.background_pixel = pixelOf(dpy, bg);
     mask |= CWBackPixel;
   }
-  Window x11Parent = spec.child ? parentXid : DefaultRootWindow(dpy);
-  return XCreateWindow(dpy, x11Parent, spec.x, spec.y, unsigned(spec.width),
-                       unsigned(spec.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+  Window x11Parent = request.child ? parentXid : DefaultRootWindow(dpy);
+  return XCreateWindow(dpy, x11Parent, request.x, request.y, unsigned(request.width),
+                       unsigned(request.height), 0, CopyFromParent, InputOutput, CopyFromParent,
                        mask, &attrs);
 }
 
@@ -151,36 +151,36 @@ bool registerWindowClass(const std::string& name, WindowProc proc, Background ba
   return reg.classes.emplace(name, ClassRec{proc, background}).second;
 }
 
-WindowId createWindow(const WindowSpec& spec, void* user) {
+WindowId createWindow(const WindowSpec& request, void* user) {
   ThreadState* ts = thisThread();
-  if (!ts || !sizeInRange(spec.width, spec.height)) return 0;
-  if (spec.child && !spec.parent) return 0;
+  if (!ts || !sizeInRange(request.width, request.height)) return 0;
+  if (request.child && !request.parent) return 0;
   Registry& reg = registry();
   ClassRec cls;
   Window parentXid = 0;
   {
     std::lock_guard<std::mutex> lock(reg.mutex);
-    auto c = reg.classes.find(spec.className);
+    auto c = reg.classes.find(request.className);
     if (c == reg.classes.end()) return 0;
     cls = c->second;
-    if (spec.parent) {
-      WindowRec* parent = findWindow(reg, spec.parent);
+    if (request.parent) {
+      WindowRec* parent = findWindow(reg, request.parent);
       if (!parent) return 0;
       parentXid = parent->xid;
     }
   }
-  Window xid = createXWindow(ts->dpy, spec, parentXid, cls.background);
-  if (!spec.child) setTopLevelProperties(ts->dpy, xid, spec.title, parentXid);
+  Window xid = createXWindow(ts->dpy, request, parentXid, cls.background);
+  if (!request.child) setTopLevelProperties(ts->dpy, xid, request.title, parentXid);
   WindowRec rec;
   rec.xid = xid;
   rec.owner = ts->queue;
-  rec.parent = spec.parent;
-  rec.child = spec.child;
+  rec.parent = request.parent;
+  rec.child = request.child;
   rec.proc = cls.proc;
-  rec.x = spec.x;
-  rec.y = spec.y;
-  rec.w = spec.width;
-  rec.h = spec.height;
+  rec.x = request.x;
+  rec.y = request.y;
+  rec.w = request.width;
+  rec.h = request.height;
   rec.ic = createInputContext(*ts, xid);
   XSync(ts->dpy, False);  // the window exists on the server when the caller goes on
   {

@@ -37,7 +37,7 @@ struct WindowSpec {
 // MSG_CREATE (lparam = user) before this returns. A new window reports no
 // move or size. 0 when the calling thread has no queue, the class is not
 // registered, the size is below 1 or above 32767, or the parent is gone.
-WindowId createWindow(const WindowSpec& spec, void* user);
+WindowId createWindow(const WindowSpec& request, void* user);
 
 // Destroys a window and its child windows (each gets MSG_DESTROY, parents
 // first). False when the window does not exist.

@@ -128,17 +128,17 @@ int RyEngine::createStageWindow(RyStageBase* stage) {
   plat::WindowId parentWindow = stage->parent ? stage->parent->window.load() : 0;
   bool popup = stage->topLevel || parentWindow == 0;
   stage->style |= popup ? RY_WS_POPUP_BITS : RY_WS_CHILD_BITS;
-  plat::WindowSpec spec;
-  spec.className = stage->windowClass.toStdString();
-  spec.title = stage->title.toStdString();
-  spec.x = stage->x;
-  spec.y = stage->y;
-  spec.width = stage->w + stage->frameExtraWidth;
-  spec.height = stage->h + stage->frameExtraHeight;
-  spec.parent = parentWindow;
-  spec.child = !popup;
+  plat::WindowSpec request;
+  request.className = stage->windowClass.toStdString();
+  request.title = stage->title.toStdString();
+  request.x = stage->x;
+  request.y = stage->y;
+  request.width = stage->w + stage->frameExtraWidth;
+  request.height = stage->h + stage->frameExtraHeight;
+  request.parent = parentWindow;
+  request.child = !popup;
   if (stopRequested) return 0;
-  plat::WindowId handle = plat::createWindow(spec, stage);
+  plat::WindowId handle = plat::createWindow(request, stage);
   plat::sleepMs(1);
   // The layer refuses only what can never succeed (bad size, parent gone,
   // unknown class): retrying would wait forever.

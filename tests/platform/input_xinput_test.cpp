@@ -26,8 +26,8 @@ class Input : public ::testing::Test {
   void SetUp() override {
     registerTestClasses();
     clearRecorded();
-    top = thread.create(spec(kTopX, kTopY, 100, 100));
-    child = thread.create(spec(10, 10, 40, 40, top, true));
+    top = thread.create(windowSpec(kTopX, kTopY, 100, 100));
+    child = thread.create(windowSpec(10, 10, 40, 40, top, true));
     plat::showWindow(top, true);
     plat::showWindow(child, true);
     plat::setFocus(top);

@@ -20,7 +20,7 @@ class Paint : public ::testing::Test {
     clearRecorded();
   }
   plat::WindowId shown(int x, int y, int w, int h) {
-    plat::WindowId id = thread.create(spec(x, y, w, h));
+    plat::WindowId id = thread.create(windowSpec(x, y, w, h));
     plat::showWindow(id, true);
     return id;
   }
@@ -31,7 +31,7 @@ class Paint : public ::testing::Test {
 // Each test draws in its own part of the screen: tests run side by side on
 // one server, and the server reads back what is visible.
 TEST_F(Paint, ExposedWindowIsPaintedByItsProcedure) {
-  plat::WindowId w = thread.create(spec(600, 0, 40, 30));
+  plat::WindowId w = thread.create(windowSpec(600, 0, 40, 30));
   setPaintColour(w, 0x123456);
   plat::showWindow(w, true);
   ASSERT_TRUE(waitUntil([&] { server.sync(); return server.pixel(w, 39, 29) == 0x123456; }));
@@ -39,7 +39,7 @@ TEST_F(Paint, ExposedWindowIsPaintedByItsProcedure) {
 }
 
 TEST_F(Paint, UpdateWindowPaintsBeforeReturning) {
-  plat::WindowId w = thread.create(spec(700, 0, 40, 30));
+  plat::WindowId w = thread.create(windowSpec(700, 0, 40, 30));
   setPaintColour(w, 0x00FF00);
   plat::showWindow(w, true);
   ASSERT_TRUE(plat::updateWindow(w));
@@ -48,7 +48,7 @@ TEST_F(Paint, UpdateWindowPaintsBeforeReturning) {
 }
 
 TEST_F(Paint, InvalidatedAreaIsRepaintedAlone) {
-  plat::WindowId w = thread.create(spec(800, 0, 40, 30));
+  plat::WindowId w = thread.create(windowSpec(800, 0, 40, 30));
   setPaintColour(w, 0x0000FF);
   plat::showWindow(w, true);
   plat::updateWindow(w);

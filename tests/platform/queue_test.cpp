@@ -65,7 +65,7 @@ TEST(Queue, GetWithoutAQueueFails) {
 TEST(Queue, PaintComesAfterEveryOtherMessage) {
   registerTestClasses();
   OwnQueue q;
-  plat::WindowId w = plat::createWindow(spec(0, 0, 40, 40), nullptr);
+  plat::WindowId w = plat::createWindow(windowSpec(0, 0, 40, 40), nullptr);
   plat::showWindow(w, true);
   plat::Message m;
   // Drain what the mapping brought (the exposure, and whatever else the
@@ -91,7 +91,7 @@ TEST(Queue, PaintComesAfterEveryOtherMessage) {
 TEST(Queue, HiddenWindowsAreNotPainted) {
   registerTestClasses();
   OwnQueue q;
-  plat::WindowId w = plat::createWindow(spec(0, 0, 40, 40), nullptr);
+  plat::WindowId w = plat::createWindow(windowSpec(0, 0, 40, 40), nullptr);
   plat::invalidate(w);
   EXPECT_FALSE(plat::peek(nullptr));
 }
@@ -100,7 +100,7 @@ TEST(Queue, SendRunsTheProcedureOnTheOwningThread) {
   registerTestClasses();
   clearRecorded();
   WindowThread thread;
-  plat::WindowId w = thread.create(spec(0, 0, 10, 10));
+  plat::WindowId w = thread.create(windowSpec(0, 0, 10, 10));
   bool ok = false;
   plat::send(w, plat::MSG_USER + 7, 1, 2, &ok);
   EXPECT_TRUE(ok);
@@ -116,7 +116,7 @@ TEST(Queue, SendFailsWhenTheOwnerDetachesWhileTheCallerWaits) {
   plat::WindowId w = 0;
   std::thread owner([&] {
     plat::attachQueue();
-    w = plat::createWindow(spec(0, 0, 10, 10), nullptr);
+    w = plat::createWindow(windowSpec(0, 0, 10, 10), nullptr);
     attached = true;
     while (!release) plat::sleepMs(1);  // never reads its queue
     plat::sleepMs(20);
@@ -153,7 +153,7 @@ intptr_t relayProc(const plat::Message& msg) {
 TEST(Queue, AThreadThatWaitsAnswersTheThreadItWaitsFor) {
   plat::registerWindowClass("TEST_RELAY", relayProc, plat::Background{});
   WindowThread a, b;
-  plat::WindowSpec s = spec(0, 0, 10, 10);
+  plat::WindowSpec s = windowSpec(0, 0, 10, 10);
   s.className = "TEST_RELAY";
   plat::WindowId wa = a.create(s);
   plat::WindowId wb = b.create(s);
@@ -166,8 +166,8 @@ TEST(Queue, AThreadThatWaitsAnswersTheThreadItWaitsFor) {
 TEST(Queue, TwoWindowThreadsSendingToEachOtherDoNotDeadlock) {
   registerTestClasses();
   WindowThread a, b;
-  plat::WindowId wa = a.create(spec(0, 0, 10, 10));
-  plat::WindowId wb = b.create(spec(0, 0, 10, 10));
+  plat::WindowId wa = a.create(windowSpec(0, 0, 10, 10));
+  plat::WindowId wb = b.create(windowSpec(0, 0, 10, 10));
   std::atomic<int> done{0};
   for (int i = 0; i < 20; ++i) {
     a.run([&] { plat::moveResize(wb, i, 0, 10, 10); ++done; });

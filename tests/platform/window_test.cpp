@@ -28,7 +28,7 @@ class Windows : public ::testing::Test {
 
 TEST_F(Windows, NewWindowIsHiddenWithItsGeometryAndGetsCreateWithUserPointer) {
   int marker = 0;
-  plat::WindowId w = thread.create(spec(40, 50, 120, 80), &marker);
+  plat::WindowId w = thread.create(windowSpec(40, 50, 120, 80), &marker);
   ASSERT_NE(w, 0u);
   int x, y, width, height;
   ASSERT_TRUE(server.geometry(w, x, y, width, height));
@@ -41,36 +41,36 @@ TEST_F(Windows, NewWindowIsHiddenWithItsGeometryAndGetsCreateWithUserPointer) {
 }
 
 TEST_F(Windows, ChildWindowLivesInsideItsParent) {
-  plat::WindowId parent = thread.create(spec(10, 10, 200, 200));
-  plat::WindowId child = thread.create(spec(5, 6, 50, 40, parent, true));
+  plat::WindowId parent = thread.create(windowSpec(10, 10, 200, 200));
+  plat::WindowId child = thread.create(windowSpec(5, 6, 50, 40, parent, true));
   ASSERT_NE(child, 0u);
   EXPECT_EQ(server.parentOf(child), plat::testing::xWindowOf(parent));
   EXPECT_EQ(server.parentOf(parent), DefaultRootWindow(server.dpy()));
 }
 
 TEST_F(Windows, CreationIsRefusedForBadRequests) {
-  plat::WindowId parent = thread.create(spec(0, 0, 10, 10));
+  plat::WindowId parent = thread.create(windowSpec(0, 0, 10, 10));
   thread.run([&] { plat::destroyWindow(parent); });
   struct Case {
     const char* what;
-    plat::WindowSpec spec;
+    plat::WindowSpec request;
   } cases[] = {
-      {"zero width", spec(0, 0, 0, 10)},
-      {"negative height", spec(0, 0, 10, -1)},
-      {"too large", spec(0, 0, 40000, 10)},
-      {"dead parent", spec(0, 0, 10, 10, parent, true)},
-      {"child without parent", spec(0, 0, 10, 10, 0, true)},
+      {"zero width", windowSpec(0, 0, 0, 10)},
+      {"negative height", windowSpec(0, 0, 10, -1)},
+      {"too large", windowSpec(0, 0, 40000, 10)},
+      {"dead parent", windowSpec(0, 0, 10, 10, parent, true)},
+      {"child without parent", windowSpec(0, 0, 10, 10, 0, true)},
   };
-  for (const Case& c : cases) EXPECT_EQ(thread.create(c.spec), 0u) << c.what;
-  plat::WindowSpec unknown = spec(0, 0, 10, 10);
+  for (const Case& c : cases) EXPECT_EQ(thread.create(c.request), 0u) << c.what;
+  plat::WindowSpec unknown = windowSpec(0, 0, 10, 10);
   unknown.className = "NO_SUCH_CLASS";
   EXPECT_EQ(thread.create(unknown), 0u);
-  EXPECT_EQ(plat::createWindow(spec(0, 0, 10, 10), nullptr), 0u) << "a thread without a queue";
+  EXPECT_EQ(plat::createWindow(windowSpec(0, 0, 10, 10), nullptr), 0u) << "a thread without a queue";
 }
 
 TEST_F(Windows, DestroyingAParentDestroysItsChildrenParentFirst) {
-  plat::WindowId parent = thread.create(spec(0, 0, 100, 100));
-  plat::WindowId child = thread.create(spec(0, 0, 10, 10, parent, true));
+  plat::WindowId parent = thread.create(windowSpec(0, 0, 100, 100));
+  plat::WindowId child = thread.create(windowSpec(0, 0, 10, 10, parent, true));
   EXPECT_TRUE(plat::destroyWindow(parent));  // from this thread: carried out by the owner
   EXPECT_FALSE(plat::windowExists(parent));
   EXPECT_FALSE(plat::windowExists(child));
@@ -84,7 +84,7 @@ TEST_F(Windows, DestroyingAParentDestroysItsChildrenParentFirst) {
 }
 
 TEST_F(Windows, ShowAndHideMapAndUnmap) {
-  plat::WindowId w = thread.create(spec(0, 0, 30, 30));
+  plat::WindowId w = thread.create(windowSpec(0, 0, 30, 30));
   EXPECT_TRUE(plat::showWindow(w, true));
   server.sync();
   EXPECT_TRUE(server.mapped(w));
@@ -94,7 +94,7 @@ TEST_F(Windows, ShowAndHideMapAndUnmap) {
 }
 
 TEST_F(Windows, OwnMovesReportAtOnceAndTheirEchoIsIgnored) {
-  plat::WindowId w = thread.create(spec(0, 0, 30, 30));
+  plat::WindowId w = thread.create(windowSpec(0, 0, 30, 30));
   plat::showWindow(w, true);
   clearRecorded();
   auto geometryMessages = [&] {
@@ -127,7 +127,7 @@ TEST_F(Windows, OwnMovesReportAtOnceAndTheirEchoIsIgnored) {
 // Two moves in one turn of the owner: the echo of the first is read only after
 // the second was made, and must neither be reported nor undo the record.
 TEST_F(Windows, TheEchoOfAnEarlierOwnMoveIsIgnored) {
-  plat::WindowId w = thread.create(spec(0, 0, 30, 30));
+  plat::WindowId w = thread.create(windowSpec(0, 0, 30, 30));
   plat::showWindow(w, true);
   ASSERT_TRUE(thread.run([&] {
     plat::moveResize(w, 11, 12, 40, 41);
@@ -145,7 +145,7 @@ TEST_F(Windows, TheEchoOfAnEarlierOwnMoveIsIgnored) {
 }
 
 TEST_F(Windows, MovesMadeByOthersArriveAsMessages) {
-  plat::WindowId w = thread.create(spec(0, 0, 30, 30));
+  plat::WindowId w = thread.create(windowSpec(0, 0, 30, 30));
   clearRecorded();
   XMoveResizeWindow(server.dpy(), plat::testing::xWindowOf(w), 100, 110, 70, 60);
   server.sync();
@@ -161,7 +161,7 @@ TEST_F(Windows, MovesMadeByOthersArriveAsMessages) {
 }
 
 TEST_F(Windows, CloseRequestFromTheWindowManagerArrivesAsClose) {
-  plat::WindowId w = thread.create(spec(0, 0, 30, 30));
+  plat::WindowId w = thread.create(windowSpec(0, 0, 30, 30));
   XEvent ev{};
   ev.xclient.type = ClientMessage;
   ev.xclient.window = plat::testing::xWindowOf(w);
@@ -178,9 +178,9 @@ TEST_F(Windows, CloseRequestFromTheWindowManagerArrivesAsClose) {
 }
 
 TEST_F(Windows, TopLevelWindowsCarryTheirProperties) {
-  plat::WindowSpec s = spec(0, 0, 30, 30);
+  plat::WindowSpec s = windowSpec(0, 0, 30, 30);
   s.title = "Quintel \x83\x65\x83\x58\x83\x67";  // "Quintel テスト" in CP932
-  plat::WindowId owner = thread.create(spec(0, 0, 10, 10));
+  plat::WindowId owner = thread.create(windowSpec(0, 0, 10, 10));
   s.parent = owner;
   plat::WindowId w = thread.create(s);
   std::string type;
@@ -214,9 +214,9 @@ TEST_F(Windows, TopLevelWindowsCarryTheirProperties) {
 
 // In a part of the screen that no other test uses: tests run side by side.
 TEST_F(Windows, WindowAtFindsTheDeepestShownEnabledWindow) {
-  plat::WindowId top = thread.create(spec(600, 400, 200, 200));
-  plat::WindowId child = thread.create(spec(20, 20, 50, 50, top, true));
-  thread.create(spec(100, 100, 50, 50, top, true));  // never shown
+  plat::WindowId top = thread.create(windowSpec(600, 400, 200, 200));
+  plat::WindowId child = thread.create(windowSpec(20, 20, 50, 50, top, true));
+  thread.create(windowSpec(100, 100, 50, 50, top, true));  // never shown
   plat::showWindow(top, true);
   plat::showWindow(child, true);
   server.sync();
@@ -239,14 +239,14 @@ TEST_F(Windows, WindowAtFindsTheDeepestShownEnabledWindow) {
 }
 
 TEST_F(Windows, CursorsAreSetByTheOwner) {
-  plat::WindowId w = thread.create(spec(0, 0, 30, 30));
+  plat::WindowId w = thread.create(windowSpec(0, 0, 30, 30));
   for (auto kind : {plat::CursorKind::Arrow, plat::CursorKind::SizeNS, plat::CursorKind::SizeWE,
                     plat::CursorKind::SizeNWSE, plat::CursorKind::SizeNESW})
     EXPECT_TRUE(plat::setCursor(w, kind));
 }
 
 TEST_F(Windows, OperationsOnAGoneWindowFail) {
-  plat::WindowId w = thread.create(spec(0, 0, 30, 30));
+  plat::WindowId w = thread.create(windowSpec(0, 0, 30, 30));
   plat::destroyWindow(w);
   EXPECT_FALSE(plat::moveResize(w, 1, 1, 10, 10));
   EXPECT_FALSE(plat::showWindow(w, true));

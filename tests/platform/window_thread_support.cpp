@@ -140,7 +140,7 @@ void registerTestClasses() {
   plat::registerWindowClass("TEST_WHITE", recordingProc, plat::Background::solid(255, 255, 255));
 }
 
-plat::WindowSpec spec(int x, int y, int w, int h, plat::WindowId parent, bool child) {
+plat::WindowSpec windowSpec(int x, int y, int w, int h, plat::WindowId parent, bool child) {
   plat::WindowSpec s;
   s.className = "TEST";
   s.x = x;

@@ -25,7 +25,7 @@ class WindowThread {
   plat::QueueId queue() const { return queue_; }
   // Runs f on the window thread; false when it did not run within 3 s.
   bool run(const std::function<void()>& f);
-  plat::WindowId create(const plat::WindowSpec& spec, void* user = nullptr);
+  plat::WindowId create(const plat::WindowSpec& request, void* user = nullptr);
   void stop();
 
  private:
@@ -47,7 +47,7 @@ void setPaintColour(plat::WindowId window, uint32_t rgb);
 intptr_t recordingProc(const plat::Message& msg);
 // Registers "TEST" (no background) and "TEST_WHITE" with recordingProc.
 void registerTestClasses();
-plat::WindowSpec spec(int x, int y, int w, int h, plat::WindowId parent = 0, bool child = false);
+plat::WindowSpec windowSpec(int x, int y, int w, int h, plat::WindowId parent = 0, bool child = false);
 
 // The server's view of one of our windows.
 class Server : public testsupport::ServerBase {
