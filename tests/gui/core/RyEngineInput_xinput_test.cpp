@@ -327,4 +327,21 @@ TEST_F(Input3D, ADeletedItemLeavesNoSnapshotFocusRequestOrQueuedEvent) {
   EXPECT_TRUE(takeEvents(globalEngine).empty());
 }
 
+TEST_F(Input3D, AnItemTakenOffItsStageAndThenDeletedLeavesNoSnapshotOrQueuedEvent) {
+  pointerTo(845, 445);
+  frame();
+  ASSERT_EQ(globalEngine->current.item3D, c);
+  globalEngine->current.focus3DItem = c;
+  RyEventState e;
+  makeEventState(e, globalEngine->current, RY_EVENT_LEFT_DOWN);
+  globalEngine->pushEvent(e);
+  Ry3DItemBase::removeChild(c, p);  // no longer shown by any stage
+  ASSERT_EQ(c->getEngine(), nullptr);
+  delete c;
+  c = nullptr;
+  EXPECT_EQ(globalEngine->current.item3D, nullptr);
+  EXPECT_EQ(globalEngine->current.focus3DItem, nullptr);
+  EXPECT_TRUE(takeEvents(globalEngine).empty());
+}
+
 }  // namespace
