@@ -327,6 +327,31 @@ TEST_F(Input3D, ADeletedItemLeavesNoSnapshotFocusRequestOrQueuedEvent) {
   EXPECT_TRUE(takeEvents(globalEngine).empty());
 }
 
+TEST_F(Input3D, AHeldModelKeepsThePointerWithClientOrOriginCoordinates) {
+  pointerTo(890, 480);
+  frame();
+  button(1, true);
+  for (zm_ItemScene* shown : {&scene, static_cast<zm_ItemScene*>(nullptr)}) {
+    SCOPED_TRACE(shown ? "with a scene" : "without a scene");
+    stage->itemScene = shown;
+    // Pressed on a model: the press keeps it while the button is held.
+    globalEngine->current.heldButton = 1;
+    globalEngine->current.stage = stage;
+    globalEngine->current.hitKind = RY_TARGET_3DMODEL;
+    globalEngine->current.item3D = p;
+    globalEngine->current.widget = nullptr;
+    RyUserState s = polled();
+    EXPECT_EQ(s.hitKind, RY_TARGET_3DMODEL);
+    EXPECT_EQ(s.item3D, p);
+    EXPECT_EQ(s.widget, nullptr);
+    EXPECT_EQ(s.clientX, 80);
+    EXPECT_EQ(s.clientY, 70);
+    EXPECT_EQ(s.localX, shown ? 80 : 0);
+    EXPECT_EQ(s.localY, shown ? 70 : 0);
+  }
+  stage->itemScene = &scene;
+}
+
 TEST_F(Input3D, AnItemTakenOffItsStageAndThenDeletedLeavesNoSnapshotOrQueuedEvent) {
   pointerTo(845, 445);
   frame();
