@@ -180,6 +180,20 @@ TEST_F(InputFrames, ATableOfInputSequencesGivesItsEvents) {
        [&] { button(1, true); button(1, false); }, {}},
       {"input-method text goes to the focus as a key event", [&] { imeText(b); },
        {{11, A, 100, 80}}},
+      {"a request for the focus itself is skipped", [&] { requestStageFocus(a); }, {}},
+      {"a request made with the pointer over no window waits",
+       [&] { requestStageFocus(b); pointerTo(kOutX, kOutY); }, {{13, NONE}, {14, A, 100, 80}}},
+      {"and is served once the pointer is back over a window", to(910, 490),
+       {{13, A, 100, 80}, {14, NONE}, {0, A, 100, 80}, {16, A}, {15, B}}},
+  };
+  // Where a stage's client area starts on the screen (the window thread
+  // writes the geometry under the lock).
+  auto originOf = [](const RyStageBase* s) {
+    return locked([s] {
+      int x = 0, y = 0;
+      for (const RyStageBase* p = s; p; p = p->parent) x += p->x, y += p->y;
+      return std::make_pair(x, y);
+    });
   };
   frame();
   frame();
@@ -201,6 +215,8 @@ TEST_F(InputFrames, ATableOfInputSequencesGivesItsEvents) {
         EXPECT_EQ(got.clientY, want.clientY);
         EXPECT_EQ(got.localX, want.clientX);
         EXPECT_EQ(got.localY, want.clientY);
+        EXPECT_EQ(got.screenX, originOf(named[want.target]).first + want.clientX);
+        EXPECT_EQ(got.screenY, originOf(named[want.target]).second + want.clientY);
       }
       if (want.extra != kAny) {
         EXPECT_EQ(want.kind == 10 ? got.wheel : int(got.virtualKey), want.extra);
