@@ -203,6 +203,8 @@ TEST_F(InputFrames, ATableOfInputSequencesGivesItsEvents) {
     if (HasFatalFailure()) return;
     auto events = frame();
     ASSERT_EQ(events.size(), step.events.size()) << "kinds " << ::testing::PrintToString(kindsOf(events));
+    bool doubleClick = false;
+    for (const Expect& want : step.events) doubleClick |= want.kind == RY_EVENT_LEFT_DOUBLE;
     for (size_t i = 0; i < events.size(); ++i) {
       const Expect& want = step.events[i];
       const RyEventState& got = events[i];
@@ -210,6 +212,11 @@ TEST_F(InputFrames, ATableOfInputSequencesGivesItsEvents) {
       EXPECT_EQ(got.kind, want.kind);
       EXPECT_EQ(got.stage, named[want.target]);
       EXPECT_EQ(got.targetType, 1);
+      EXPECT_EQ(got.widget, nullptr);
+      EXPECT_EQ(got.value, 0);
+      if (got.kind == RY_EVENT_LEFT_DOWN || got.kind == RY_EVENT_LEFT_DOUBLE) {
+        EXPECT_EQ(got.doubleClick, doubleClick);
+      }
       if (want.clientX != kAny) {
         EXPECT_EQ(got.clientX, want.clientX);
         EXPECT_EQ(got.clientY, want.clientY);
