@@ -167,7 +167,11 @@ TEST_F(InputFrames, ATableOfInputSequencesGivesItsEvents) {
       {"key up", [&] { key(XK_a, false); }, {{12, B, kAny, kAny, 0x41}}},
       {"right press", press(3), {{5, B}}},
       {"right release", release(3), {{6, B}}},
+      {"quick right press: a right double click", press(3), {{5, B}, {9, B, 50, 50}}},
+      {"right release", release(3), {{6, B}}},
       {"middle press", press(2), {{3, B}}},
+      {"middle release", release(2), {{4, B}}},
+      {"quick middle press: a middle double click", press(2), {{3, B}, {8, B, 50, 50}}},
       {"middle release", release(2), {{4, B}}},
       {"focus request for A", [&] { requestStageFocus(a); }, {{16, B}, {15, A}}},
       {"move within B", to(1020, 465), {{0, B, 60, 55}}},
@@ -209,7 +213,8 @@ TEST_F(InputFrames, ATableOfInputSequencesGivesItsEvents) {
     auto events = frame();
     ASSERT_EQ(events.size(), step.events.size()) << "kinds " << ::testing::PrintToString(kindsOf(events));
     bool doubleClick = false;
-    for (const Expect& want : step.events) doubleClick |= want.kind == RY_EVENT_LEFT_DOUBLE;
+    for (const Expect& want : step.events)
+      doubleClick |= want.kind >= RY_EVENT_LEFT_DOUBLE && want.kind <= RY_EVENT_RIGHT_DOUBLE;
     for (size_t i = 0; i < events.size(); ++i) {
       const Expect& want = step.events[i];
       const RyEventState& got = events[i];
@@ -219,7 +224,9 @@ TEST_F(InputFrames, ATableOfInputSequencesGivesItsEvents) {
       EXPECT_EQ(got.targetType, 1);
       EXPECT_EQ(got.widget, nullptr);
       EXPECT_EQ(got.value, 0);
-      if (got.kind == RY_EVENT_LEFT_DOWN || got.kind == RY_EVENT_LEFT_DOUBLE) {
+      bool press = got.kind == RY_EVENT_LEFT_DOWN || got.kind == RY_EVENT_MIDDLE_DOWN ||
+                   got.kind == RY_EVENT_RIGHT_DOWN;
+      if (press || (got.kind >= RY_EVENT_LEFT_DOUBLE && got.kind <= RY_EVENT_RIGHT_DOUBLE)) {
         EXPECT_EQ(got.doubleClick, doubleClick);
       }
       if (want.clientX != kAny) {
