@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <set>
 
 #include "gui/core/RyStageBase.h"
 #include "platform/time.h"
@@ -13,11 +14,24 @@
 RyEngine* globalEngine = nullptr;
 bool globalEngineMade = false;
 
+namespace {
+// Every engine constructed and not yet destroyed; guarded by globalLock.
+// Never destroyed, so that objects deleted at exit can still look.
+std::set<RyEngine*>& existingEngines() {
+  static auto* engines = new std::set<RyEngine*>;
+  return *engines;
+}
+}  // namespace
+
 RyEngine::RyEngine() : imeFontFace("\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E") {
   // "ＭＳ ゴシック" in CP932
 #ifndef NDEBUG
   plat::setBlockingCallCheck(globalLockHeldByCaller);
 #endif
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    existingEngines().insert(this);
+  }
   start();
 }
 
@@ -25,6 +39,7 @@ RyEngine::~RyEngine() {
   std::vector<RyStageBase*> live;
   {
     std::lock_guard<std::recursive_mutex> hold(globalLock);
+    existingEngines().erase(this);
     live.assign(liveStages.begin(), liveStages.end());
   }
   // A child's window is always created after its parent's: closing the newest
@@ -160,6 +175,12 @@ void RyEngine::forgetTarget(const RyStageBase* stage, const Ry2DItemBase* item2D
   gone.clear(current);
   gone.clear(previous);
   gone.clear(pending);
+}
+
+void RyEngine::forgetTargetEverywhere(const RyStageBase* stage, const Ry2DItemBase* item2D,
+                                      const Ry3DItemBase* item3D, const RyWidget* widget) {
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  for (RyEngine* engine : existingEngines()) engine->forgetTarget(stage, item2D, item3D, widget);
 }
 
 void RyEngine::pushEvent(RyEventState event) {

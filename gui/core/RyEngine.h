@@ -71,6 +71,10 @@ class RyEngine : public RyThread {
   // requests for it and the snapshot fields that name it. Application thread.
   void forgetTarget(const RyStageBase* stage, const Ry2DItemBase* item2D,
                     const Ry3DItemBase* item3D, const RyWidget* widget);
+  // The same in every engine that exists: for an object that no longer knows
+  // its engine (an item taken off its stage) but may still be named by one.
+  static void forgetTargetEverywhere(const RyStageBase* stage, const Ry2DItemBase* item2D,
+                                     const Ry3DItemBase* item3D, const RyWidget* widget);
 
   // Any thread; under globalLock.
   void pushEvent(RyEventState event);

@@ -143,9 +143,12 @@ void RyEngine::hitTest3DStage(bool dragging) {
     return;
   }
   if (dragging && previous.item3D) {
+    // Held on something other than a GUI item of the scene: the pointer's
+    // own place while the stage shows a scene, else the origin.
     current.hitKind = RY_TARGET_3DMODEL;
     current.item3D = previous.item3D;
-    current.localX = current.localY = 0;
+    current.localX = stage->itemScene ? x : 0;
+    current.localY = stage->itemScene ? y : 0;
     return;
   }
   zm_PickResult picks;

@@ -13,8 +13,12 @@ Ry3DItemBase::Ry3DItemBase(int x0, int y0, int w0, int h0)
 }
 
 Ry3DItemBase::~Ry3DItemBase() {
-  // Events and snapshots must not reach the item once its memory is freed.
-  if (RyEngine* engine = getEngine()) engine->forgetTarget(nullptr, nullptr, this, nullptr);
+  // Events and snapshots must not reach the item once its memory is freed,
+  // also when it was taken off the stage that showed it after being hit.
+  RyEngine::forgetTargetEverywhere(nullptr, nullptr, this, nullptr);
+  // Children its owner deletes later must not keep pointing at it: they
+  // leave it and its scene as removeChild takes them out.
+  while (!children.empty()) removeChild(children.begin()->second, this);
   if (parentItem) removeChild(this, parentItem);
   detachFromStage(this, itemScene);
   itemScene = nullptr;

@@ -156,13 +156,22 @@ TEST_F(InputFrames, ATableOfInputSequencesGivesItsEvents) {
       {"release", release(1), {{2, B}}},
       {"quick press again", press(1), {{1, B}, {7, B}}},
       {"release", release(1), {{2, B}}},
+      {"press", press(1), {{1, B}}},
+      {"held beyond 300 ms", pause(350), {}},
+      {"release after the long hold", release(1), {{2, B}}},
+      {"a quick press after a long hold is no double click", press(1), {{1, B}}},
+      {"release", release(1), {{2, B}}},
       {"wheel up", [&] { wheel(4); }, {{10, B, 50, 50, 120}}},
       {"key down to the focus", [&] { ASSERT_TRUE(xFocusOn(b)); key(XK_a, true); },
        {{11, B, kAny, kAny, 0x41}}},
       {"key up", [&] { key(XK_a, false); }, {{12, B, kAny, kAny, 0x41}}},
       {"right press", press(3), {{5, B}}},
       {"right release", release(3), {{6, B}}},
+      {"quick right press: a right double click", press(3), {{5, B}, {9, B, 50, 50}}},
+      {"right release", release(3), {{6, B}}},
       {"middle press", press(2), {{3, B}}},
+      {"middle release", release(2), {{4, B}}},
+      {"quick middle press: a middle double click", press(2), {{3, B}, {8, B, 50, 50}}},
       {"middle release", release(2), {{4, B}}},
       {"focus request for A", [&] { requestStageFocus(a); }, {{16, B}, {15, A}}},
       {"move within B", to(1020, 465), {{0, B, 60, 55}}},
@@ -180,6 +189,20 @@ TEST_F(InputFrames, ATableOfInputSequencesGivesItsEvents) {
        [&] { button(1, true); button(1, false); }, {}},
       {"input-method text goes to the focus as a key event", [&] { imeText(b); },
        {{11, A, 100, 80}}},
+      {"a request for the focus itself is skipped", [&] { requestStageFocus(a); }, {}},
+      {"a request made with the pointer over no window waits",
+       [&] { requestStageFocus(b); pointerTo(kOutX, kOutY); }, {{13, NONE}, {14, A, 100, 80}}},
+      {"and is served once the pointer is back over a window", to(910, 490),
+       {{13, A, 100, 80}, {14, NONE}, {0, A, 100, 80}, {16, A}, {15, B}}},
+  };
+  // Where a stage's client area starts on the screen (the window thread
+  // writes the geometry under the lock).
+  auto originOf = [](const RyStageBase* s) {
+    return locked([s] {
+      int x = 0, y = 0;
+      for (const RyStageBase* p = s; p; p = p->parent) x += p->x, y += p->y;
+      return std::make_pair(x, y);
+    });
   };
   frame();
   frame();
@@ -189,6 +212,9 @@ TEST_F(InputFrames, ATableOfInputSequencesGivesItsEvents) {
     if (HasFatalFailure()) return;
     auto events = frame();
     ASSERT_EQ(events.size(), step.events.size()) << "kinds " << ::testing::PrintToString(kindsOf(events));
+    bool doubleClick = false;
+    for (const Expect& want : step.events)
+      doubleClick |= want.kind >= RY_EVENT_LEFT_DOUBLE && want.kind <= RY_EVENT_RIGHT_DOUBLE;
     for (size_t i = 0; i < events.size(); ++i) {
       const Expect& want = step.events[i];
       const RyEventState& got = events[i];
@@ -196,11 +222,20 @@ TEST_F(InputFrames, ATableOfInputSequencesGivesItsEvents) {
       EXPECT_EQ(got.kind, want.kind);
       EXPECT_EQ(got.stage, named[want.target]);
       EXPECT_EQ(got.targetType, 1);
+      EXPECT_EQ(got.widget, nullptr);
+      EXPECT_EQ(got.value, 0);
+      bool press = got.kind == RY_EVENT_LEFT_DOWN || got.kind == RY_EVENT_MIDDLE_DOWN ||
+                   got.kind == RY_EVENT_RIGHT_DOWN;
+      if (press || (got.kind >= RY_EVENT_LEFT_DOUBLE && got.kind <= RY_EVENT_RIGHT_DOUBLE)) {
+        EXPECT_EQ(got.doubleClick, doubleClick);
+      }
       if (want.clientX != kAny) {
         EXPECT_EQ(got.clientX, want.clientX);
         EXPECT_EQ(got.clientY, want.clientY);
         EXPECT_EQ(got.localX, want.clientX);
         EXPECT_EQ(got.localY, want.clientY);
+        EXPECT_EQ(got.screenX, originOf(named[want.target]).first + want.clientX);
+        EXPECT_EQ(got.screenY, originOf(named[want.target]).second + want.clientY);
       }
       if (want.extra != kAny) {
         EXPECT_EQ(want.kind == 10 ? got.wheel : int(got.virtualKey), want.extra);
@@ -324,6 +359,48 @@ TEST_F(Input3D, ADeletedItemLeavesNoSnapshotFocusRequestOrQueuedEvent) {
   EXPECT_EQ(globalEngine->current.item3D, nullptr);
   EXPECT_EQ(globalEngine->current.focus3DItem, nullptr);
   EXPECT_TRUE(locked([] { return globalEngine->focusRequests.empty(); }));
+  EXPECT_TRUE(takeEvents(globalEngine).empty());
+}
+
+TEST_F(Input3D, AHeldModelKeepsThePointerWithClientOrOriginCoordinates) {
+  pointerTo(890, 480);
+  frame();
+  button(1, true);
+  for (zm_ItemScene* shown : {&scene, static_cast<zm_ItemScene*>(nullptr)}) {
+    SCOPED_TRACE(shown ? "with a scene" : "without a scene");
+    stage->itemScene = shown;
+    // Pressed on a model: the press keeps it while the button is held.
+    globalEngine->current.heldButton = 1;
+    globalEngine->current.stage = stage;
+    globalEngine->current.hitKind = RY_TARGET_3DMODEL;
+    globalEngine->current.item3D = p;
+    globalEngine->current.widget = nullptr;
+    RyUserState s = polled();
+    EXPECT_EQ(s.hitKind, RY_TARGET_3DMODEL);
+    EXPECT_EQ(s.item3D, p);
+    EXPECT_EQ(s.widget, nullptr);
+    EXPECT_EQ(s.clientX, 80);
+    EXPECT_EQ(s.clientY, 70);
+    EXPECT_EQ(s.localX, shown ? 80 : 0);
+    EXPECT_EQ(s.localY, shown ? 70 : 0);
+  }
+  stage->itemScene = &scene;
+}
+
+TEST_F(Input3D, AnItemTakenOffItsStageAndThenDeletedLeavesNoSnapshotOrQueuedEvent) {
+  pointerTo(845, 445);
+  frame();
+  ASSERT_EQ(globalEngine->current.item3D, c);
+  globalEngine->current.focus3DItem = c;
+  RyEventState e;
+  makeEventState(e, globalEngine->current, RY_EVENT_LEFT_DOWN);
+  globalEngine->pushEvent(e);
+  Ry3DItemBase::removeChild(c, p);  // no longer shown by any stage
+  ASSERT_EQ(c->getEngine(), nullptr);
+  delete c;
+  c = nullptr;
+  EXPECT_EQ(globalEngine->current.item3D, nullptr);
+  EXPECT_EQ(globalEngine->current.focus3DItem, nullptr);
   EXPECT_TRUE(takeEvents(globalEngine).empty());
 }
 

@@ -94,4 +94,17 @@ TEST_F(FrameLoop, EmptyRectanglesAreResetUnflushedAndAStopKeepsTheRest) {
   delete engine;
 }
 
+TEST_F(FrameLoop, APassWithNoEventToDispatchStillFlushesTheDirtyRectangles) {
+  auto* engine = new RyEngine;
+  auto* stage = openTop<StoppingStage>(0, 0, 40, 30, false, engine);
+  ASSERT_TRUE(waitUntil([&] { return locked([&] { return !stage->dirtyRectIsEmpty(); }); }))
+      << "a new window is dirty whole";
+  takeEvents(engine);
+  EXPECT_TRUE(runFrameSteps(engine));
+  EXPECT_EQ(stage->flushes, 1);
+  EXPECT_TRUE(locked([&] { return stage->dirtyRectIsEmpty(); }));
+  delete stage;
+  delete engine;
+}
+
 }  // namespace

@@ -106,4 +106,18 @@ TEST_F(Items, RemovedAndDeletedItemsLeaveTheirSceneAndParent) {
   EXPECT_EQ(pick(5, 5), parent);
 }
 
+TEST_F(Items, ChildrenOfADeletedItemNoLongerPointAtIt) {
+  Ry3DItemBase* parent = item(20, 30, 100, 100);
+  Ry3DItemBase* child = item(5, 5, 10, 10, parent);
+  made.erase(made.begin());
+  delete parent;
+  freeDeletedObjects();  // the parent's block is gone now
+  EXPECT_EQ(child->parentItem, nullptr);
+  EXPECT_EQ(child->itemScene, nullptr);
+  EXPECT_TRUE(scene.items.empty());
+  EXPECT_EQ(child->absoluteX(), 5);
+  EXPECT_TRUE(child->effectiveEnabled());
+  EXPECT_EQ(pick(30, 40), nullptr);
+}
+
 }  // namespace
