@@ -6,9 +6,9 @@ namespace {
 
 constexpr double shininessTop = 128.0;
 
-std::string colorLine(const char* label, const zm_Color& color) {
-  return zm_FormatString("\t%s = (%g, %g, %g, %g);", label, color.getR(), color.getG(),
-                         color.getB(), color.getA());
+// One printed colour line; format is the whole line with four %g for r, g, b, a.
+std::string colorLine(const char* format, const zm_Color& color) {
+  return zm_FormatString(format, color.getR(), color.getG(), color.getB(), color.getA());
 }
 
 }  // namespace
@@ -80,10 +80,10 @@ void zm_Material::Print(int tabs, const std::string& tag) const {
   const std::string lines[] = {
       tag.empty() ? std::string("Mat = {") : "Mat[" + tag + "] = {",
       zm_FormatString("\talpha = %g;", alpha),
-      colorLine("amb", ambient),
-      colorLine("diff", diffuse),
-      colorLine("spec", specular),
-      colorLine("emis", emission),
+      colorLine("\tamb = (%g, %g, %g, %g);", ambient),
+      colorLine("\tdiff = (%g, %g, %g, %g);", diffuse),
+      colorLine("\tspec = (%g, %g, %g, %g);", specular),
+      colorLine("\temis = (%g, %g, %g, %g);", emission),
       zm_FormatString("\tshini = %g;", shininess),
       "}",
   };

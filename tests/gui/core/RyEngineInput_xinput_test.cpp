@@ -42,12 +42,7 @@ class InputFrames : public ::testing::Test {
   }
   template <class Stage = RyStageBase>
   Stage* addChild(RyStageBase* parent, int x, int y, int w, int h) {
-    auto* s = new Stage;
-    s->x = x;
-    s->y = y;
-    s->w = w;
-    s->h = h;
-    s->resetDirtyRect();
+    Stage* s = newStage<Stage>(x, y, w, h);
     parent->addChild(s, true);
     children.push_back(s);
     return s;

@@ -37,10 +37,7 @@ class Dispatch : public ::testing::Test {
     if (!parent) {
       s = openTop<LoggingStage>(0, 0, 60, 40, false);
     } else {
-      s = new LoggingStage;
-      s->w = 20;
-      s->h = 10;
-      s->resetDirtyRect();
+      s = newStage<LoggingStage>(0, 0, 20, 10);
       parent->addChild(s, false);
     }
     // A new window is dirty whole (marked by the window thread just after

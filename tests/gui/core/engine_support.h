@@ -61,15 +61,22 @@ std::vector<int> kindsOf(const std::vector<RyEventState>& events);
 // What the frame loop's flush does for one stage.
 void flushStage(RyStageBase* stage);
 
-// Opens a top-level stage of the given geometry on an engine (0: globalEngine).
+// A new stage of the given geometry, not yet opened.
 template <class Stage = RyStageBase>
-Stage* openTop(int x, int y, int w, int h, bool show, RyEngine* engine = nullptr) {
+Stage* newStage(int x, int y, int w, int h) {
   auto* s = new Stage;
   s->x = x;
   s->y = y;
   s->w = w;
   s->h = h;
   s->resetDirtyRect();
+  return s;
+}
+
+// Opens a top-level stage of the given geometry on an engine (0: globalEngine).
+template <class Stage = RyStageBase>
+Stage* openTop(int x, int y, int w, int h, bool show, RyEngine* engine = nullptr) {
+  Stage* s = newStage<Stage>(x, y, w, h);
   s->openTopLevel(show, nullptr, engine);
   return s;
 }
