@@ -9,6 +9,7 @@
 #include "kernel/shapes/zm_ParserData.h"
 
 class zm_D3DXSkinData;
+class zm_SolidBase;
 
 // The kernel's light polygon mesh: float vertex positions and a flat array of
 // 0-based vertex indices in which every face has the same number of corners,
@@ -22,8 +23,10 @@ class zm_D3DXSkinData;
 // vertex) -> refreshed (the update operations empty the list). A new size or
 // build starts over; only the base positions survive it.
 //
-// Between refreshes every face update flag is 1 and every vertex update flag
-// 0: the flags only mark work inside one refresh.
+// Between refreshes every face update flag is 1, so the first edit after any
+// build is refreshed. A vertex update flag is 1 only while a face of the
+// vertex has a new normal that the vertex normal has not yet followed (after
+// a face-only refresh, say); the next vertex refresh clears it.
 //
 // The set reports to the error log only when a build is refused for indices
 // outside the vertex list or for an empty face list; every other bad index or
@@ -58,6 +61,11 @@ class zm_IndexFaceSet : public zm_ParserData {
   // unchanged, when the size is refused or an index names no vertex.
   bool buildFromArrays(int faceCount, int corners, const int* indices, int vertexCount,
                        const zm_Vector* positions, int indexBase);
+
+  // Builds `solid` from this set's faces with topology checking; nothing for
+  // a null solid or a set without faces. Defined with the half-edge solid,
+  // which owns that build.
+  void convertToSolid(zm_SolidBase* solid);
 
   // --- Accessors (vertex and face numbers are 0-based) -------------------
   int getVertexSize() const { return vertexCount < 0 ? 0 : vertexCount; }
@@ -109,6 +117,8 @@ class zm_IndexFaceSet : public zm_ParserData {
   // The corner crossings of an n-gon (n > 3), each turned to agree with
   // their sum, summed and normalized; zero for n of 3 or less.
   zm_Vector calcPolygonNormal(int n, const int* corners) const;
+  // Recomputes one face's normal now (and flags its corners' vertex normals
+  // for the next vertex refresh). Its update flag stays 1 between refreshes.
   void recomputeFaceNormal(int face);
   void makeFaceNormals();
   void makeVertexNormals();
@@ -178,6 +188,7 @@ class zm_IndexFaceSet : public zm_ParserData {
 
  private:
   bool hasFaces() const { return faceType == triangles || faceType == quads; }
+  void refreshFaceNormal(int face);
   bool indicesNameVertices(const int* first, const int* last, int indexBase, int count) const;
   void listModifiedVertex(int vertex);
   void flagVertexForUpdate(int vertex);

@@ -5,8 +5,10 @@
 // vertex normals of those faces' corners. Within one refresh a face's update
 // flag drops to 0 once its normal is new, so a face shared by several moved
 // vertices costs one normal; a vertex's update flag rises to 1 when one of its
-// faces got a new normal. Between refreshes every face flag is 1 and every
-// vertex flag 0, so the first edit after any build is refreshed correctly.
+// faces got a new normal and drops at the next vertex refresh. Between
+// refreshes every face flag is 1, so the first edit after any build is
+// refreshed correctly. Flagged vertices are also kept in a list, so that a
+// refresh never walks the whole set.
 #include "kernel/shapes/zm_IndexFaceSet.h"
 
 #include <algorithm>
@@ -42,8 +44,14 @@ zm_Vector zm_IndexFaceSet::calcPolygonNormal(int n, const int* corners) const {
   return normal;
 }
 
-// The face's normal from its corners, once per refresh.
 void zm_IndexFaceSet::recomputeFaceNormal(int face) {
+  refreshFaceNormal(face);
+  if (face >= 0 && face < static_cast<int>(faceUpdateFlags.size())) faceUpdateFlags[face] = 1;
+}
+
+// The face's normal from its corners, once per refresh: its flag stays 0
+// until the refresh ends.
+void zm_IndexFaceSet::refreshFaceNormal(int face) {
   if (face < 0 || face >= static_cast<int>(faceUpdateFlags.size()) ||
       face >= static_cast<int>(faceNormals.size()) || faceUpdateFlags[face] == 0) {
     return;
@@ -69,7 +77,7 @@ void zm_IndexFaceSet::makeFaceNormals() {
   if (faceCount < 0) return;
   faceNormals.resize(faceCount);
   faceUpdateFlags.assign(faceCount, 1);
-  for (int face = 0; face < faceCount; ++face) recomputeFaceNormal(face);
+  for (int face = 0; face < faceCount; ++face) refreshFaceNormal(face);
   // Every face is new, so no listed vertex is waiting any more.
   setAllFaceUpdateFlags();
   for (int vertex : modifiedVertices) modifiedMarks[vertex] = 0;
@@ -108,7 +116,7 @@ void zm_IndexFaceSet::updateFaceNormals() {
   if (!changed) return;
   if (vertexFaces.empty()) makeVertexFaceList();
   for (int vertex : modifiedVertices) {
-    for (int face : vertexFaces[vertex]) recomputeFaceNormal(face);
+    for (int face : vertexFaces[vertex]) refreshFaceNormal(face);
   }
   // Only the faces around the moved vertices dropped their flag.
   for (int vertex : modifiedVertices) {

@@ -237,3 +237,22 @@ TEST(zm_IndexFaceSetNormals, RefreshOfAnEmptyOrUnchangedSetDoesNothing) {
   EXPECT_EQ(set.getFaceNormal(0), planted);
   EXPECT_TRUE(set.getVertexFaces().empty());
 }
+
+// A face recomputed on request between refreshes is not skipped by the next
+// refresh, and the vertex normals of its corners follow it.
+TEST(zm_IndexFaceSetNormals, RecomputingOneFaceOnRequestKeepsRefreshesRight) {
+  const Faces triangles = splitIntoTriangles(boxQuads);
+  zm_IndexFaceSet set;
+  ASSERT_TRUE(set.buildFromLists(&boxCorners, &triangles, nullptr, false));
+  set.setFaceNormal(0, zm_Vector(1, 0, 0));
+  set.setVertexNormal(0, zm_Vector(1, 0, 0));
+  set.recomputeFaceNormal(0);
+  EXPECT_EQ(set.getFaceNormal(0), zm_Vector(0, 0, 1));
+  EXPECT_EQ(set.getFaceUpdateFlags(), std::vector<unsigned char>(12, 1));
+  EXPECT_EQ(set.getVertexUpdateFlags()[0], 1);  // waits for the vertex refresh
+  set.updateVertexNormals();
+  expectNormalsAsFreshlyBuilt(set);
+  set.setPosition(0, 0, 2, 1);
+  set.updateVertexNormals();
+  expectNormalsAsFreshlyBuilt(set);
+}
