@@ -97,9 +97,10 @@ void BM_FaceSetGrowthRatio(benchmark::State& state) {
   const double ratio = seconds[1000000] / seconds[100000];
   for (auto _ : state) benchmark::DoNotOptimize(ratio);
   state.counters["ratio"] = ratio;
-  std::printf("face set: 100,000 triangles %.1f ms, 1,000,000 triangles %.1f ms, ratio %.2f "
-              "(linear 10, quadratic 100)\n",
-              seconds[100000] * 1e3, seconds[1000000] * 1e3, ratio);
+  std::printf(
+      "face set: 100,000 triangles %.1f ms, 1,000,000 triangles %.1f ms, ratio %.2f "
+      "(linear 10, quadratic 100)\n",
+      seconds[100000] * 1e3, seconds[1000000] * 1e3, ratio);
 }
 BENCHMARK(BM_FaceSetGrowthRatio)->Iterations(1);
 

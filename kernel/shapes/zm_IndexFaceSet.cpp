@@ -19,8 +19,8 @@ int faceTypeFor(int corners) {
 // Whether faceCount faces of `corners` corners over vertexCount vertices is a
 // size a set can take: the flat index array must stay countable in an int.
 bool isValidSize(long long faceCount, int corners, long long vertexCount) {
-  return faceCount >= 1 && faceTypeFor(corners) != zm_IndexFaceSet::noFaces &&
-         vertexCount >= 3 && vertexCount <= INT_MAX && faceCount <= INT_MAX / corners;
+  return faceCount >= 1 && faceTypeFor(corners) != zm_IndexFaceSet::noFaces && vertexCount >= 3 &&
+         vertexCount <= INT_MAX && faceCount <= INT_MAX / corners;
 }
 
 }  // namespace

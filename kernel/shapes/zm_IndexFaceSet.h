@@ -170,8 +170,8 @@ class zm_IndexFaceSet : public zm_ParserData {
   bool readDXFFile(std::string fileName, bool merge) override;
   bool readMQOFile(std::string fileName, std::string objectName, bool checkFlag,
                    bool splitByTexCoord, bool useMaterial) override;
-  bool readMQOFile(std::string fileName, std::string objectName, int materialFilter,
-                   bool checkFlag, bool splitByTexCoord, bool useMaterial);
+  bool readMQOFile(std::string fileName, std::string objectName, int materialFilter, bool checkFlag,
+                   bool splitByTexCoord, bool useMaterial);
   bool loadMQOData(const std::string& text, std::string objectName, bool checkFlag,
                    bool splitByTexCoord, bool useMaterial);
   bool loadD3DX(std::string fileName, std::string objectName, int materialFilter, bool checkFlag);

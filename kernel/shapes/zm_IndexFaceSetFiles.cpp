@@ -7,9 +7,9 @@
 // A face set cannot write an animation, STL or DXF file (those writers work
 // on solids), and says so by answering false rather than claiming a file it
 // never wrote.
-#include "kernel/shapes/zm_IndexFaceSet.h"
-
 #include <utility>
+
+#include "kernel/shapes/zm_IndexFaceSet.h"
 
 bool zm_IndexFaceSet::readSMFFile(std::string /*fileName*/) { return false; }
 
@@ -18,8 +18,7 @@ bool zm_IndexFaceSet::readVRMLFile(std::string /*fileName*/, bool /*useMaterial*
   return false;
 }
 
-bool zm_IndexFaceSet::readSTLFile(std::string /*fileName*/, bool /*merge*/,
-                                  double /*tolerance*/) {
+bool zm_IndexFaceSet::readSTLFile(std::string /*fileName*/, bool /*merge*/, double /*tolerance*/) {
   return false;
 }
 

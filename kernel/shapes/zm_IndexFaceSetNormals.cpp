@@ -9,9 +9,9 @@
 // refreshes every face flag is 1, so the first edit after any build is
 // refreshed correctly. Flagged vertices are also kept in a list, so that a
 // refresh never walks the whole set.
-#include "kernel/shapes/zm_IndexFaceSet.h"
-
 #include <algorithm>
+
+#include "kernel/shapes/zm_IndexFaceSet.h"
 
 zm_Vector zm_IndexFaceSet::calcTriangleNormal(int i0, int i1, int i2) const {
   const zm_Vector p0 = getPosition(i0), p1 = getPosition(i1), p2 = getPosition(i2);
@@ -97,7 +97,8 @@ void zm_IndexFaceSet::makeVertexNormals() {
   std::vector<zm_Vector> sums(vertexCount);
   for (int face = 0; face < faceCount; ++face) {
     const zm_Vector normal(faceNormals[face]);
-    for (int i = 0; i < corners; ++i) sums[indices[static_cast<size_t>(face) * corners + i]] += normal;
+    const int* corner = &indices[static_cast<size_t>(face) * corners];
+    for (int i = 0; i < corners; ++i) sums[corner[i]] += normal;
   }
   vertexNormals.resize(vertexCount);
   for (int vertex = 0; vertex < vertexCount; ++vertex) {

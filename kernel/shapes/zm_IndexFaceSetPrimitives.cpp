@@ -4,10 +4,10 @@
 // through setPosition, so the topology stays and the normals follow
 // incrementally; a division changer rebuilds with the size it read back.
 // Every face runs counter-clockwise seen from outside.
-#include "kernel/shapes/zm_IndexFaceSet.h"
-
 #include <climits>
 #include <cmath>
+
+#include "kernel/shapes/zm_IndexFaceSet.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ constexpr double pi = 3.141592653589793;
 
 // Unit-cube corners of the box layout; vertex i is corner i times the size.
 const double boxCorners[8][3] = {
-    {0.5, 0.5, 0.5},   {-0.5, 0.5, 0.5},   {0.5, -0.5, 0.5},   {-0.5, -0.5, 0.5},
-    {0.5, 0.5, -0.5},  {-0.5, 0.5, -0.5},  {0.5, -0.5, -0.5},  {-0.5, -0.5, -0.5},
+    {0.5, 0.5, 0.5},  {-0.5, 0.5, 0.5},  {0.5, -0.5, 0.5},  {-0.5, -0.5, 0.5},
+    {0.5, 0.5, -0.5}, {-0.5, 0.5, -0.5}, {0.5, -0.5, -0.5}, {-0.5, -0.5, -0.5},
 };
 
 // The box's quads, numbered from 1.
@@ -24,8 +24,7 @@ const int boxFaces[6 * 4] = {1, 2, 4, 3, 5, 7, 8, 6, 3, 7, 5, 1,
                              2, 6, 8, 4, 1, 5, 6, 2, 3, 4, 8, 7};
 
 zm_Vector boxCorner(int i, const zm_Vector& size) {
-  return zm_Vector(boxCorners[i][0] * size.x, boxCorners[i][1] * size.y,
-                   boxCorners[i][2] * size.z);
+  return zm_Vector(boxCorners[i][0] * size.x, boxCorners[i][1] * size.y, boxCorners[i][2] * size.z);
 }
 
 // Whether a primitive of this many triangles can be held at all: the flat

@@ -12,8 +12,8 @@ using Faces = std::vector<std::vector<int>>;
 
 // A closed box of 8 corners, as 12 triangles or 6 quads (numbered from 1),
 // every face counter-clockwise seen from outside.
-const std::vector<zm_Vector> boxCorners{{1, 1, 1},   {-1, 1, 1},   {1, -1, 1},   {-1, -1, 1},
-                                        {1, 1, -1},  {-1, 1, -1},  {1, -1, -1},  {-1, -1, -1}};
+const std::vector<zm_Vector> boxCorners{{1, 1, 1},  {-1, 1, 1},  {1, -1, 1},  {-1, -1, 1},
+                                        {1, 1, -1}, {-1, 1, -1}, {1, -1, -1}, {-1, -1, -1}};
 const Faces boxQuads{{1, 2, 4, 3}, {5, 7, 8, 6}, {3, 7, 5, 1},
                      {2, 6, 8, 4}, {1, 5, 6, 2}, {3, 4, 8, 7}};
 
@@ -54,8 +54,8 @@ void expectFlagsBetweenRefreshes(const zm_IndexFaceSet& set) {
 }  // namespace
 
 TEST(zm_IndexFaceSetNormals, BoxFacesPointOutwardAsQuadsAndTriangles) {
-  const zm_Vector outward[6] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0},
-                                {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+  const zm_Vector outward[6] = {{0, 0, 1},  {0, 0, -1}, {1, 0, 0},
+                                {-1, 0, 0}, {0, 1, 0},  {0, -1, 0}};
   const Faces triangles = splitIntoTriangles(boxQuads);
   zm_IndexFaceSet quads, split;
   ASSERT_TRUE(quads.buildFromLists(&boxCorners, &boxQuads, nullptr, false));
@@ -114,8 +114,8 @@ TEST(zm_IndexFaceSetNormals, AFaceUsingAVertexTwiceIsListedTwiceAndHasNoNormal) 
   EXPECT_EQ(set.getVertexFaces()[3], (std::vector<int>{1, 1}));
   EXPECT_EQ(set.getVertexFaces()[1], (std::vector<int>{0, 1}));
   EXPECT_EQ(set.getFaceNormal(1), zm_Vector());
-  EXPECT_EQ(set.getVertexNormal(3), zm_Vector());           // only degenerate faces
-  EXPECT_EQ(set.getVertexNormal(1), zm_Vector(0, 0, 1));    // the zero adds nothing
+  EXPECT_EQ(set.getVertexNormal(3), zm_Vector());         // only degenerate faces
+  EXPECT_EQ(set.getVertexNormal(1), zm_Vector(0, 0, 1));  // the zero adds nothing
   EXPECT_EQ(set.getEdges(), (std::vector<int>{0, 1, 0, 2, 1, 2, 1, 3, 3, 3}));
 }
 

@@ -56,9 +56,10 @@ TEST(zm_IndexFaceSetPrimitives, BoxLayout) {
                                 {1, 2, -3}, {-1, 2, -3}, {1, -2, -3}, {-1, -2, -3}};
   ASSERT_EQ(box.getVertexSize(), 8);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(box.getPosition(i), corners[i]) << i;
-  EXPECT_EQ(allFaces(box), (std::vector<std::vector<int>>{
-                               {0, 1, 3, 2}, {4, 6, 7, 5}, {2, 6, 4, 0},
-                               {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}}));
+  EXPECT_EQ(
+      allFaces(box),
+      (std::vector<std::vector<int>>{
+          {0, 1, 3, 2}, {4, 6, 7, 5}, {2, 6, 4, 0}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}}));
   EXPECT_EQ(box.getEdgeSize(), 12);
   EXPECT_TRUE(box.getFaceNormals().empty());
   expectClosedAndOutward(box, zm_Vector());
@@ -120,17 +121,18 @@ TEST(zm_IndexFaceSetPrimitives, SphereLayout) {
   EXPECT_EQ(sphere.getPosition(0), zm_Vector(0, 2, 0));
   EXPECT_EQ(sphere.getPosition(2), zm_Vector(0, 0, 2));
   EXPECT_EQ(sphere.getPosition(5), zm_Vector(0, -2, 0));
-  EXPECT_EQ(allFaces(sphere), (std::vector<std::vector<int>>{{0, 2, 1}, {0, 3, 2}, {0, 4, 3},
-                                                              {0, 1, 4}, {5, 1, 2}, {5, 2, 3},
-                                                              {5, 3, 4}, {5, 4, 1}}));
+  EXPECT_EQ(
+      allFaces(sphere),
+      (std::vector<std::vector<int>>{
+          {0, 2, 1}, {0, 3, 2}, {0, 4, 3}, {0, 1, 4}, {5, 1, 2}, {5, 2, 3}, {5, 3, 4}, {5, 4, 1}}));
   expectClosedAndOutward(sphere, zm_Vector());
 
   sphere.makeSphere(2, 1);
   ASSERT_EQ(sphere.getVertexSize(), 26);
   ASSERT_EQ(sphere.getFaceSize(), 48);
   const double s = std::sqrt(0.5);
-  EXPECT_EQ(sphere.getPosition(1), zm_Vector(s, s, 0));      // ring 0, vertex 0
-  EXPECT_EQ(sphere.getPosition(11), zm_Vector(0, 0, 1));     // ring 1, vertex 2
+  EXPECT_EQ(sphere.getPosition(1), zm_Vector(s, s, 0));   // ring 0, vertex 0
+  EXPECT_EQ(sphere.getPosition(11), zm_Vector(0, 0, 1));  // ring 1, vertex 2
   EXPECT_EQ(sphere.getPosition(25), zm_Vector(0, -1, 0));
   EXPECT_EQ(sphere.getFaceIndices(8), (std::vector<int>{25, 17, 18}));  // south cap
   EXPECT_EQ(sphere.getFaceIndices(16), (std::vector<int>{1, 2, 10}));   // first band

@@ -46,8 +46,8 @@ TEST(zm_IndexFaceSet, SetSizeRefusesWhatNoSetCanHold) {
   struct Case {
     int faces, corners, vertices;
   };
-  for (const Case& c : {Case{0, 3, 3}, Case{1, 5, 3}, Case{1, 2, 3}, Case{1, 3, 2},
-                        Case{-4, 3, 8}, Case{INT_MAX / 2, 4, 8}}) {
+  for (const Case& c : {Case{0, 3, 3}, Case{1, 5, 3}, Case{1, 2, 3}, Case{1, 3, 2}, Case{-4, 3, 8},
+                        Case{INT_MAX / 2, 4, 8}}) {
     zm_IndexFaceSet set;
     EXPECT_FALSE(set.setSize(c.faces, c.corners, c.vertices))
         << c.faces << " " << c.corners << " " << c.vertices;
@@ -148,16 +148,14 @@ TEST(zm_IndexFaceSet, RefusedBuildsKeepThePreviousGeometry) {
     const Faces* faces;
     int reports;
   };
-  for (const Case& c : {Case{"no positions", nullptr, &triangle, 0},
-                        Case{"no faces", &five, nullptr, 0},
-                        Case{"triangle and quad", &five, &mixed, 0},
-                        Case{"pentagon", &five, &pentagon, 0},
-                        Case{"two corners", &five, &edge, 0},
-                        Case{"two vertices", &two, &triangle, 0},
-                        Case{"index past the last vertex", &squareCorners, &tooHigh, 1},
-                        Case{"index 0", &squareCorners, &zero, 1},
-                        Case{"negative index", &squareCorners, &negative, 1},
-                        Case{"empty face list", &five, &empty, 1}}) {
+  for (const Case& c :
+       {Case{"no positions", nullptr, &triangle, 0}, Case{"no faces", &five, nullptr, 0},
+        Case{"triangle and quad", &five, &mixed, 0}, Case{"pentagon", &five, &pentagon, 0},
+        Case{"two corners", &five, &edge, 0}, Case{"two vertices", &two, &triangle, 0},
+        Case{"index past the last vertex", &squareCorners, &tooHigh, 1},
+        Case{"index 0", &squareCorners, &zero, 1},
+        Case{"negative index", &squareCorners, &negative, 1},
+        Case{"empty face list", &five, &empty, 1}}) {
     zm_IndexFaceSet set;
     buildSquare(set);
     set.setPosition(3, 2, 2, 0);
