@@ -48,7 +48,6 @@ class zm_Tree {
   void destroyAll();
   zm_TreeNode* copyNode(zm_TreeNode* parent, const zm_TreeNode* source);
   static void attach(zm_TreeNode* parent, zm_TreeNode* child);
-  static void updateHeights(zm_TreeNode* from);
   static void resetDepths(zm_TreeNode* node, int depth);
   static bool isInSubtree(const zm_TreeNode* candidate, const zm_TreeNode* top);
   bool takeOutOfParent(zm_TreeNode* node, int& index);
