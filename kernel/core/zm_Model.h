@@ -179,8 +179,8 @@ class zm_Model : public zm_MatrixAdmin {
   zm_Angle snapshotAngle;
   bool snapshotTaken = false;
   double boundingRadius = 0.0;
-  // The model's node in the model tree, looked up by the model instead of
-  // by a walk over every node; checked against the tree before use.
+  // The model's node in the model tree, kept by the model instead of looked
+  // up by a walk over every node; valid exactly while inTree is set.
   zm_TreeNode* node = nullptr;
   // The render lists' model lists that hold this model.
   std::vector<zm_ModelList*> lists;

@@ -64,11 +64,9 @@ zm_Model* zm_Model::modelOf(const zm_TreeNode* treeNode) {
   return cell ? *static_cast<zm_Model**>(cell) : nullptr;
 }
 
-zm_TreeNode* zm_Model::findNode() const {
-  zm_Tree* tree = inTree ? modelTree() : nullptr;
-  if (!tree || !tree->contains(node) || modelOf(node) != this) return nullptr;
-  return node;
-}
+// Only models make and delete the nodes of the tree (it is not handed out),
+// so a model in the tree always holds its live node.
+zm_TreeNode* zm_Model::findNode() const { return inTree && modelTree() ? node : nullptr; }
 
 bool zm_Model::isAncestorOf(const zm_Model* model) const {
   for (const zm_Model* above = model; above; above = above->parent)
@@ -167,8 +165,9 @@ void zm_Model::printModelTree() {
 // scaled unevenly across a turned model would need a shear.
 bool zm_Model::placementUnder(const zm_Model* newParent, Placement& result,
                               const char* method) const {
+  // One inverse of the parent's world matrix rather than one per ancestor.
   zm_Matrix m = getWorldMatrix();
-  if (newParent) m = newParent->getInverseWorldMatrix() * m;
+  if (newParent) m = newParent->getWorldMatrix().getInverse() * m;
   zm_Vector axes[3];
   for (int c = 0; c < 3; ++c) {
     axes[c] = column(m, c);

@@ -55,7 +55,6 @@ bool zm_Tree::moveNode(zm_TreeNode* newParent, zm_TreeNode* node) {
   if (isInSubtree(newParent, node)) return false;
   node->parent->removeChild(node);
   node->parent = newParent;
-  resetDepths(node, newParent->depth + 1);
   attach(newParent, node);
   return true;
 }
@@ -90,7 +89,7 @@ zm_TreeNode* zm_Tree::nextNode(const zm_TreeNode* node) const {
   return next == nodes.end() ? nullptr : *next;
 }
 
-void zm_Tree::Print() const { printSubtree(root); }
+void zm_Tree::Print() const { printSubtree(root, 0); }
 
 zm_TreeNode* zm_Tree::registerNode(zm_TreeNode* node) {
   places[node] = nodes.insert(nodes.end(), node);
@@ -128,13 +127,6 @@ zm_TreeNode* zm_Tree::copyNode(zm_TreeNode* parent, const zm_TreeNode* source) {
 
 void zm_Tree::attach(zm_TreeNode* parent, zm_TreeNode* child) { parent->appendChild(child); }
 
-// Every height in the subtree changes with its depths; they are recomputed
-// when next read.
-void zm_Tree::resetDepths(zm_TreeNode* node, int depth) {
-  node->depth = depth;
-  node->heightStale = true;
-  for (zm_TreeNode* child : node->children) resetDepths(child, depth + 1);
-}
 
 bool zm_Tree::isInSubtree(const zm_TreeNode* candidate, const zm_TreeNode* top) {
   for (const zm_TreeNode* node = candidate; node; node = node->parent)
@@ -151,9 +143,9 @@ bool zm_Tree::takeOutOfParent(zm_TreeNode* node, int& index) {
   return true;
 }
 
-void zm_Tree::printSubtree(const zm_TreeNode* node) const {
-  std::string line(static_cast<size_t>(node->depth), '\t');
-  line += zm_FormatString("(%s, %d)", node->name.c_str(), node->getHeight());
+void zm_Tree::printSubtree(const zm_TreeNode* node, int depth) const {
+  std::string line(static_cast<size_t>(depth), '\t');
+  line += zm_FormatString("(%s, %d)", node->name.c_str(), depth + node->relativeHeight());
   zm_ReportMessage(line);
-  for (const zm_TreeNode* child : node->children) printSubtree(child);
+  for (const zm_TreeNode* child : node->children) printSubtree(child, depth + 1);
 }

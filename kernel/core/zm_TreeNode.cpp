@@ -14,18 +14,26 @@ void freeRawBlock(void* block) { std::free(block); }
 
 zm_TreeNode::zm_TreeNode(zm_Tree* ownerTree, const std::string& nodeName,
                          zm_TreeNode* parentNode)
-    : tree(ownerTree), name(nodeName), parent(parentNode),
-      depth(parentNode ? parentNode->depth + 1 : 0), height(depth) {}
+    : tree(ownerTree), name(nodeName), parent(parentNode) {}
 
 zm_TreeNode::~zm_TreeNode() { releaseData(); }
 
-int zm_TreeNode::getHeight() const {
+int zm_TreeNode::getDepth() const {
+  int depth = 0;
+  for (const zm_TreeNode* above = parent; above; above = above->parent) ++depth;
+  return depth;
+}
+
+int zm_TreeNode::getHeight() const { return getDepth() + relativeHeight(); }
+
+int zm_TreeNode::relativeHeight() const {
   if (heightStale) {
-    height = depth;
-    for (const zm_TreeNode* child : children) height = std::max(height, child->getHeight());
+    heightBelow = 0;
+    for (const zm_TreeNode* child : children)
+      heightBelow = std::max(heightBelow, child->relativeHeight() + 1);
     heightStale = false;
   }
-  return height;
+  return heightBelow;
 }
 
 void zm_TreeNode::setData(void* newData, bool owns) {

@@ -15,8 +15,10 @@ class zm_Tree;
 //
 // A node knows its place in its parent's child list, so that taking it out
 // or stepping to its neighbours does not search the siblings: a root with
-// many thousands of children (the model tree's) stays cheap to change. Its
-// height is brought up to date when it is read, not after every change.
+// many thousands of children (the model tree's) stays cheap to change. A
+// node's depth is counted up its parent chain when asked for, and its height
+// is kept relative to its own depth and brought up to date when read; so a
+// move costs the depth of the tree, not the size of the moved subtree.
 class zm_TreeNode {
  public:
   using DataDeleter = void (*)(void*);
@@ -32,7 +34,7 @@ class zm_TreeNode {
   zm_TreeNode* getParent() const { return parent; }
   void* getData() const { return data; }
   std::string getName() const { return name; }
-  int getDepth() const { return depth; }
+  int getDepth() const;
   int getHeight() const;
   int getChildCount() const { return static_cast<int>(children.size()); }
   bool getOwnsData() const { return deleter != nullptr; }
@@ -56,6 +58,8 @@ class zm_TreeNode {
   void insertChild(int index, zm_TreeNode* child);
   void removeChild(zm_TreeNode* child);
   void releaseData();
+  // How far the deepest descendant lies below this node (0 for a leaf).
+  int relativeHeight() const;
   // Marks this node's height and its ancestors' out of date. A node whose
   // height is out of date has every ancestor out of date too, so the walk
   // stops at the first one already marked.
@@ -67,8 +71,7 @@ class zm_TreeNode {
   zm_TreeNode* parent;
   ChildList children;
   ChildList::iterator placeInParent;  // valid while parent is non-null
-  int depth;
-  mutable int height;
+  mutable int heightBelow = 0;  // relativeHeight, while heightStale is false
   mutable bool heightStale = false;
   DataDeleter deleter = nullptr;  // non-null exactly when the node owns its data
 };
