@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,18 @@
 namespace {
 
 const double pi = 3.141592653589793;
+
+// Built before main: the first of them joins the tree only during a test,
+// after the tree was made, so it outlives the tree at exit and must not reach
+// into it then; the pair uses the tree from its own static constructor.
+zm_Model lateJoiner;
+
+struct StaticPair {
+  StaticPair() { linked = child.setParent(&parent, false); }
+  zm_Model parent, child;
+  bool linked = false;
+};
+StaticPair staticPair;
 
 // A few points that span space, to compare transforms by what they do.
 const zm_Vector probes[] = {zm_Vector(0, 0, 0), zm_Vector(1, 0, 0), zm_Vector(0, 1, 0),
@@ -272,12 +285,23 @@ TEST(zm_ModelTree, NodesAreNamedByIdAndPrintedWithTheirHeights) {
   ASSERT_TRUE(child.setParent(&parent, false));
   zm_ReportCapture capture;
   zm_Model::printModelTree();
-  std::vector<std::string> expected = {
-      "(modelTree, 2)",
-      "\t(m" + std::to_string(parent.getID()) + ", 2)",
-      "\t\t(m" + std::to_string(child.getID()) + ", 2)",
-  };
-  EXPECT_EQ(capture.texts(), expected);
+  const std::vector<std::string>& lines = capture.texts();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("(modelTree, ", 0), 0u);
+  std::string parentLine = "\t(m" + std::to_string(parent.getID()) + ", 2)";
+  auto found = std::find(lines.begin(), lines.end(), parentLine);
+  ASSERT_NE(found, lines.end());
+  ASSERT_NE(found + 1, lines.end());
+  EXPECT_EQ(found[1], "\t\t(m" + std::to_string(child.getID()) + ", 2)");
+}
+
+TEST(zm_ModelTree, IsUsableFromStaticConstructorsAndOutlivedSafely) {
+  EXPECT_TRUE(staticPair.linked);
+  EXPECT_EQ(staticPair.child.getParent(), &staticPair.parent);
+  EXPECT_EQ(staticPair.parent.nextChild(nullptr), &staticPair.child);
+  // Left in the tree on purpose: its destructor runs after the tree's.
+  EXPECT_TRUE(lateJoiner.setParent(&staticPair.child, false));
+  EXPECT_TRUE(lateJoiner.isInTree());
 }
 
 }  // namespace
