@@ -22,13 +22,13 @@ zm_Point::zm_Point(const std::vector<zm_Vector>* points) : zm_Shape(ZM_SHAPE) {
 
 zm_Point::~zm_Point() = default;
 
-void zm_Point::clear(bool clearPaletteToo) {
+void zm_Point::clear(bool withPalette) {
   ids.init(0);
   drawFlags.clear();
   colorIds.clear();
   hiddenCount = 0;
   coloredCount = 0;
-  if (clearPaletteToo) clearPalette();
+  if (withPalette) clearPalette();
 }
 
 bool zm_Point::setVertex(const std::vector<zm_Vector>* points) {

@@ -26,7 +26,7 @@ class zm_Point : public zm_Shape {
   ~zm_Point() override;
 
   // Forgets every point: ids start again at 0. Clears the palette when asked.
-  void clear(bool clearPalette);
+  void clear(bool withPalette);
   // Replaces every point by the list, drawn and in the model's colour.
   // A null or empty list leaves the set empty. Always true.
   bool setVertex(const std::vector<zm_Vector>* points);
