@@ -10,8 +10,13 @@
 #include <utility>
 
 #include "kernel/shapes/zm_IndexFaceSet.h"
+#include "kernel/formats/smf/zm_SMFParser.h"
 
-bool zm_IndexFaceSet::readSMFFile(std::string /*fileName*/) { return false; }
+bool zm_IndexFaceSet::readSMFFile(std::string fileName) {
+  zm_SMFParser parser;
+  parser.setTarget(this);
+  return parser.readFile(fileName);
+}
 
 bool zm_IndexFaceSet::readVRMLFile(std::string /*fileName*/, bool /*useMaterial*/,
                                    bool /*checkFlag*/) {
