@@ -33,7 +33,8 @@ class Probe : public RyWidget {
 
 class Widgets : public ::testing::Test {
  protected:
-  void SetUp() override { top = openTop(620, 20, 200, 150, true); }
+  // A corner of the screen where no input test moves the pointer.
+  void SetUp() override { top = openTop(10, 860, 200, 150, true); }
   void TearDown() override {
     delete top;
     freeDeletedObjects();
