@@ -212,6 +212,18 @@ TEST_F(Widgets, AConnectorForAWidgetGetsItsPostedEvents) {
   delete before;
 }
 
+// The request becomes focus events at the next frame over a window.
+TEST_F(Widgets, AFocusRequestNamesTheWidgetAndItsStage) {
+  Probe w(10, 10, 50, 30, nullptr, "w");
+  place(&w);
+  locked([] { globalEngine->focusRequests.clear(); return 0; });
+  w.setFocus();
+  std::vector<RyFocusRequest> requests = locked([] { return globalEngine->focusRequests; });
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].widget, &w);
+  EXPECT_EQ(requests[0].stage, w.stageRealisation());
+}
+
 TEST_F(Widgets, DeletingAWidgetDropsItsQueuedEvents) {
   auto* w = new Probe(10, 10, 50, 30, nullptr, "w");
   place(w);

@@ -196,14 +196,10 @@ TEST_F(Family, AttachingTwiceAddsNoSecondHandlersAndClientsComeAfter) {
   RyEventState press = at(button, 3, 3);
   press.kind = RY_EVENT_LEFT_DOWN;
   globalEngine->pushEvent(press);
-  int calls = 0;
-  auto* counter = new RyEventConnector(button);
-  counter->connect(RY_EVENT_ENTER, [&](RyEventState) { ++calls; });
   globalEngine->dispatchEvents();
   EXPECT_EQ(seen, (std::vector<const RyImage*>{button->getPressedImage()}))
       << "the button's own handler ran first";
   delete client;
-  delete counter;
 }
 
 }  // namespace
