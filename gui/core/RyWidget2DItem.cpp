@@ -19,6 +19,8 @@ int setGeometry(Ry2DItem*, int, int, int, int) { return 0; }
 void setFocus(Ry2DItem*) {}
 void setEnabled(Ry2DItem*, bool) {}
 RyEngine* engine(Ry2DItem*) { return nullptr; }
+int x(Ry2DItem*) { return 0; }
+int y(Ry2DItem*) { return 0; }
 int absoluteX(Ry2DItem*) { return 0; }
 int absoluteY(Ry2DItem*) { return 0; }
 int width(Ry2DItem*) { return 0; }

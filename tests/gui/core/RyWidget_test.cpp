@@ -246,6 +246,10 @@ TEST_F(Widgets, AWidgetRealisedAsA3DItemForwardsToIt) {
   EXPECT_EQ((std::vector<int>{child.getX(), child.getY()}), (std::vector<int>{4, 6}));
   EXPECT_EQ(child.moveTo(10, 10), 1);
   EXPECT_EQ(child.getX(), 11);
+  child.resize(7, 8);
+  EXPECT_EQ((std::vector<int>{child.item3DRealisation()->x, child.getWidth()}),
+            (std::vector<int>{10, 7}))
+      << "resized where it stands in its parent";
   parent.setAlpha(300);
   EXPECT_EQ(item->alpha, 255);
   parent.setEnabled(false);
