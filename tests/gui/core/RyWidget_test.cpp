@@ -116,6 +116,23 @@ TEST_F(Widgets, ChildrenAreAttachedAsChildWindows) {
   parent.setEnabled(true);
 }
 
+// The owner deletes the parent first: the child no longer reaches it.
+TEST_F(Widgets, AChildOutlivesItsDeletedParent) {
+  auto* parent = new Probe(10, 10, 150, 100, nullptr, "p");
+  place(parent);
+  auto* child = new Probe(5, 6, 20, 10, &log, "c");
+  parent->addChild(child, true);
+  unsigned long childWindow = Server::xid(child->stageRealisation());
+  delete parent;
+  EXPECT_EQ(child->getParent(), nullptr);
+  EXPECT_FALSE(child->stageRealisation()->created);
+  EXPECT_FALSE(server.exists(childWindow));
+  child->setEnabled(false);
+  child->invalidate(true);
+  child->setCaption("still here");
+  delete child;
+}
+
 TEST_F(Widgets, RemovingAChildDetachesItAndClosesItsWindow) {
   Probe parent(10, 10, 150, 100, &log, "p");
   place(&parent);
