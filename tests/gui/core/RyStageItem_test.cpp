@@ -159,7 +159,7 @@ TEST_F(StageItems, ClosingDropsTheDisplayAndAPaintThenDrawsNothing) {
   ASSERT_NE(item->display, nullptr);
   item->onClosing();
   EXPECT_EQ(item->display, nullptr);
-  item->addDirtyRect(0, 0, 40, 30);
+  locked([&] { item->addDirtyRect(0, 0, 40, 30); return 0; });
   flushStage(item);  // no display: nothing to copy, no crash
   top->removeChild(item);
   EXPECT_FALSE(item->created);

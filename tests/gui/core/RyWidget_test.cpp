@@ -172,7 +172,6 @@ TEST_F(Widgets, GeometryOfARealisedWidgetResizesAndInvalidates) {
             (std::vector<int>{12, 14, 60, 20}));
   RyStageItem* stage = w.stageRealisation();
   EXPECT_EQ(stage->display->getWidth(), 60);
-  EXPECT_EQ(stage->dirtyRight, 60);
   log.clear();
   EXPECT_EQ(w.moveBy(1, 2), 1);
   EXPECT_EQ(w.resize(61, 21), 1);

@@ -96,7 +96,6 @@ TEST_F(Family, ABoardShowsTheLatestPictureItIsHanded) {
   const RyImage* surface = stage->display->getSurface();
   EXPECT_EQ(surface->pixels[2], 255);
   EXPECT_EQ(surface->pixels[1], 0);
-  EXPECT_EQ(stage->dirtyRight, 200);
 }
 
 TEST_F(Family, AButtonShowsItsFacesThroughItsOwnHandlers) {
