@@ -146,7 +146,7 @@ TEST_F(StageItems, ResizingKeepsTheDisplayAtTheSameSizeAndRedrawsAtAnother) {
   item->setGeometry(5, 5, 40, 30);
   EXPECT_EQ(item->display, display);
   item->setGeometry(5, 5, 0, -3);
-  EXPECT_EQ((std::vector<int>{item->w, item->h}), (std::vector<int>{1, 1}));
+  EXPECT_EQ(locked([&] { return std::vector<int>{item->w, item->h}; }), (std::vector<int>{1, 1}));
   item->setGeometry(5, 5, 60, 50);
   EXPECT_EQ(item->display->getWidth(), 60);
   EXPECT_EQ(rgbAt(item->display->getSurface(), 3, 3), 0x0000FFu) << "the picture came back";
