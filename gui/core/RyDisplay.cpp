@@ -59,8 +59,8 @@ void RyDisplay::blitImage(const RyImage* image, int x, int y, int w, int h) {
                 image->pixels + (size_t(sy + row) * image->width + sx) * 4, size_t(w) * 4);
 }
 
-void RyDisplay::drawCaption(const RyStringStyle* style, int x, int y, int clipWidth,
-                            int clipHeight, RyString text) {
+void RyDisplay::drawCaption(const RyStringStyle* style, int x, int y, int clipWidth, int clipHeight,
+                            RyString text) {
   if (!bound || !text.isNotEmpty()) return;
   surface->drawText(style, x, y, 0, 0, clipWidth, clipHeight, false, text);
 }

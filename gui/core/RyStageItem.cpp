@@ -92,8 +92,8 @@ void RyStageItem::setCaption(RyString text) {
   invalidate(true);
 }
 
-bool RyStageItem::copyArea(int left, int top, int right, int bottom, int width, int height,
-                           int& x, int& y, int& copyWidth, int& copyHeight) {
+bool RyStageItem::copyArea(int left, int top, int right, int bottom, int width, int height, int& x,
+                           int& y, int& copyWidth, int& copyHeight) {
   x = std::max(left - 2, 0);
   y = std::max(top - 2, 0);
   copyWidth = std::min(width - x, right - x + 4);

@@ -68,8 +68,8 @@ TEST(StageItemCopyArea, GrowsTheDirtyRectangleAndClampsItToTheItem) {
   };
   for (const Case& c : cases) {
     int x, y, w, h;
-    bool copies = RyStageItem::copyArea(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.w, c.h, x,
-                                        y, w, h);
+    bool copies =
+        RyStageItem::copyArea(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.w, c.h, x, y, w, h);
     EXPECT_EQ(copies, c.copies) << c.rect[0];
     if (copies) {
       EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>(c.area, c.area + 4)));
@@ -159,7 +159,10 @@ TEST_F(StageItems, ClosingDropsTheDisplayAndAPaintThenDrawsNothing) {
   ASSERT_NE(item->display, nullptr);
   item->onClosing();
   EXPECT_EQ(item->display, nullptr);
-  locked([&] { item->addDirtyRect(0, 0, 40, 30); return 0; });
+  locked([&] {
+    item->addDirtyRect(0, 0, 40, 30);
+    return 0;
+  });
   flushStage(item);  // no display: nothing to copy, no crash
   top->removeChild(item);
   EXPECT_FALSE(item->created);

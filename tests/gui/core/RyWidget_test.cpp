@@ -22,7 +22,9 @@ class Probe : public RyWidget {
   void onDetached() override { note("detached"); }
   void onShow() override { note("show"); }
   void onHide() override { note("hide"); }
-  void onResized(int w, int h) override { note("resized " + std::to_string(w) + "x" + std::to_string(h)); }
+  void onResized(int w, int h) override {
+    note("resized " + std::to_string(w) + "x" + std::to_string(h));
+  }
   void onEnabledChanged(bool on) override { note(on ? "enabled" : "disabled"); }
   void note(const std::string& what) {
     if (log) log->push_back(name + " " + what);
@@ -232,7 +234,10 @@ TEST_F(Widgets, AConnectorForAWidgetGetsItsPostedEvents) {
 TEST_F(Widgets, AFocusRequestNamesTheWidgetAndItsStage) {
   Probe w(10, 10, 50, 30, nullptr, "w");
   place(&w);
-  locked([] { globalEngine->focusRequests.clear(); return 0; });
+  locked([] {
+    globalEngine->focusRequests.clear();
+    return 0;
+  });
   w.setFocus();
   std::vector<RyFocusRequest> requests = locked([] { return globalEngine->focusRequests; });
   ASSERT_EQ(requests.size(), 1u);

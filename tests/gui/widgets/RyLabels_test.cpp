@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "gui/core/engine_support.h"
 #include "gui/core/RyDisplay.h"
 #include "gui/core/RyEventConnector.h"
 #include "gui/core/RyImage.h"
 #include "gui/core/RyStageItem.h"
 #include "gui/core/RyTheme.h"
+#include "gui/core/engine_support.h"
 #include "gui/widgets/RyPushButton.h"
 #include "gui/widgets/RyStockPainters.h"
 #include "platform/cp932.h"
@@ -116,7 +116,8 @@ TEST_F(Family, AButtonShowsItsFacesThroughItsOwnHandlers) {
   EXPECT_EQ(stage->picture, button->getHoverImage());
   button->onPress(at(button, 5, 5));
   EXPECT_EQ(stage->picture, button->getPressedImage());
-  EXPECT_EQ((std::vector<int>{stage->captionX, stage->captionY}), (std::vector<int>{cx + 1, cy + 1}));
+  EXPECT_EQ((std::vector<int>{stage->captionX, stage->captionY}),
+            (std::vector<int>{cx + 1, cy + 1}));
   button->onRelease(at(button, 5, 5));
   EXPECT_EQ(stage->picture, button->getHoverImage());
   EXPECT_EQ(stage->captionX, cx);
