@@ -186,19 +186,24 @@ TEST_F(Family, ResizingRepaintsTheFacesAndRecentresTheCaption) {
   EXPECT_EQ((std::vector<int>{stage->captionX, stage->captionY}), (std::vector<int>{0, 0}));
 }
 
+// A client connected between two attaches: its press callback runs after
+// the button's own, and nothing of the button's runs after it.
 TEST_F(Family, AttachingTwiceAddsNoSecondHandlersAndClientsComeAfter) {
   auto* button = place(new RyPushButton(0, 0, 30, 12, "x"));
-  button->onAttached();
   std::vector<const RyImage*> seen;
   auto* client = new RyEventConnector(button);
-  client->connect(RY_EVENT_LEFT_DOWN,
-                  [&](RyEventState) { seen.push_back(button->stageRealisation()->picture); });
+  client->connect(RY_EVENT_LEFT_DOWN, [&](RyEventState) {
+    seen.push_back(button->stageRealisation()->picture);
+    button->setImage(nullptr);
+  });
+  button->onAttached();
   RyEventState press = at(button, 3, 3);
   press.kind = RY_EVENT_LEFT_DOWN;
   globalEngine->pushEvent(press);
   globalEngine->dispatchEvents();
   EXPECT_EQ(seen, (std::vector<const RyImage*>{button->getPressedImage()}))
       << "the button's own handler ran first";
+  EXPECT_EQ(button->stageRealisation()->picture, nullptr) << "and no second one after the client";
   delete client;
 }
 
