@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gui/core/RyImage.h"
+#include "gui/core/RyStringStyle.h"
 #include "gui/core/RyTheme.h"
 
 RyDisplay::RyDisplay() : surface(new RyImage(1, 1)) {
@@ -63,4 +64,11 @@ void RyDisplay::drawCaption(const RyStringStyle* style, int x, int y, int clipWi
                             RyString text) {
   if (!bound || !text.isNotEmpty()) return;
   surface->drawText(style, x, y, 0, 0, clipWidth, clipHeight, false, text);
+}
+
+void greyCaptionStyle(const RyStringStyle* style, RyStringStyle& out) {
+  if (style) out.copyFrom(style);
+  out.setColor(static_cast<unsigned char>((out.r + 255) / 2),
+               static_cast<unsigned char>((out.g + 255) / 2),
+               static_cast<unsigned char>((out.b + 255) / 2));
 }

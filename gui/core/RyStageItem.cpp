@@ -79,10 +79,7 @@ void RyStageItem::redraw() {
     return;
   }
   RyStringStyle greyed;
-  if (captionStyle) greyed.copyFrom(captionStyle);
-  greyed.setColor(static_cast<unsigned char>((greyed.r + 255) / 2),
-                  static_cast<unsigned char>((greyed.g + 255) / 2),
-                  static_cast<unsigned char>((greyed.b + 255) / 2));
+  greyCaptionStyle(captionStyle, greyed);
   display->drawCaption(&greyed, captionX, captionY, w, h, caption);
 }
 
