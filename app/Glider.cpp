@@ -1,5 +1,7 @@
 #include "app/Glider.h"
 
+#include <limits>
+
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyImage.h"
 
@@ -9,6 +11,7 @@ const char leftCaption[] = "\x8D\xB6";
 namespace {
 
 constexpr uint8_t keyDown = 0x80;
+constexpr int leftButtonKey = 0x01;
 
 struct KeyColour {
   int virtualKey;
@@ -46,6 +49,14 @@ void stampGlider(RyImage* image, int x, int y, int red, int green, int blue,
   image->setPixel(x + 2, y + 2, red, green, blue);
 }
 
+int pointerCell(double clientCoordinate) {
+  // Compared as doubles first: converting a double outside int's range is
+  // undefined. Not a number fails both tests and lands off the board too.
+  if (clientCoordinate >= 2147483647.0) return std::numeric_limits<int>::max();
+  if (!(clientCoordinate > -2147483648.0)) return std::numeric_limits<int>::min();
+  return static_cast<int>(clientCoordinate);
+}
+
 GliderColour pickGliderColour(const std::atomic<uint8_t>* keyState) {
   if (!keyState) return white;
   for (const KeyColour& key : keyColours)
@@ -57,4 +68,8 @@ GliderColour pickGliderColour() {
   RyEngine* engine = globalEngine;
   if (!engine) return white;
   return pickGliderColour(engine->systemState.keyState.get());
+}
+
+bool leftButtonHeld(const std::atomic<uint8_t>* keyState) {
+  return keyState && (keyState[leftButtonKey].load(std::memory_order_relaxed) & keyDown);
 }

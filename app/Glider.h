@@ -26,6 +26,11 @@ RyString toggledDirectionCaption(const RyString& caption);
 void stampGlider(RyImage* image, int x, int y, int red, int green, int blue,
                  GliderDirection direction);
 
+// The stamp coordinate for a pointer coordinate in the board's client area,
+// truncated toward zero. A coordinate beyond the range of int (or not a
+// number) gives one far off the board, so the stamp writes nothing.
+int pointerCell(double clientCoordinate);
+
 struct GliderColour {
   int red, green, blue;
 };
@@ -37,3 +42,7 @@ GliderColour pickGliderColour(const std::atomic<uint8_t>* keyState);
 // The same from the application engine's key-state buffer; white while
 // there is no engine.
 GliderColour pickGliderColour();
+
+// Whether the left mouse button (entry 1) is down in a key-state buffer; a
+// drag over the board stamps only while it is. False for null.
+bool leftButtonHeld(const std::atomic<uint8_t>* keyState);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "gui/core/RyEngine.h"
@@ -134,6 +135,45 @@ TEST(GliderTest, ColourByHeldKeyInPriorityOrder) {
   }
   const GliderColour none = pickGliderColour(nullptr);
   EXPECT_EQ(none.red + none.green + none.blue, 3 * 255);
+}
+
+TEST(GliderTest, PointerPositionsTruncateTowardZeroAndFarOnesLeaveTheBoard) {
+  struct Case {
+    double client;
+    int cell;
+  };
+  const Case cases[] = {
+      {0.0, 0},
+      {10.99, 10},
+      {-0.5, 0},
+      {-1.5, -1},
+      {515.2, 515},
+      {3e9, 2147483647},
+      {-3e9, -2147483647 - 1},
+      {2147483647.5, 2147483647},
+      {-2147483648.0, -2147483647 - 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pointerCell(c.client), c.cell) << c.client;
+  EXPECT_EQ(pointerCell(std::numeric_limits<double>::quiet_NaN()), -2147483647 - 1);
+  EXPECT_EQ(pointerCell(std::numeric_limits<double>::infinity()), 2147483647);
+  // Such a position stamps nothing.
+  auto board = blackBoard(500, 516);
+  stampGlider(board.get(), pointerCell(-3e9), pointerCell(1e300), 255, 255, 255,
+              GliderDirection::RightDown);
+  EXPECT_TRUE(liveCells(*board, Red).empty());
+}
+
+TEST(GliderTest, DragStampsOnlyWithTheLeftButtonDown) {
+  std::atomic<uint8_t> keyState[257] = {};
+  EXPECT_FALSE(leftButtonHeld(keyState));
+  keyState[1] = 0x01;
+  EXPECT_FALSE(leftButtonHeld(keyState)) << "the toggle bit is not the button";
+  keyState[1] = 0x80;
+  EXPECT_TRUE(leftButtonHeld(keyState));
+  keyState[1] = 0;
+  keyState[2] = 0x80;  // the right button
+  EXPECT_FALSE(leftButtonHeld(keyState));
+  EXPECT_FALSE(leftButtonHeld(nullptr));
 }
 
 TEST(GliderTest, WithoutAnEngineTheColourIsWhite) {
