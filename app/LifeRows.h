@@ -74,7 +74,8 @@ inline __attribute__((always_inline)) void stepRowsWith(const StepRows& s) {
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define QUINTEL_WIDE_VECTORS 1
-// The generation with rows packed one bit per byte, on 64-byte registers;
-// for processors with AVX-512BW only.
-void stepRowsPacked(const StepRows& s);
+// The generation with rows packed one bit per byte, on 64-byte registers
+// (processors with AVX-512BW only) or 32-byte ones (AVX2 only).
+void stepRowsPackedAvx512(const StepRows& s);
+void stepRowsPackedAvx2(const StepRows& s);
 #endif

@@ -8,17 +8,10 @@
 
 RyImage* boardImage = nullptr;
 
-// The vector helpers below are always inlined, so the warning that passing
-// vectors by value differs between instruction sets concerns no real call.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace {
 
-// Vectors of 64, 32 or 16 bytes (16, 8 or 4 pixels), one per instruction set.
-// Live masks hold 0xFF (-1) for a live byte, so a sum of masks is minus the
-// number of live cells.
-typedef unsigned char Lanes64 __attribute__((vector_size(64)));
-typedef unsigned char Lanes32 __attribute__((vector_size(32)));
+// Vectors of 16 bytes (4 pixels), which every x86-64 processor has; the
+// kernel below also builds with wider ones.
 typedef unsigned char Lanes16 __attribute__((vector_size(16)));
 
 constexpr unsigned char threeLive = 0xFD;  // -3
@@ -52,7 +45,7 @@ QUINTEL_INLINE Lanes opaqueLanes() {
 }
 
 // Rows as bytes: a live row holds 0xFF for each byte of 255, so a sum of
-// masks is minus the number of live cells; vectors of 64, 32 or 16 bytes.
+// masks is minus the number of live cells.
 template <typename Lanes>
 struct ByteKernel {
   // The live masks of one image row, followed by its first pixel and preceded
@@ -100,16 +93,8 @@ struct ByteKernel {
   }
 };
 
-// The same body built for processors with 64-byte and 32-byte vector
-// registers and for any processor.
-#if QUINTEL_WIDE_VECTORS
-__attribute__((target("avx512bw"))) void stepRowsAvx512(const StepRows& s) {
-  stepRowsWith<ByteKernel<Lanes64>>(s);
-}
-__attribute__((target("avx2"))) void stepRowsAvx2(const StepRows& s) {
-  stepRowsWith<ByteKernel<Lanes32>>(s);
-}
-#endif
+// The byte rows serve processors without AVX2 (and other than x86), on
+// 16-byte vectors; AVX2 and AVX-512 processors run the packed rows.
 void stepRowsPlain(const StepRows& s) { stepRowsWith<ByteKernel<Lanes16>>(s); }
 
 using StepRowsCode = void (*)(const StepRows&);
@@ -118,15 +103,13 @@ StepRowsCode codeFor(LifeInstructions instructions) {
 #if QUINTEL_WIDE_VECTORS
   switch (instructions) {
     case LifeInstructions::Best:
-      if (__builtin_cpu_supports("avx512bw")) return stepRowsPacked;
-      if (__builtin_cpu_supports("avx2")) return stepRowsAvx2;
+      if (__builtin_cpu_supports("avx512bw")) return stepRowsPackedAvx512;
+      if (__builtin_cpu_supports("avx2")) return stepRowsPackedAvx2;
       return stepRowsPlain;
     case LifeInstructions::Avx512:
-      return __builtin_cpu_supports("avx512bw") ? stepRowsAvx512 : nullptr;
-    case LifeInstructions::Avx512Packed:
-      return __builtin_cpu_supports("avx512bw") ? stepRowsPacked : nullptr;
+      return __builtin_cpu_supports("avx512bw") ? stepRowsPackedAvx512 : nullptr;
     case LifeInstructions::Avx2:
-      return __builtin_cpu_supports("avx2") ? stepRowsAvx2 : nullptr;
+      return __builtin_cpu_supports("avx2") ? stepRowsPackedAvx2 : nullptr;
     case LifeInstructions::Plain:
       return stepRowsPlain;
   }

@@ -13,12 +13,14 @@ class RyImage;
 extern RyImage* boardImage;
 
 // The machine code a stepper runs: by default the widest vectors the
-// processor has; tests and measurements pick the others.
-enum class LifeInstructions { Best, Plain, Avx2, Avx512, Avx512Packed };
+// processor has (AVX-512, else AVX2, else plain 16-byte vectors); tests and
+// measurements pick the others.
+enum class LifeInstructions { Best, Plain, Avx2, Avx512 };
 
-// Computes generations in place, a row of 64 bytes (16 pixels) at a time in
-// vector registers, keeping only a few rows of neighbour counts between
-// calls: a generation allocates nothing once the stepper has seen the width.
+// Computes generations in place on vector registers, on rows packed one bit
+// per byte where the processor has AVX2 or AVX-512 and on byte rows
+// otherwise, keeping only a few scratch rows between calls: a generation
+// allocates nothing once the stepper has seen the width.
 class LifeStepper {
  public:
   // One generation of the image; nothing for a null image or one without
@@ -33,7 +35,7 @@ class LifeStepper {
   LifeInstructions instructions = LifeInstructions::Best;
   int preparedWidth = 0;
   std::vector<unsigned char> storage;
-  // Live masks of two rows, each with one wrapped pixel before and after.
+  // Which bytes of two rows are 255, each with its wrapped pixels beside it.
   unsigned char* liveRows[2] = {};
   // Sums across three columns: row 0's kept aside (the last row needs them
   // after row 0 is overwritten) and three rotating ones.

@@ -62,7 +62,7 @@ BENCHMARK(BM_LifeStepStraightforward)->MinTime(1.0)->Unit(benchmark::kMicrosecon
 
 void BM_LifeStepVector(benchmark::State& state) {
   const auto instructions = static_cast<LifeInstructions>(state.range(0));
-  const char* names[] = {"best", "plain", "avx2", "avx512", "avx512 packed"};
+  const char* names[] = {"best", "plain", "avx2", "avx512"};
   LifeStepper stepper;
   if (!stepper.useInstructions(instructions)) {
     state.SkipWithError("this processor lacks these instructions");
@@ -78,7 +78,6 @@ BENCHMARK(BM_LifeStepVector)
     ->Arg(int(LifeInstructions::Plain))
     ->Arg(int(LifeInstructions::Avx2))
     ->Arg(int(LifeInstructions::Avx512))
-    ->Arg(int(LifeInstructions::Avx512Packed))
     ->MinTime(1.0)
     ->Unit(benchmark::kMicrosecond);
 
@@ -107,7 +106,7 @@ void BM_LifeStepRatios(benchmark::State& state) {
   std::printf("life step on %d x %d: straightforward %.0f us, vector %.1f us, memcpy %.1f us\n",
               boardWidth, boardHeight, seconds["straightforward"] * 1e6, seconds["best"] * 1e6,
               seconds["memcpy"] * 1e6);
-  for (const char* name : {"plain", "avx2", "avx512", "avx512 packed"})
+  for (const char* name : {"plain", "avx2", "avx512"})
     if (seconds.count(name)) std::printf("  %s code: %.1f us\n", name, seconds[name] * 1e6);
   std::printf("  vector is %.0fx faster than straightforward (goal >= 30x)\n", speedUp);
   std::printf("  vector takes %.2fx one memcpy of the board (goal <= 3x)\n", overCopy);

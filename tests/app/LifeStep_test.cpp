@@ -161,9 +161,8 @@ TEST(LifeStepTest, VectorStepperMatchesTheStraightforwardLoop) {
     return anyByte(random);
   };
   int instructionSetsRun = 0;
-  for (LifeInstructions instructions :
-       {LifeInstructions::Best, LifeInstructions::Plain, LifeInstructions::Avx2,
-        LifeInstructions::Avx512, LifeInstructions::Avx512Packed}) {
+  for (LifeInstructions instructions : {LifeInstructions::Best, LifeInstructions::Plain,
+                                        LifeInstructions::Avx2, LifeInstructions::Avx512}) {
     LifeStepper stepper;
     if (!stepper.useInstructions(instructions)) continue;
     ++instructionSetsRun;
