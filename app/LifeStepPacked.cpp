@@ -118,7 +118,8 @@ struct PackedKernelAvx512 {
       const __m512i twosOdd = _mm512_ternarylogic_epi64(twosAbove, twosHere, twosBelow, oddOfThree);
       const __m512i twosMajority =
           _mm512_ternarylogic_epi64(twosAbove, twosHere, twosBelow, twoOrMoreOfThree);
-      // Halves of T: one more pair (T = 3 with odd set), two more (T = 4 without).
+      // Pairs on top of odd: exactly one makes T = 3 (with odd set), exactly
+      // two make T = 4 (with odd clear).
       const __m512i onePair =
           _mm512_ternarylogic_epi64(twosOdd, carry, twosMajority, exactlyOneOfAB);
       const __m512i twoPairs =
@@ -223,7 +224,7 @@ struct PackedKernelAvx2 {
       const __m256i twosOdd = _mm256_xor_si256(twosAH, twosBelow);
       const __m256i twosMajority = _mm256_or_si256(_mm256_and_si256(twosAbove, twosHere),
                                                    _mm256_and_si256(twosAH, twosBelow));
-      // As on AVX-512: one more pair makes 3 with odd set, two more make 4.
+      // As on AVX-512: exactly one pair on top of odd makes T = 3, two make 4.
       const __m256i onePair = _mm256_andnot_si256(twosMajority, _mm256_xor_si256(twosOdd, carry));
       const __m256i twoPairs =
           _mm256_or_si256(_mm256_andnot_si256(twosMajority, _mm256_and_si256(twosOdd, carry)),
