@@ -206,10 +206,15 @@ TEST(DataBase, ResizeTablesNumbersEverySlot) {
   zm_DataBase store;
   for (int i = 0; i < 10; ++i) {
     store.newVertex();
+    store.newHalf();
+    store.newLoop();
   }
-  zm_AddSquare(store);
+  for (int i = 0; i < 4; ++i) {
+    store.newEdge();
+  }
+  store.newShell();
   store.eraseVertex(2);
-  store.eraseVertex(12);
+  store.eraseVertex(9);
   store.eraseHalf(1);
   store.resizeTables(3, 0, -1, 0);
   EXPECT_EQ(store.tableOf<zm_Vertex>().length(), 3);
@@ -220,18 +225,31 @@ TEST(DataBase, ResizeTablesNumbersEverySlot) {
   EXPECT_EQ(store.tableOf<zm_Loop>().length(), 0);
   EXPECT_EQ(store.shellCount(), 1);  // shells are left alone
   EXPECT_EQ(store.newVertex()->getID(), 4);
+}
 
-  store.resizeTables(6, 3, 4, 2);
-  EXPECT_EQ(liveIds<zm_Vertex>(store), (Ids{1, 2, 3, 4, 5, 6}));
-  EXPECT_EQ(liveIds<zm_Half>(store), (Ids{1, 2, 3}));
-  EXPECT_EQ(liveIds<zm_Loop>(store), (Ids{1, 2}));
-  // A full walk ends; the halves are all unlinked and pass their checks.
-  int visited = 0;
-  for (zm_Half* half = store.nextHalf(nullptr); half != nullptr; half = store.nextHalf(half)) {
-    ASSERT_LT(++visited, 10);
+// Every slot kept by resizeTables is live under its own id, so a walk visits
+// each id once and ends, as the data-file reader needs before it fills them.
+TEST(DataBase, ResizeTablesLeavesNoDeadSlotBehind) {
+  zm_DataBase store;
+  for (int i = 0; i < 8; ++i) {
+    store.newVertex();
+    store.newHalf();
+    store.newEdge();
   }
+  for (int32_t id : {2, 5, 8}) {
+    store.eraseVertex(id);
+    store.eraseHalf(id);
+    store.eraseEdge(id);
+  }
+  store.resizeTables(8, 6, 10, 0);
+  const Ids walked[] = {liveIds<zm_Vertex>(store), liveIds<zm_Half>(store),
+                        liveIds<zm_Edge>(store)};
+  EXPECT_EQ(walked[0], (Ids{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(walked[1], (Ids{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(walked[2], (Ids{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(store.newHalf()->getID(), 7);
   zm_ReportCapture reports;
-  store.HCheck(-1);
+  EXPECT_TRUE(store.checkAll());
   EXPECT_TRUE(reports.texts().empty());
 }
 
