@@ -26,6 +26,7 @@ zm_Shell* zm_Loop::setShell(zm_Shell* shell) { return std::exchange(shell_, shel
 
 void zm_Loop::invalidate() {
   normValid_ = 0;
+  normFailed_ = 0;
   tessValid_ = 0;
 }
 

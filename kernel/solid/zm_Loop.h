@@ -33,8 +33,9 @@ class zm_Loop : public zm_ElementBase, public zm_ElementMaterial {
   zm_Shell* getShell() const { return shell_; }
   zm_Shell* setShell(zm_Shell* shell);
 
-  // The ring changed: the normal and the tessellation are made again when
-  // next asked for. A failed normal stays failed.
+  // The ring or its positions changed: the normal and the tessellation are
+  // made again when next asked for. A failed normal is tried again too, so a
+  // face moved out of a degenerate shape gets its normal back.
   void invalidate();
   // Drops the normal and the tessellation with their flags, failed or not;
   // tessellation is enabled again.
@@ -46,6 +47,14 @@ class zm_Loop : public zm_ElementBase, public zm_ElementMaterial {
   void setTessEnabled(unsigned char enabled) { tessEnabled_ = enabled; }
   int32_t getTag() const { return tag_; }
   void setTag(int32_t tag) { tag_ = tag; }
+
+  // Cuts the ring into triangles by ear clipping: the ring's corners into
+  // the tessellation vertices, three indices into them per triangle. A loop
+  // that cannot be cut (reported once) gets tessellation disabled.
+  void MakeTesselateData();
+  // Whether the loop is drawn as triangles: tessellation enabled and, after
+  // making them when not valid, a non-empty tessellation.
+  bool isTesselated();
 
   std::vector<zm_Vertex*>& getTessVertices() { return tessVertices_; }
   std::vector<int32_t>& getTessIndices() { return tessIndices_; }
@@ -75,6 +84,8 @@ class zm_Loop : public zm_ElementBase, public zm_ElementMaterial {
 
  private:
   bool reportRing(int32_t code, const zm_Half* half) const;
+  bool collectCorners();
+  void failTessellation();
 
   zm_Half* oneH_ = nullptr;
   zm_Shell* shell_ = nullptr;

@@ -47,7 +47,10 @@ bool ringPositions(const zm_Half* first, std::vector<zm_Vector>& positions) {
 
 // The sum of the corner cross products, each turned to agree with the sum
 // of all of them, so that reflex corners of a concave ring add to the normal
-// instead of cancelling it.
+// instead of cancelling it. Where the reflex corners outweigh the convex ones
+// (a star with deep spikes) that sum points to the back, so the normal is
+// turned to agree with the ring's winding, its area vector, when the ring has
+// one.
 bool zm_Loop::SetNormal() {
   std::vector<zm_Vector> p;
   if (oneH_ == nullptr || !ringPositions(oneH_, p)) {
@@ -58,9 +61,11 @@ bool zm_Loop::SetNormal() {
   p.push_back(p[1 % n]);
   std::vector<zm_Vector> corners;
   zm_Vector sum;
+  zm_Vector area;
   for (std::size_t i = 0; i < n; ++i) {
     corners.push_back((p[i + 1] - p[i]) ^ (p[i + 2] - p[i + 1]));
     sum += corners.back();
+    area += (p[i] - p[0]) ^ (p[i + 1] - p[0]);
   }
   zm_Vector normal;
   for (const zm_Vector& corner : corners) {
@@ -70,6 +75,6 @@ bool zm_Loop::SetNormal() {
     zm_ReportError("zm_Loop", "SetNormal", 1, "Normal Undefined Error");
     return false;
   }
-  normal_ = normal;
+  normal_ = normal * area < 0.0 ? -normal : normal;
   return true;
 }
