@@ -26,6 +26,9 @@ class zm_DrawCache : public zm_DataAccess {
   std::list<zm_Vertex*>& getVertexCache() { return vertices_.items(); }
   std::list<zm_Edge*>& getEdgeCache() { return edges_.items(); }
   std::list<zm_Loop*>& getLoopCache() { return loops_.items(); }
+  const std::list<zm_Vertex*>& getVertexCache() const { return vertices_.items(); }
+  const std::list<zm_Edge*>& getEdgeCache() const { return edges_.items(); }
+  const std::list<zm_Loop*>& getLoopCache() const { return loops_.items(); }
   // The position of the vertex with id i at i - 1, as last listed.
   const std::vector<zm_Vector>& getPositionTable() const { return positions_; }
   std::vector<int32_t>& getIndexList() { return indexList_; }

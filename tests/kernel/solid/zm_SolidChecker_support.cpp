@@ -1,0 +1,66 @@
+#include "kernel/solid/zm_SolidChecker_support.h"
+
+#include <set>
+
+#include "kernel/core/zm_ReportCapture_support.h"
+
+namespace {
+
+template <class Element, class List>
+bool listsExactly(const zm_DataBase& store, const List& list) {
+  std::multiset<const Element*> listed(list.begin(), list.end());
+  std::multiset<const Element*> live;
+  const zm_ElementTable<Element>& table = store.tableOf<Element>();
+  for (const Element* e = table.next(nullptr); e != nullptr; e = table.next(e)) {
+    live.insert(e);
+  }
+  return listed == live;
+}
+
+}  // namespace
+
+std::string zm_CheckSolid(const zm_Operation& solid) {
+  std::string findings;
+  const zm_DataBase& store = *solid.getDataBase();
+  {
+    zm_ReportCapture reports;
+    if (!store.checkAll()) {
+      for (const std::string& text : reports.texts()) {
+        findings += text + "\n";
+      }
+    }
+  }
+  const int32_t halves = store.halfCount();
+  for (const zm_Half* h = store.nextHalf(nullptr); h != nullptr; h = store.nextHalf(h)) {
+    const std::string name = "half " + std::to_string(h->getID()) + ": ";
+    const zm_Edge* e = h->getPE();
+    if (!store.hasEdge(e) || (e->getLH() != h && e->getRH() != h)) {
+      findings += name + "not a half of its edge\n";
+      continue;
+    }
+    const zm_Half* mate = h->getMate();
+    if (!store.hasHalf(h->getNH()) || !store.hasHalf(mate) || h->getNH()->getV() != mate->getV()) {
+      findings += name + "next does not start at the mate's start\n";
+      continue;
+    }
+    int steps = 0;
+    const zm_Half* walk = h->getNH();
+    while (walk != h && walk != nullptr && ++steps <= halves) {
+      walk = walk->getNH();
+    }
+    if (walk != h) {
+      findings += name + "ring does not close\n";
+    }
+  }
+  const zm_DrawCache& cache = solid;
+  if (!listsExactly<zm_Vertex>(store, cache.getVertexCache())) {
+    findings += "vertex list differs from the live vertices\n";
+  }
+  if (!listsExactly<zm_Edge>(store, cache.getEdgeCache())) {
+    findings += "edge list differs from the live edges\n";
+  }
+  if (!listsExactly<zm_Loop>(store, cache.getLoopCache())) {
+    findings += "loop list differs from the live loops\n";
+  }
+  return findings;
+}
