@@ -249,12 +249,15 @@ bool zm_Operation::DeleteEdge1(zm_Edge* edge) {
   return true;
 }
 
-// Pre: h is a half of a live wire edge whose next is its mate m, and m's
-// next is not h (code 2): m starts at a free end. Post: the edge is gone,
-// its free end isolated; command 8 recorded.
+// Pre: h is a half of a live wire edge whose next is its mate m, m's next
+// is not h, and m starts at another vertex than h (code 2): m starts at a
+// free end. (A closed edge from a vertex to itself in a longer ring has no
+// free end; no edge operator deletes it.) Post: the edge is gone, its free
+// end isolated; command 8 recorded.
 bool zm_Operation::DeleteEdge2(zm_Half* half) {
   if (!hasHalf(half) || !isLiveWireEdge(*this, half->getPE()) ||
-      half->getNH() != half->getMate() || half->getMate()->getNH() == half) {
+      half->getNH() != half->getMate() || half->getMate()->getNH() == half ||
+      half->getV() == half->getMate()->getV()) {
     return refused("DeleteEdge2", 2, "Edge Topology Error.");
   }
   zm_Edge* edge = half->getPE();
@@ -277,11 +280,15 @@ bool zm_Operation::DeleteEdge2(zm_Half* half) {
   return true;
 }
 
-// Pre: a live wire edge with no free end (code 2). Post: the edge is gone
-// and the ring split or the two rings merged back; command 9 recorded.
+// Pre: a live wire edge with no free end, neither half a ring of its own
+// (code 2). Post: the edge is gone and the ring split or the two rings
+// merged back; command 9 recorded. (A closed edge whose two halves are two
+// rings of one half each would leave its vertex without a valid one half;
+// no edge operator deletes it.)
 bool zm_Operation::DeleteEdge3(zm_Edge* edge) {
   if (!isLiveWireEdge(*this, edge) || edge->getLH()->getNH() == edge->getRH() ||
-      edge->getRH()->getNH() == edge->getLH()) {
+      edge->getRH()->getNH() == edge->getLH() || edge->getLH()->getNH() == edge->getLH() ||
+      edge->getRH()->getNH() == edge->getRH()) {
     return refused("DeleteEdge3", 2, "Edge Topology Error.");
   }
   zm_Half* left = edge->getLH();

@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "kernel/core/zm_ReportCapture_support.h"
 
 namespace {
 
@@ -22,12 +21,12 @@ bool listsExactly(const zm_DataBase& store, const List& list) {
 std::string zm_CheckSolid(const zm_Operation& solid) {
   std::string findings;
   const zm_DataBase& store = *solid.getDataBase();
-  {
-    zm_ReportCapture reports;
-    if (!store.checkAll()) {
-      for (const std::string& text : reports.texts()) {
-        findings += text + "\n";
-      }
+  if (!store.checkAll()) {
+    findings += "checkAll fails (its findings are in the error log)\n";
+  }
+  for (const zm_Vertex* v = store.nextVertex(nullptr); v != nullptr; v = store.nextVertex(v)) {
+    if (v->getOneH() != nullptr && !store.hasHalf(v->getOneH())) {
+      findings += "vertex " + std::to_string(v->getID()) + ": one half not live\n";
     }
   }
   const int32_t halves = store.halfCount();
@@ -37,6 +36,9 @@ std::string zm_CheckSolid(const zm_Operation& solid) {
     if (!store.hasEdge(e) || (e->getLH() != h && e->getRH() != h)) {
       findings += name + "not a half of its edge\n";
       continue;
+    }
+    if (!store.hasVertex(h->getV()) || (h->getPL() != nullptr && !store.hasLoop(h->getPL()))) {
+      findings += name + "vertex or loop not live\n";
     }
     const zm_Half* mate = h->getMate();
     if (!store.hasHalf(h->getNH()) || !store.hasHalf(mate) || h->getNH()->getV() != mate->getV()) {

@@ -5,7 +5,8 @@
 #include "kernel/solid/zm_Operation.h"
 
 // Everything a successful operator must leave true of a solid, as a list of
-// findings (empty when sound): the store's own checks; every half is its
+// findings (empty when sound): the store's own checks (which also report to
+// the error log); every link leads to a live element; every half is its
 // edge's left or right half, its next starts where its mate starts, and its
 // ring closes; the draw lists hold exactly the live vertices, edges and
 // loops, each once.
