@@ -128,8 +128,21 @@ TEST(OperationUndo, UndoAllAndRedoAllAreExact) {
     zm_ReportCapture reports;  // refusals report; they are expected here
     solid.SetHistoryMode(true);
     RandomOperators operators(solid, foreign, seed);
+    int genus = zm_SolidGenus(solid);
+    EXPECT_EQ(genus, 0);
     for (int i = 0; i < 400; ++i) {
+      const int32_t commandsBefore = solid.getHistory().commandCount();
       operators.step();
+      // Only an edge between two connected places changes the genus.
+      const int code = solid.getHistory().commandCount() > commandsBefore
+                           ? solid.getHistory().GetCom().getCode()
+                           : 0;
+      const int now = zm_SolidGenus(solid);
+      ASSERT_GE(now, 0) << "after operator " << i;
+      if (code != ZM_HISTORY_MAKE_EDGE3 && code != ZM_HISTORY_DELETE_EDGE3) {
+        ASSERT_EQ(now, genus) << "after operator " << i << " code " << code;
+      }
+      genus = now;
       ASSERT_EQ(zm_CheckSolid(solid), "")
           << "after operator " << i << " code " << solid.getHistory().GetCom().getCode() << ": "
           << (reports.count() ? reports.texts().back() : "");

@@ -390,3 +390,65 @@ TEST(EdgeOperators, RefusalsChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Operation, FixturesHaveGenusZero) {
+  Solid solid;
+  zm_AddTetrahedron(solid.store);
+  zm_AddSquare(solid.store);
+  zm_AddWirePath(solid.store, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+  solid.MakeVertex({4, 4, 4});
+  EXPECT_EQ(zm_SolidGenus(solid), 0);
+}
+
+TEST(Operation, JoiningTwoRingsAddsAHandle) {
+  Solid solid;
+  zm_TestBody wire = zm_AddWirePath(solid.store, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  solid.makeAllCaches();
+  zm_Vertex* a = wire.vertices[0];
+  zm_Vertex* c = wire.vertices[2];
+  // Closing the path splits its ring: the genus stays.
+  zm_Edge* closing = solid.MakeEdge3(a, c, a->getOneH()->getPH(), a->getOneH(),
+                                     c->getOneH()->getPH(), c->getOneH(), false, false);
+  ASSERT_NE(closing, nullptr);
+  EXPECT_EQ(zm_SolidGenus(solid), 0);
+  // An edge between the two rings now merges them.
+  zm_Half* inner = closing->getLH();
+  zm_Half* outer = closing->getRH();
+  zm_Edge* handle = solid.MakeEdge3(a, c, inner->getPH(), inner, outer->getPH(), outer, false,
+                                    false);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(zm_CheckSolid(solid), "");
+  EXPECT_EQ(zm_SolidGenus(solid), 1);
+}
+
+TEST(Operation, TessellationMode) {
+  Solid solid;
+  solid.SetTesselateMode(true);
+  EXPECT_TRUE(solid.GetTesselateMode());
+  zm_TestBody body = zm_AddTetrahedron(solid.store);
+  solid.DisableTesselate();
+  EXPECT_FALSE(body.loops[0]->isTesselated());
+  EXPECT_TRUE(solid.GetTesselateMode());
+  solid.SetTesselateMode(true);
+  for (zm_Loop* loop : body.loops) {
+    EXPECT_TRUE(loop->isTessValid());
+  }
+  solid.SetTesselateMode(false);
+  EXPECT_FALSE(solid.GetTesselateMode());
+  EXPECT_TRUE(body.loops[0]->isTesselated());
+}
+
+TEST(Operation, LoopCommandsHaveNoReplayYet) {
+  Solid solid;
+  zm_ReportCapture reports;
+  zm_HistoryCommand command(ZM_HISTORY_SET_LOOP);
+  EXPECT_FALSE(solid.UndoCommand(command));
+  EXPECT_FALSE(solid.RedoCommand(zm_HistoryCommand(99)));
+  EXPECT_EQ(reports.texts(),
+            (Texts{"zm_Operation::UndoCommand -- ErrorCode 1\nCommand Code Error. (10)",
+                   "zm_Operation::RedoCommand -- ErrorCode 1\nCommand Code Error. (99)"}));
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "kernel/solid/zm_SolidChecker_support.h"
 
+#include <map>
+#include <numeric>
 #include <set>
 
 
@@ -65,4 +67,60 @@ std::string zm_CheckSolid(const zm_Operation& solid) {
     findings += "loop list differs from the live loops\n";
   }
   return findings;
+}
+
+namespace {
+
+// The number of cycles of the map among the live halves.
+template <class Step>
+int cycles(const zm_DataBase& store, Step step) {
+  std::set<const zm_Half*> seen;
+  int count = 0;
+  for (const zm_Half* h = store.nextHalf(nullptr); h != nullptr; h = store.nextHalf(h)) {
+    if (seen.count(h) != 0) {
+      continue;
+    }
+    ++count;
+    for (const zm_Half* walk = h; walk != nullptr && seen.insert(walk).second;) {
+      walk = step(walk);
+    }
+  }
+  return count;
+}
+
+const zm_Vertex* findRoot(std::map<const zm_Vertex*, const zm_Vertex*>& parent,
+                         const zm_Vertex* v) {
+  while (parent[v] != v) {
+    v = parent[v] = parent[parent[v]];
+  }
+  return v;
+}
+
+}  // namespace
+
+int zm_SolidGenus(const zm_Operation& solid) {
+  const zm_DataBase& store = *solid.getDataBase();
+  int isolated = 0;
+  std::map<const zm_Vertex*, const zm_Vertex*> parent;
+  for (const zm_Vertex* v = store.nextVertex(nullptr); v != nullptr; v = store.nextVertex(v)) {
+    parent[v] = v;
+    isolated += v->getOneH() == nullptr ? 1 : 0;
+  }
+  for (const zm_Edge* e = store.nextEdge(nullptr); e != nullptr; e = store.nextEdge(e)) {
+    const zm_Vertex* a = e->getLH()->getV();
+    const zm_Vertex* b = e->getRH()->getV();
+    parent[findRoot(parent, a)] = findRoot(parent, b);
+  }
+  std::set<const zm_Vertex*> roots;
+  for (auto& entry : parent) {
+    roots.insert(findRoot(parent, entry.first));
+  }
+  const int parts = static_cast<int>(roots.size());
+  const int fans = isolated + cycles(store, [](const zm_Half* h) {
+                     const zm_Half* mate = h->getMate();
+                     return mate != nullptr ? mate->getNH() : nullptr;
+                   });
+  const int rings = isolated + cycles(store, [](const zm_Half* h) { return h->getNH(); });
+  const int twiceGenus = 2 * parts - (fans - store.edgeCount() + rings);
+  return twiceGenus >= 0 && twiceGenus % 2 == 0 ? twiceGenus / 2 : -1;
 }
