@@ -221,7 +221,10 @@ TEST(zm_ImageBmp, MalformedFilesAreRefused) {
     s.rows.assign(24, 0);
   });
   variant("16 bits", [](BmpSpec& s, Bytes&) { s.bits = 16; });
-  variant("a core header", [](BmpSpec& s, Bytes&) { s.infoSize = 12; });
+  variant("a core header", [&](BmpSpec& s, Bytes& b) {
+    b = makeBmp(s);
+    putU32(b, 14, 12);
+  });
   variant("an index past the palette", [](BmpSpec& s, Bytes&) { s.rows[1] = 3; });
   variant("an empty palette", [](BmpSpec& s, Bytes&) { s.palette = {}; });
   variant("offset inside the headers", [&](BmpSpec& s, Bytes& b) {
