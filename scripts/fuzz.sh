@@ -10,7 +10,8 @@
 # build/fuzz/artifacts/<stem>/. With seconds 0 each target runs over its seed
 # corpus once and stops: the check that scripts/test.sh makes.
 # FUZZ_JOBS sets the build's parallelism (default 3); FUZZ_ARGS adds libFuzzer
-# options (e.g. FUZZ_ARGS="-jobs=1 -max_len=65536").
+# options (e.g. FUZZ_ARGS="-jobs=1 -max_len=65536"); FUZZ_PREBUILT=1 skips the
+# build, so that several runs of this script can fuzz side by side.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -19,8 +20,6 @@ seconds=${1:-60}
 shift || true
 build=$root/build/fuzz
 
-cmake -S fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 stems=("$@")
 if [ ${#stems[@]} -eq 0 ]; then
   for source in fuzz/*.cpp; do
@@ -32,10 +31,14 @@ if [ ${#stems[@]} -eq 0 ]; then
   echo "fuzz: no targets"
   exit 0
 fi
-targets=()
-for stem in "${stems[@]}"; do targets+=("fuzz_$stem"); done
-cmake --build "$build" -j "${FUZZ_JOBS:-3}" --target "${targets[@]}" -- --no-print-directory \
-      >"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
+if [ -z "${FUZZ_PREBUILT:-}" ]; then
+  cmake -S fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+  targets=()
+  for stem in "${stems[@]}"; do targets+=("fuzz_$stem"); done
+  cmake --build "$build" -j "${FUZZ_JOBS:-3}" --target "${targets[@]}" -- --no-print-directory \
+        >"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
+fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
