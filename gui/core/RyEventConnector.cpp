@@ -4,6 +4,7 @@
 #include <set>
 
 #include "gui/core/RyStageBase.h"
+#include "gui/scene2d/Ry2DItemBase.h"
 #include "kernel/render/Ry3DItemBase.h"
 
 namespace {
@@ -101,6 +102,13 @@ std::vector<RyEventConnector*> collectStageConnectors(RyStageBase* stage) {
   std::vector<RyEventConnector*> out;
   for (RyStageBase* s = stage; s; s = s->passToParent ? s->parent : nullptr)
     appendConnectorsOf(s, out);
+  return out;
+}
+
+std::vector<RyEventConnector*> collect2DItemConnectors(Ry2DItemBase* item) {
+  std::vector<RyEventConnector*> out;
+  for (Ry2DItemBase* i = item; i; i = i->passToParent ? i->parent : nullptr)
+    appendConnectorsOf(i, out);
   return out;
 }
 

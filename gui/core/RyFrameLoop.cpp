@@ -1,6 +1,7 @@
 #include "gui/core/RyFrameLoop.h"
 
 #include "gui/core/RyEngine.h"
+#include "gui/scene2d/Ry2DScene.h"
 #include "platform/time.h"
 
 bool runFrameSteps(RyEngine* engine) {
@@ -8,6 +9,7 @@ bool runFrameSteps(RyEngine* engine) {
   if (!engine->pollInput()) return false;
   if (!engine->makeEvents()) return false;
   if (!engine->dispatchEvents()) return false;
+  Ry2DScene::renderAll();
   engine->flushDirtyRects();
   freeDeletedObjects();
   return true;
