@@ -1,5 +1,6 @@
 #include "gui/core/RyFrameLoop.h"
 
+#include "gui/core/RyAnimation.h"
 #include "gui/core/RyEngine.h"
 #include "gui/scene2d/Ry2DScene.h"
 #include "platform/time.h"
@@ -9,6 +10,7 @@ bool runFrameSteps(RyEngine* engine) {
   if (!engine->pollInput()) return false;
   if (!engine->makeEvents()) return false;
   if (!engine->dispatchEvents()) return false;
+  RyAnimation::stepAll();
   Ry2DScene::renderAll();
   engine->flushDirtyRects();
   freeDeletedObjects();

@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "gui/core/RyEngine.h"
+#include "gui/core/RyWidget.h"
+#include "gui/scene2d/Ry2DItem.h"
 #include "gui/scene2d/Ry2DScene.h"
 #include "gui/scene2d/Ry2DStage.h"
 
@@ -93,6 +95,24 @@ Ry2DItemBase* Ry2DItemBase::removeChild(Ry2DItemBase* child) {
     return child;
   }
   return child;
+}
+
+bool Ry2DItemBase::addWidget(RyWidget* w, bool show) {
+  Ry2DItem* item = w ? w->as2DItem() : nullptr;
+  if (!item) return false;
+  addChild(item, show);
+  w->onAttached();
+  if (show)
+    w->show();
+  else
+    w->hide();
+  return true;
+}
+
+void Ry2DItemBase::removeWidget(RyWidget* w) {
+  if (!w) return;
+  w->onDetached();
+  if (Ry2DItem* item = w->item2DRealisation()) removeChild(item);
 }
 
 Ry2DScene* Ry2DItemBase::getScene() const {

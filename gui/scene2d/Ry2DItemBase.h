@@ -75,6 +75,12 @@ class Ry2DItemBase : public virtual RyGUICoreObject {
   void addChild(Ry2DItemBase* child, bool show);
   // Only a child of this item changes; another item is returned untouched.
   Ry2DItemBase* removeChild(Ry2DItemBase* child);
+  // Realises the widget as a 2D item (z-key 1000) on first use, adds that
+  // item as a child, calls the widget's onAttached, then shows or hides it.
+  // False when the widget cannot be realised as a 2D item.
+  bool addWidget(RyWidget* widget, bool show);
+  // The widget's onDetached, then its 2D item leaves this item.
+  void removeWidget(RyWidget* widget);
   Ry2DScene* getScene() const;
   RyEngine* getEngine() const;
 
