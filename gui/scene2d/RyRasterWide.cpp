@@ -1,0 +1,185 @@
+// Compiled with AVX2 enabled (see CMakeLists.txt); reached only through
+// wideKernels(). Nothing here is inline in a header, so no function built
+// for AVX2 can stand in for one that other files use.
+#include "gui/scene2d/RyRasterWide.h"
+
+#include <atomic>
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+
+namespace raster {
+namespace {
+
+std::atomic<bool> allowed{true};
+
+bool processorHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+template <int Mode>
+inline __m256i mix16(__m256i s, __m256i d) {
+  const __m256i c255 = _mm256_set1_epi16(255);
+  switch (Mode) {
+    case 1: return _mm256_sub_epi16(c255, s);
+    case 2: return _mm256_srli_epi16(_mm256_mullo_epi16(s, d), 8);
+    case 3: {
+      __m256i sd = _mm256_srli_epi16(_mm256_mullo_epi16(s, d), 8);
+      return _mm256_min_epi16(_mm256_sub_epi16(_mm256_add_epi16(s, d), sd), c255);
+    }
+    case 4: return _mm256_min_epi16(s, d);
+    case 5: return _mm256_max_epi16(s, d);
+    case 6: {
+      __m256i sd = _mm256_mullo_epi16(s, d);
+      __m256i low = _mm256_min_epi16(_mm256_srli_epi16(sd, 7), c255);
+      __m256i t = _mm256_sub_epi16(_mm256_add_epi16(s, d), _mm256_srli_epi16(sd, 8));
+      __m256i high = _mm256_sub_epi16(_mm256_add_epi16(t, t), c255);
+      high = _mm256_max_epi16(_mm256_min_epi16(high, c255), _mm256_setzero_si256());
+      __m256i upper = _mm256_cmpgt_epi16(d, _mm256_set1_epi16(127));
+      return _mm256_blendv_epi8(low, high, upper);
+    }
+    default: return s;
+  }
+}
+
+// Eight pixels; the target is read only when it takes part.
+template <int Mode>
+inline __m256i blend8(__m256i S, const uint32_t* dst, __m256i opacity) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
+  __m256i ea = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(S, 24), opacity), 8);
+  __m256i opaque = _mm256_cmpgt_epi32(ea, _mm256_set1_epi32(253));
+  bool allOpaque = _mm256_movemask_epi8(opaque) == -1;
+  if (Mode == 0 && allOpaque) return _mm256_or_si256(_mm256_and_si256(S, rgbMask), _mm256_slli_epi32(ea, 24));
+  __m256i D = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+  __m256i sLo = _mm256_unpacklo_epi8(S, zero), sHi = _mm256_unpackhi_epi8(S, zero);
+  __m256i dLo = _mm256_unpacklo_epi8(D, zero), dHi = _mm256_unpackhi_epi8(D, zero);
+  __m256i mLo = mix16<Mode>(sLo, dLo), mHi = mix16<Mode>(sHi, dHi);
+  __m256i mixed = _mm256_and_si256(_mm256_packus_epi16(mLo, mHi), rgbMask);
+  __m256i opaqueResult = _mm256_or_si256(mixed, _mm256_slli_epi32(ea, 24));
+  if (allOpaque) return opaqueResult;
+  // D + (((M - D) ea) >> 8) as (D (256 - ea) + M ea) >> 8: unsigned 16-bit terms.
+  __m256i e = _mm256_or_si256(ea, _mm256_slli_epi32(ea, 8));
+  e = _mm256_or_si256(e, _mm256_slli_epi32(e, 16));
+  __m256i eLo = _mm256_unpacklo_epi8(e, zero), eHi = _mm256_unpackhi_epi8(e, zero);
+  const __m256i c256 = _mm256_set1_epi16(256);
+  __m256i cLo = _mm256_add_epi16(_mm256_mullo_epi16(dLo, _mm256_sub_epi16(c256, eLo)),
+                                 _mm256_mullo_epi16(mLo, eLo));
+  __m256i cHi = _mm256_add_epi16(_mm256_mullo_epi16(dHi, _mm256_sub_epi16(c256, eHi)),
+                                 _mm256_mullo_epi16(mHi, eHi));
+  __m256i colour = _mm256_packus_epi16(_mm256_srli_epi16(cLo, 8), _mm256_srli_epi16(cHi, 8));
+  __m256i da = _mm256_srli_epi32(D, 24);
+  __m256i a = _mm256_sub_epi32(_mm256_add_epi32(ea, da),
+                               _mm256_srli_epi32(_mm256_mullo_epi16(da, ea), 8));
+  a = _mm256_min_epi32(a, _mm256_set1_epi32(255));
+  __m256i blended = _mm256_or_si256(_mm256_and_si256(colour, rgbMask), _mm256_slli_epi32(a, 24));
+  return _mm256_blendv_epi8(blended, opaqueResult, opaque);
+}
+
+// Normal mode at full opacity: an opaque source pixel (alpha 255, so ea
+// 254) replaces the target with alpha 254, which is the pixel with the
+// lowest alpha bit cleared. Other blocks take the full blend.
+int copyOpaque(uint32_t* dst, const uint32_t* src, int count) {
+  const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF), all = _mm256_set1_epi32(-1);
+  const __m256i keep = _mm256_set1_epi32(int(0xFEFFFFFFu)), op = _mm256_set1_epi32(255);
+  int i = 0;
+  // Pairs of opaque blocks: one test for both.
+  for (; i + 16 <= count; i += 16) {
+    __m256i S0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    __m256i S1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
+    __m256i alphas = _mm256_and_si256(S0, S1);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_or_si256(alphas, rgb), all)) != -1) break;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_and_si256(S0, keep));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), _mm256_and_si256(S1, keep));
+  }
+  for (; i + 8 <= count; i += 8) {
+    __m256i S = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    __m256i opaque = _mm256_cmpeq_epi32(_mm256_or_si256(S, rgb), all);
+    __m256i out = _mm256_movemask_epi8(opaque) == -1 ? _mm256_and_si256(S, keep)
+                                                     : blend8<0>(S, dst + i, op);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+  }
+  return i;
+}
+
+template <int Mode>
+int blendRow(uint32_t* dst, const uint32_t* src, int count, int opacity) {
+  if (Mode == 0 && opacity == 255) return copyOpaque(dst, src, count);
+  const __m256i op = _mm256_set1_epi32(opacity);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i S = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), blend8<Mode>(S, dst + i, op));
+  }
+  return i;
+}
+
+inline __m256i columnPair(const uint32_t* columns, int a, int b) {
+  __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * a));
+  __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * b));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+// Two pixels: ((1024 - fu) V[col] + fu V[col + 1]) >> 20 per channel; the
+// terms stay below 2^28.
+inline __m256i samplePair(const uint32_t* columns, int firstColumn, int32_t ua, int32_t ub,
+                          int32_t ox) {
+  int a = ((ua - ox) >> 10) - firstColumn, b = ((ub - ox) >> 10) - firstColumn;
+  __m256i left = columnPair(columns, a, b), right = columnPair(columns, a + 1, b + 1);
+  __m256i fu = _mm256_set_m128i(_mm_set1_epi32(ub & 1023), _mm_set1_epi32(ua & 1023));
+  __m256i rest = _mm256_sub_epi32(_mm256_set1_epi32(1024), fu);
+  __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(left, rest), _mm256_mullo_epi32(right, fu));
+  return _mm256_srli_epi32(sum, 20);
+}
+
+}  // namespace
+
+bool wideKernels() { return allowed && processorHasAvx2(); }
+void setWideKernels(bool allow) { allowed = allow; }
+
+int blendRowWide(int mode, uint32_t* dst, const uint32_t* src, int count, int opacity) {
+  switch (mode) {
+    case 0: return blendRow<0>(dst, src, count, opacity);
+    case 1: return blendRow<1>(dst, src, count, opacity);
+    case 2: return blendRow<2>(dst, src, count, opacity);
+    case 3: return blendRow<3>(dst, src, count, opacity);
+    case 4: return blendRow<4>(dst, src, count, opacity);
+    case 5: return blendRow<5>(dst, src, count, opacity);
+    case 6: return blendRow<6>(dst, src, count, opacity);
+    default: return 0;
+  }
+}
+
+int sampleColumnsWide(const uint32_t* columns, int firstColumn, int32_t u0, int32_t step,
+                      int32_t ox, uint32_t* out, int count) {
+  // Pixels (0, 2) and (1, 3) pack to the words p0 p1 p0 p1 | p2 p3 p2 p3.
+  const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+  int k = 0;
+  for (int32_t u = u0; k + 4 <= count; k += 4, u += 4 * step) {
+    __m256i p02 = samplePair(columns, firstColumn, u, u + 2 * step, ox);
+    __m256i p13 = samplePair(columns, firstColumn, u + step, u + 3 * step, ox);
+    __m256i words = _mm256_packus_epi32(p02, p13);
+    __m256i bytes = _mm256_packus_epi16(words, words);
+    __m256i lined = _mm256_permutevar8x32_epi32(bytes, order);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm256_castsi256_si128(lined));
+  }
+  return k;
+}
+
+}  // namespace raster
+
+#else  // no AVX2 build: the callers keep to their own loops
+
+namespace raster {
+
+bool wideKernels() { return false; }
+void setWideKernels(bool) {}
+int blendRowWide(int, uint32_t*, const uint32_t*, int, int) { return 0; }
+int sampleColumnsWide(const uint32_t*, int, int32_t, int32_t, int32_t, uint32_t*, int) {
+  return 0;
+}
+
+}  // namespace raster
+
+#endif
