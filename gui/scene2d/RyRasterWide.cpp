@@ -121,16 +121,54 @@ inline __m256i columnPair(const uint32_t* columns, int a, int b) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
-// Two pixels: ((1024 - fu) V[col] + fu V[col + 1]) >> 20 per channel; the
-// terms stay below 2^28.
+// (1024 - w) a + w b, as (a << 10) + w (b - a): one 32-bit product. With a
+// and b below 2^18 every term stays within 32 bits and the sum is >= 0.
+inline __m256i lerp1024(__m256i a, __m256i b, __m256i w) {
+  return _mm256_add_epi32(_mm256_slli_epi32(a, 10), _mm256_mullo_epi32(_mm256_sub_epi32(b, a), w));
+}
+
+// Two pixels: ((1024 - fu) V[col] + fu V[col + 1]) >> 20 per channel.
 inline __m256i samplePair(const uint32_t* columns, int firstColumn, int32_t ua, int32_t ub,
                           int32_t ox) {
   int a = ((ua - ox) >> 10) - firstColumn, b = ((ub - ox) >> 10) - firstColumn;
   __m256i left = columnPair(columns, a, b), right = columnPair(columns, a + 1, b + 1);
   __m256i fu = _mm256_set_m128i(_mm_set1_epi32(ub & 1023), _mm_set1_epi32(ua & 1023));
-  __m256i rest = _mm256_sub_epi32(_mm256_set1_epi32(1024), fu);
-  __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(left, rest), _mm256_mullo_epi32(right, fu));
-  return _mm256_srli_epi32(sum, 20);
+  return _mm256_srli_epi32(lerp1024(left, right, fu), 20);
+}
+
+// The four neighbours of a point, when all lie inside: the two of each row
+// are adjacent, so one 64-bit load brings both.
+struct Neighbours {
+  __m128i top, bottom;  // p00 p10, p01 p11
+  int fu, fv;
+};
+
+inline bool neighbours(const uint32_t* source, int sourceW, int limW, int limH, int32_t u,
+                       int32_t v, int32_t ox, int32_t oy, Neighbours& n) {
+  int col = (u - ox) >> 10, row = (v - oy) >> 10;
+  if (col < 0 || row < 0 || col + 1 >= limW || row + 1 >= limH) return false;
+  const uint32_t* p = source + size_t(row) * size_t(sourceW) + size_t(col);
+  n.top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  n.bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + sourceW));
+  n.fu = u & 1023;
+  n.fv = v & 1023;
+  return true;
+}
+
+// Two points: each row pair mixed horizontally with 16-bit multiply-adds
+// (below 2^18), then the rows with 32-bit products (below 2^28), >> 20.
+inline __m256i mixTwo(const Neighbours& a, const Neighbours& b) {
+  // Bytes of the two pixels of a row side by side per channel.
+  const __m128i pairUp = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+  __m256i top = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(_mm_unpacklo_epi64(a.top, b.top), pairUp));
+  __m256i bottom =
+      _mm256_cvtepu8_epi16(_mm_shuffle_epi8(_mm_unpacklo_epi64(a.bottom, b.bottom), pairUp));
+  __m256i fu = _mm256_set_m128i(_mm_set1_epi32(b.fu), _mm_set1_epi32(a.fu));
+  __m256i fv = _mm256_set_m128i(_mm_set1_epi32(b.fv), _mm_set1_epi32(a.fv));
+  const __m256i one = _mm256_set1_epi32(1024);
+  __m256i uWeights = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(fu, 16), fu), one);
+  __m256i t = _mm256_madd_epi16(top, uWeights), d = _mm256_madd_epi16(bottom, uWeights);
+  return _mm256_srli_epi32(lerp1024(t, d, fv), 20);
 }
 
 }  // namespace
@@ -167,6 +205,22 @@ int sampleColumnsWide(const uint32_t* columns, int firstColumn, int32_t u0, int3
   return k;
 }
 
+int sampleInsideWide(const uint32_t* source, int sourceW, int limW, int limH, int32_t ox,
+                     int32_t oy, int32_t u, int32_t v, int32_t ux, int32_t vx, uint32_t* out,
+                     int count) {
+  int k = 0;
+  Neighbours a, b;
+  for (; k + 2 <= count; k += 2, u += 2 * ux, v += 2 * vx) {
+    if (!neighbours(source, sourceW, limW, limH, u, v, ox, oy, a) ||
+        !neighbours(source, sourceW, limW, limH, u + ux, v + vx, ox, oy, b))
+      break;
+    __m256i mixed = mixTwo(a, b);  // pixel a in the low lane, b in the high
+    __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(mixed), _mm256_extracti128_si256(mixed, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(words, words));
+  }
+  return k;
+}
+
 }  // namespace raster
 
 #else  // no AVX2 build: the callers keep to their own loops
@@ -177,6 +231,10 @@ bool wideKernels() { return false; }
 void setWideKernels(bool) {}
 int blendRowWide(int, uint32_t*, const uint32_t*, int, int) { return 0; }
 int sampleColumnsWide(const uint32_t*, int, int32_t, int32_t, int32_t, uint32_t*, int) {
+  return 0;
+}
+int sampleInsideWide(const uint32_t*, int, int, int, int32_t, int32_t, int32_t, int32_t, int32_t,
+                     int32_t, uint32_t*, int) {
   return 0;
 }
 

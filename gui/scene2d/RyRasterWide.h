@@ -25,4 +25,11 @@ int blendRowWide(int mode, uint32_t* dst, const uint32_t* src, int count, int op
 int sampleColumnsWide(const uint32_t* columns, int firstColumn, int32_t u0, int32_t step,
                       int32_t ox, uint32_t* out, int count);
 
+// Bilinear sampling at any step, two points at a time, while both points'
+// four neighbours lie inside the limits (columns below limW, rows below
+// limH); stops at the first pair that does not. Results in source byte order.
+int sampleInsideWide(const uint32_t* source, int sourceW, int limW, int limH, int32_t ox,
+                     int32_t oy, int32_t u, int32_t v, int32_t ux, int32_t vx, uint32_t* out,
+                     int count);
+
 }  // namespace raster

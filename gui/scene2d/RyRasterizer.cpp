@@ -16,7 +16,7 @@ namespace {
 
 // Sampled pixels go through a buffer of this many, then are blended as a
 // row: the sampling and the blend each stay one tight loop.
-constexpr int kChunk = 256;
+constexpr int kChunk = 512;
 
 // Bottom-up targets hold red in byte 0 and blue in byte 2.
 inline uint32_t swapRedBlue(uint32_t p) {
@@ -93,11 +93,25 @@ inline uint32_t samplePixel(const Setup& s, int32_t u, int32_t v, uint32_t d) {
   return toTarget<BottomUp>(sampleEdge(s, col, row, fu, fv, toTarget<BottomUp>(d)));
 }
 
+// Runs of points whose neighbours all lie inside go two at a time through
+// the wide kernel; the others one by one.
 template <bool BottomUp>
 void sampleBilinear(const Setup& s, int32_t u, int32_t v, const uint32_t* target, uint32_t* out,
                     int count) {
-  for (int k = 0; k < count; ++k, u += s.item.ux, v += s.item.vx)
-    out[k] = samplePixel<BottomUp>(s, u, v, target[k]);
+  const int32_t ux = s.item.ux, vx = s.item.vx;
+  bool wide = wideKernels();
+  for (int k = 0; k < count;) {
+    if (wide) {
+      int done = sampleInsideWide(s.source, s.sourceW, s.limW, s.limH, s.ox, s.oy, u + k * ux,
+                                  v + k * vx, ux, vx, out + k, count - k);
+      if (BottomUp)
+        for (int i = k; i < k + done; ++i) out[i] = swapRedBlue(out[i]);
+      k += done;
+      if (k >= count) break;
+    }
+    out[k] = samplePixel<BottomUp>(s, u + k * ux, v + k * vx, target[k]);
+    ++k;
+  }
 }
 
 // Rows along which v stays put (vx = 0) and u grows read one pair of source
