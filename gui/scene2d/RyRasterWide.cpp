@@ -77,6 +77,11 @@ inline __m256i blend8(__m256i S, const uint32_t* dst, __m256i opacity) {
   return _mm256_blendv_epi8(blended, opaqueResult, opaque);
 }
 
+inline __m256i load8(const uint32_t* p) {
+  const __m128i* q = reinterpret_cast<const __m128i*>(p);
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(q)), _mm_loadu_si128(q + 1), 1);
+}
+
 // Normal mode at full opacity: an opaque source pixel (alpha 255, so ea
 // 254) replaces the target with alpha 254, which is the pixel with the
 // lowest alpha bit cleared. Other blocks take the full blend.
@@ -84,10 +89,11 @@ int copyOpaque(uint32_t* dst, const uint32_t* src, int count) {
   const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF), all = _mm256_set1_epi32(-1);
   const __m256i keep = _mm256_set1_epi32(int(0xFEFFFFFFu)), op = _mm256_set1_epi32(255);
   int i = 0;
-  // Pairs of opaque blocks: one test for both.
+  // Pairs of opaque blocks: one test for both. The stores are aligned;
+  // loads in 16-byte halves never straddle a cache line when the source is
+  // 16 bytes off.
   for (; i + 16 <= count; i += 16) {
-    __m256i S0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-    __m256i S1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
+    __m256i S0 = load8(src + i), S1 = load8(src + i + 8);
     __m256i alphas = _mm256_and_si256(S0, S1);
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_or_si256(alphas, rgb), all)) != -1) break;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_and_si256(S0, keep));
