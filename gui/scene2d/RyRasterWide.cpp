@@ -227,6 +227,33 @@ int sampleInsideWide(const uint32_t* source, int sourceW, int limW, int limH, in
   return k;
 }
 
+int mixColumnsWide(const uint32_t* top, const uint32_t* bottom, uint32_t fv, bool swapRedBlue,
+                   uint32_t* columns, int count) {
+  // Bytes of the two rows interleaved into 16-bit pairs, each pair times
+  // (1024 - fv, fv): one channel of one column per 32-bit lane. Within each
+  // 128-bit lane the unpacks take columns 0, 1 (low) and 2, 3 (high) of
+  // that lane's four.
+  const __m256i weights = _mm256_set1_epi32(int((1024 - fv) | fv << 16));
+  const __m256i zero = _mm256_setzero_si256();
+  int c = 0;
+  for (; c + 8 <= count; c += 8, columns += 32) {
+    __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + c));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + c));
+    __m256i lo = _mm256_unpacklo_epi8(t, b), hi = _mm256_unpackhi_epi8(t, b);
+    __m256i v04 = _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), weights);
+    __m256i v15 = _mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), weights);
+    __m256i v26 = _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), weights);
+    __m256i v37 = _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), weights);
+    __m256i out[4] = {_mm256_permute2x128_si256(v04, v15, 0x20), _mm256_permute2x128_si256(v26, v37, 0x20),
+                      _mm256_permute2x128_si256(v04, v15, 0x31), _mm256_permute2x128_si256(v26, v37, 0x31)};
+    for (int i = 0; i < 4; ++i) {
+      if (swapRedBlue) out[i] = _mm256_shuffle_epi32(out[i], _MM_SHUFFLE(3, 0, 1, 2));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + 8 * i), out[i]);
+    }
+  }
+  return c;
+}
+
 }  // namespace raster
 
 #else  // no AVX2 build: the callers keep to their own loops
@@ -243,6 +270,7 @@ int sampleInsideWide(const uint32_t*, int, int, int, int32_t, int32_t, int32_t, 
                      int32_t, uint32_t*, int) {
   return 0;
 }
+int mixColumnsWide(const uint32_t*, const uint32_t*, uint32_t, bool, uint32_t*, int) { return 0; }
 
 }  // namespace raster
 
