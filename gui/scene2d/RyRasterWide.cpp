@@ -133,12 +133,13 @@ inline __m256i lerp1024(__m256i a, __m256i b, __m256i w) {
   return _mm256_add_epi32(_mm256_slli_epi32(a, 10), _mm256_mullo_epi32(_mm256_sub_epi32(b, a), w));
 }
 
-// Two pixels: ((1024 - fu) V[col] + fu V[col + 1]) >> 20 per channel.
+// Two pixels: ((1024 - fu) V[col] + fu V[col + 1]) >> 20 per channel; us
+// holds the pixels' u in its low and high 128-bit lanes.
 inline __m256i samplePair(const uint32_t* columns, int firstColumn, int32_t ua, int32_t ub,
-                          int32_t ox) {
+                          int32_t ox, __m256i us) {
   int a = ((ua - ox) >> 10) - firstColumn, b = ((ub - ox) >> 10) - firstColumn;
   __m256i left = columnPair(columns, a, b), right = columnPair(columns, a + 1, b + 1);
-  __m256i fu = _mm256_set_m128i(_mm_set1_epi32(ub & 1023), _mm_set1_epi32(ua & 1023));
+  __m256i fu = _mm256_and_si256(us, _mm256_set1_epi32(1023));
   return _mm256_srli_epi32(lerp1024(left, right, fu), 20);
 }
 
@@ -200,9 +201,16 @@ int sampleColumnsWide(const uint32_t* columns, int firstColumn, int32_t u0, int3
   // Pixels (0, 2) and (1, 3) pack to the words p0 p1 p0 p1 | p2 p3 p2 p3.
   const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
   int k = 0;
+  // The u of pixels 0 and 2, and of 1 and 3, in the lanes; four steps on
+  // per block.
+  __m256i us02 = _mm256_set_m128i(_mm_set1_epi32(u0 + 2 * step), _mm_set1_epi32(u0));
+  __m256i us13 = _mm256_add_epi32(us02, _mm256_set1_epi32(step));
+  const __m256i block = _mm256_set1_epi32(4 * step);
   for (int32_t u = u0; k + 4 <= count; k += 4, u += 4 * step) {
-    __m256i p02 = samplePair(columns, firstColumn, u, u + 2 * step, ox);
-    __m256i p13 = samplePair(columns, firstColumn, u + step, u + 3 * step, ox);
+    __m256i p02 = samplePair(columns, firstColumn, u, u + 2 * step, ox, us02);
+    __m256i p13 = samplePair(columns, firstColumn, u + step, u + 3 * step, ox, us13);
+    us02 = _mm256_add_epi32(us02, block);
+    us13 = _mm256_add_epi32(us13, block);
     __m256i words = _mm256_packus_epi32(p02, p13);
     __m256i bytes = _mm256_packus_epi16(words, words);
     __m256i lined = _mm256_permutevar8x32_epi32(bytes, order);
