@@ -93,6 +93,8 @@ int copyOpaque(uint32_t* dst, const uint32_t* src, int count) {
   // loads in 16-byte halves never straddle a cache line when the source is
   // 16 bytes off.
   for (; i + 16 <= count; i += 16) {
+    // Half a kilobyte ahead: the copy waits on its loads, not on its work.
+    _mm_prefetch(reinterpret_cast<const char*>(src + i + 128), _MM_HINT_T0);
     __m256i S0 = load8(src + i), S1 = load8(src + i + 8);
     __m256i alphas = _mm256_and_si256(S0, S1);
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_or_si256(alphas, rgb), all)) != -1) break;
