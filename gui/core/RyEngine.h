@@ -128,6 +128,7 @@ class RyEngine : public RyThread {
   void pressButtons(RyStageBase* found, uint32_t now);
   void releaseButtons(uint32_t now);
   void hitTestStage(bool dragging);
+  void hitTest2DStage(bool dragging);
   void hitTest3DStage(bool dragging);
   void pushFrom(const RyUserState& snapshot, int kind);
   void pushToFocus(const RyUserState& snapshot, int kind, const RyUserState& focus);

@@ -5,6 +5,7 @@
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyEventConnector.h"
 #include "gui/core/RyStageBase.h"
+#include "gui/scene2d/Ry2DItemBase.h"
 #include "kernel/render/Ry3DItemBase.h"
 
 int RyEngine::dispatchEvents() {
@@ -27,9 +28,13 @@ int RyEngine::dispatchEvents() {
 }
 
 // False when the event is dropped: it has no target, or its target is
-// disabled itself or through an ancestor. 2D items route their events once
-// they exist; until then no event names one.
+// disabled itself or through an ancestor.
 bool RyEngine::connectorsFor(const RyEventState& event, std::vector<RyEventConnector*>& out) {
+  if (event.item2D) {
+    if (!event.item2D->effectiveEnabled()) return false;
+    out = collect2DItemConnectors(event.item2D);
+    return true;
+  }
   if (event.item3D) {
     bool guiItem = event.item3D->getObjectType() == ZM_NONE;
     if (guiItem && !event.item3D->effectiveEnabled()) return false;

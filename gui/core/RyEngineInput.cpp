@@ -5,6 +5,8 @@
 
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyStageBase.h"
+#include "gui/scene2d/Ry2DItemBase.h"
+#include "gui/scene2d/Ry2DStage.h"
 #include "kernel/core/zm_PickResult.h"
 #include "kernel/render/Ry3DItemBase.h"
 #include "kernel/render/zm_ItemScene.h"
@@ -109,18 +111,36 @@ void RyEngine::releaseButtons(uint32_t now) {
   }
 }
 
-// What of the current stage is under the pointer. A 2D stage's items are
-// looked up by the 2D stage itself; until it is given one, it answers the
-// pointer with no item.
+// What of the current stage is under the pointer.
 void RyEngine::hitTestStage(bool dragging) {
   switch (current.stage->kind) {
-    case RY_STAGE_2D: current.hitKind = RY_TARGET_2DITEM; break;
+    case RY_STAGE_2D: hitTest2DStage(dragging); break;
     case RY_STAGE_3D: hitTest3DStage(dragging); break;
     default:
       current.hitKind = RY_TARGET_STAGE;
       current.widget = current.stage->widget;
       break;
   }
+}
+
+// Hit kind 4 over a 2D stage, with or without an item; a held button keeps
+// the item it was pressed on.
+void RyEngine::hitTest2DStage(bool dragging) {
+  current.hitKind = RY_TARGET_2DITEM;
+  Ry2DItemBase* item = nullptr;
+  if (dragging) {
+    item = previous.item2D;
+  } else {
+    std::vector<Ry2DItemBase*> hits =
+        static_cast<Ry2DStage*>(current.stage)->itemsAt(int(current.clientX), int(current.clientY));
+    if (!hits.empty()) item = hits.front();
+  }
+  current.item2D = item;
+  if (!item) return;
+  RyPoint2D local = item->screenToLocal(current.clientX, current.clientY);
+  current.localX = local.x;
+  current.localY = local.y;
+  current.widget = item->widget;
 }
 
 void RyEngine::hitTest3DStage(bool dragging) {

@@ -7,6 +7,7 @@
 #include "gui/core/RyStageItem.h"
 #include "gui/core/RyWidget.h"
 #include "gui/core/RyWidget2DItem.h"
+#include "gui/scene2d/Ry2DItemBase.h"
 #include "kernel/render/Ry3DItem.h"
 #include "kernel/render/Ry3DItemBase.h"
 
@@ -118,6 +119,13 @@ std::vector<RyEventConnector*> collectStageConnectors(RyStageBase* stage) {
   std::vector<RyEventConnector*> out;
   for (RyStageBase* s = stage; s; s = s->passToParent ? s->parent : nullptr)
     appendConnectorsOf(s, out);
+  return out;
+}
+
+std::vector<RyEventConnector*> collect2DItemConnectors(Ry2DItemBase* item) {
+  std::vector<RyEventConnector*> out;
+  for (Ry2DItemBase* i = item; i; i = i->passToParent ? i->parent : nullptr)
+    appendConnectorsOf(i, out);
   return out;
 }
 

@@ -49,4 +49,5 @@ class RyEventConnector : public virtual RyGUICoreObject {
 // The connectors of a target in the order they were made, followed, while
 // the target passes events to its parent, by those of the parent.
 std::vector<RyEventConnector*> collectStageConnectors(RyStageBase* stage);
+std::vector<RyEventConnector*> collect2DItemConnectors(Ry2DItemBase* item);
 std::vector<RyEventConnector*> collect3DItemConnectors(Ry3DItemBase* item);

@@ -2,6 +2,7 @@
 
 #include "gui/core/RyAnimation.h"
 #include "gui/core/RyEngine.h"
+#include "gui/scene2d/Ry2DScene.h"
 #include "platform/time.h"
 
 bool runFrameSteps(RyEngine* engine) {
@@ -10,6 +11,7 @@ bool runFrameSteps(RyEngine* engine) {
   if (!engine->makeEvents()) return false;
   if (!engine->dispatchEvents()) return false;
   RyAnimation::stepAll();
+  Ry2DScene::renderAll();
   engine->flushDirtyRects();
   freeDeletedObjects();
   return true;

@@ -1,7 +1,6 @@
 #pragma once
-// What the widget base asks of its 2D-item realisation. The 2D scene gives
-// these their bodies; the placeholders here make no 2D item, so until then
-// a widget is never realised as one and the other calls are not reached.
+// What the widget base asks of its 2D-item realisation; the 2D scene graph
+// (gui/scene2d) gives these their bodies.
 #include "gui/core/RyString.h"
 
 class Ry2DItem;

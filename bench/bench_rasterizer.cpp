@@ -1,0 +1,167 @@
+// The 2D rasterizer against pixman on the same 1024 x 1024 targets, images
+// and transforms: plain copy, opacity blend, bilinear 2x scale, bilinear
+// rotation by 30 degrees, multiply and screen. Each case runs both, side by
+// side in one run, and the ratio pixman time / our time is printed at the
+// end (1 or more: at least pixman's speed).
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gui/core/RyImage.h"
+#include "gui/scene2d/Ry2DItem.h"
+#include "gui/scene2d/RyRasterizer.h"
+
+namespace {
+
+constexpr int kSize = 1024;
+
+struct Case {
+  const char* name;
+  int sourceSize;
+  int opacity;
+  int blendMode;
+  int filter;
+  double scale;
+  double rotation;
+  pixman_op_t op;
+};
+
+const Case kCases[] = {
+    {"copy", 1024, 255, RY_BLEND_NORMAL, RY_FILTER_NEAREST, 1, 0, PIXMAN_OP_SRC},
+    {"opacity", 1024, 128, RY_BLEND_NORMAL, RY_FILTER_NEAREST, 1, 0, PIXMAN_OP_OVER},
+    {"scale2x", 512, 255, RY_BLEND_NORMAL, RY_FILTER_BILINEAR, 2, 0, PIXMAN_OP_SRC},
+    {"rotate30", 1024, 255, RY_BLEND_NORMAL, RY_FILTER_BILINEAR, 1, 30, PIXMAN_OP_SRC},
+    {"multiply", 1024, 255, RY_BLEND_MULTIPLY, RY_FILTER_NEAREST, 1, 0, PIXMAN_OP_MULTIPLY},
+    {"screen", 1024, 255, RY_BLEND_SCREEN, RY_FILTER_NEAREST, 1, 0, PIXMAN_OP_SCREEN},
+};
+
+// Opaque noise for the source, a half-transparent one for the target.
+void fillNoise(uint32_t* p, size_t n, uint32_t alpha, unsigned seed) {
+  std::mt19937 rng(seed);
+  for (size_t i = 0; i < n; ++i) p[i] = (uint32_t(rng()) & 0x00FFFFFFu) | alpha << 24;
+}
+
+struct Images {
+  explicit Images(const Case& c) : source(c.sourceSize, c.sourceSize), target(kSize * kSize) {
+    fillNoise(reinterpret_cast<uint32_t*>(source.pixels), size_t(c.sourceSize) * c.sourceSize,
+              0xFF, 1);
+    fillNoise(target.data(), target.size(), 0xFF, 2);
+  }
+  RyImage source;
+  std::vector<uint32_t> target;
+};
+
+void oursCase(benchmark::State& state, const Case& c) {
+  Images img(c);
+  // The item covers the target: scaled or turned about its centre.
+  int at = (kSize - c.sourceSize) / 2;
+  Ry2DItem item(0, at, at, c.sourceSize, c.sourceSize);
+  item.opacity = c.opacity;
+  item.blendMode = c.blendMode;
+  item.filter = c.filter;
+  item.scaleX = item.scaleY = c.scale;
+  item.rotation = c.rotation;
+  item.updateMatrix();
+  RyRasterizer member = chooseRasterizer(1, c.filter, false);
+  for (auto _ : state) {
+    member(&item, img.target.data(), kSize, kSize, kSize, &img.source, 0, 0, 0, 0, kSize, kSize);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kSize * kSize);
+}
+
+pixman_fixed_t fixed(double v) { return pixman_double_to_fixed(v); }
+
+// The inverse of the item's mapping (pixman transforms target to source).
+void setTransform(pixman_image_t* src, const Case& c) {
+  double centre = kSize / 2.0, a = c.rotation * 3.141592 / 180.0;
+  double co = std::cos(a) / c.scale, si = std::sin(a) / c.scale;
+  double half = c.sourceSize / 2.0;
+  // source = R(-a) S^-1 (target - centre) + half
+  pixman_transform_t t = {{{fixed(co), fixed(si), fixed(half - co * centre - si * centre)},
+                           {fixed(-si), fixed(co), fixed(half + si * centre - co * centre)},
+                           {0, 0, pixman_fixed_1}}};
+  pixman_image_set_transform(src, &t);
+  pixman_image_set_filter(src, c.filter == RY_FILTER_BILINEAR ? PIXMAN_FILTER_BILINEAR
+                                                              : PIXMAN_FILTER_NEAREST,
+                          nullptr, 0);
+}
+
+void pixmanCase(benchmark::State& state, const Case& c) {
+  Images img(c);
+  pixman_image_t* src = pixman_image_create_bits(
+      PIXMAN_a8r8g8b8, c.sourceSize, c.sourceSize, reinterpret_cast<uint32_t*>(img.source.pixels),
+      c.sourceSize * 4);
+  pixman_image_t* dst =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, img.target.data(), kSize * 4);
+  pixman_image_t* mask = nullptr;
+  if (c.opacity != 255) {
+    pixman_color_t alpha = {0, 0, 0, uint16_t(c.opacity * 257)};
+    mask = pixman_image_create_solid_fill(&alpha);
+  }
+  if (c.scale != 1 || c.rotation != 0) setTransform(src, c);
+  int at = (kSize - c.sourceSize) / 2;
+  bool transformed = c.scale != 1 || c.rotation != 0;
+  for (auto _ : state) {
+    if (transformed)
+      pixman_image_composite32(c.op, src, mask, dst, 0, 0, 0, 0, 0, 0, kSize, kSize);
+    else
+      pixman_image_composite32(c.op, src, mask, dst, 0, 0, 0, 0, at, at, c.sourceSize,
+                               c.sourceSize);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kSize * kSize);
+  if (mask) pixman_image_unref(mask);
+  pixman_image_unref(dst);
+  pixman_image_unref(src);
+}
+
+// Collects the time per iteration of every run for the ratios; with
+// --benchmark_repetitions the fastest repetition counts, since other
+// processes on the machine only ever slow a run down.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.iterations <= 0) continue;
+      double perIteration = run.real_accumulated_time / double(run.iterations);
+      auto it = seconds.find(run.run_name.function_name);
+      if (it == seconds.end() || perIteration < it->second)
+        seconds[run.run_name.function_name] = perIteration;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const Case& c : kCases) {
+    benchmark::RegisterBenchmark((std::string("ours/") + c.name).c_str(), oursCase, c)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("pixman/") + c.name).c_str(), pixmanCase, c)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nratio pixman time / our time (goal: 1 or more)\n");
+  for (const Case& c : kCases) {
+    auto ours = reporter.seconds.find(std::string("ours/") + c.name);
+    auto theirs = reporter.seconds.find(std::string("pixman/") + c.name);
+    if (ours == reporter.seconds.end() || theirs == reporter.seconds.end()) continue;
+    std::printf("  %-10s %6.2f  (ours %8.1f us, pixman %8.1f us)\n", c.name,
+                theirs->second / ours->second, ours->second * 1e6, theirs->second * 1e6);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
