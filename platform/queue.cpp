@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "platform/keyboard.h"
+#include "platform/testing.h"
 #include "platform/x11/state.h"
 
 namespace plat::x11 {
@@ -174,6 +175,8 @@ void detach(ThreadState& ts) {
 
 }  // namespace
 
+std::atomic<int> requestWaitMs{5000};
+
 ThreadState* thisThread() { return threadState.state.get(); }
 
 void wake(const QueueRec& queue) {
@@ -247,7 +250,7 @@ bool runOnOwner(WindowId window, const std::function<intptr_t()>& work, intptr_t
     return true;
   }
   if (!wait) return false;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestWaitMs);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(requestWaitMs.load());
   std::unique_lock<std::mutex> lock(reg.mutex);
   while (!req->finished) {
     if (std::chrono::steady_clock::now() >= deadline) {
@@ -405,3 +408,9 @@ intptr_t send(WindowId window, uint32_t code, intptr_t wparam, intptr_t lparam, 
 void setBlockingCallCheck(bool (*mustNotBlock)()) { blockingCheck.store(mustNotBlock); }
 
 }  // namespace plat
+
+namespace plat::testing {
+
+int setRequestWaitMs(int ms) { return x11::requestWaitMs.exchange(ms); }
+
+}  // namespace plat::testing

@@ -13,6 +13,7 @@
 #include "platform/time.h"
 
 RyEngine* globalEngine = nullptr;
+std::atomic<uint32_t> RyEngine::windowThreadWaitMs{5000};
 bool globalEngineMade = false;
 
 namespace {
@@ -71,7 +72,7 @@ void RyEngine::awaitWindowThreadEnd() {
   uint32_t start = plat::tickCount();
   bool reported = false;
   while (!finished) {
-    if (!reported && plat::tickCount() - start > kWindowThreadWaitMs) {
+    if (!reported && plat::tickCount() - start > windowThreadWaitMs) {
       std::fputs("quintel: an engine's window thread does not end; still waiting\n", stderr);
       reported = true;
     }
@@ -88,7 +89,7 @@ void RyEngine::requestStop() {
 // Whether a wait for the window thread must end: it is stopping or gone, or
 // the bound has passed.
 bool RyEngine::mustStopWaiting(uint32_t start) const {
-  return stopRequested || finished || plat::tickCount() - start > kWindowThreadWaitMs;
+  return stopRequested || finished || plat::tickCount() - start > windowThreadWaitMs;
 }
 
 int RyEngine::openStage(RyEngine* engine, RyStageBase* stage) {

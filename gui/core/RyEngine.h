@@ -123,8 +123,8 @@ class RyEngine : public RyThread {
   RyStageBase* stageInDestruction = nullptr;
 
   // How long the application thread waits for the window thread before the
-  // call fails.
-  static constexpr uint32_t kWindowThreadWaitMs = 5000;
+  // call fails: 5 s (tests shorten it).
+  static std::atomic<uint32_t> windowThreadWaitMs;
 
  private:
   bool mustStopWaiting(uint32_t start) const;

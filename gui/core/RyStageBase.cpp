@@ -177,7 +177,7 @@ void RyStageBase::setEnabled(bool enable) {
   // instead of waiting for an answer that will not come.
   uint32_t start = plat::tickCount();
   while (enabled != enable && engine && !engine->stopRequested && !engine->finished &&
-         plat::tickCount() - start <= RyEngine::kWindowThreadWaitMs) {
+         plat::tickCount() - start <= RyEngine::windowThreadWaitMs) {
     plat::post(engine->windowThreadId, enable ? RY_MSG_ENABLE : RY_MSG_DISABLE, 0,
                reinterpret_cast<intptr_t>(this));
     plat::sleepMs(1);

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -136,12 +137,13 @@ struct ThreadState {
 // Null when the calling thread has no queue.
 ThreadState* thisThread();
 
-// How long a caller waits for another thread to carry out its request.
-constexpr int kRequestWaitMs = 5000;
+// How long a caller waits for another thread to carry out its request
+// (5 s; tests shorten it).
+extern std::atomic<int> requestWaitMs;
 
 // Runs work on the window's owning thread and waits (directly when the caller
 // owns it). False when the window or its thread is gone, when the owner does
-// not answer within kRequestWaitMs, and when the caller may not wait (see
+// not answer within requestWaitMs, and when the caller may not wait (see
 // setBlockingCallCheck): then the owner runs work later. So work must refer
 // to nothing on the caller's stack.
 bool runOnOwner(WindowId window, const std::function<intptr_t()>& work, intptr_t* result = nullptr);
