@@ -1,5 +1,7 @@
 // X connections: thread initialisation, the shared connection of threads that
 // own no windows, the atoms the layer uses and the non-fatal error handler.
+#include <pthread.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -38,10 +40,13 @@ std::set<Display*>& lostDisplays() {
 }
 std::atomic<bool> anyLost{false};
 
-// Held while a connection closes; once the process exits, no connection is
-// closed any more (closeDisplay).
-std::mutex closeMutex;
-bool exiting = false;  // under closeMutex
+// Threads inside an XUse, and whether the process exits (set by the exit
+// handler, which then waits for the calls in progress to end).
+std::atomic<int> xUsers{0};
+std::atomic<bool> exiting{false};
+std::atomic<pthread_t> exitThread{};
+thread_local int xUseDepth = 0;
+constexpr int kExitWaitMs = 1000;
 
 // One line for the whole process, however many connections go.
 int reportLostConnection(Display*) {
@@ -64,11 +69,12 @@ void leaveLostConnection(Display* dpy, void*) {
 }
 
 // Registered before any connection exists, so it runs before the libraries'
-// own teardown: a window thread still ending must not close its connection
-// beside the exit handlers.
-void stopClosingAtExit() {
-  std::lock_guard<std::mutex> hold(closeMutex);  // waits for a close in progress
+// own teardown (which the C library runs after every exit handler).
+void stopXAtExit() {
+  exitThread = pthread_self();
   exiting = true;
+  int own = xUseDepth > 0 ? 1 : 0;
+  for (int i = 0; i < kExitWaitMs && xUsers > own; ++i) sleepMs(1);
 }
 
 }  // namespace
@@ -78,7 +84,7 @@ void initOnce() {
     XInitThreads();
     XSetErrorHandler(absorbError);
     XSetIOErrorHandler(reportLostConnection);
-    std::atexit(stopClosingAtExit);
+    std::atexit(stopXAtExit);
   });
 }
 
@@ -88,16 +94,30 @@ bool connectionLost(Display* dpy) {
   return lostDisplays().count(dpy) != 0;
 }
 
+XUse::XUse() {
+  if (xUseDepth++ > 0) return;
+  for (;;) {
+    ++xUsers;
+    if (!exiting || pthread_equal(exitThread.load(), pthread_self())) return;
+    --xUsers;
+    for (;;) sleepMs(1000);  // until the process is gone
+  }
+}
+
+XUse::~XUse() {
+  if (--xUseDepth == 0) --xUsers;
+}
+
 void closeDisplay(Display* dpy, XIM im) {
   if (!dpy || connectionLost(dpy)) return;  // Xlib's state of it may be half gone
-  std::lock_guard<std::mutex> hold(closeMutex);
-  if (exiting) return;
+  XUse use;
   if (im) XCloseIM(im);
   XCloseDisplay(dpy);
 }
 
 Display* openDisplay() {
   initOnce();
+  XUse use;
   // A busy server turns connections away for a moment when its queue of
   // waiting ones is full: try again for a while before giving up.
   const char* name = std::getenv("DISPLAY");
@@ -147,6 +167,7 @@ const Atoms& atoms() {
     Atoms& a = all;
     Display* dpy = appDisplay();
     if (!dpy) return all;  // asked again once there is a display
+    XUse use;
     ready = true;
     a.wmProtocols = intern(dpy, "WM_PROTOCOLS");
     a.wmDeleteWindow = intern(dpy, "WM_DELETE_WINDOW");

@@ -30,6 +30,7 @@ namespace plat {
 using namespace plat::x11;
 
 Point cursorPos() {
+  XUse use;
   Display* dpy = callerDisplay();
   Point p;
   if (!dpy) return p;
@@ -43,6 +44,7 @@ Point cursorPos() {
 // Walks down the mapped windows under the point; the server skips hidden ones.
 // Foreign windows on the way (a window manager's frames) are passed through.
 WindowId windowAt(Point screen) {
+  XUse use;
   Display* dpy = callerDisplay();
   if (!dpy) return 0;
   Window root = DefaultRootWindow(dpy), current = root, child = 0;
@@ -88,6 +90,7 @@ WindowId capturedWindow(QueueId owner) {
 }
 
 Point screenToClient(WindowId window, Point screen) {
+  XUse use;
   Display* dpy = callerDisplay();
   Window xid = xidOf(window);
   if (!dpy || !xid) return screen;

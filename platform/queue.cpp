@@ -56,6 +56,7 @@ void finishRequest(SyncRequest& req, bool ok, intptr_t result) {
 // Runs the synchronous requests that other threads wait for (or no longer
 // wait for: those are dropped).
 void runPendingRequests(ThreadState& ts) {
+  XUse use;
   Registry& reg = registry();
   std::deque<std::shared_ptr<SyncRequest>> todo;
   {
@@ -95,6 +96,7 @@ WindowId windowToPaint(Registry& reg, QueueId queue, Rect* area) {
 // Finds the next message: thread and posted window messages, then input, then
 // paint. Taking a paint message validates its area.
 bool nextMessage(ThreadState& ts, Message* out, bool take) {
+  XUse use;
   if (ts.displayLost) return false;
   runPendingRequests(ts);
   pumpEvents(ts);
@@ -146,6 +148,7 @@ void finishAll(std::deque<std::shared_ptr<SyncRequest>>& waiting) {
 }
 
 void detach(ThreadState& ts) {
+  XUse use;
   Registry& reg = registry();
   std::vector<WindowId> tops;
   std::deque<std::shared_ptr<SyncRequest>> waiting;
@@ -245,6 +248,7 @@ bool runOnOwner(WindowId window, const std::function<intptr_t()>& work, intptr_t
     }
   }
   if (!req) {
+    XUse use;
     intptr_t r = work();
     if (result) *result = r;
     return true;
@@ -288,6 +292,7 @@ bool runOnOwnerLater(WindowId window, const std::function<intptr_t()>& work) {
       return true;
     }
   }
+  XUse use;
   work();
   return true;
 }
@@ -299,6 +304,7 @@ namespace plat {
 using namespace plat::x11;
 
 QueueId attachQueue() {
+  XUse use;
   if (ThreadState* ts = thisThread()) return ts->queue;
   Display* dpy = openDisplay();
   if (!dpy) return 0;

@@ -126,6 +126,7 @@ namespace plat {
 using namespace plat::x11;
 
 Surface* acquireSurface(WindowId window) {
+  XUse use;
   Display* dpy = callerDisplay();
   if (!dpy) return nullptr;
   Surface s{dpy, 0, nullptr, 0, 0};
@@ -143,6 +144,7 @@ Surface* acquireSurface(WindowId window) {
 }
 
 void releaseSurface(Surface* surface) {
+  XUse use;
   if (!surface) return;
   XFreeGC(surface->dpy, surface->gc);
   XFlush(surface->dpy);
@@ -151,6 +153,7 @@ void releaseSurface(Surface* surface) {
 
 void blit(Surface* surface, int dstX, int dstY, const ImageView& image, int srcX, int srcY,
           int width, int height) {
+  XUse use;
   if (!surface || !image.pixels || image.width <= 0 || image.height <= 0) return;
   Copy c{srcX, srcY, dstX, dstY, width, height};
   if (!clip(c, image, surface->width, surface->height)) return;

@@ -114,6 +114,7 @@ Cursor cursorFor(ThreadState& ts, CursorKind shape) {
 }  // namespace
 
 bool destroyOwnedWindow(ThreadState& ts, WindowId id, bool alreadyGone) {
+  XUse use;
   Registry& reg = registry();
   std::vector<WindowRec> gone;
   {
@@ -161,6 +162,7 @@ bool registerWindowClass(const std::string& name, WindowProc proc, Background ba
 }
 
 WindowId createWindow(const WindowSpec& request, void* user) {
+  XUse use;
   ThreadState* ts = thisThread();
   if (!ts || !sizeInRange(request.width, request.height)) return 0;
   if (request.child && !request.parent) return 0;
@@ -313,6 +315,7 @@ bool windowEnabled(WindowId window) {
 }
 
 bool setFocus(WindowId window) {
+  XUse use;
   if (window == 0) {
     Display* dpy = callerDisplay();
     if (!dpy) return false;

@@ -40,6 +40,18 @@ Display* appDisplay();
 // The calling thread's own connection when it has a queue, else appDisplay().
 Display* callerDisplay();
 
+// Held (re-entrantly) by every part of the layer that calls Xlib. Once the
+// process exits, the libraries' own teardown may free what Xlib calls use:
+// from then on a thread that would call Xlib stops here for good (the process
+// is ending), except the thread that runs the exit.
+class XUse {
+ public:
+  XUse();
+  ~XUse();
+  XUse(const XUse&) = delete;
+  XUse& operator=(const XUse&) = delete;
+};
+
 struct Atoms {
   Atom wmProtocols, wmDeleteWindow, netWmName, netWmPid, utf8String, motifWmHints;
 };
