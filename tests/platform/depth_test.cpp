@@ -133,6 +133,7 @@ TEST(Depths, ChildBlit) {
   plat::Surface* surface = plat::acquireSurface(window);
   plat::blit(surface, 0, 0, view, 0, 0, w, h);
   plat::releaseSurface(surface);
+  plat::cursorPos();  // a round trip on the blitting connection: the image is there
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(ms, 1000) << "a round trip per pixel takes seconds (here 0.01 s)";
