@@ -104,10 +104,13 @@ TEST_F(EngineCapture, CallsFailInTimeWhileTheWindowThreadIsBlocked) {
     child->setEnabled(false);
     late->openTopLevel(false, nullptr, engine);
     EXPECT_FALSE(late->created);
+    EXPECT_TRUE(locked([&] { return engine->createQueue.empty(); })) << "nothing keeps it";
     delete child;
   });
   XUngrabServer(server.dpy());
   server.sync();
+  ASSERT_TRUE(waitUntil([&] { return server.mapped(top); })) << "the window thread goes on";
+  EXPECT_FALSE(late->created) << "the stage given up on gets no window later";
   RyEngine::windowThreadWaitMs = 5000;
   plat::testing::setRequestWaitMs(before);
   late->openTopLevel(false, nullptr, engine);
