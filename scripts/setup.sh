@@ -12,7 +12,8 @@ packages=(
   libgl-dev libglu1-mesa-dev libosmesa6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpixman-1-dev
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb xauth x11-utils xdotool imagemagick xclip
+  uim-xim uim-anthy
 )
 
 missing=()
