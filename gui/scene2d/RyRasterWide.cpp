@@ -93,6 +93,8 @@ int copyOpaque(uint32_t* dst, const uint32_t* src, int count) {
   // loads in 16-byte halves never straddle a cache line when the source is
   // 16 bytes off.
   for (; i + 16 <= count; i += 16) {
+    // Half a kilobyte ahead: the copy waits on its loads, not on its work.
+    _mm_prefetch(reinterpret_cast<const char*>(src + i + 128), _MM_HINT_T0);
     __m256i S0 = load8(src + i), S1 = load8(src + i + 8);
     __m256i alphas = _mm256_and_si256(S0, S1);
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_or_si256(alphas, rgb), all)) != -1) break;
@@ -133,12 +135,13 @@ inline __m256i lerp1024(__m256i a, __m256i b, __m256i w) {
   return _mm256_add_epi32(_mm256_slli_epi32(a, 10), _mm256_mullo_epi32(_mm256_sub_epi32(b, a), w));
 }
 
-// Two pixels: ((1024 - fu) V[col] + fu V[col + 1]) >> 20 per channel.
+// Two pixels: ((1024 - fu) V[col] + fu V[col + 1]) >> 20 per channel; us
+// holds the pixels' u in its low and high 128-bit lanes.
 inline __m256i samplePair(const uint32_t* columns, int firstColumn, int32_t ua, int32_t ub,
-                          int32_t ox) {
+                          int32_t ox, __m256i us) {
   int a = ((ua - ox) >> 10) - firstColumn, b = ((ub - ox) >> 10) - firstColumn;
   __m256i left = columnPair(columns, a, b), right = columnPair(columns, a + 1, b + 1);
-  __m256i fu = _mm256_set_m128i(_mm_set1_epi32(ub & 1023), _mm_set1_epi32(ua & 1023));
+  __m256i fu = _mm256_and_si256(us, _mm256_set1_epi32(1023));
   return _mm256_srli_epi32(lerp1024(left, right, fu), 20);
 }
 
@@ -200,9 +203,16 @@ int sampleColumnsWide(const uint32_t* columns, int firstColumn, int32_t u0, int3
   // Pixels (0, 2) and (1, 3) pack to the words p0 p1 p0 p1 | p2 p3 p2 p3.
   const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
   int k = 0;
+  // The u of pixels 0 and 2, and of 1 and 3, in the lanes; four steps on
+  // per block.
+  __m256i us02 = _mm256_set_m128i(_mm_set1_epi32(u0 + 2 * step), _mm_set1_epi32(u0));
+  __m256i us13 = _mm256_add_epi32(us02, _mm256_set1_epi32(step));
+  const __m256i block = _mm256_set1_epi32(4 * step);
   for (int32_t u = u0; k + 4 <= count; k += 4, u += 4 * step) {
-    __m256i p02 = samplePair(columns, firstColumn, u, u + 2 * step, ox);
-    __m256i p13 = samplePair(columns, firstColumn, u + step, u + 3 * step, ox);
+    __m256i p02 = samplePair(columns, firstColumn, u, u + 2 * step, ox, us02);
+    __m256i p13 = samplePair(columns, firstColumn, u + step, u + 3 * step, ox, us13);
+    us02 = _mm256_add_epi32(us02, block);
+    us13 = _mm256_add_epi32(us13, block);
     __m256i words = _mm256_packus_epi32(p02, p13);
     __m256i bytes = _mm256_packus_epi16(words, words);
     __m256i lined = _mm256_permutevar8x32_epi32(bytes, order);
@@ -227,6 +237,33 @@ int sampleInsideWide(const uint32_t* source, int sourceW, int limW, int limH, in
   return k;
 }
 
+int mixColumnsWide(const uint32_t* top, const uint32_t* bottom, uint32_t fv, bool swapRedBlue,
+                   uint32_t* columns, int count) {
+  // Bytes of the two rows interleaved into 16-bit pairs, each pair times
+  // (1024 - fv, fv): one channel of one column per 32-bit lane. Within each
+  // 128-bit lane the unpacks take columns 0, 1 (low) and 2, 3 (high) of
+  // that lane's four.
+  const __m256i weights = _mm256_set1_epi32(int((1024 - fv) | fv << 16));
+  const __m256i zero = _mm256_setzero_si256();
+  int c = 0;
+  for (; c + 8 <= count; c += 8, columns += 32) {
+    __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + c));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + c));
+    __m256i lo = _mm256_unpacklo_epi8(t, b), hi = _mm256_unpackhi_epi8(t, b);
+    __m256i v04 = _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), weights);
+    __m256i v15 = _mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), weights);
+    __m256i v26 = _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), weights);
+    __m256i v37 = _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), weights);
+    __m256i out[4] = {_mm256_permute2x128_si256(v04, v15, 0x20), _mm256_permute2x128_si256(v26, v37, 0x20),
+                      _mm256_permute2x128_si256(v04, v15, 0x31), _mm256_permute2x128_si256(v26, v37, 0x31)};
+    for (int i = 0; i < 4; ++i) {
+      if (swapRedBlue) out[i] = _mm256_shuffle_epi32(out[i], _MM_SHUFFLE(3, 0, 1, 2));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + 8 * i), out[i]);
+    }
+  }
+  return c;
+}
+
 }  // namespace raster
 
 #else  // no AVX2 build: the callers keep to their own loops
@@ -243,6 +280,7 @@ int sampleInsideWide(const uint32_t*, int, int, int, int32_t, int32_t, int32_t, 
                      int32_t, uint32_t*, int) {
   return 0;
 }
+int mixColumnsWide(const uint32_t*, const uint32_t*, uint32_t, bool, uint32_t*, int) { return 0; }
 
 }  // namespace raster
 

@@ -32,4 +32,10 @@ int sampleInsideWide(const uint32_t* source, int sourceW, int limW, int limH, in
                      int32_t oy, int32_t u, int32_t v, int32_t ux, int32_t vx, uint32_t* out,
                      int count);
 
+// The vertical mix of two source rows, column by column: four 32-bit
+// channels per column, (1024 - fv) top + fv bottom, red and blue swapped
+// when asked (bottom-up targets).
+int mixColumnsWide(const uint32_t* top, const uint32_t* bottom, uint32_t fv, bool swapRedBlue,
+                   uint32_t* columns, int count);
+
 }  // namespace raster

@@ -131,6 +131,11 @@ void mixColumns(const Setup& s, int row, uint32_t fv, int first, int last, uint3
   const uint32_t* top = s.source + size_t(row) * size_t(s.sourceW);
   const uint32_t* bottom = top + s.sourceW;
   int c = first;
+  if (wideKernels()) {
+    int done = mixColumnsWide(top + c, bottom + c, fv, BottomUp, columns, last + 1 - c);
+    c += done;
+    columns += 4 * done;
+  }
 #if defined(__SSE2__)
   // Bytes of the two rows interleaved into 16-bit pairs, each pair times
   // (1024 - fv, fv): one channel of one column per 32-bit lane.
