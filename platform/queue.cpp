@@ -38,8 +38,13 @@ bool mayWait() {
 }
 
 // Prefers composing at the spot the window gives (over the spot) to a
-// composition window of the input method's own.
+// composition window of the input method's own. The locale and its
+// modifiers are process-wide: set once (the modifiers string is freed and
+// replaced while XOpenIM reads it), and input methods are opened one at a
+// time.
 void openInputMethod(ThreadState& ts) {
+  static std::mutex m;
+  std::lock_guard<std::mutex> hold(m);
   initLocaleOnce();
   ts.im = XOpenIM(ts.dpy, nullptr, nullptr, nullptr);
   if (!ts.im) return;

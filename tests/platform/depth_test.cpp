@@ -6,13 +6,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,38 +30,61 @@ namespace {
 
 const char* kChildFlag = "QUINTEL_DEPTH_CHILD";
 
+// A display number that no server uses, seen from here or from any other
+// file system view of the machine (the socket table shows them all).
+int freeDisplayNumber() {
+  std::ifstream table("/proc/net/unix");
+  std::string sockets((std::istreambuf_iterator<char>(table)), std::istreambuf_iterator<char>());
+  for (int n = 100 + int(getpid() % 300);; ++n) {
+    std::string name = "/tmp/.X11-unix/X" + std::to_string(n) + "\n";
+    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    if (sockets.find(name) == std::string::npos && access(lock.c_str(), F_OK) != 0) return n;
+  }
+}
+
 // An Xvfb of the given depth on a free display, ended with the object.
 class OwnServer {
  public:
   explicit OwnServer(int depth) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string screen = "1024x768x" + std::to_string(depth);
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(),
-                          "-nolisten", "tcp", "-ac", nullptr};
-    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
-      pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    pollfd p{fds[0], POLLIN, 0};
-    char buf[16] = {};
-    if (pid_ && poll(&p, 1, 10000) == 1 && read(fds[0], buf, sizeof buf - 1) > 0)
-      display_ = ":" + std::to_string(std::atoi(buf));
-    close(fds[0]);
+    for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) start(depth);
   }
-  ~OwnServer() {
-    if (!pid_) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
+  ~OwnServer() { stop(); }
   const std::string& display() const { return display_; }  // empty: it did not start
 
  private:
+  void start(int depth) {
+    std::string display = ":" + std::to_string(freeDisplayNumber());
+    std::string screen = "1024x768x" + std::to_string(depth);
+    const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", screen.c_str(),
+                          "-nolisten", "tcp", "-ac", "-noreset", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+      pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!pid_) return;
+    // Ready once it takes a connection; a server that ended lost the number.
+    bool ready = waitUntil([&] {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = 0;
+        return true;
+      }
+      Display* probe = XOpenDisplay(display.c_str());
+      if (probe) XCloseDisplay(probe);
+      return probe != nullptr;
+    }, 10000);
+    if (ready && pid_) display_ = display;
+    else stop();
+  }
+  void stop() {
+    if (!pid_) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+
   pid_t pid_ = 0;
   std::string display_;
 };

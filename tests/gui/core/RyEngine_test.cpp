@@ -222,6 +222,7 @@ TEST(EngineWithoutDisplay, OpeningEndsWhenTheWindowThreadEnds) {
   // The application engine is made while the display is there: the tests
   // after this one in the same process need it running.
   delete new RyStageBase;
+  ASSERT_TRUE(waitUntil([] { return globalEngine->windowThreadId != 0; })) << "connected";
   std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
   unsetenv("DISPLAY");
   auto* engine = new RyEngine;

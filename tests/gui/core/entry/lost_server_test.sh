@@ -5,7 +5,11 @@
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -ac 3>"$work/display" >/dev/null 2>&1 &
+# A display number no server uses, seen from any file system view of the
+# machine (the socket table shows them all).
+n=$((200 + $$ % 300))
+while grep -q "/tmp/.X11-unix/X$n\$" /proc/net/unix || [ -e "/tmp/.X$n-lock" ]; do n=$((n+1)); done
+Xvfb ":$n" -displayfd 3 -screen 0 640x480x24 -nolisten tcp -ac 3>"$work/display" >/dev/null 2>&1 &
 server=$!
 i=0
 while [ ! -s "$work/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done
