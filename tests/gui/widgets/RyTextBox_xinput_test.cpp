@@ -391,6 +391,46 @@ TEST_F(TextBoxKeys, FocusOutCollapsesTheSelectionAndRestoresTheBlinkTime) {
   EXPECT_FALSE(box->getBlinkAnimation()->running && !box->getBlinkAnimation()->stopped);
 }
 
+// The pointer over the box's pixel (x, y); the box stands at (10, 10) in the top.
+void pointerOverBox(Server& server, double x, int y) {
+  XTestFakeMotionEvent(server.dpy(), -1, kTopX + 10 + int(x), kTopY + 10 + y, CurrentTime);
+  server.sync();
+}
+
+TEST_F(TextBoxKeys, ADragPastTheRightEdgeScrollsAndSelects) {
+  box->setText(RyString(std::string(400, 'w')));
+  frames(1);
+  pointerOverBox(server, 30, 8);  // clear of the caret at 0, which keeps its presses
+  frames(2);
+  XTestFakeButtonEvent(server.dpy(), 1, True, CurrentTime);
+  server.sync();
+  ASSERT_TRUE(waitUntil([&] { return (keyState(plat::VK_LBUTTON) & 0x80) != 0; }));
+  frames(2);
+  const int pressedAt = box->getCaret();
+  EXPECT_GT(pressedAt, 0);
+  EXPECT_EQ(box->getAnchor(), pressedAt);
+  pointerOverBox(server, box->getWidth() + 10, 8);
+  frames(2);
+  EXPECT_EQ(box->getAutoScrollSpeed(), 3);
+  EXPECT_TRUE(box->getAutoScrollAnimation()->running);
+  for (int i = 0; i < 100 && box->getFirstVisible() == 0; ++i) frames(1);
+  EXPECT_GT(box->getFirstVisible(), 0) << "the view follows the caret";
+  pointerOverBox(server, 100, 8);
+  frames(2);
+  EXPECT_EQ(box->getAutoScrollSpeed(), 0);
+  XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
+  server.sync();
+  ASSERT_TRUE(waitUntil([&] { return (keyState(plat::VK_LBUTTON) & 0x80) == 0; }));
+  frames(2);
+  EXPECT_EQ(box->getAnchor(), pressedAt);
+  EXPECT_EQ(box->getEnd(), box->getCaret());
+  EXPECT_GT(box->getCaret(), box->getFirstVisible());
+  EXPECT_TRUE(box->hasSelection());
+  pointerOverBox(server, box->getWidth() + 10, 8);
+  frames(2);
+  EXPECT_EQ(box->getAutoScrollSpeed(), 0) << "released: no drag";
+}
+
 // ---- the clipboard against another X client
 
 class TextBoxClipboard : public TextBoxKeys {};
