@@ -5,8 +5,14 @@
 
 #include <string>
 
+#include "gui/core/RyEngine.h"
+#include "gui/core/RyFrameLoop.h"
 #include "gui/core/RyImage.h"
+#include "gui/core/RyThread.h"
 #include "gui/core/RyStringStyle.h"
+#include "gui/scene2d/Ry2DItem.h"
+#include "gui/scene2d/Ry2DScene.h"
+#include "gui/scene2d/Ry2DStage.h"
 #include "gui/widgets/RyTextBox.h"
 #include "platform/cp932.h"
 
@@ -213,6 +219,42 @@ TEST(TextBox, AutoScrollNeverLeavesTheCaretInsideACharacter) {
     EXPECT_FALSE(isTrailByteAt(text, box.getCaret()));
   }
   EXPECT_EQ(box.getCaret(), 0);
+}
+
+// A box that is an item of a 2D stage gives the composition point in the
+// stage's coordinates and fades its caret.
+TEST(TextBox, AsA2DItemTheBoxGivesStagePointsAndFadesItsCaret) {
+  auto* stage = new Ry2DStage(520, 40, "box");
+  stage->x = 300;
+  stage->y = 600;
+  stage->openTopLevel(true, nullptr, nullptr);
+  {
+    Ry2DScene scene;
+    Ry2DItem root(0, 0, 5, 520, 40);
+    scene.addItem(&root);
+    stage->attachScene(&scene);
+    auto* box = new RyTextBox("");
+    box->setGeometry(20, 10, 463, 18);
+    ASSERT_TRUE(root.addWidget(box, true));
+    ASSERT_EQ(box->getEngine(), globalEngine);
+    box->setText("abc");
+    box->setCaretAndSelection(3, 3, 3);
+    box->refresh();
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    EXPECT_EQ(globalEngine->imeX, 20 + box->textWidth("abc") + 2);
+    EXPECT_EQ(globalEngine->imeY, 5 + 10 + 2);
+    RyAnimeData data;
+    data.progress = 0.25;
+    box->onCaretBlink(data);
+    EXPECT_EQ(box->getCaretWidget()->item2DRealisation()->opacity, 254);  // trunc(0.99999 x 255)
+    data.progress = 0.75;
+    box->onCaretBlink(data);
+    EXPECT_EQ(box->getCaretWidget()->item2DRealisation()->opacity, 0);
+    delete box;
+    stage->attachScene(nullptr);
+  }
+  delete stage;
+  freeDeletedObjects();
 }
 
 // ---- history
