@@ -166,7 +166,14 @@ int RyWidget::setGeometry(int nx, int ny, int w, int h) {
   return 1;
 }
 
-int RyWidget::resize(int w, int h) { return setGeometry(getX(), getY(), w, h); }
+// The realisation's own position, relative to its parent item for items.
+int RyWidget::resize(int w, int h) {
+  switch (kind) {
+    case RY_TARGET_2DITEM: return setGeometry(widget2D::x(item2D), widget2D::y(item2D), w, h);
+    case RY_TARGET_3DITEM: return setGeometry(item3D->x, item3D->y, w, h);
+    default: return setGeometry(getX(), getY(), w, h);
+  }
+}
 
 int RyWidget::moveBy(int dx, int dy) {
   switch (kind) {

@@ -35,6 +35,8 @@ int setGeometry(Ry2DItem* item, int x, int y, int width, int height);
 void setFocus(Ry2DItem* item);
 void setEnabled(Ry2DItem* item, bool flag);
 RyEngine* engine(Ry2DItem* item);
+int x(Ry2DItem* item);  // relative to the parent item
+int y(Ry2DItem* item);
 int absoluteX(Ry2DItem* item);
 int absoluteY(Ry2DItem* item);
 int width(Ry2DItem* item);

@@ -43,6 +43,8 @@ int setGeometry(Ry2DItem* item, int x, int y, int width, int height) {
 void setFocus(Ry2DItem* item) { item->setFocus(); }
 void setEnabled(Ry2DItem* item, bool flag) { item->setEnabled(flag); }
 RyEngine* engine(Ry2DItem* item) { return item->getEngine(); }
+int x(Ry2DItem* item) { return item->x; }
+int y(Ry2DItem* item) { return item->y; }
 int absoluteX(Ry2DItem* item) { return item->absoluteX(); }
 int absoluteY(Ry2DItem* item) { return item->absoluteY(); }
 int width(Ry2DItem* item) { return item->w; }

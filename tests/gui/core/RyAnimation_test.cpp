@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/core/RyEngine.h"
+#include "gui/core/RyFrameLoop.h"
+#include "gui/core/RyStageBase.h"
+
 #include <string>
 #include <vector>
 
@@ -217,6 +221,17 @@ TEST_F(Animations, DeletingOutsideAStepLeavesTheList) {
   delete a;
   EXPECT_TRUE(runningAnimations.empty());
   stepAt(1100);
+}
+
+// Step 5 of the frame loop.
+TEST_F(Animations, EveryPassOfTheFrameStepsAdvancesThem) {
+  delete new RyStageBase;  // makes the application engine
+  ASSERT_NE(globalEngine, nullptr);
+  RyAnimation* a = make(1000);
+  a->start();
+  fakeNow = 1400;
+  ASSERT_TRUE(runFrameSteps(globalEngine));
+  EXPECT_EQ(log, (Log{"frame 0.40 400 1"}));
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ uint32_t darkest(const RyImage* image) {
 
 class StageItems : public ::testing::Test {
  protected:
-  void SetUp() override { top = openTop(620, 200, 200, 150, true); }
+  // A corner of the screen where no input test moves the pointer.
+  void SetUp() override { top = openTop(230, 860, 200, 150, true); }
   void TearDown() override {
     delete top;
     freeDeletedObjects();

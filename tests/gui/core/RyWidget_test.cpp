@@ -33,7 +33,8 @@ class Probe : public RyWidget {
 
 class Widgets : public ::testing::Test {
  protected:
-  void SetUp() override { top = openTop(620, 20, 200, 150, true); }
+  // A corner of the screen where no input test moves the pointer.
+  void SetUp() override { top = openTop(10, 860, 200, 150, true); }
   void TearDown() override {
     delete top;
     freeDeletedObjects();
@@ -211,6 +212,18 @@ TEST_F(Widgets, AConnectorForAWidgetGetsItsPostedEvents) {
   delete before;
 }
 
+// The request becomes focus events at the next frame over a window.
+TEST_F(Widgets, AFocusRequestNamesTheWidgetAndItsStage) {
+  Probe w(10, 10, 50, 30, nullptr, "w");
+  place(&w);
+  locked([] { globalEngine->focusRequests.clear(); return 0; });
+  w.setFocus();
+  std::vector<RyFocusRequest> requests = locked([] { return globalEngine->focusRequests; });
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].widget, &w);
+  EXPECT_EQ(requests[0].stage, w.stageRealisation());
+}
+
 TEST_F(Widgets, DeletingAWidgetDropsItsQueuedEvents) {
   auto* w = new Probe(10, 10, 50, 30, nullptr, "w");
   place(w);
@@ -233,6 +246,10 @@ TEST_F(Widgets, AWidgetRealisedAsA3DItemForwardsToIt) {
   EXPECT_EQ((std::vector<int>{child.getX(), child.getY()}), (std::vector<int>{4, 6}));
   EXPECT_EQ(child.moveTo(10, 10), 1);
   EXPECT_EQ(child.getX(), 11);
+  child.resize(7, 8);
+  EXPECT_EQ((std::vector<int>{child.item3DRealisation()->x, child.getWidth()}),
+            (std::vector<int>{10, 7}))
+      << "resized where it stands in its parent";
   parent.setAlpha(300);
   EXPECT_EQ(item->alpha, 255);
   parent.setEnabled(false);

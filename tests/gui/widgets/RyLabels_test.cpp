@@ -33,7 +33,8 @@ std::unique_ptr<RyImage> painted(void (*painter)(RyImage*, int, int, int), int w
 
 class Family : public ::testing::Test {
  protected:
-  void SetUp() override { top = openTop(620, 300, 520, 560, true); }
+  // A corner of the screen where no input test moves the pointer.
+  void SetUp() override { top = openTop(1070, 20, 200, 130, true); }
   void TearDown() override {
     for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) delete *it;
     delete top;
@@ -86,16 +87,16 @@ TEST_F(Family, ALabelIsAlways16HighWithItsBackgroundPaintedOnAttach) {
 }
 
 TEST_F(Family, ABoardShowsTheLatestPictureItIsHanded) {
-  auto* board = place(new RyBoard(0, 16, 500, 516));
+  auto* board = place(new RyBoard(0, 16, 200, 100));
   RyStageItem* stage = board->stageRealisation();
   EXPECT_EQ(stage->picture, nullptr);
-  RyImage life(500, 516);
+  RyImage life(200, 100);
   life.fill(255, 0, 0, 255);
   board->setImage(&life);
   const RyImage* surface = stage->display->getSurface();
   EXPECT_EQ(surface->pixels[2], 255);
   EXPECT_EQ(surface->pixels[1], 0);
-  EXPECT_EQ(stage->dirtyRight, 500);
+  EXPECT_EQ(stage->dirtyRight, 200);
 }
 
 TEST_F(Family, AButtonShowsItsFacesThroughItsOwnHandlers) {
@@ -195,14 +196,10 @@ TEST_F(Family, AttachingTwiceAddsNoSecondHandlersAndClientsComeAfter) {
   RyEventState press = at(button, 3, 3);
   press.kind = RY_EVENT_LEFT_DOWN;
   globalEngine->pushEvent(press);
-  int calls = 0;
-  auto* counter = new RyEventConnector(button);
-  counter->connect(RY_EVENT_ENTER, [&](RyEventState) { ++calls; });
   globalEngine->dispatchEvents();
   EXPECT_EQ(seen, (std::vector<const RyImage*>{button->getPressedImage()}))
       << "the button's own handler ran first";
   delete client;
-  delete counter;
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ using namespace testsupport;
 
 namespace {
 
-constexpr int kTopX = 60, kTopY = 60;
+// Clear of every window of the other tests; the board runs past the
+// screen's bottom, where no pixel is read.
+constexpr int kTopX = 560, kTopY = 520;
 
 RyString sjis(const char* utf8) { return RyString(plat::utf8ToCp932(utf8)); }
 
