@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpixman-1-dev
   xvfb xauth x11-utils xdotool imagemagick
+  openbox
 )
 
 missing=()

@@ -65,6 +65,13 @@ TEST_F(FramedWindow, TheFrameOfTheApplicationsWindowHasItsPartsWhereTheyBelong) 
   std::string hints = server.property(Server::xid(window->frame), "_MOTIF_WM_HINTS", &type);
   ASSERT_EQ(hints.size(), 5 * sizeof(long));
   EXPECT_EQ(reinterpret_cast<const long*>(hints.data())[2], 0) << "no decorations";
+  if (plat::windowManagerRunning()) {
+    std::string extents = server.property(Server::xid(window->frame), "_NET_FRAME_EXTENTS");
+    ASSERT_EQ(extents.size(), 4 * sizeof(long));
+    const long* e = reinterpret_cast<const long*>(extents.data());
+    EXPECT_EQ((std::vector<long>{e[0], e[1], e[2], e[3]}), (std::vector<long>{0, 0, 0, 0}))
+        << "the manager adds no frame";
+  }
 }
 
 // Where nothing of another test lies over the frame.
@@ -350,6 +357,60 @@ TEST_F(FramedWindow, ACloseRequestFromTheSystemReachesOnlyTheFrameStage) {
   }));
   EXPECT_EQ(closes, 0);
   EXPECT_TRUE(server.mapped(window->frame));
+}
+
+}  // namespace
+
+namespace {
+
+// A panel that keeps the top 100 rows of the screen for itself.
+class TopPanel {
+ public:
+  explicit TopPanel(Server& server) : server(server) {
+    Display* dpy = server.dpy();
+    xid = XCreateSimpleWindow(dpy, server.root(), 0, 0, 1280, 100, 0, 0, 0);
+    long strut[4] = {0, 0, 100, 0};
+    XChangeProperty(dpy, xid, XInternAtom(dpy, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(strut), 4);
+    Atom dock = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(dpy, xid, XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&dock), 1);
+    XMapWindow(dpy, xid);
+    server.sync();
+  }
+  ~TopPanel() {
+    XDestroyWindow(server.dpy(), xid);
+    server.sync();
+  }
+
+ private:
+  Server& server;
+  Window xid;
+};
+
+TEST_F(FramedWindow, TheWorkAreaComesFromTheWindowManagerAndHoldsTheFrame) {
+  if (std::getenv("QUINTEL_TEST_WM")) {
+    ASSERT_TRUE(plat::windowManagerRunning());
+  }
+  if (!plat::windowManagerRunning()) {
+    plat::Rect area = plat::workArea();
+    EXPECT_EQ((std::vector<int>{area.left, area.top, area.right, area.bottom}),
+              (std::vector<int>{0, 0, DisplayWidth(server.dpy(), 0), DisplayHeight(server.dpy(), 0)}))
+        << "the screen without a manager";
+    return;
+  }
+  auto panel = std::make_unique<TopPanel>(server);
+  ASSERT_TRUE(waitUntil([] { return plat::workArea().top == 100; }));
+  open(kX, 20, 200);
+  int x, y, w, h;
+  EXPECT_TRUE(waitUntil([&] { return frameOnScreen(x, y, w, h) && y == 100; })) << y;
+  EXPECT_EQ(locked([&] { return window->frame->y; }), 100) << "kept inside the work area";
+  window->toggleMaximize(RyEventState());
+  EXPECT_TRUE(waitUntil([&] { return frameOnScreen(x, y, w, h) && y == 100 && h == 924; }))
+      << x << ", " << y << ", " << w << " x " << h;
+  window->toggleMaximize(RyEventState());
+  panel.reset();
+  EXPECT_TRUE(waitUntil([] { return plat::workArea().top == 0; })) << "read again after a change";
 }
 
 }  // namespace
