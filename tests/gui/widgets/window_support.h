@@ -11,6 +11,7 @@
 #include "gui/core/RyEventConnector.h"
 #include "gui/core/RyFrameLoop.h"
 #include "gui/widgets/RyExWindow.h"
+#include "platform/desktop.h"
 #include "platform/keyboard.h"
 
 namespace testsupport {
