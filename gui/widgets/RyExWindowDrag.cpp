@@ -124,7 +124,7 @@ void RyExWindow::onCaptionBarPress(RyEventState event) {
     return;
   }
   Band band = captionBarBand(truncated(event.clientX), truncated(event.clientY),
-                             edgeStages[CAPTION_BAR]->w);
+                             placement().fw);
   resizeEdge = band.edge;
   moving = band.edge == RY_RESIZE_NONE;
   setPartCursor(CAPTION_BAR, band.cursor);
@@ -146,7 +146,7 @@ void RyExWindow::onCaptionBarMove(RyEventState event) {
   Cursor cursor = Cursor::Arrow;
   if (!maximized && resizable)
     cursor = captionBarBand(truncated(event.clientX), truncated(event.clientY),
-                            edgeStages[CAPTION_BAR]->w).cursor;
+                            placement().fw).cursor;
   setPartCursor(CAPTION_BAR, cursor);
 }
 
@@ -224,7 +224,7 @@ void RyExWindow::onBottomEdgePress(RyEventState event) {
     return;
   }
   Band band = bottomEdgeBand(truncated(event.clientX), truncated(event.clientY),
-                             edgeStages[CAPTION_BAR]->w, edgeStages[BOTTOM_EDGE]->h);
+                             placement().fw, kBottomHeight);
   resizeEdge = band.edge;
   setPartCursor(BOTTOM_EDGE, band.cursor);
 }
@@ -239,7 +239,7 @@ void RyExWindow::onBottomEdgeMove(RyEventState event) {
   Cursor cursor = Cursor::Arrow;
   if (!maximized && resizable)
     cursor = bottomEdgeBand(truncated(event.clientX), truncated(event.clientY),
-                            edgeStages[CAPTION_BAR]->w, edgeStages[BOTTOM_EDGE]->h).cursor;
+                            placement().fw, kBottomHeight).cursor;
   setPartCursor(BOTTOM_EDGE, cursor);
 }
 

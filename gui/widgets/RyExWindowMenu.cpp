@@ -147,7 +147,7 @@ void RyExWindow::onMenuColumnFocus(RyEventState event) {
   openColumn = column;
   int dw = dropDownSizes[column].first + 5, dh = dropDownSizes[column].second + 4;
   int dx = int(event.screenX - event.localX);
-  int dy = int(event.screenY - event.localY) + menuBarStage->h;
+  int dy = int(event.screenY - event.localY) + kMenuBarHeight;
   dropDownStage->setGeometry(dx, dy, dw, dh);
   dropDownItem->resize(dw, dh);
   looks[DROP_DOWN_LOOK]->paint(dropDownImage, dw, dh);
