@@ -13,8 +13,8 @@ class RyAnimation;
 // Handed by value to every callback.
 struct RyAnimeData {
   RyAnimation* animation = nullptr;
-  int frameCount = 0;     // updates since the start
-  double progress = 0.0;  // elapsed / duration, 1.0 once the duration has passed
+  int frameCount = 0;        // updates since the start
+  double progress = 0.0;     // elapsed / duration, 1.0 once the duration has passed
   unsigned int elapsed = 0;  // milliseconds since the start, at most the duration
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gui/core/RyImage.h"
+#include "gui/core/RyStringStyle.h"
 #include "gui/core/RyTheme.h"
 
 RyDisplay::RyDisplay() : surface(new RyImage(1, 1)) {
@@ -59,8 +60,15 @@ void RyDisplay::blitImage(const RyImage* image, int x, int y, int w, int h) {
                 image->pixels + (size_t(sy + row) * image->width + sx) * 4, size_t(w) * 4);
 }
 
-void RyDisplay::drawCaption(const RyStringStyle* style, int x, int y, int clipWidth,
-                            int clipHeight, RyString text) {
+void RyDisplay::drawCaption(const RyStringStyle* style, int x, int y, int clipWidth, int clipHeight,
+                            RyString text) {
   if (!bound || !text.isNotEmpty()) return;
   surface->drawText(style, x, y, 0, 0, clipWidth, clipHeight, false, text);
+}
+
+void greyCaptionStyle(const RyStringStyle* style, RyStringStyle& out) {
+  if (style) out.copyFrom(style);
+  out.setColor(static_cast<unsigned char>((out.r + 255) / 2),
+               static_cast<unsigned char>((out.g + 255) / 2),
+               static_cast<unsigned char>((out.b + 255) / 2));
 }

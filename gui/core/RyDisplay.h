@@ -8,6 +8,10 @@
 class RyImage;
 class RyStringStyle;
 
+// The caption style of a disabled item: a copy of the style (null: the
+// default style) whose colour lies halfway to white.
+void greyCaptionStyle(const RyStringStyle* style, RyStringStyle& out);
+
 class RyDisplay : public virtual RyGUICoreObject {
  public:
   RyDisplay();  // unbound, surface 1 x 1, background from the theme

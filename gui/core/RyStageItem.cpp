@@ -79,10 +79,7 @@ void RyStageItem::redraw() {
     return;
   }
   RyStringStyle greyed;
-  if (captionStyle) greyed.copyFrom(captionStyle);
-  greyed.setColor(static_cast<unsigned char>((greyed.r + 255) / 2),
-                  static_cast<unsigned char>((greyed.g + 255) / 2),
-                  static_cast<unsigned char>((greyed.b + 255) / 2));
+  greyCaptionStyle(captionStyle, greyed);
   display->drawCaption(&greyed, captionX, captionY, w, h, caption);
 }
 
@@ -92,8 +89,8 @@ void RyStageItem::setCaption(RyString text) {
   invalidate(true);
 }
 
-bool RyStageItem::copyArea(int left, int top, int right, int bottom, int width, int height,
-                           int& x, int& y, int& copyWidth, int& copyHeight) {
+bool RyStageItem::copyArea(int left, int top, int right, int bottom, int width, int height, int& x,
+                           int& y, int& copyWidth, int& copyHeight) {
   x = std::max(left - 2, 0);
   y = std::max(top - 2, 0);
   copyWidth = std::min(width - x, right - x + 4);

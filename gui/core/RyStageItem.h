@@ -32,8 +32,8 @@ class RyStageItem : public RyStageBase {
   // The area copied for the dirty rectangle: from 2 pixels before its left
   // and top edges to 4 past its right and bottom edges, clamped to the item.
   // False when nothing is to be copied.
-  static bool copyArea(int left, int top, int right, int bottom, int width, int height,
-                       int& x, int& y, int& copyWidth, int& copyHeight);
+  static bool copyArea(int left, int top, int right, int bottom, int width, int height, int& x,
+                       int& y, int& copyWidth, int& copyHeight);
 
   RyDisplay* display = nullptr;  // owned; null until the window exists
   RyImage* picture = nullptr;    // not owned

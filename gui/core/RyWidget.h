@@ -87,7 +87,7 @@ class RyWidget : public virtual RyGUICoreObject {
 
   // Read only while unrealised; the realisation's values count afterwards.
   int x, y, width, height;
-  RyImage* image = nullptr;             // not owned
+  RyImage* image = nullptr;  // not owned
   RyString caption;
   RyStringStyle* stringStyle = nullptr;  // not owned; null: default style
   bool enabled = true;

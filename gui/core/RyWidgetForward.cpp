@@ -128,12 +128,11 @@ void RyWidget::setAlpha(int alpha) {
 
 void RyWidget::setImage(RyImage* picture) {
   switch (kind) {
-    case RY_TARGET_STAGE:
-      {
-        std::lock_guard<std::recursive_mutex> hold(globalLock);
-        stage->picture = picture;
-        stage->redraw();
-      }
+    case RY_TARGET_STAGE: {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      stage->picture = picture;
+      stage->redraw();
+    }
       stage->invalidate(true);
       return;
     case RY_TARGET_2DITEM: widget2D::setImage(item2D, picture); return;
@@ -184,12 +183,11 @@ RyStringStyle* RyWidget::getStringStyle() const {
 
 void RyWidget::setStringStyle(RyStringStyle* style) {
   switch (kind) {
-    case RY_TARGET_STAGE:
-      {
-        std::lock_guard<std::recursive_mutex> hold(globalLock);
-        stage->captionStyle = style;
-        stage->redraw();
-      }
+    case RY_TARGET_STAGE: {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      stage->captionStyle = style;
+      stage->redraw();
+    }
       stage->invalidate(true);
       return;
     case RY_TARGET_2DITEM: widget2D::setStyle(item2D, style); return;
@@ -204,13 +202,12 @@ void RyWidget::setStringStyle(RyStringStyle* style) {
 // Not stored while unrealised: it must be set again after realisation.
 void RyWidget::setCaptionOffset(int cx, int cy) {
   switch (kind) {
-    case RY_TARGET_STAGE:
-      {
-        std::lock_guard<std::recursive_mutex> hold(globalLock);
-        stage->captionX = cx;
-        stage->captionY = cy;
-        stage->redraw();
-      }
+    case RY_TARGET_STAGE: {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      stage->captionX = cx;
+      stage->captionY = cy;
+      stage->redraw();
+    }
       stage->invalidate(true);
       return;
     case RY_TARGET_2DITEM: widget2D::setCaptionOffset(item2D, cx, cy); return;

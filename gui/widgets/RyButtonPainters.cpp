@@ -43,8 +43,8 @@ Rgb bodyColour(const FaceColours& f, int x, int y, int width, int half) {
 }
 
 // The first matching rule gives a pixel's colour and alpha.
-Rgb faceColour(const FaceColours& f, const Rgb& G, int x, int y, int width, int height,
-               int half, int& alpha) {
+Rgb faceColour(const FaceColours& f, const Rgb& G, int x, int y, int width, int height, int half,
+               int& alpha) {
   const Rgb& E = f.edge;
   const Rgb& L = f.light;
   Classes cx = classOf(x, width), cy = classOf(y, height);
@@ -78,14 +78,12 @@ void paintFace(RyImage* image, int width, int height, const FaceColours& f) {
 }  // namespace
 
 void paintButtonNormal(RyImage* image, int width, int height, int) {
-  paintFace(image, width, height,
-            FaceColours{theme("base0"), theme("base1"), theme("base2"), 160});
+  paintFace(image, width, height, FaceColours{theme("base0"), theme("base1"), theme("base2"), 160});
 }
 
 // The hover face's corner neighbours are a touch more opaque (164).
 void paintButtonHover(RyImage* image, int width, int height, int) {
-  paintFace(image, width, height,
-            FaceColours{theme("main0"), theme("main1"), theme("main2"), 164});
+  paintFace(image, width, height, FaceColours{theme("main0"), theme("main1"), theme("main2"), 164});
 }
 
 void paintButtonPressed(RyImage* image, int width, int height, int) {

@@ -39,8 +39,7 @@ void outline(RyImage* image, int width, int height, const Rgb& E) {
   }
 }
 
-void paintArrowButton(RyImage* image, int width, int height, const Trio& c, bool up,
-                      bool pressed) {
+void paintArrowButton(RyImage* image, int width, int height, const Trio& c, bool up, bool pressed) {
   if (!prepare(image, width, height)) return;
   const Rgb &E = c.edge, &B = c.body, &L = c.light;
   fillRgba(image, L, 255);

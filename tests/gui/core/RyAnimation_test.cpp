@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyFrameLoop.h"
 #include "gui/core/RyStageBase.h"
-
-#include <string>
-#include <vector>
 
 namespace {
 

@@ -68,8 +68,8 @@ TEST(StageItemCopyArea, GrowsTheDirtyRectangleAndClampsItToTheItem) {
   };
   for (const Case& c : cases) {
     int x, y, w, h;
-    bool copies = RyStageItem::copyArea(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.w, c.h, x,
-                                        y, w, h);
+    bool copies =
+        RyStageItem::copyArea(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.w, c.h, x, y, w, h);
     EXPECT_EQ(copies, c.copies) << c.rect[0];
     if (copies) {
       EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>(c.area, c.area + 4)));
@@ -146,7 +146,7 @@ TEST_F(StageItems, ResizingKeepsTheDisplayAtTheSameSizeAndRedrawsAtAnother) {
   item->setGeometry(5, 5, 40, 30);
   EXPECT_EQ(item->display, display);
   item->setGeometry(5, 5, 0, -3);
-  EXPECT_EQ((std::vector<int>{item->w, item->h}), (std::vector<int>{1, 1}));
+  EXPECT_EQ(locked([&] { return std::vector<int>{item->w, item->h}; }), (std::vector<int>{1, 1}));
   item->setGeometry(5, 5, 60, 50);
   EXPECT_EQ(item->display->getWidth(), 60);
   EXPECT_EQ(rgbAt(item->display->getSurface(), 3, 3), 0x0000FFu) << "the picture came back";
@@ -159,7 +159,10 @@ TEST_F(StageItems, ClosingDropsTheDisplayAndAPaintThenDrawsNothing) {
   ASSERT_NE(item->display, nullptr);
   item->onClosing();
   EXPECT_EQ(item->display, nullptr);
-  item->addDirtyRect(0, 0, 40, 30);
+  locked([&] {
+    item->addDirtyRect(0, 0, 40, 30);
+    return 0;
+  });
   flushStage(item);  // no display: nothing to copy, no crash
   top->removeChild(item);
   EXPECT_FALSE(item->created);

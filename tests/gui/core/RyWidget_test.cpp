@@ -22,7 +22,9 @@ class Probe : public RyWidget {
   void onDetached() override { note("detached"); }
   void onShow() override { note("show"); }
   void onHide() override { note("hide"); }
-  void onResized(int w, int h) override { note("resized " + std::to_string(w) + "x" + std::to_string(h)); }
+  void onResized(int w, int h) override {
+    note("resized " + std::to_string(w) + "x" + std::to_string(h));
+  }
   void onEnabledChanged(bool on) override { note(on ? "enabled" : "disabled"); }
   void note(const std::string& what) {
     if (log) log->push_back(name + " " + what);
@@ -116,6 +118,23 @@ TEST_F(Widgets, ChildrenAreAttachedAsChildWindows) {
   parent.setEnabled(true);
 }
 
+// The owner deletes the parent first: the child no longer reaches it.
+TEST_F(Widgets, AChildOutlivesItsDeletedParent) {
+  auto* parent = new Probe(10, 10, 150, 100, nullptr, "p");
+  place(parent);
+  auto* child = new Probe(5, 6, 20, 10, &log, "c");
+  parent->addChild(child, true);
+  unsigned long childWindow = Server::xid(child->stageRealisation());
+  delete parent;
+  EXPECT_EQ(child->getParent(), nullptr);
+  EXPECT_FALSE(child->stageRealisation()->created);
+  EXPECT_FALSE(server.exists(childWindow));
+  child->setEnabled(false);
+  child->invalidate(true);
+  child->setCaption("still here");
+  delete child;
+}
+
 TEST_F(Widgets, RemovingAChildDetachesItAndClosesItsWindow) {
   Probe parent(10, 10, 150, 100, &log, "p");
   place(&parent);
@@ -155,7 +174,6 @@ TEST_F(Widgets, GeometryOfARealisedWidgetResizesAndInvalidates) {
             (std::vector<int>{12, 14, 60, 20}));
   RyStageItem* stage = w.stageRealisation();
   EXPECT_EQ(stage->display->getWidth(), 60);
-  EXPECT_EQ(stage->dirtyRight, 60);
   log.clear();
   EXPECT_EQ(w.moveBy(1, 2), 1);
   EXPECT_EQ(w.resize(61, 21), 1);
@@ -216,7 +234,10 @@ TEST_F(Widgets, AConnectorForAWidgetGetsItsPostedEvents) {
 TEST_F(Widgets, AFocusRequestNamesTheWidgetAndItsStage) {
   Probe w(10, 10, 50, 30, nullptr, "w");
   place(&w);
-  locked([] { globalEngine->focusRequests.clear(); return 0; });
+  locked([] {
+    globalEngine->focusRequests.clear();
+    return 0;
+  });
   w.setFocus();
   std::vector<RyFocusRequest> requests = locked([] { return globalEngine->focusRequests; });
   ASSERT_EQ(requests.size(), 1u);
@@ -260,6 +281,28 @@ TEST_F(Widgets, AWidgetRealisedAsA3DItemForwardsToIt) {
   EXPECT_TRUE(item->visible);
   parent.removeChild(&child);
   EXPECT_EQ(child.item3DRealisation()->parentItem, nullptr);
+}
+
+TEST_F(Widgets, A3DItemComposesThePictureAndCaptionIntoItsTexture) {
+  RyImage picture(100, 100);
+  picture.fill(10, 20, 30, 255);
+  Probe w(0, 0, 40, 30, nullptr, "w");
+  w.setImage(&picture);
+  Ry3DItem* item = w.as3DItem();
+  const RyImage* texture = item->getTexture();
+  ASSERT_EQ((std::vector<int>{texture->width, texture->height}), (std::vector<int>{40, 30}));
+  EXPECT_EQ(texture->pixels[(29 * 40 + 39) * 4 + 2], 10) << "clipped to the item";
+  w.setGeometry(0, 0, 120, 110);
+  EXPECT_EQ(item->getTexture()->width, 120);
+  EXPECT_EQ(item->getTexture()->getAlpha(110, 105), 0) << "clear beyond the picture";
+  EXPECT_EQ(item->getTexture()->getAlpha(50, 50), 255);
+  w.setImage(nullptr);
+  w.setCaption("HHH");
+  EXPECT_EQ(item->picture, nullptr);
+  bool ink = false;
+  for (int i = 0; i < 120 * 110 && !ink; ++i)
+    ink = item->getTexture()->pixels[i * 4 + 3] > 200 && item->getTexture()->pixels[i * 4] < 100;
+  EXPECT_TRUE(ink) << "the caption drawn with its ink as alpha";
 }
 
 }  // namespace

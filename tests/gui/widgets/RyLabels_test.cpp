@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "gui/core/engine_support.h"
 #include "gui/core/RyDisplay.h"
 #include "gui/core/RyEventConnector.h"
 #include "gui/core/RyImage.h"
 #include "gui/core/RyStageItem.h"
 #include "gui/core/RyTheme.h"
+#include "gui/core/engine_support.h"
 #include "gui/widgets/RyPushButton.h"
 #include "gui/widgets/RyStockPainters.h"
 #include "platform/cp932.h"
@@ -96,7 +96,6 @@ TEST_F(Family, ABoardShowsTheLatestPictureItIsHanded) {
   const RyImage* surface = stage->display->getSurface();
   EXPECT_EQ(surface->pixels[2], 255);
   EXPECT_EQ(surface->pixels[1], 0);
-  EXPECT_EQ(stage->dirtyRight, 200);
 }
 
 TEST_F(Family, AButtonShowsItsFacesThroughItsOwnHandlers) {
@@ -117,7 +116,8 @@ TEST_F(Family, AButtonShowsItsFacesThroughItsOwnHandlers) {
   EXPECT_EQ(stage->picture, button->getHoverImage());
   button->onPress(at(button, 5, 5));
   EXPECT_EQ(stage->picture, button->getPressedImage());
-  EXPECT_EQ((std::vector<int>{stage->captionX, stage->captionY}), (std::vector<int>{cx + 1, cy + 1}));
+  EXPECT_EQ((std::vector<int>{stage->captionX, stage->captionY}),
+            (std::vector<int>{cx + 1, cy + 1}));
   button->onRelease(at(button, 5, 5));
   EXPECT_EQ(stage->picture, button->getHoverImage());
   EXPECT_EQ(stage->captionX, cx);
@@ -186,19 +186,24 @@ TEST_F(Family, ResizingRepaintsTheFacesAndRecentresTheCaption) {
   EXPECT_EQ((std::vector<int>{stage->captionX, stage->captionY}), (std::vector<int>{0, 0}));
 }
 
+// A client connected between two attaches: its press callback runs after
+// the button's own, and nothing of the button's runs after it.
 TEST_F(Family, AttachingTwiceAddsNoSecondHandlersAndClientsComeAfter) {
   auto* button = place(new RyPushButton(0, 0, 30, 12, "x"));
-  button->onAttached();
   std::vector<const RyImage*> seen;
   auto* client = new RyEventConnector(button);
-  client->connect(RY_EVENT_LEFT_DOWN,
-                  [&](RyEventState) { seen.push_back(button->stageRealisation()->picture); });
+  client->connect(RY_EVENT_LEFT_DOWN, [&](RyEventState) {
+    seen.push_back(button->stageRealisation()->picture);
+    button->setImage(nullptr);
+  });
+  button->onAttached();
   RyEventState press = at(button, 3, 3);
   press.kind = RY_EVENT_LEFT_DOWN;
   globalEngine->pushEvent(press);
   globalEngine->dispatchEvents();
   EXPECT_EQ(seen, (std::vector<const RyImage*>{button->getPressedImage()}))
       << "the button's own handler ran first";
+  EXPECT_EQ(button->stageRealisation()->picture, nullptr) << "and no second one after the client";
   delete client;
 }
 

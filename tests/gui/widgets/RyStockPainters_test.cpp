@@ -83,7 +83,8 @@ TEST(StockPainters, ReferencePixels) {
 TEST(StockPainters, PressedArrowsSitOnePixelLower) {
   RyImage up, down, downPressed;
   paintVScrollUpPressed(&up, 16, 16, 0);
-  uint32_t edge = 0xFF000000u | uint32_t(2 * 46 / 3) << 16 | uint32_t(2 * 130 / 3) << 8 | 2 * 85 / 3;
+  uint32_t edge =
+      0xFF000000u | uint32_t(2 * 46 / 3) << 16 | uint32_t(2 * 130 / 3) << 8 | 2 * 85 / 3;
   EXPECT_EQ(at(up, 7, 7), edge);
   EXPECT_EQ(at(up, 8, 7), edge);
   EXPECT_NE(at(up, 6, 7), edge) << "the top row is 2 wide";
@@ -115,8 +116,8 @@ TEST(StockPainters, TextBoxFrameCornersAndBands) {
   EXPECT_EQ(at(image, 5, 6), mix(B, 0, L, 100, 100, 255)) << "bottom band starts at L";
   EXPECT_EQ(at(image, 5, 10), mix(B, 16, L, 84, 100, 255));
   EXPECT_EQ(at(image, 5, 11), rgb(ch(E, 16) + 45, ch(E, 8) + 45, ch(E, 0) + 55));
-  EXPECT_EQ(at(image, 0, 6), rgb(ch(E, 16) + 45 * 6 / 12, ch(E, 8) + 45 * 6 / 12,
-                                 ch(E, 0) + 55 * 6 / 12));
+  EXPECT_EQ(at(image, 0, 6),
+            rgb(ch(E, 16) + 45 * 6 / 12, ch(E, 8) + 45 * 6 / 12, ch(E, 0) + 55 * 6 / 12));
   RyImage low;
   paintTextBoxFrameHighlight(&low, 6, 3, 0);  // bands overlap and fall outside
   EXPECT_EQ(low.width, 6);
@@ -131,11 +132,13 @@ TEST(StockPainters, LabelBackgroundIsTheThemeBackground) {
 
 TEST(StockPainters, SidesBelowOneLeaveTheImageAlone) {
   const Painter painters[] = {
-      paintButtonNormal, paintButtonHover, paintButtonPressed, paintLabelBackground,
-      paintVScrollUpNormal, paintVScrollUpHover, paintVScrollUpPressed, paintVScrollDownNormal,
-      paintVScrollDownHover, paintVScrollDownPressed, paintSelector, paintTextBoxFrame,
-      paintTextBoxFrameHighlight, paintWindowFrame, paintWindowFrameLeft, paintWindowFrameRight,
-      paintWindowFrameBottom, paintWindowMenuBar, paintWindowMenuDrop};
+      paintButtonNormal,          paintButtonHover,       paintButtonPressed,
+      paintLabelBackground,       paintVScrollUpNormal,   paintVScrollUpHover,
+      paintVScrollUpPressed,      paintVScrollDownNormal, paintVScrollDownHover,
+      paintVScrollDownPressed,    paintSelector,          paintTextBoxFrame,
+      paintTextBoxFrameHighlight, paintWindowFrame,       paintWindowFrameLeft,
+      paintWindowFrameRight,      paintWindowFrameBottom, paintWindowMenuBar,
+      paintWindowMenuDrop};
   for (Painter p : painters)
     for (auto size : {std::pair<int, int>{0, 5}, {5, 0}, {-3, -3}}) {
       RyImage image(4, 3);
@@ -149,10 +152,10 @@ TEST(StockPainters, SidesBelowOneLeaveTheImageAlone) {
 
 // Tiny sizes must neither divide by zero nor write outside the image.
 TEST(StockPainters, TinySizesDrawSafely) {
-  const Painter painters[] = {
-      paintButtonNormal, paintVScrollPart, paintVScrollUpNormal, paintVScrollDownPressed,
-      paintSelector, paintTextBoxFrame, paintWindowFrame, paintWindowFrameLeft,
-      paintWindowFrameRight, paintWindowFrameBottom, paintWindowMenuBar, paintWindowMenuDrop};
+  const Painter painters[] = {paintButtonNormal,       paintVScrollPart,     paintVScrollUpNormal,
+                              paintVScrollDownPressed, paintSelector,        paintTextBoxFrame,
+                              paintWindowFrame,        paintWindowFrameLeft, paintWindowFrameRight,
+                              paintWindowFrameBottom,  paintWindowMenuBar,   paintWindowMenuDrop};
   for (Painter p : painters)
     for (int w = 1; w <= 12; ++w)
       for (int h = 1; h <= 6; ++h) {
@@ -190,8 +193,8 @@ TEST(StockPainters, DimmingFadesTowardTheBackgroundAndSkipsClearPixels) {
   dimToBackground(&image, 3, 2);
   uint32_t g = theme("background");
   int gr = g >> 16 & 0xFF, gg = g >> 8 & 0xFF, gb = g & 0xFF;
-  EXPECT_EQ(at(image, 0, 0), rgb((0 + 3 * gr) * 25 / 100, (100 + 3 * gg) * 25 / 100,
-                                 (200 + 3 * gb) * 25 / 100));
+  EXPECT_EQ(at(image, 0, 0),
+            rgb((0 + 3 * gr) * 25 / 100, (100 + 3 * gg) * 25 / 100, (200 + 3 * gb) * 25 / 100));
   EXPECT_EQ(at(image, 1, 0), rgb(0, 100, 200, 0)) << "alpha 0 stays";
   EXPECT_EQ(at(image, 3, 0), rgb(0, 100, 200)) << "outside the width stays";
   dimToBackground(&image, 100, 100);  // clipped to the image

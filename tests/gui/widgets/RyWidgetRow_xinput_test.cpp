@@ -1,7 +1,7 @@
 // The application's widget row on a stage, driven by the XTEST pointer
 // through whole frames and read back from the X server: a push button's
 // three faces, a disabled button's dimmed face and a label's caption ink.
-#include "gui/core/engine_support.h"
+#include "gui/core/engine_support.h"  // before Xlib
 
 #include <X11/extensions/XTest.h>
 
@@ -103,8 +103,8 @@ TEST_F(WidgetRow, TheRowStandsAtItsPlaces) {
   struct Place {
     RyWidget* w;
     int x, y, width, height;
-  } places[] = {{label1, 0, 0, 120, 16},   {direction, 125, 0, 16, 16}, {label3, 146, 0, 170, 16},
-                {reseed, 316, 0, 50, 16},  {blacken, 371, 0, 50, 16},  {board, 0, 16, 500, 516}};
+  } places[] = {{label1, 0, 0, 120, 16},  {direction, 125, 0, 16, 16}, {label3, 146, 0, 170, 16},
+                {reseed, 316, 0, 50, 16}, {blacken, 371, 0, 50, 16},   {board, 0, 16, 500, 516}};
   for (const Place& p : places) {
     int x, y, w, h;
     ASSERT_TRUE(server.geometry(p.w->stageRealisation(), x, y, w, h));
