@@ -3,6 +3,7 @@
 // colour, bound to one target buffer (the backbuffer of the 2D stage that
 // shows it). Once per frame every bound scene redraws its dirty area. A
 // scene never owns its items.
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -43,7 +44,9 @@ class Ry2DScene : public virtual RyGUICoreObject {
   std::multimap<int, Ry2DItemBase*> items;
   int dirtyLeft = 0, dirtyTop = 0, dirtyRight = 0, dirtyBottom = 0;
   bool shown = false;
-  bool bound = false;
+  // Cleared before globalLock is taken and set under it; the window thread
+  // reads it while it paints the stage that shows the scene.
+  std::atomic<bool> bound{false};
   RyImage* targetImage = nullptr;
   int rowOrder = 0;
   uint32_t* pixels = nullptr;

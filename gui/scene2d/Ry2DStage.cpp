@@ -56,11 +56,16 @@ void Ry2DStage::bindScene() {
   scene->bindImage(backbuffer, this);
 }
 
+// The window thread reads the scene pointer while it paints: it changes
+// under globalLock.
 void Ry2DStage::attachScene(Ry2DScene* newScene) {
-  if (scene) {
-    scene->unbind();
-    scene->shown = false;
-    scene = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    if (scene) {
+      scene->unbind();
+      scene->shown = false;
+      scene = nullptr;
+    }
   }
   if (!newScene || newScene->shown) return;
   {

@@ -13,6 +13,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "gui/scene2d/RyRasterWide.h"
+
 namespace raster {
 
 template <int Mode>
@@ -113,6 +115,21 @@ inline __m128i blend4(__m128i S, __m128i D, __m128i opacity) {
 template <int Mode>
 inline void blendRow(uint32_t* dst, const uint32_t* src, int count, int opacity) {
   int i = 0;
+  if (Mode <= 6 && count >= 16 && wideKernels()) {
+    // Whole 32-byte stores: a store split across two cache lines costs more
+    // than the pixels it writes.
+    int head = int(((32 - (reinterpret_cast<uintptr_t>(dst) & 31)) & 31) / 4);
+#if defined(__SSE2__)
+    if (head >= 4) {
+      __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+      __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), blend4<Mode>(S, D, _mm_set1_epi32(opacity)));
+      i = 4;
+    }
+#endif
+    for (; i < head; ++i) dst[i] = blendPixel<Mode>(src[i], dst[i], opacity);
+    i += blendRowWide(Mode, dst + i, src + i, count - i, opacity);
+  }
 #if defined(__SSE2__)
   if (Mode <= 6) {
     const __m128i op = _mm_set1_epi32(opacity);

@@ -97,9 +97,18 @@ bool ancestorEntry(const Setup& s, const Ry2DItemBase* a, bool nearest, ClipEntr
 
 // Narrows lo..hi to the columns whose coordinate on one axis lies within
 // the bounds; false when the row has none.
+// a / step truncated toward zero; a unit step (1024) needs no division.
+inline int64_t divide(int64_t a, int32_t step) {
+  if (step == 1024) return (a + (a < 0 ? 1023 : 0)) >> 10;
+  return a / step;
+}
+
 bool narrow(const Setup& s, int64_t U, int32_t step, int32_t low, int32_t high, bool halfOpen,
             int64_t& lo, int64_t& hi) {
-  if (step > 0) {
+  if (step == 1024) {
+    hi = std::min(hi, s.n - divide(U - high, step));
+    lo = std::max(lo, s.n - divide(U - low, step));
+  } else if (step > 0) {
     hi = std::min(hi, s.n - (U - high) / step);
     lo = std::max(lo, s.n - (U - low) / step);
   } else if (step < 0) {

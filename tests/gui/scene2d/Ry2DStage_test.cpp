@@ -9,6 +9,8 @@
 #include "gui/core/RyImage.h"
 #include "gui/scene2d/Ry2DItem.h"
 #include "gui/scene2d/Ry2DScene.h"
+#include "platform/time.h"
+#include "platform/window.h"
 
 using namespace testsupport;
 
@@ -169,6 +171,28 @@ TEST_F(Stages2D, ASceneDeletedFirstLetsGoOfItsStage) {
   stage->invalidate(true);
   frame();
   EXPECT_TRUE(shows(5, 5, 0x000000));
+}
+
+// The window thread paints from the backbuffer while the application
+// thread renders into it, rebinds it and lets the scene go.
+TEST_F(Stages2D, PaintsRaceRendersResizesAndDetaching) {
+  Ry2DItem item(0, 0, 0, 10, 10);
+  item.picture = &red;
+  scene->addItem(&item);
+  stage->attachScene(scene);
+  for (int i = 0; i < 60; ++i) {
+    item.moveTo(i % 50, i % 30);
+    if (i % 20 == 7) stage->resize(100 + i % 3, 80);
+    if (i % 20 == 13) stage->attachScene(i % 40 == 13 ? nullptr : scene);
+    plat::invalidate(stage->window);
+    runFrameSteps(globalEngine);
+    plat::sleepMs(1);
+  }
+  stage->attachScene(scene);
+  item.moveTo(20, 20);
+  frame();
+  EXPECT_TRUE(shows(25, 25, kRed));
+  scene->removeItem(&item);
 }
 
 TEST_F(Stages2D, GeometryChangesRaiseMovedAndResizedOnlyWhileShown) {

@@ -9,6 +9,7 @@
 
 #include "gui/core/RyImage.h"
 #include "gui/scene2d/Ry2DItem.h"
+#include "gui/scene2d/RyRasterWide.h"
 #include "raster_reference_support.h"
 
 using namespace testsupport;
@@ -235,21 +236,30 @@ TEST(Rasterizer, MembersAreChosenByRowOrderFilterAndClipping) {
 }
 
 // Random trees, transforms, sources, offsets, opacities, modes, clips and
-// target contents: every member equals the reference.
-TEST(Rasterizer, RandomCasesMatchThePerPixelReference) {
+// target contents: every member equals the reference, with the 256-bit
+// kernels (where the processor has them) and without.
+class RandomCases : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { raster::setWideKernels(GetParam()); }
+  void TearDown() override { raster::setWideKernels(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Rasterizer, RandomCases, ::testing::Values(true, false));
+
+TEST_P(RandomCases, MatchThePerPixelReference) {
   std::mt19937 rng(20261212);
   auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
   int drawnCases = 0;
   for (int iteration = 0; iteration < 4000; ++iteration) {
-    int W = uni(1, 40), H = uni(1, 30);
-    auto src = std::make_unique<RyImage>(uni(1, 24), uni(1, 24));
+    int W = uni(1, 70), H = uni(1, 30);
+    auto src = std::make_unique<RyImage>(uni(1, 50), uni(1, 24));
     auto* sp = reinterpret_cast<uint32_t*>(src->pixels);
     for (int i = 0; i < src->width * src->height; ++i)
       sp[i] = uint32_t(rng()) & (uni(0, 3) == 0 ? 0x00FFFFFFu : uni(0, 1) ? 0xFFFFFFFFu : 0xFFFFFFFFu);
     Item grand(uni(-5, 8), uni(-5, 8), uni(1, 40), uni(1, 40));
     Item parent(uni(-5, 5), uni(-5, 5), uni(1, 40), uni(1, 40));
-    Item item(uni(-4, 6), uni(-4, 6), uni(1, 30), uni(1, 30));
+    Item item(uni(-4, 6), uni(-4, 6), uni(1, 60), uni(1, 30));
     grand.clipChildren = uni(0, 1);
     parent.clipChildren = uni(0, 1);
     grand.addChild(&parent, true);
