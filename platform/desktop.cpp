@@ -122,21 +122,24 @@ bool windowManagerRunning() {
 bool iconifyWindow(WindowId window) {
   if (!windowManagerRunning()) return false;
   intptr_t done = 0;
-  bool reached = runOnOwner(window, [window] {
-    XUse use;
-    ThreadState* ts = thisThread();
-    Window xid = 0;
-    {
-      Registry& reg = registry();
-      std::lock_guard<std::mutex> lock(reg.mutex);
-      WindowRec* rec = findWindow(reg, window);
-      if (!rec || rec->child) return intptr_t(0);
-      xid = rec->xid;
-    }
-    XIconifyWindow(ts->dpy, xid, DefaultScreen(ts->dpy));
-    XFlush(ts->dpy);
-    return intptr_t(1);
-  }, &done);
+  bool reached = runOnOwner(
+      window,
+      [window] {
+        XUse use;
+        ThreadState* ts = thisThread();
+        Window xid = 0;
+        {
+          Registry& reg = registry();
+          std::lock_guard<std::mutex> lock(reg.mutex);
+          WindowRec* rec = findWindow(reg, window);
+          if (!rec || rec->child) return intptr_t(0);
+          xid = rec->xid;
+        }
+        XIconifyWindow(ts->dpy, xid, DefaultScreen(ts->dpy));
+        XFlush(ts->dpy);
+        return intptr_t(1);
+      },
+      &done);
   return reached && done;
 }
 

@@ -77,9 +77,8 @@ void RyExWindow::buildParts(RyString caption) {
   minimizeButton = new RyPushButton(0, 0, 24, 20, RyString(kMinimizeText));
   maximizeButton = new RyPushButton(0, 0, 24, 20, RyString(kMaximizeText));
   closeButton = new RyPushButton(0, 0, 30, 20, RyString(kCloseText));
-  RyPainter painters[6] = {&paintWindowFrame,       &paintWindowFrameLeft,
-                           &paintWindowFrameRight,  &paintWindowFrameBottom,
-                           &paintWindowMenuBar,     &paintWindowMenuDrop};
+  RyPainter painters[6] = {&paintWindowFrame,       &paintWindowFrameLeft, &paintWindowFrameRight,
+                           &paintWindowFrameBottom, &paintWindowMenuBar,   &paintWindowMenuDrop};
   for (int i = 0; i < 6; ++i) {
     looks[i] = new RyVisualDesigner;
     looks[i]->setPainter(0, painters[i]);
@@ -362,9 +361,8 @@ void RyExWindow::connectHandlers() {
   partConnectors[7] = new RyEventConnector(closeButton);
   for (const Binding& b : bindings) {
     Handler handler = b.handler;
-    partConnectors[b.connector]->connect(b.kind, [this, handler](RyEventState e) {
-      (this->*handler)(e);
-    });
+    partConnectors[b.connector]->connect(b.kind,
+                                         [this, handler](RyEventState e) { (this->*handler)(e); });
   }
   dropDownConnector = new RyEventConnector(dropDownStage);
   dropDownConnector->connect(RY_EVENT_FOCUS_OUT, [this](RyEventState e) { onMenuDropDownBlur(e); });

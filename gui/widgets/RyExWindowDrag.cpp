@@ -123,8 +123,7 @@ void RyExWindow::onCaptionBarPress(RyEventState event) {
     setPartCursor(CAPTION_BAR, Cursor::Arrow);
     return;
   }
-  Band band = captionBarBand(truncated(event.clientX), truncated(event.clientY),
-                             placement().fw);
+  Band band = captionBarBand(truncated(event.clientX), truncated(event.clientY), placement().fw);
   resizeEdge = band.edge;
   moving = band.edge == RY_RESIZE_NONE;
   setPartCursor(CAPTION_BAR, band.cursor);
@@ -145,8 +144,8 @@ void RyExWindow::onCaptionBarMove(RyEventState event) {
   }
   Cursor cursor = Cursor::Arrow;
   if (!maximized && resizable)
-    cursor = captionBarBand(truncated(event.clientX), truncated(event.clientY),
-                            placement().fw).cursor;
+    cursor =
+        captionBarBand(truncated(event.clientX), truncated(event.clientY), placement().fw).cursor;
   setPartCursor(CAPTION_BAR, cursor);
 }
 
@@ -223,8 +222,8 @@ void RyExWindow::onBottomEdgePress(RyEventState event) {
     setPartCursor(BOTTOM_EDGE, Cursor::Arrow);
     return;
   }
-  Band band = bottomEdgeBand(truncated(event.clientX), truncated(event.clientY),
-                             placement().fw, kBottomHeight);
+  Band band = bottomEdgeBand(truncated(event.clientX), truncated(event.clientY), placement().fw,
+                             kBottomHeight);
   resizeEdge = band.edge;
   setPartCursor(BOTTOM_EDGE, band.cursor);
 }
@@ -238,8 +237,9 @@ void RyExWindow::onBottomEdgeMove(RyEventState event) {
   }
   Cursor cursor = Cursor::Arrow;
   if (!maximized && resizable)
-    cursor = bottomEdgeBand(truncated(event.clientX), truncated(event.clientY),
-                            placement().fw, kBottomHeight).cursor;
+    cursor = bottomEdgeBand(truncated(event.clientX), truncated(event.clientY), placement().fw,
+                            kBottomHeight)
+                 .cursor;
   setPartCursor(BOTTOM_EDGE, cursor);
 }
 

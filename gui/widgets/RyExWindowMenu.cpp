@@ -52,8 +52,8 @@ void RyExWindow::setMenu(RyWindowMenu menu) {
   int x = 5;
   for (const RyWindowMenuColumn& column : menu.columns) {
     int tw = textWidth(measuring, column.title);
-    auto* title = new RySelector(columnTitleGroup, x, 1, tw + kTitlePadding, kTitleHeight,
-                                 column.title);
+    auto* title =
+        new RySelector(columnTitleGroup, x, 1, tw + kTitlePadding, kTitleHeight, column.title);
     columnTitles.push_back(title);
     menuBarItem->addWidget(title, true);
     title->setCaptionOffset(6, 0);

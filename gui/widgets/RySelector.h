@@ -5,11 +5,11 @@
 // opaque while it is its group's selection. A press makes it the selection
 // and gives it the focus, so a client hears of a choice through the
 // selector's focus-in event and reads the chosen caption from the group.
+#include <vector>
+
 #include "gui/core/RyEventState.h"
 #include "gui/core/RyGUICoreObject.h"
 #include "gui/widgets/RyLabels.h"
-
-#include <vector>
 
 class RyEventConnector;
 class RyImage;

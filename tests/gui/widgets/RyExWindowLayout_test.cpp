@@ -1,7 +1,5 @@
 // The framed window's layout arithmetic on closed windows, its menu's
 // titles and entries, and the menu description as a value.
-#include "gui/widgets/RyExWindow.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +8,7 @@
 #include "gui/core/RyStringStyle.h"
 #include "gui/scene2d/Ry2DItem.h"
 #include "gui/scene2d/Ry2DStage.h"
+#include "gui/widgets/RyExWindow.h"
 #include "gui/widgets/RySelector.h"
 #include "platform/desktop.h"
 

@@ -1,13 +1,11 @@
 // The window menu driven by the XTEST pointer: a title opens its column's
 // drop-down under it, an entry raises its command on the client stage, and
 // pressing elsewhere closes the drop-down without one.
-#include "gui/widgets/RyExWindow.h"
-
-#include "gui/core/engine_support.h"
-
 #include "gui/core/RyStringStyle.h"
+#include "gui/core/engine_support.h"
 #include "gui/scene2d/Ry2DItem.h"
 #include "gui/scene2d/Ry2DStage.h"
+#include "gui/widgets/RyExWindow.h"
 #include "gui/widgets/RySelector.h"
 #include "window_support.h"
 
@@ -74,8 +72,8 @@ TEST_F(WindowMenu, ATitleOpensItsDropDownUnderItAndAnEntryRaisesItsCommand) {
   EXPECT_EQ(window->dropDownStage->h, 64);
   EXPECT_TRUE(window->menuItems[0]->item2DRealisation()->visible);
   EXPECT_FALSE(window->menuItems[3]->item2DRealisation()->visible) << "another column's entry";
-  EXPECT_TRUE(shows(window->dropDownStage, 0, 0, 0x5BA179)) << std::hex
-      << server.pixel(window->dropDownStage, 0, 0);
+  EXPECT_TRUE(shows(window->dropDownStage, 0, 0, 0x5BA179))
+      << std::hex << server.pixel(window->dropDownStage, 0, 0);
   clickEntry(0, 1);
   EXPECT_EQ(commands, std::vector<int>{12});
   EXPECT_TRUE(waitUntil([&] { return !dropDownShown(); }));

@@ -5,7 +5,7 @@
 // test command), where the frame must stay undecorated and where it was put.
 #include "gui/widgets/RyExWindow.h"
 
-#include "gui/core/engine_support.h"
+#include "gui/core/engine_support.h"  // gtest before Xlib
 
 #include <X11/extensions/XTest.h>
 
@@ -59,7 +59,8 @@ TEST_F(FramedWindow, TheFrameOfTheApplicationsWindowHasItsPartsWhereTheyBelong) 
     Ry2DItem* b = buttons[i]->item2DRealisation();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->parent, label);
-    EXPECT_EQ((std::vector<int>{b->x, b->y, b->w, b->h}), (std::vector<int>{lefts[i], -2, widths[i], 20}));
+    EXPECT_EQ((std::vector<int>{b->x, b->y, b->w, b->h}),
+              (std::vector<int>{lefts[i], -2, widths[i], 20}));
   }
   std::string type;
   std::string hints = server.property(Server::xid(window->frame), "_MOTIF_WM_HINTS", &type);
@@ -162,8 +163,8 @@ TEST_F(FramedWindow, TheBottomEdgesBandsResizeOnlyInTheirRows) {
   struct Case {
     int x, y;
     signed char edge;
-  } cases[] = {{10, 4, RY_RESIZE_NONE},        {10, 5, RY_RESIZE_BOTTOM},
-               {2, 2, RY_RESIZE_LEFT},         {2, 8, RY_RESIZE_BOTTOM_LEFT},
+  } cases[] = {{10, 4, RY_RESIZE_NONE},          {10, 5, RY_RESIZE_BOTTOM},
+               {2, 2, RY_RESIZE_LEFT},           {2, 8, RY_RESIZE_BOTTOM_LEFT},
                {309, 8, RY_RESIZE_BOTTOM_RIGHT}, {309, 2, RY_RESIZE_RIGHT}};
   for (const Case& c : cases) {
     RyEventState press;
@@ -182,12 +183,12 @@ TEST_F(FramedWindow, EdgesAndCornersResizeWithTheMinimumClientSize) {
     int fromX, fromY, dx, dy;  // from: in the frame
     int frameX, frameY, clientW, clientH;
   } cases[] = {
-      {311, 100, 50, 0, kX, kY, 350, 200},      // right edge
-      {2, 100, 30, 0, kX + 30, kY, 270, 200},   // left edge
-      {2, 100, 400, 0, kX + 150, kY, 150, 200}, // left edge past the minimum
-      {100, 234, 0, 40, kX, kY, 300, 240},      // bottom edge
-      {100, 2, 0, 300, kX, kY + 120, 300, 80},  // top of the caption bar past the minimum
-      {310, 236, 20, 10, kX, kY, 320, 210},     // bottom-right corner
+      {311, 100, 50, 0, kX, kY, 350, 200},       // right edge
+      {2, 100, 30, 0, kX + 30, kY, 270, 200},    // left edge
+      {2, 100, 400, 0, kX + 150, kY, 150, 200},  // left edge past the minimum
+      {100, 234, 0, 40, kX, kY, 300, 240},       // bottom edge
+      {100, 2, 0, 300, kX, kY + 120, 300, 80},   // top of the caption bar past the minimum
+      {310, 236, 20, 10, kX, kY, 320, 210},      // bottom-right corner
   };
   for (const Case& c : cases) {
     window->setGeometry(kX, kY, 300, 200);
@@ -274,8 +275,9 @@ TEST_F(FramedWindow, MaximiseFillsTheWorkAreaAndRestoreReturns) {
   EXPECT_TRUE(window->maximized);
   int x, y, w, h;
   EXPECT_TRUE(waitUntil([&] { return frameOnScreen(x, y, w, h) && w == area.right - area.left; }));
-  EXPECT_EQ((std::vector<int>{x, y, w, h}),
-            (std::vector<int>{area.left, area.top, area.right - area.left, area.bottom - area.top}));
+  EXPECT_EQ(
+      (std::vector<int>{x, y, w, h}),
+      (std::vector<int>{area.left, area.top, area.right - area.left, area.bottom - area.top}));
   EXPECT_EQ(window->w, w - 12);
   EXPECT_EQ(window->h, h - 38);
 
@@ -394,8 +396,9 @@ TEST_F(FramedWindow, TheWorkAreaComesFromTheWindowManagerAndHoldsTheFrame) {
   }
   if (!plat::windowManagerRunning()) {
     plat::Rect area = plat::workArea();
-    EXPECT_EQ((std::vector<int>{area.left, area.top, area.right, area.bottom}),
-              (std::vector<int>{0, 0, DisplayWidth(server.dpy(), 0), DisplayHeight(server.dpy(), 0)}))
+    EXPECT_EQ(
+        (std::vector<int>{area.left, area.top, area.right, area.bottom}),
+        (std::vector<int>{0, 0, DisplayWidth(server.dpy(), 0), DisplayHeight(server.dpy(), 0)}))
         << "the screen without a manager";
     return;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // A framed window opened for a test, the XTEST pointer, whole frames, and
 // what the server (and a window manager, when one runs) says of the frame.
-#include "gui/core/engine_support.h"
+#include "gui/core/engine_support.h"  // gtest before Xlib
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
@@ -42,7 +42,8 @@ class FramedWindow : public ::testing::Test {
     if (clientWidth != 500) window->resize(clientWidth, clientHeight);
     clientConnector = new RyEventConnector(window);
     clientConnector->connect(RY_EVENT_CLOSE, [this](RyEventState) { ++closes; });
-    clientConnector->connect(RY_EVENT_COMMAND, [this](RyEventState e) { commands.push_back(e.value); });
+    clientConnector->connect(RY_EVENT_COMMAND,
+                             [this](RyEventState e) { commands.push_back(e.value); });
     frameConnector = new RyEventConnector(window->frame);
     frameConnector->connect(RY_EVENT_CLOSE, [this](RyEventState) { ++frameCloses; });
     ASSERT_TRUE(waitUntil([&] { return server.mapped(window->frame) && viewable(); }));
@@ -84,10 +85,12 @@ class FramedWindow : public ::testing::Test {
     return XTranslateCoordinates(server.dpy(), xid, server.root(), 0, 0, &x, &y, &child);
   }
   bool shows(RyStageBase* stage, int x, int y, uint32_t rgb) {
-    return waitUntil([&] {
-      frames(1);
-      return server.pixel(stage, x, y) == rgb;
-    }, 2000);
+    return waitUntil(
+        [&] {
+          frames(1);
+          return server.pixel(stage, x, y) == rgb;
+        },
+        2000);
   }
   // WM_STATE says Iconic.
   bool frameIconic() {
@@ -108,7 +111,9 @@ class FramedWindow : public ::testing::Test {
     server.sync();
   }
   // As a task bar restores a window: through the manager.
-  void activateFrame() { sendToRoot("_NET_ACTIVE_WINDOW", Server::xid(window->frame), 2, CurrentTime); }
+  void activateFrame() {
+    sendToRoot("_NET_ACTIVE_WINDOW", Server::xid(window->frame), 2, CurrentTime);
+  }
   // As a manager's close: WM_DELETE_WINDOW, through the manager when one runs.
   void requestClose() {
     unsigned long xid = Server::xid(window->frame);
