@@ -245,6 +245,28 @@ TEST(FramedWindowClosed, DisablingResizeBeforeOpeningIsKept) {
   freeDeletedObjects();
 }
 
+TEST_F(FramedWindow, ClosingAndOpeningAgainRebuildsTheWindowsWhereTheyWere) {
+  open(kX, kY, 200);
+  RyEventConnector* first = window->partConnectors[0];
+  window->openTopLevel(true, nullptr, nullptr);
+  EXPECT_EQ(window->partConnectors[0], first) << "opening twice changes nothing";
+  window->closeTopLevel();
+  EXPECT_FALSE(window->created);
+  EXPECT_FALSE(window->frame->created);
+  EXPECT_EQ(window->partConnectors[7], nullptr);
+  window->closeTopLevel();  // closed already: nothing
+  window->openTopLevel(true, nullptr, nullptr);
+  ASSERT_TRUE(window->created);
+  EXPECT_NE(window->partConnectors[7], nullptr);
+  int x, y, w, h;
+  EXPECT_TRUE(waitUntil([&] { return frameOnScreen(x, y, w, h) && viewable(); }));
+  EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{kX, kY, 312, 238}));
+  ASSERT_TRUE(server.geometry(window, x, y, w, h));
+  EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{6, 28, 300, 200}));
+  EXPECT_EQ(window->closeButton->item2DRealisation()->parent,
+            window->captionLabel->item2DRealisation());
+}
+
 TEST_F(FramedWindow, TheCloseButtonRaisesTheCloseEventOnTheClientStageAndTheWindowStays) {
   open(kX, kY, 200);
   RyStageBase* bar = window->edgeStages[RyExWindow::CAPTION_BAR];
