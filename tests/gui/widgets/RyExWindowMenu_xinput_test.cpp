@@ -1,6 +1,7 @@
 // The window menu driven by the XTEST pointer: a title opens its column's
 // drop-down under it, an entry raises its command on the client stage, and
 // pressing elsewhere closes the drop-down without one.
+#include "gui/core/RyImage.h"
 #include "gui/core/RyStringStyle.h"
 #include "gui/core/engine_support.h"
 #include "gui/scene2d/Ry2DItem.h"
@@ -74,7 +75,13 @@ TEST_F(WindowMenu, ATitleOpensItsDropDownUnderItAndAnEntryRaisesItsCommand) {
   EXPECT_FALSE(window->menuItems[3]->item2DRealisation()->visible) << "another column's entry";
   EXPECT_TRUE(shows(window->dropDownStage, 0, 0, 0x5BA179))
       << std::hex << server.pixel(window->dropDownStage, 0, 0);
+  RySelector* first = window->menuItems[0];
+  pointerTo(kX + 6 + 5 + 2 + 5, kY + 28 + 1 + 18 + 2 + 10);  // over "Open"
+  frames(2);
+  EXPECT_EQ(first->item2DRealisation()->picture, first->getHighlightImage()) << "hover highlight";
+  EXPECT_EQ(first->getHighlightImage()->getAlpha(1, 1), 174);
   clickEntry(0, 1);
+  EXPECT_EQ(first->item2DRealisation()->picture, nullptr) << "left";
   EXPECT_EQ(commands, std::vector<int>{12});
   EXPECT_TRUE(waitUntil([&] { return !dropDownShown(); }));
   EXPECT_EQ(window->columnTitleGroup->getSelection(), nullptr);

@@ -107,6 +107,12 @@ TEST_F(FramedWindow, TheServerShowsThePaintedEdgesCaptionBarAndButtonFaces) {
   const unsigned char* px = face.pixels + (16 * 30 + 3) * 4;
   uint32_t rgb = uint32_t(px[2]) << 16 | uint32_t(px[1]) << 8 | px[0];
   EXPECT_TRUE(shows(bar, 6 + 470 + 3, 6 - 2 + 16, rgb)) << std::hex << server.pixel(bar, 479, 20);
+  paintButtonNormal(&face, 24, 20, 0);  // the minimise and maximise faces
+  ASSERT_EQ(face.getAlpha(3, 16), 255);
+  px = face.pixels + (16 * 24 + 3) * 4;
+  rgb = uint32_t(px[2]) << 16 | uint32_t(px[1]) << 8 | px[0];
+  EXPECT_TRUE(shows(bar, 6 + 418 + 3, 6 - 2 + 16, rgb)) << std::hex << server.pixel(bar, 427, 20);
+  EXPECT_TRUE(shows(bar, 6 + 444 + 3, 6 - 2 + 16, rgb)) << std::hex << server.pixel(bar, 453, 20);
 }
 
 TEST_F(FramedWindow, DraggingTheCaptionMovesTheFrameAndReleaseGivesTheClientTheFocus) {
@@ -156,6 +162,27 @@ TEST_F(FramedWindow, TheCaptionBarsBorderResizesAndItsInsideMoves) {
     EXPECT_FALSE(window->moving);
     EXPECT_EQ(window->resizeEdge, RY_RESIZE_NONE);
   }
+}
+
+TEST_F(FramedWindow, HoveringTheEdgesShowsTheirCursorsAndAMaximisedWindowTheArrow) {
+  open(kX, kY, 200);
+  RyEventState hover;
+  hover.clientX = 3;
+  hover.clientY = 3;
+  window->onCaptionBarMove(hover);
+  EXPECT_EQ(window->edgeStages[RyExWindow::CAPTION_BAR]->cursor.load(), plat::CursorKind::SizeNWSE);
+  window->onLeftEdgeMove(hover);
+  EXPECT_EQ(window->edgeStages[RyExWindow::LEFT_EDGE]->cursor.load(), plat::CursorKind::SizeWE);
+  hover.clientY = 8;
+  window->onBottomEdgeMove(hover);
+  EXPECT_EQ(window->edgeStages[RyExWindow::BOTTOM_EDGE]->cursor.load(), plat::CursorKind::SizeNESW);
+  window->toggleMaximize(hover);
+  window->onCaptionBarMove(hover);
+  window->onRightEdgeMove(hover);
+  window->onBottomEdgeMove(hover);
+  for (int part : {RyExWindow::CAPTION_BAR, RyExWindow::RIGHT_EDGE, RyExWindow::BOTTOM_EDGE})
+    EXPECT_EQ(window->edgeStages[part]->cursor.load(), plat::CursorKind::Arrow) << part;
+  window->toggleMaximize(hover);
 }
 
 TEST_F(FramedWindow, TheBottomEdgesBandsResizeOnlyInTheirRows) {
