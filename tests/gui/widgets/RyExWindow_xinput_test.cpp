@@ -346,37 +346,18 @@ TEST_F(FramedWindow, WithMaximiseDisabledADoubleClickOnTheCaptionStartsAMove) {
   open(kX, kY, 200);
   window->disableMaximize();
   EXPECT_FALSE(window->maximizeButton->item2DRealisation()->visible);
-  pointerTo(kX + 100, kY + 15);
-  frames(2);
-  leftButton(true);
-  frames(1);
-  leftButton(false);
-  frames(1);
-  leftButton(true);
-  frames(1);
-  EXPECT_TRUE(globalEngine->current.doubleClick);
-  EXPECT_FALSE(window->maximized);
-  EXPECT_TRUE(window->moving);
-  leftButton(false);
-  frames(2);
+  ASSERT_TRUE(doubleClickAt(kX + 100, kY + 15, [&] {
+    EXPECT_FALSE(window->maximized);
+    EXPECT_TRUE(window->moving) << "the second press starts a move";
+  }));
 }
 
 TEST_F(FramedWindow, ADoubleClickOnTheCaptionMaximisesAndRestores) {
   open(kX, kY, 200);
-  for (bool expected : {true, false}) {
-    pointerTo(kX + 100, expected ? kY + 15 : 15);  // on the caption, where it is
-    frames(2);
-    leftButton(true);
-    frames(1);
-    leftButton(false);
-    frames(1);
-    leftButton(true);
-    frames(1);
-    leftButton(false);
-    frames(2);
-    EXPECT_EQ(window->maximized, expected);
-    noDoubleClick();
-  }
+  ASSERT_TRUE(doubleClickAt(kX + 100, kY + 15));
+  EXPECT_TRUE(window->maximized);
+  ASSERT_TRUE(doubleClickAt(kX + 100, 15));  // on the caption, where it is now
+  EXPECT_FALSE(window->maximized);
 }
 
 TEST_F(FramedWindow, MinimiseAsksTheWindowManagerOrLeavesTheWindowAsItIs) {

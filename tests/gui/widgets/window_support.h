@@ -52,6 +52,30 @@ class FramedWindow : public ::testing::Test {
   }
   // Past the double-click time of the last release.
   void noDoubleClick() { plat::sleepMs(350); }
+  // A left double click at a screen point; whileHeld runs after the second
+  // press. A busy machine may take the two clicks further apart than the
+  // double-click time: the pair is then tried again (two single clicks on a
+  // caption only move it by nothing). False when no try made a double click.
+  bool doubleClickAt(
+      int x, int y, const std::function<void()>& whileHeld = [] {}) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      pointerTo(x, y);
+      frames(2);
+      leftButton(true);
+      frames(1);
+      leftButton(false);
+      frames(1);
+      leftButton(true);
+      frames(1);
+      bool seen = globalEngine->current.doubleClick;
+      if (seen) whileHeld();
+      leftButton(false);
+      frames(2);
+      noDoubleClick();
+      if (seen) return true;
+    }
+    return false;
+  }
   bool viewable() {
     XWindowAttributes a{};
     return XGetWindowAttributes(server.dpy(), Server::xid(window->frame), &a) &&
