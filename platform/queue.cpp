@@ -37,8 +37,14 @@ bool mayWait() {
   return !(check && check());
 }
 
+// The locale modifiers are one process-wide string that XSetLocaleModifiers
+// frees and replaces while XOpenIM reads it: set once, opened one at a time.
 void openInputMethod(ThreadState& ts) {
-  XSetLocaleModifiers("");
+  static std::mutex m;
+  static bool modifiersSet = false;
+  std::lock_guard<std::mutex> hold(m);
+  if (!modifiersSet) XSetLocaleModifiers("");
+  modifiersSet = true;
   ts.im = XOpenIM(ts.dpy, nullptr, nullptr, nullptr);
 }
 

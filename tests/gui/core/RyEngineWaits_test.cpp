@@ -1,8 +1,8 @@
 // What the application thread does when the window thread cannot answer:
-// calls made while holding globalLock, a window thread that never reaches
-// its loop, one whose connection is killed, a window destroyed by another
-// client; and a window thread that keeps its idle step going through shows
-// and hides.
+// calls made while holding globalLock, a window thread whose connection is
+// killed, a window destroyed by another client; and a window thread that
+// keeps its idle step going through shows and hides. (A blocked window
+// thread: RyEngineCapture_xinput_test.cpp.)
 #include "gui/core/RyEngine.h"
 
 #include "engine_support.h"
@@ -66,33 +66,6 @@ TEST_F(EngineWaits, AnEngineDeletedUnderTheLockStillEndsItsThread) {
   });
   EXPECT_TRUE(waitUntil([&] { return !server.exists(xid); }));
   delete top;
-}
-
-// Holds its window thread before the loop until released.
-class HeldEngine : public RyEngine {
- public:
-  ~HeldEngine() override { release = true; }
-  void run() override {
-    while (!release) plat::sleepMs(1);
-    RyEngine::run();
-  }
-  std::atomic<bool> release{false};
-};
-
-TEST_F(EngineWaits, OpeningOnAWindowThreadThatDoesNotAnswerFailsInTime) {
-  RyEngine::windowThreadWaitMs = 200;
-  auto* engine = new HeldEngine;
-  auto* stage = newStage(0, 0, 30, 30);
-  mustFinishWithin(5000, "opening with no answer", [&] {
-    stage->openTopLevel(false, nullptr, engine);
-  });
-  EXPECT_FALSE(stage->created);
-  EXPECT_TRUE(locked([&] { return engine->createQueue.empty(); })) << "nothing keeps the stage";
-  engine->release = true;
-  plat::sleepMs(50);
-  EXPECT_FALSE(stage->created) << "the abandoned stage gets no window later";
-  delete stage;
-  delete engine;
 }
 
 // Shows and hides are requests carried out inside the window thread's loop;
