@@ -123,14 +123,20 @@ void pixmanCase(benchmark::State& state, const Case& c) {
   pixman_image_unref(src);
 }
 
-// Collects the time per iteration of every run for the ratios.
+// Collects the time per iteration of every run for the ratios; with
+// --benchmark_repetitions the fastest repetition counts, since other
+// processes on the machine only ever slow a run down.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.iterations <= 0) continue;
+      double perIteration = run.real_accumulated_time / double(run.iterations);
+      auto it = seconds.find(run.run_name.function_name);
+      if (it == seconds.end() || perIteration < it->second)
+        seconds[run.run_name.function_name] = perIteration;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> seconds;

@@ -167,4 +167,22 @@ bool rowSpan(const Setup& s, int y, int& lo, int& hi) {
   return true;
 }
 
+RowSpans::RowSpans(const Setup& setup)
+    : s(setup), fixed(setup.ancestors.empty() && setup.item.uy == 0 && setup.item.vx == 0) {
+  if (!fixed) return;
+  int64_t l = 0, h = s.n, U = int64_t(s.item.ux) * s.x1 + s.item.uc;
+  anyColumn = narrow(s, U, s.item.ux, s.item.uMin, s.item.uMax, false, l, h) && h > l;
+  fixedLo = int(l);
+  fixedHi = int(h);
+}
+
+bool RowSpans::at(int y, int& lo, int& hi) const {
+  if (!fixed) return rowSpan(s, y, lo, hi);
+  int64_t V = int64_t(s.item.vy) * y + s.item.vc;
+  if (!anyColumn || V < s.item.vMin || V > s.item.vMax) return false;
+  lo = fixedLo;
+  hi = fixedHi;
+  return true;
+}
+
 }  // namespace raster

@@ -42,6 +42,21 @@ bool prepare(Setup& s, const Ry2DItemBase* item, int width, int height, const Ry
 // false when none.
 bool rowSpan(const Setup& s, int y, int& lo, int& hi);
 
+// The same row by row, with the columns worked out once when they are the
+// same in every row: an axis-aligned item (uy = vx = 0) without clipping
+// ancestors, whose rows differ only in passing the v bounds or not.
+class RowSpans {
+ public:
+  explicit RowSpans(const Setup& setup);
+  bool at(int y, int& lo, int& hi) const;
+
+ private:
+  const Setup& s;
+  bool fixed;
+  bool anyColumn = false;
+  int fixedLo = 0, fixedHi = 0;
+};
+
 // The item-local point of target pixel (X, Y) of the span by an entry; the
 // intermediate products may leave 32 bits, the sum does not.
 inline int32_t mapU(const ClipEntry& e, int X, int Y) {

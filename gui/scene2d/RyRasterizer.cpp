@@ -206,9 +206,10 @@ void drawRows(const Setup& s, uint32_t* pixels, int height, int stride) {
   // A unit step along the row walks one source row pixel by pixel.
   bool straight = !Bilinear && !BottomUp && e.ux == 1024 && e.vx == 0;
   bool alongRow = Bilinear && e.vx == 0 && e.ux > 0;
+  RowSpans spans(s);
   for (int y = s.y0; y < s.y1; ++y) {  // memory order, for the prefetchers
     int lo, hi;
-    if (!rowSpan(s, y, lo, hi)) continue;
+    if (!spans.at(y, lo, hi)) continue;
     int memoryRow = BottomUp ? height - 1 - y : y;
     uint32_t* out = pixels + size_t(memoryRow) * size_t(stride) + size_t(s.x0 + lo);
     int32_t u = mapU(e, s.x0 + lo, y), v = mapV(e, s.x0 + lo, y);

@@ -78,6 +78,31 @@ TEST(Scene2D, RenderClearsAndRedrawsTheDirtyAreaGrownByTwo) {
   b.scene.removeItem(&item);
 }
 
+// A child outside its parent's box is drawn where it lies, but only in a
+// frame whose dirty area meets the parent's own bounds.
+TEST(Scene2D, AChildOutsideItsParentDrawsOnlyWhenTheParentIsDirty) {
+  Bound b;
+  RyImage red(5, 5), blue(5, 5);
+  red.fill(255, 0, 0, 255);
+  blue.fill(0, 0, 255, 255);
+  Ry2DItem parent(0, 0, 0, 10, 10), child(0, 60, 60, 5, 5);
+  parent.picture = &red;
+  child.picture = &blue;
+  b.scene.addItem(&parent);
+  parent.addChild(&child, true);
+  b.scene.render();
+  EXPECT_EQ(pixel(b.image, 62, 62), 0xFE0000FFu);
+  b.image.fill(0x11, 0x11, 0x11, 0x11);
+  b.scene.addDirtyRect(55, 55, 70, 70);  // misses the parent's bounds (-2, -2, 12, 12)
+  b.scene.render();
+  EXPECT_EQ(pixel(b.image, 62, 62), 0xDDAABBCCu) << "cleared, child not drawn";
+  b.scene.addDirtyRect(0, 0, 70, 70);
+  b.scene.render();
+  EXPECT_EQ(pixel(b.image, 62, 62), 0xFE0000FFu);
+  parent.removeChild(&child);
+  b.scene.removeItem(&parent);
+}
+
 TEST(Scene2D, ASceneWithoutItemsIsNeverRendered) {
   Bound b;
   b.scene.addDirtyRect(10, 10, 20, 20);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -176,6 +177,29 @@ TEST(Rasterizer, AClippingParentLimitsTheItemToItsBox) {
     for (int x = 0; x < 20; ++x)
       EXPECT_EQ(at(target, 20, x, y) != 0, x >= 5 && x < 9 && y >= 5 && y < 8) << x << "," << y;
   parent.removeChild(&child);
+}
+
+// A clipping grandparent limits the item further; a parent without the flag
+// does not, while its own clipping parent still does.
+TEST(Rasterizer, ClippingGrandparentsLimitThroughParentsWithoutTheFlag) {
+  auto src = numbered(30, 30);
+  Item grand(2, 2, 12, 12), parent(3, 3, 4, 4), child(-10, -10, 30, 30);
+  grand.clipChildren = true;
+  grand.addChild(&parent, true);
+  parent.addChild(&child, true);
+  std::vector<uint32_t> target(20 * 20, 0);
+  rasterizeNearestClipped(&child, target.data(), 20, 20, 20, src.get(), 0, 0, 0, 0, 20, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      EXPECT_EQ(at(target, 20, x, y) != 0, x >= 2 && x < 14 && y >= 2 && y < 14) << x << "," << y;
+  parent.clipChildren = true;
+  std::fill(target.begin(), target.end(), 0);
+  rasterizeNearestClipped(&child, target.data(), 20, 20, 20, src.get(), 0, 0, 0, 0, 20, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      EXPECT_EQ(at(target, 20, x, y) != 0, x >= 5 && x < 9 && y >= 5 && y < 9) << x << "," << y;
+  parent.removeChild(&child);
+  grand.removeChild(&parent);
 }
 
 // A singular matrix, or positions beyond the fixed-point range, draw nothing.

@@ -67,6 +67,10 @@ TEST_F(Widgets2D, ItemsAddAndRemoveWidgetsAndWidgetsAddTheirChildren) {
   EXPECT_TRUE(item->visible);
   EXPECT_EQ(log, (std::vector<std::string>{"attached", "show"}));
   EXPECT_EQ((std::vector<int>{outer->getX(), outer->getY()}), (std::vector<int>{110, 60}));
+  outer->resize(120, 90);
+  EXPECT_EQ((std::vector<int>{item->x, item->y, item->w, item->h}),
+            (std::vector<int>{10, 10, 120, 90}))
+      << "resized where it stands in its parent item";
   auto* inner = new Probe(5, 5, 10, 10, &log);
   log.clear();
   outer->addChild(inner, false);
