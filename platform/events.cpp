@@ -91,10 +91,19 @@ void onUnmap(ThreadState& ts, const Target& t) {
   queue(ts, t.id, MSG_ACTIVATE, intptr_t(1) << 16);  // inactive, minimised
 }
 
-void onMap(const Target& t) {
-  Registry& reg = registry();
-  std::lock_guard<std::mutex> lock(reg.mutex);
-  if (WindowRec* rec = findWindow(reg, t.id)) rec->mapped = true;
+// A top-level window mapped by someone else (a window manager restoring it
+// from its icon) is active again and no longer minimised.
+void onMap(ThreadState& ts, const Target& t) {
+  bool restored = false;
+  {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    WindowRec* rec = findWindow(reg, t.id);
+    if (!rec) return;
+    restored = !t.child && !rec->mapped;
+    rec->mapped = true;
+  }
+  if (restored) queue(ts, t.id, MSG_ACTIVATE, 1);
 }
 
 void onFocusIn(ThreadState& ts, const XFocusChangeEvent& ev, const Target& t) {
@@ -196,7 +205,7 @@ void translateEvent(ThreadState& ts, XEvent& ev) {
   switch (ev.type) {
     case Expose: onExpose(ev.xexpose, t.id); break;
     case ConfigureNotify: onConfigure(ts, ev.xconfigure, t); break;
-    case MapNotify: onMap(t); break;
+    case MapNotify: onMap(ts, t); break;
     case UnmapNotify: onUnmap(ts, t); break;
     case FocusIn: onFocusIn(ts, ev.xfocus, t); break;
     case FocusOut: onFocusOut(ev.xfocus, t); break;

@@ -65,6 +65,19 @@ void setNoDecorations(Display* dpy, Window xid) {
                   reinterpret_cast<unsigned char*>(hints), 5);
 }
 
+// The window is placed where the program asked: a manager that places new
+// windows itself keeps the position given by the user or program.
+void setPositionHint(Display* dpy, Window xid, int x, int y, int width, int height) {
+  XSizeHints* hints = XAllocSizeHints();
+  hints->flags = USPosition | PPosition | PSize;
+  hints->x = x;
+  hints->y = y;
+  hints->width = width;
+  hints->height = height;
+  XSetWMNormalHints(dpy, xid, hints);
+  XFree(hints);
+}
+
 void setInputHint(Display* dpy, Window xid) {
   XWMHints* hints = XAllocWMHints();
   hints->flags = InputHint | StateHint;
@@ -77,8 +90,9 @@ void setInputHint(Display* dpy, Window xid) {
 }  // namespace
 
 void setTopLevelProperties(Display* dpy, Window xid, const std::string& titleCp932,
-                           Window ownerXid) {
+                           Window ownerXid, int x, int y, int width, int height) {
   setTitle(dpy, xid, titleCp932);
+  setPositionHint(dpy, xid, x, y, width, height);
   setClassAndMachine(dpy, xid);
   setPidAndProtocols(dpy, xid);
   setNoDecorations(dpy, xid);

@@ -170,7 +170,9 @@ WindowId createWindow(const WindowSpec& request, void* user) {
     }
   }
   Window xid = createXWindow(ts->dpy, request, parentXid, cls.background);
-  if (!request.child) setTopLevelProperties(ts->dpy, xid, request.title, parentXid);
+  if (!request.child)
+    setTopLevelProperties(ts->dpy, xid, request.title, parentXid, request.x, request.y,
+                          request.width, request.height);
   WindowRec rec;
   rec.xid = xid;
   rec.owner = ts->queue;

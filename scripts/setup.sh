@@ -15,6 +15,7 @@ packages=(
   libpixman-1-dev
   xvfb xauth x11-utils xdotool imagemagick xclip
   uim-xim uim-anthy locales
+  openbox
 )
 
 missing=()

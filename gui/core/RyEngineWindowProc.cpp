@@ -86,10 +86,13 @@ intptr_t RyEngine::handleWindowMessage(RyStageBase* stage, const plat::Message& 
       queueStageEvent(stage, RY_EVENT_RESIZED);
       return 0;
     case plat::MSG_ACTIVATE:
-      if ((msg.wparam & 0xFFFF) != 0)
+      if ((msg.wparam & 0xFFFF) != 0) {
+        // Back from its icon: it reports its size, as a restored window does.
+        if (!stage->visible) queueStageEvent(stage, RY_EVENT_RESIZED);
         stage->visible = true;
-      else if ((msg.wparam >> 16) != 0)
+      } else if ((msg.wparam >> 16) != 0) {
         stage->visible = false;  // minimised
+      }
       return 0;
     case plat::MSG_PAINT: paintStage(stage, msg); return 0;
     case plat::MSG_CLOSE: queueStageEvent(stage, RY_EVENT_CLOSE); return 0;

@@ -205,6 +205,7 @@ void RyEngine::destroyPendingWindows() {
       auto it = std::find(liveStages.begin(), liveStages.end(), stage);
       if (it != liveStages.end()) liveStages.erase(it);
       stage->created = false;
+      stage->visible = false;  // a window made again starts hidden
     }
     stageInDestruction = nullptr;
   }

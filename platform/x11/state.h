@@ -184,10 +184,10 @@ void pumpEvents(ThreadState& ts);
 // go and the procedures hear of it.
 bool destroyOwnedWindow(ThreadState& ts, WindowId id, bool alreadyGone = false);
 
-// Class, title, protocols, process id and owner of a new top-level window
-// (properties.cpp).
+// Class, title, protocols, process id, owner and requested place of a new
+// top-level window (properties.cpp).
 void setTopLevelProperties(Display* dpy, Window xid, const std::string& titleCp932,
-                           Window ownerXid);
+                           Window ownerXid, int x, int y, int width, int height);
 
 // ---- the input method (ime.cpp)
 

@@ -1,0 +1,167 @@
+#pragma once
+// A framed window opened for a test, the XTEST pointer, whole frames, and
+// what the server (and a window manager, when one runs) says of the frame.
+#include "gui/core/engine_support.h"  // gtest before Xlib
+
+#include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
+
+#include <memory>
+
+#include "gui/core/RyEventConnector.h"
+#include "gui/core/RyFrameLoop.h"
+#include "gui/widgets/RyExWindow.h"
+#include "platform/desktop.h"
+#include "platform/keyboard.h"
+
+namespace testsupport {
+
+// Where the pointer tests put their window: clear of every window that the
+// tests running beside them open.
+constexpr int kX = 560, kY = 160;
+
+class FramedWindow : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
+    server.sync();
+    if (globalEngine) frames(2);
+    delete clientConnector;
+    delete frameConnector;
+    delete window;
+    freeDeletedObjects();
+  }
+
+  // Opens a shown window with a client clientWidth x clientHeight (300 wide
+  // at the pointer tests' place), counting the close events of the client
+  // and the frame and the commands.
+  void open(int x, int y, int clientHeight, int clientWidth = -1) {
+    if (clientWidth < 0) clientWidth = x == kX ? 300 : 500;
+    window = new RyExWindow(x, y, clientHeight, RyString("Quintel"));
+    window->openTopLevel(true, nullptr, nullptr);
+    if (clientWidth != 500) window->resize(clientWidth, clientHeight);
+    clientConnector = new RyEventConnector(window);
+    clientConnector->connect(RY_EVENT_CLOSE, [this](RyEventState) { ++closes; });
+    clientConnector->connect(RY_EVENT_COMMAND,
+                             [this](RyEventState e) { commands.push_back(e.value); });
+    frameConnector = new RyEventConnector(window->frame);
+    frameConnector->connect(RY_EVENT_CLOSE, [this](RyEventState) { ++frameCloses; });
+    ASSERT_TRUE(waitUntil([&] { return server.mapped(window->frame) && viewable(); }));
+    frames(3);
+    noDoubleClick();
+  }
+  // Past the double-click time of the last release.
+  void noDoubleClick() { plat::sleepMs(350); }
+  // A left double click at a screen point; whileHeld runs after the second
+  // press. A busy machine may take the two clicks further apart than the
+  // double-click time: the pair is then tried again (two single clicks on a
+  // caption only move it by nothing). False when no try made a double click.
+  bool doubleClickAt(
+      int x, int y, const std::function<void()>& whileHeld = [] {}) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      pointerTo(x, y);
+      frames(2);
+      leftButton(true);
+      frames(1);
+      leftButton(false);
+      frames(1);
+      leftButton(true);
+      frames(1);
+      bool seen = globalEngine->current.doubleClick;
+      if (seen) whileHeld();
+      leftButton(false);
+      frames(2);
+      noDoubleClick();
+      if (seen) return true;
+    }
+    return false;
+  }
+  bool viewable() {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(server.dpy(), Server::xid(window->frame), &a) &&
+           a.map_state == IsViewable;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(runFrameSteps(globalEngine));
+  }
+  void pointerTo(int x, int y) {
+    XTestFakeMotionEvent(server.dpy(), -1, x, y, CurrentTime);
+    server.sync();
+  }
+  void leftButton(bool down) {
+    uint8_t start = globalEngine->systemState.keyState[256];
+    XTestFakeButtonEvent(server.dpy(), 1, down, CurrentTime);
+    server.sync();
+    ASSERT_TRUE(waitUntil([&] {
+      uint8_t now = globalEngine->systemState.keyState[256];
+      bool bit = (globalEngine->systemState.keyState[plat::VK_LBUTTON] & 0x80) != 0;
+      return uint8_t(now - start) >= 2 && bit == down;
+    }));
+  }
+  // The frame window's place on the screen (inside a manager's own frame,
+  // when one reparents it) and its size.
+  bool frameOnScreen(int& x, int& y, int& w, int& h) {
+    Window xid = Server::xid(window->frame), child;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(server.dpy(), xid, &a)) return false;
+    w = a.width;
+    h = a.height;
+    return XTranslateCoordinates(server.dpy(), xid, server.root(), 0, 0, &x, &y, &child);
+  }
+  bool shows(RyStageBase* stage, int x, int y, uint32_t rgb) {
+    return waitUntil(
+        [&] {
+          frames(1);
+          return server.pixel(stage, x, y) == rgb;
+        },
+        2000);
+  }
+  // WM_STATE says Iconic.
+  bool frameIconic() {
+    std::string type;
+    std::string state = server.property(Server::xid(window->frame), "WM_STATE", &type);
+    return state.size() >= sizeof(long) && reinterpret_cast<const long*>(state.data())[0] == 3;
+  }
+  void sendToRoot(const char* message, unsigned long xid, long l0, long l1) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = xid;
+    ev.xclient.message_type = XInternAtom(server.dpy(), message, False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = l0;
+    ev.xclient.data.l[1] = l1;
+    XSendEvent(server.dpy(), server.root(), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    server.sync();
+  }
+  // As a task bar restores a window: through the manager.
+  void activateFrame() {
+    sendToRoot("_NET_ACTIVE_WINDOW", Server::xid(window->frame), 2, CurrentTime);
+  }
+  // As a manager's close: WM_DELETE_WINDOW, through the manager when one runs.
+  void requestClose() {
+    unsigned long xid = Server::xid(window->frame);
+    if (plat::windowManagerRunning()) {
+      sendToRoot("_NET_CLOSE_WINDOW", xid, CurrentTime, 2);
+      return;
+    }
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = xid;
+    ev.xclient.message_type = XInternAtom(server.dpy(), "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = long(XInternAtom(server.dpy(), "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(server.dpy(), xid, False, NoEventMask, &ev);
+    server.sync();
+  }
+
+  Server server;
+  RyExWindow* window = nullptr;
+  RyEventConnector* clientConnector = nullptr;
+  RyEventConnector* frameConnector = nullptr;
+  int closes = 0, frameCloses = 0;
+  std::vector<int> commands;
+};
+
+}  // namespace testsupport
