@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: an AddressSanitizer + UndefinedBehavior-
 # Sanitizer build of everything, then a ThreadSanitizer build of the tests of
-# threaded code, both under a virtual X display of their own.
+# threaded code, both under a virtual X display of their own, and every fuzz
+# target over its seed corpus.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -32,6 +33,8 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 ctest --test-dir build/asan --output-on-failure -j "$jobs" || status=1
 echo "== ThreadSanitizer build (threaded code)"
 ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads || status=1
+echo "== Fuzz targets over their seed corpora"
+FUZZ_JOBS="$jobs" bash scripts/fuzz.sh 0 || status=1
 if ! kill -0 "$QUINTEL_XVFB_PID" 2>/dev/null; then
   echo "the virtual display ended during the tests; its log:"
   cat "$QUINTEL_XVFB_LOG"

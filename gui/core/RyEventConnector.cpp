@@ -4,6 +4,10 @@
 #include <set>
 
 #include "gui/core/RyStageBase.h"
+#include "gui/core/RyStageItem.h"
+#include "gui/core/RyWidget.h"
+#include "gui/core/RyWidget2DItem.h"
+#include "kernel/render/Ry3DItem.h"
 #include "kernel/render/Ry3DItemBase.h"
 
 namespace {
@@ -56,6 +60,19 @@ RyEventConnector::RyEventConnector(Ry2DItemBase* item) {
 RyEventConnector::RyEventConnector(Ry3DItemBase* item) {
   init();
   registerIn(item, this);
+}
+
+RyEventConnector::RyEventConnector(RyWidget* widget) {
+  init();
+  if (!widget) return;
+  switch (widget->getKind()) {
+    case RY_TARGET_STAGE: registerIn<RyStageBase>(widget->stageRealisation(), this); break;
+    case RY_TARGET_2DITEM:
+      registerIn(widget2D::base(widget->item2DRealisation()), this);
+      break;
+    case RY_TARGET_3DITEM: registerIn<Ry3DItemBase>(widget->item3DRealisation(), this); break;
+    default: break;
+  }
 }
 
 RyEventConnector::~RyEventConnector() { disconnectAll(); }

@@ -1,6 +1,6 @@
 #pragma once
-// Binds callbacks to the events of one target: a stage, a 2D item or a 3D
-// item. A connector holds one signal per event kind; a target may have any
+// Binds callbacks to the events of one target: a stage, a 2D item, a 3D
+// item or a widget. A connector holds one signal per event kind; a target may have any
 // number of connectors, which dispatch calls in the order they were made.
 #include <boost/function.hpp>
 #include <boost/signals2/signal.hpp>
@@ -20,6 +20,9 @@ class RyEventConnector : public virtual RyGUICoreObject {
   explicit RyEventConnector(RyStageBase* stage);
   explicit RyEventConnector(Ry2DItemBase* item);
   explicit RyEventConnector(Ry3DItemBase* item);
+  // Bound to the widget's realisation at this moment; a connector made for
+  // a widget that is not yet realised receives nothing, ever.
+  explicit RyEventConnector(RyWidget* widget);
   ~RyEventConnector() override;
 
   // Adds a callback after the ones already connected to the kind; kinds out

@@ -1,5 +1,6 @@
 #include "gui/core/RyFrameLoop.h"
 
+#include "gui/core/RyAnimation.h"
 #include "gui/core/RyEngine.h"
 #include "platform/time.h"
 
@@ -8,6 +9,7 @@ bool runFrameSteps(RyEngine* engine) {
   if (!engine->pollInput()) return false;
   if (!engine->makeEvents()) return false;
   if (!engine->dispatchEvents()) return false;
+  RyAnimation::stepAll();
   engine->flushDirtyRects();
   freeDeletedObjects();
   return true;

@@ -10,8 +10,9 @@ int appMain();
 
 // One pass of the library's frame steps on the application thread: leaves
 // (false) when the engine is null, stopping or its window thread has
-// finished; else polls input, makes and dispatches events, flushes the
-// dirty rectangles and frees the objects deleted during the pass.
+// finished; else polls input, makes and dispatches events, advances the
+// running animations, flushes the dirty rectangles and frees the objects
+// deleted during the pass.
 bool runFrameSteps(RyEngine* engine);
 
 // Waits, at most maxMs milliseconds, for the engine's window thread to

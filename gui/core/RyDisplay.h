@@ -1,0 +1,44 @@
+#pragma once
+// The off-screen surface of a stage item: a 32-bit image on which the item
+// composes its background, picture and caption, and from which its dirty
+// area is copied to the window. Bound while the item's window exists.
+#include "gui/core/RyGUICoreObject.h"
+#include "gui/core/RyString.h"
+
+class RyImage;
+class RyStringStyle;
+
+// The caption style of a disabled item: a copy of the style (null: the
+// default style) whose colour lies halfway to white.
+void greyCaptionStyle(const RyStringStyle* style, RyStringStyle& out);
+
+class RyDisplay : public virtual RyGUICoreObject {
+ public:
+  RyDisplay();  // unbound, surface 1 x 1, background from the theme
+  ~RyDisplay() override;
+
+  // Binds the surface at this size, filled with the background colour.
+  void resize(int width, int height);
+  // Unbinds; the surface shrinks to 1 x 1, freeing its pixels.
+  void release();
+  // The area (0, 0, width, height) becomes the opaque background colour.
+  void fillBackground(int width, int height);
+  // Copies the top-left width x height pixels of the image to (x, y),
+  // clipped to the image and the surface.
+  void blitImage(const RyImage* image, int x, int y, int width, int height);
+  // The text in the style at (x, y), clipped to (0, 0, clipWidth, clipHeight).
+  void drawCaption(const RyStringStyle* style, int x, int y, int clipWidth, int clipHeight,
+                   RyString text);
+
+  bool isBound() const { return bound; }
+  const RyImage* getSurface() const { return surface; }
+  int getWidth() const { return width; }
+  int getHeight() const { return height; }
+
+  int backgroundR = 0, backgroundG = 0, backgroundB = 0;
+
+ private:
+  RyImage* surface;  // owned
+  bool bound = false;
+  int width = 0, height = 0;
+};

@@ -1,0 +1,219 @@
+// The widget's life: realisation, the tree of widgets, enabling and
+// geometry. The forwarding of the other operations is in RyWidgetForward.cpp.
+#include "gui/core/RyWidget.h"
+
+#include <algorithm>
+
+#include "gui/core/RyEngine.h"
+#include "gui/core/RyStageItem.h"
+#include "gui/core/RyWidget2DItem.h"
+#include "kernel/render/Ry3DItem.h"
+
+RyWidget::RyWidget(int x0, int y0, int w0, int h0) : x(x0), y(y0), width(w0), height(h0) {
+  className = "RyWidget";
+}
+
+// The parent's later recursive calls must not reach a deleted child, and the
+// children must not reach a deleted parent.
+RyWidget::~RyWidget() {
+  RyEngine::forgetTargetEverywhere(nullptr, nullptr, nullptr, this);
+  if (stage) delete stage;
+  if (item2D) widget2D::destroy(item2D);
+  if (item3D) delete item3D;
+  stage = nullptr;
+  item2D = nullptr;
+  item3D = nullptr;
+  kind = RY_TARGET_NONE;
+  if (parent) parent->children.remove(this);
+  parent = nullptr;
+  for (RyWidget* child : children) child->parent = nullptr;
+  children.clear();
+}
+
+RyStageItem* RyWidget::asStage() {
+  if (kind == RY_TARGET_STAGE) return stage;
+  if (kind != RY_TARGET_NONE) return nullptr;
+  initLibrary();
+  stage = new RyStageItem(x, y, width, height);
+  stage->widget = this;
+  kind = RY_TARGET_STAGE;
+  applyStoredValues();
+  return stage;
+}
+
+Ry2DItem* RyWidget::as2DItem() {
+  if (kind == RY_TARGET_2DITEM) return item2D;
+  if (kind != RY_TARGET_NONE) return nullptr;
+  initLibrary();
+  item2D = widget2D::make(this, x, y, width, height);
+  if (!item2D) return nullptr;
+  kind = RY_TARGET_2DITEM;
+  applyStoredValues();
+  return item2D;
+}
+
+Ry3DItem* RyWidget::as3DItem() {
+  if (kind == RY_TARGET_3DITEM) return item3D;
+  if (kind != RY_TARGET_NONE) return nullptr;
+  initLibrary();
+  item3D = new Ry3DItem(x, y, width, height);
+  item3D->widget = this;
+  kind = RY_TARGET_3DITEM;
+  applyStoredValues();
+  return item3D;
+}
+
+// The new realisation takes what was stored; onEnabledChanged gets the
+// effective state, so a face made under a disabled parent is dimmed.
+void RyWidget::applyStoredValues() {
+  setImage(image);
+  setCaption(caption);
+  setStringStyle(stringStyle);
+  switch (kind) {
+    case RY_TARGET_STAGE: stage->setEnabled(enabled); break;
+    case RY_TARGET_2DITEM: widget2D::setEnabled(item2D, enabled); break;
+    case RY_TARGET_3DITEM: item3D->setEnabled(enabled); break;
+    default: break;
+  }
+  onEnabledChanged(isEnabled());
+  setPassToParent(passToParent);
+}
+
+bool RyWidget::realisationIsLive() const {
+  switch (kind) {
+    case RY_TARGET_STAGE: return stage->created;
+    case RY_TARGET_2DITEM: return widget2D::isLive(item2D);
+    case RY_TARGET_3DITEM: return true;
+    default: return false;
+  }
+}
+
+// True when the child's realisation was put into this widget's.
+bool RyWidget::attachRealisation(RyWidget* child, bool show) {
+  switch (kind) {
+    case RY_TARGET_STAGE: {
+      RyStageItem* childStage = child->asStage();
+      if (!childStage || !stage->addChild(childStage, show)) return false;
+      child->onAttached();
+      return true;
+    }
+    case RY_TARGET_2DITEM: return widget2D::addWidget(item2D, child, show);
+    case RY_TARGET_3DITEM: {
+      Ry3DItem* childItem = child->as3DItem();
+      if (!childItem) return false;
+      Ry3DItemBase::addChild(childItem, item3D, show);
+      child->onAttached();
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void RyWidget::addChild(RyWidget* child, bool show) {
+  if (!child || child == this || !realisationIsLive()) return;
+  if (!attachRealisation(child, show)) return;
+  if (child->parent && child->parent != this) child->parent->children.remove(child);
+  if (child->parent != this) children.push_back(child);
+  child->parent = this;
+}
+
+void RyWidget::removeChild(RyWidget* child) {
+  if (!child || !realisationIsLive()) return;
+  if (std::find(children.begin(), children.end(), child) == children.end()) return;
+  switch (kind) {
+    case RY_TARGET_STAGE:
+      child->onDetached();
+      if (child->stage) stage->removeChild(child->stage);
+      break;
+    case RY_TARGET_2DITEM: widget2D::removeWidget(item2D, child); break;
+    case RY_TARGET_3DITEM:
+      child->onDetached();
+      if (child->item3D) Ry3DItemBase::removeChild(child->item3D, item3D);
+      break;
+    default: break;
+  }
+  child->parent = nullptr;
+  children.remove(child);
+}
+
+void RyWidget::setEnabled(bool flag) {
+  // A child may leave the list from its own hook: walk a copy.
+  std::list<RyWidget*> kids = children;
+  for (RyWidget* child : kids) child->setEnabled(flag);
+  switch (kind) {
+    case RY_TARGET_STAGE: stage->setEnabled(flag); break;
+    case RY_TARGET_2DITEM: widget2D::setEnabled(item2D, flag); break;
+    case RY_TARGET_3DITEM: item3D->setEnabled(flag); break;
+    default: enabled = flag; return;
+  }
+  onEnabledChanged(isEnabled());
+}
+
+int RyWidget::setGeometry(int nx, int ny, int w, int h) {
+  switch (kind) {
+    case RY_TARGET_STAGE: stage->setGeometry(nx, ny, w, h); break;
+    case RY_TARGET_2DITEM: widget2D::setGeometry(item2D, nx, ny, w, h); break;
+    case RY_TARGET_3DITEM: item3D->setGeometry(nx, ny, w, h, 1.0); break;
+    default:
+      x = nx;
+      y = ny;
+      width = w;
+      height = h;
+      return 1;
+  }
+  onResized(w, h);
+  invalidate(true);
+  return 1;
+}
+
+// The realisation's own position, relative to its parent item for items.
+int RyWidget::resize(int w, int h) {
+  switch (kind) {
+    case RY_TARGET_2DITEM: return setGeometry(widget2D::x(item2D), widget2D::y(item2D), w, h);
+    case RY_TARGET_3DITEM: return setGeometry(item3D->x, item3D->y, w, h);
+    default: return setGeometry(getX(), getY(), w, h);
+  }
+}
+
+int RyWidget::moveBy(int dx, int dy) {
+  switch (kind) {
+    case RY_TARGET_STAGE: return stage->moveBy(dx, dy);
+    case RY_TARGET_2DITEM: return widget2D::moveBy(item2D, dx, dy);
+    case RY_TARGET_3DITEM: item3D->moveBy(dx, dy); return 1;
+    default: return 0;
+  }
+}
+
+int RyWidget::moveTo(int nx, int ny) {
+  switch (kind) {
+    case RY_TARGET_STAGE: return stage->moveTo(nx, ny);
+    case RY_TARGET_2DITEM: return widget2D::moveTo(item2D, nx, ny);
+    case RY_TARGET_3DITEM: item3D->moveTo(nx, ny); return 1;
+    default: return 0;
+  }
+}
+
+void RyWidget::setFocus() {
+  switch (kind) {
+    case RY_TARGET_STAGE: stage->setFocus(); break;
+    case RY_TARGET_2DITEM: widget2D::setFocus(item2D); break;
+    case RY_TARGET_3DITEM: item3D->setFocus(); break;
+    default: break;
+  }
+}
+
+void postWidgetEvent(RyWidget* widget, int kind) {
+  if (!widget || widget->getKind() == RY_TARGET_NONE) return;
+  RyEngine* engine = widget->getEngine();
+  if (!engine) return;
+  RyEventState event;
+  event.kind = kind;
+  event.widget = widget;
+  switch (widget->getKind()) {
+    case RY_TARGET_STAGE: event.stage = widget->stageRealisation(); break;
+    case RY_TARGET_2DITEM: event.item2D = widget2D::base(widget->item2DRealisation()); break;
+    case RY_TARGET_3DITEM: event.item3D = widget->item3DRealisation(); break;
+    default: break;
+  }
+  engine->pushEvent(event);
+}

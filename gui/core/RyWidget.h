@@ -1,0 +1,107 @@
+#pragma once
+// The base of every widget: a rectangle with a picture, a caption in a text
+// style, an enabled flag, a pass-to-parent flag and child widgets. A widget
+// has no presence of its own: on first need it is realised as exactly one of
+// its own child window (a stage item), a 2D item or a 3D item, and from then
+// on every operation forwards to that realisation.
+#include <list>
+
+#include "gui/core/RyEventState.h"
+#include "gui/core/RyGUICoreObject.h"
+#include "gui/core/RyString.h"
+
+class RyEngine;
+class RyImage;
+class RyStringStyle;
+class RyStageItem;
+class Ry2DItem;
+class Ry3DItem;
+
+class RyWidget : public virtual RyGUICoreObject {
+ public:
+  RyWidget(int x, int y, int width, int height);
+  // Deletes the realisation (a stage item closes its window on the way),
+  // leaves the parent's child list and lets go of the children, which their
+  // owners delete.
+  ~RyWidget() override;
+
+  virtual void setFocus();
+  // Children first, then the realisation; onEnabledChanged gets the
+  // effective state. Unrealised: the flag is stored.
+  virtual void setEnabled(bool flag);
+  virtual int moveBy(int dx, int dy);
+  virtual int moveTo(int x, int y);
+  // Realised: the realisation's geometry, onResized, then the whole widget
+  // is invalidated. Unrealised: the values are stored.
+  virtual int setGeometry(int x, int y, int width, int height);
+  virtual int resize(int width, int height);
+  virtual void onAttached() {}
+  virtual void onDetached() {}
+  virtual void onShow() {}
+  virtual void onHide() {}
+  virtual void onResized(int /*width*/, int /*height*/) {}
+  virtual void onEnabledChanged(bool /*enabled*/) {}
+
+  // The realisation of the kind, made when the widget is not yet realised;
+  // null when it is realised as another kind.
+  RyStageItem* asStage();
+  Ry2DItem* as2DItem();
+  Ry3DItem* as3DItem();
+
+  // Puts the child into this widget's realisation, which must be live (a
+  // window that exists, a 2D item in a scene, any 3D item); the child is
+  // recorded only when that succeeded.
+  void addChild(RyWidget* child, bool show);
+  void removeChild(RyWidget* child);
+
+  int invalidate(bool whole);
+  int show();
+  int hide();
+  RyEngine* getEngine() const;
+  int getX() const;
+  int getY() const;
+  int getWidth() const;
+  int getHeight() const;
+  // The realisation's flag ANDed with its parents'.
+  bool isEnabled() const;
+  void setAlpha(int alpha);
+  void setImage(RyImage* image);
+  RyString getCaption() const;
+  void setCaption(RyString text);
+  RyStringStyle* getStringStyle() const;
+  void setStringStyle(RyStringStyle* style);
+  void setCaptionOffset(int x, int y);
+  void setPassToParent(bool flag);
+
+  RyTargetKind getKind() const { return kind; }
+  RyWidget* getParent() const { return parent; }
+  const std::list<RyWidget*>& getChildren() const { return children; }
+  RyStageItem* stageRealisation() const { return stage; }
+  Ry2DItem* item2DRealisation() const { return item2D; }
+  Ry3DItem* item3DRealisation() const { return item3D; }
+
+ private:
+  void applyStoredValues();
+  bool realisationIsLive() const;
+  bool attachRealisation(RyWidget* child, bool show);
+
+  // Read only while unrealised; the realisation's values count afterwards.
+  int x, y, width, height;
+  RyImage* image = nullptr;  // not owned
+  RyString caption;
+  RyStringStyle* stringStyle = nullptr;  // not owned; null: default style
+  bool enabled = true;
+  bool passToParent = false;
+
+  RyTargetKind kind = RY_TARGET_NONE;
+  RyStageItem* stage = nullptr;  // owned, kind 1
+  Ry2DItem* item2D = nullptr;    // owned, kind 4
+  Ry3DItem* item3D = nullptr;    // owned, kind 5
+  RyWidget* parent = nullptr;
+  std::list<RyWidget*> children;  // not owned, in the order added
+};
+
+// Queues an event of the kind for the widget with its realisation's engine:
+// the widget and its realisation are the target, coordinates and value 0.
+// Nothing for an unrealised widget or one whose realisation has no engine.
+void postWidgetEvent(RyWidget* widget, int kind);

@@ -1,0 +1,229 @@
+// The widget operations that forward to the realisation, one switch each:
+// stage item (kind 1), 2D item (kind 4), 3D item (kind 5), or the stored
+// values while the widget is not realised.
+#include <mutex>
+
+#include "gui/core/RyStageItem.h"
+#include "gui/core/RyThread.h"
+#include "gui/core/RyWidget.h"
+#include "gui/core/RyWidget2DItem.h"
+#include "kernel/render/Ry3DItem.h"
+
+int RyWidget::invalidate(bool whole) {
+  for (RyWidget* child : children) child->invalidate(whole);
+  switch (kind) {
+    case RY_TARGET_STAGE: return stage->invalidate(whole);
+    case RY_TARGET_2DITEM: return widget2D::invalidate(item2D, whole);
+    case RY_TARGET_3DITEM: return item3D->requestRedraw(whole);
+    default: return 0;
+  }
+}
+
+int RyWidget::show() {
+  onShow();
+  switch (kind) {
+    case RY_TARGET_STAGE: return stage->show();
+    case RY_TARGET_2DITEM: widget2D::show(item2D); return 1;
+    case RY_TARGET_3DITEM:
+      item3D->visible = true;
+      item3D->updatePlacement();
+      return 1;
+    default: return 0;
+  }
+}
+
+int RyWidget::hide() {
+  onHide();
+  switch (kind) {
+    case RY_TARGET_STAGE: return stage->hide();
+    case RY_TARGET_2DITEM: widget2D::hide(item2D); return 1;
+    case RY_TARGET_3DITEM:
+      item3D->visible = false;
+      item3D->updatePlacement();
+      return 1;
+    default: return 0;
+  }
+}
+
+RyEngine* RyWidget::getEngine() const {
+  switch (kind) {
+    case RY_TARGET_STAGE: return stage->engine;
+    case RY_TARGET_2DITEM: return widget2D::engine(item2D);
+    case RY_TARGET_3DITEM: return item3D->getEngine();
+    default: return nullptr;
+  }
+}
+
+// The window thread writes a stage's geometry when others move its window.
+int RyWidget::getX() const {
+  switch (kind) {
+    case RY_TARGET_STAGE: {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      return stage->x;
+    }
+    case RY_TARGET_2DITEM: return widget2D::absoluteX(item2D);
+    case RY_TARGET_3DITEM: return item3D->absoluteX();
+    default: return x;
+  }
+}
+
+int RyWidget::getY() const {
+  switch (kind) {
+    case RY_TARGET_STAGE: {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      return stage->y;
+    }
+    case RY_TARGET_2DITEM: return widget2D::absoluteY(item2D);
+    case RY_TARGET_3DITEM: return item3D->absoluteY();
+    default: return y;
+  }
+}
+
+int RyWidget::getWidth() const {
+  switch (kind) {
+    case RY_TARGET_STAGE: {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      return stage->w;
+    }
+    case RY_TARGET_2DITEM: return widget2D::width(item2D);
+    case RY_TARGET_3DITEM: return item3D->w;
+    default: return width;
+  }
+}
+
+int RyWidget::getHeight() const {
+  switch (kind) {
+    case RY_TARGET_STAGE: {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      return stage->h;
+    }
+    case RY_TARGET_2DITEM: return widget2D::height(item2D);
+    case RY_TARGET_3DITEM: return item3D->h;
+    default: return height;
+  }
+}
+
+bool RyWidget::isEnabled() const {
+  switch (kind) {
+    case RY_TARGET_STAGE: return stage->effectiveEnabled();
+    case RY_TARGET_2DITEM: return widget2D::effectiveEnabled(item2D);
+    case RY_TARGET_3DITEM: return item3D->effectiveEnabled();
+    default: return enabled;
+  }
+}
+
+// A child window has no alpha of its own; only a top-level stage takes it.
+void RyWidget::setAlpha(int alpha) {
+  switch (kind) {
+    case RY_TARGET_STAGE:
+      if (stage->parent) return;
+      stage->alpha = alpha;
+      if (stage->created) stage->invalidate(true);
+      return;
+    case RY_TARGET_2DITEM: widget2D::setOpacity(item2D, alpha); return;
+    case RY_TARGET_3DITEM: item3D->setAlpha(alpha); return;
+    default: return;
+  }
+}
+
+void RyWidget::setImage(RyImage* picture) {
+  switch (kind) {
+    case RY_TARGET_STAGE: {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      stage->picture = picture;
+      stage->redraw();
+    }
+      stage->invalidate(true);
+      return;
+    case RY_TARGET_2DITEM: widget2D::setImage(item2D, picture); return;
+    case RY_TARGET_3DITEM:
+      item3D->setImage(picture);
+      item3D->requestRedraw(1);
+      return;
+    default: image = picture; return;
+  }
+}
+
+RyString RyWidget::getCaption() const {
+  switch (kind) {
+    case RY_TARGET_STAGE: {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      return stage->caption;
+    }
+    case RY_TARGET_2DITEM: return widget2D::caption(item2D);
+    case RY_TARGET_3DITEM: return item3D->caption;
+    default: return caption;
+  }
+}
+
+void RyWidget::setCaption(RyString text) {
+  switch (kind) {
+    case RY_TARGET_STAGE: {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      stage->setCaption(text);
+      return;
+    }
+    case RY_TARGET_2DITEM: widget2D::setCaption(item2D, text); return;
+    case RY_TARGET_3DITEM:
+      item3D->setCaption(text);
+      item3D->requestRedraw(1);
+      return;
+    default: caption = text; return;
+  }
+}
+
+RyStringStyle* RyWidget::getStringStyle() const {
+  switch (kind) {
+    case RY_TARGET_STAGE: return stage->captionStyle;
+    case RY_TARGET_2DITEM: return widget2D::style(item2D);
+    case RY_TARGET_3DITEM: return item3D->style;
+    default: return stringStyle;
+  }
+}
+
+void RyWidget::setStringStyle(RyStringStyle* style) {
+  switch (kind) {
+    case RY_TARGET_STAGE: {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      stage->captionStyle = style;
+      stage->redraw();
+    }
+      stage->invalidate(true);
+      return;
+    case RY_TARGET_2DITEM: widget2D::setStyle(item2D, style); return;
+    case RY_TARGET_3DITEM:
+      item3D->setStringStyle(style);
+      item3D->requestRedraw(1);
+      return;
+    default: stringStyle = style; return;
+  }
+}
+
+// Not stored while unrealised: it must be set again after realisation.
+void RyWidget::setCaptionOffset(int cx, int cy) {
+  switch (kind) {
+    case RY_TARGET_STAGE: {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      stage->captionX = cx;
+      stage->captionY = cy;
+      stage->redraw();
+    }
+      stage->invalidate(true);
+      return;
+    case RY_TARGET_2DITEM: widget2D::setCaptionOffset(item2D, cx, cy); return;
+    case RY_TARGET_3DITEM:
+      item3D->setCaptionOffset(cx, cy);
+      item3D->requestRedraw(1);
+      return;
+    default: return;
+  }
+}
+
+void RyWidget::setPassToParent(bool flag) {
+  switch (kind) {
+    case RY_TARGET_STAGE: stage->passToParent = flag; return;
+    case RY_TARGET_2DITEM: widget2D::setPassToParent(item2D, flag); return;
+    case RY_TARGET_3DITEM: item3D->passToParent = flag; return;
+    default: passToParent = flag; return;
+  }
+}

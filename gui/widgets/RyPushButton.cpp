@@ -1,0 +1,111 @@
+#include "gui/widgets/RyPushButton.h"
+
+#include "gui/core/RyEventConnector.h"
+#include "gui/core/RyImage.h"
+#include "gui/widgets/RyStockPainters.h"
+
+RyPushButton::RyPushButton(int x, int y, int width, int height, RyString caption)
+    : RyTransParentLabel(x, y, width, height, caption) {
+  className = "RyPushButton";
+  normalImage = new RyImage(width, height);
+  pressedImage = new RyImage(width, height);
+  hoverImage = new RyImage(width, height);
+  normalDesigner = new RyVisualDesigner;
+  hoverDesigner = new RyVisualDesigner;
+  pressedDesigner = new RyVisualDesigner;
+  normalDesigner->setPainter(0, &paintButtonNormal);
+  hoverDesigner->setPainter(0, &paintButtonHover);
+  pressedDesigner->setPainter(0, &paintButtonPressed);
+}
+
+// The realisation (deleted later by the widget base) must not keep pointing
+// at a freed face.
+RyPushButton::~RyPushButton() {
+  RyWidget::setImage(nullptr);
+  delete normalImage;
+  delete pressedImage;
+  delete hoverImage;
+  delete connector;
+  delete normalDesigner;
+  delete hoverDesigner;
+  delete pressedDesigner;
+}
+
+void RyPushButton::setCaption(RyString caption) {
+  RyTransParentLabel::setCaption(caption);
+  centreCaption(0);
+}
+
+void RyPushButton::setNormalPainter(int state, RyPainter painter) {
+  normalDesigner->setPainter(state, painter);
+  normalDesigner->paint(normalImage, getWidth(), getHeight());
+  onEnabledChanged(isEnabled());
+}
+
+void RyPushButton::setHoverPainter(int state, RyPainter painter) {
+  hoverDesigner->setPainter(state, painter);
+  hoverDesigner->paint(hoverImage, getWidth(), getHeight());
+  onEnabledChanged(isEnabled());
+}
+
+void RyPushButton::setPressedPainter(int state, RyPainter painter) {
+  pressedDesigner->setPainter(state, painter);
+  pressedDesigner->paint(pressedImage, getWidth(), getHeight());
+  onEnabledChanged(isEnabled());
+}
+
+// A client that connects after the first attach is called after these.
+void RyPushButton::onAttached() {
+  if (!connector) {
+    connector = new RyEventConnector(this);
+    connector->connect(RY_EVENT_ENTER, [this](RyEventState e) { onEnter(e); });
+    connector->connect(RY_EVENT_LEAVE, [this](RyEventState e) { onLeave(e); });
+    connector->connect(RY_EVENT_LEFT_DOWN, [this](RyEventState e) { onPress(e); });
+    connector->connect(RY_EVENT_LEFT_UP, [this](RyEventState e) { onRelease(e); });
+  }
+  repaintFaces();
+}
+
+void RyPushButton::onResized(int, int) { repaintFaces(); }
+
+void RyPushButton::repaintFaces() {
+  onEnabledChanged(isEnabled());
+  pressedDesigner->paint(pressedImage, getWidth(), getHeight());
+  hoverDesigner->paint(hoverImage, getWidth(), getHeight());
+  RyWidget::setImage(normalImage);
+  centreCaption(0);
+}
+
+void RyPushButton::onEnabledChanged(bool enabled) {
+  int width = getWidth(), height = getHeight();
+  normalDesigner->paint(normalImage, width, height);
+  if (!enabled) dimToBackground(normalImage, width, height);
+  showFace(normalImage);
+}
+
+void RyPushButton::showFace(RyImage* face) {
+  RyWidget::setImage(face);
+  invalidate(true);
+}
+
+void RyPushButton::centreCaption(int shift) {
+  int x, y;
+  getCenteredTextOffset(getStringStyle(), getWidth(), getHeight(), getCaption(), x, y);
+  setCaptionOffset(x + shift, y + shift);
+}
+
+void RyPushButton::onEnter(RyEventState) { showFace(hoverImage); }
+
+void RyPushButton::onLeave(RyEventState) { showFace(normalImage); }
+
+void RyPushButton::onPress(RyEventState) {
+  showFace(pressedImage);
+  centreCaption(1);
+}
+
+void RyPushButton::onRelease(RyEventState event) {
+  bool over = event.widget == this && event.localX >= 0 && event.localX < getWidth() &&
+              event.localY >= 0 && event.localY < getHeight();
+  showFace(over ? hoverImage : normalImage);
+  centreCaption(0);
+}

@@ -1,0 +1,21 @@
+#include "gui/widgets/RyVisualDesigner.h"
+
+#include <mutex>
+
+#include "gui/core/RyThread.h"
+
+namespace {
+void paintNothing(RyImage*, int, int, int) {}
+}  // namespace
+
+RyVisualDesigner::RyVisualDesigner() : painter(&paintNothing) { className = "RyVisualDesigner"; }
+
+void RyVisualDesigner::setPainter(int newState, RyPainter newPainter) {
+  painter = newPainter;
+  state = newState;
+}
+
+void RyVisualDesigner::paint(RyImage* target, int width, int height) {
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  if (painter) painter(target, width, height, state);
+}
