@@ -142,12 +142,12 @@ bool zm_EdgeGrid::anyNear(const zm_Vector& a, const zm_Vector& b, Test test) {
   const double du = pb.first - pa.first;
   const double dv = pb.second - pa.second;
   const double blockStep = 0.5 * blockSide * std::min(cellU_, cellV_);
-  const auto pieces =
+  const auto spans =
       std::max<int64_t>(1, static_cast<int64_t>(std::ceil(std::sqrt(du * du + dv * dv) / blockStep)));
   bool found = false;
-  for (int64_t i = 0; i < pieces && !found; ++i) {
-    const double f0 = static_cast<double>(i) / static_cast<double>(pieces);
-    const double f1 = static_cast<double>(i + 1) / static_cast<double>(pieces);
+  for (int64_t i = 0; i < spans && !found; ++i) {
+    const double f0 = static_cast<double>(i) / static_cast<double>(spans);
+    const double f1 = static_cast<double>(i + 1) / static_cast<double>(spans);
     if (!blocksHoldEntries(pa, pb, f0, f1, slack)) {
       continue;
     }

@@ -1,16 +1,30 @@
 // The read-only topology queries of the operator layer.
 #include <algorithm>
+#include <limits>
 
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_Operation.h"
+#include "kernel/solid/zm_WalkGuard.h"
+
+namespace {
+
+// At most as many steps as there are halves; without a store, as many as it
+// takes the guard to see the walk circling.
+int32_t stepLimit(const zm_Operation& solid) {
+  return solid.hasDataBase() ? std::max(solid.halfCount(), 1)
+                             : std::numeric_limits<int32_t>::max();
+}
+
+}  // namespace
 
 std::vector<zm_Half*> zm_Operation::fanOf(const zm_Vertex* v, const char* method) const {
   std::vector<zm_Half*> halves;
   if (v == nullptr || v->getOneH() == nullptr) {
     return halves;
   }
-  const int32_t limit = std::max(halfCount(), 1);
+  const int32_t limit = stepLimit(*this);
   zm_Half* first = v->getOneH();
+  zm_WalkGuard<zm_Half> guard(first);
   for (zm_Half* h = first;;) {
     halves.push_back(h);
     const zm_Half* mate = h->getMate();
@@ -18,7 +32,7 @@ std::vector<zm_Half*> zm_Operation::fanOf(const zm_Vertex* v, const char* method
     if (h == first) {
       return halves;
     }
-    if (h == nullptr || static_cast<int32_t>(halves.size()) >= limit) {
+    if (h == nullptr || static_cast<int32_t>(halves.size()) >= limit || guard.isLost(h)) {
       zm_ReportError("zm_Operation", method, 1,
                      zm_FormatString("Vertex[%d] Fan Link Error.", v->getID()));
       return halves;
@@ -31,15 +45,16 @@ std::vector<zm_Half*> zm_Operation::ringOf(const zm_Loop* l, const char* method)
   if (l == nullptr || l->getOneH() == nullptr) {
     return halves;
   }
-  const int32_t limit = std::max(halfCount(), 1);
+  const int32_t limit = stepLimit(*this);
   zm_Half* first = l->getOneH();
+  zm_WalkGuard<zm_Half> guard(first);
   for (zm_Half* h = first;;) {
     halves.push_back(h);
     h = h->getNH();
     if (h == first) {
       return halves;
     }
-    if (h == nullptr || static_cast<int32_t>(halves.size()) >= limit) {
+    if (h == nullptr || static_cast<int32_t>(halves.size()) >= limit || guard.isLost(h)) {
       zm_ReportError("zm_Operation", method, 1,
                      zm_FormatString("Loop[%d] Ring Link Error.", l->getID()));
       return halves;

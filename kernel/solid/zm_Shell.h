@@ -7,7 +7,7 @@
 
 class zm_Loop;
 
-// A connected piece of a solid, named by one of its loops.
+// A connected part of a solid, named by one of its loops.
 class zm_Shell : public zm_ElementBase {
  public:
   explicit zm_Shell(int32_t id);

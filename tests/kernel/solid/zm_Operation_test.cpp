@@ -452,3 +452,21 @@ TEST(Operation, LoopCommandsHaveNoReplayYet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OperationQueries, WalksEndWithoutAStoreToo) {
+  zm_Operation detached(nullptr);
+  zm_DataBase store;
+  zm_TestBody body = zm_AddTetrahedron(store);
+  EXPECT_EQ(detached.getEdgeCountOnV(body.vertices[0]), 3);
+  // Around vertex 1 the walk is sent round vertex 4's fan, which never
+  // comes back.
+  body.vertices[0]->getOneH()->getMate()->setNH(body.vertices[3]->getOneH());
+  zm_ReportCapture reports;
+  EXPECT_LT(detached.getAllHOnV(body.vertices[0]).size(), 20u);
+  EXPECT_EQ(reports.texts(),
+            std::vector<std::string>{"zm_Operation::getAllHOnV -- ErrorCode 1\nVertex[1] Fan Link Error."});
+}
+
+}  // namespace

@@ -14,7 +14,7 @@ std::string zm_CheckSolid(const zm_Operation& solid);
 
 // The genus G of the Euler-Poincare formula fans - edges + rings =
 // 2 (parts - G), where fans are the cycles of mate-then-next among the
-// halves, rings the cycles of next, parts the connected pieces, and an
+// halves, rings the cycles of next, parts the connected components, and an
 // isolated vertex counts as one fan, one ring and one part. -1 when G is not
 // a whole number of at least 0 (a broken structure).
 int zm_SolidGenus(const zm_Operation& solid);
