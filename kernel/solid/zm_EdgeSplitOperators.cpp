@@ -114,7 +114,11 @@ zm_Vertex* zm_Operation::separateEdge(zm_Edge* edge, bool sideFlag, bool leftFla
 // halves and the vertex are erased; u takes h as its one half when it had
 // e2's half; the loops are invalidated and the normals around refreshed;
 // command 15 recorded.
-bool zm_Operation::uniteEdge(zm_Vertex* vertex) {
+bool zm_Operation::uniteEdge(zm_Vertex* vertex) { return joinAtVertex(vertex, true); }
+
+// As uniteEdge; without keepFaces a face may shrink below three corners, as
+// undoing the split of a smaller face needs.
+bool zm_Operation::joinAtVertex(zm_Vertex* vertex, bool keepFaces) {
   const char* method = "uniteEdge";
   if (!hasDataBase()) {
     return false;
@@ -137,8 +141,8 @@ bool zm_Operation::uniteEdge(zm_Vertex* vertex) {
   }
   zm_Loop* loop1 = h->getPL();
   zm_Loop* loop2 = m->getPL();
-  if ((loop1 != nullptr && getVertexCountOnL(loop1) <= 3) ||
-      (loop2 != nullptr && getVertexCountOnL(loop2) <= 3)) {
+  if (keepFaces && ((loop1 != nullptr && getVertexCountOnL(loop1) <= 3) ||
+                    (loop2 != nullptr && getVertexCountOnL(loop2) <= 3))) {
     return refuse<bool>(method, 2, "Polygon Size Error.");
   }
   zm_Half* pp = p->getPH();

@@ -151,6 +151,7 @@ class zm_Operation : public zm_DrawCache {
   bool uniteAgain(const ReplayArguments& a);
   bool splitAgain(const ReplayArguments& a);
   bool joinAgain(const ReplayArguments& a);
+  bool joinAtVertex(zm_Vertex* vertex, bool keepFaces);
   void invalidateAround(zm_Vertex* vertex);
   void eraseWire(zm_Edge* edge, zm_Half* first, zm_Half* second);
 

@@ -52,12 +52,13 @@ bool zm_Operation::splitAgain(const ReplayArguments& a) {
                       a.i(2), a.i(3), a.i(4)) != nullptr;
 }
 
-// The undo of a split: the join, then the loops get back the one halves
+// The undo of a split: the join (also where a face was smaller than a
+// triangle before), then the loops get back the one halves
 // they had before (the second first, in case both sides are one loop).
 bool zm_Operation::joinAgain(const ReplayArguments& a) {
   zm_Loop* loopA = halfById(a.i(3)) != nullptr ? halfById(a.i(3))->getPL() : nullptr;
   zm_Loop* loopB = halfById(a.i(4)) != nullptr ? halfById(a.i(4))->getPL() : nullptr;
-  if (!uniteEdge(vertexById(a.i(1)))) {
+  if (!joinAtVertex(vertexById(a.i(1)), false)) {
     return false;
   }
   if (a.b(3) && loopB != nullptr) {
