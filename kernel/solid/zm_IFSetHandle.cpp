@@ -53,6 +53,7 @@ bool zm_IFSetHandle::MakeSolid(const std::vector<zm_Vector>& positions,
   const auto vertexSlots = at(dataBase_->tableOf<zm_Vertex>().length()) + 1;
   VertexEdgeIndex index;
   index.head.assign(vertexSlots, -1);
+  index.entries.reserve(faces.size() * 3);
   halvesAt_.assign(vertexSlots, 0);
   for (const std::vector<int>& face : faces) {
     if (!MakeFace(face, index, check)) {
@@ -229,16 +230,24 @@ bool zm_IFSetHandle::SearchAllUndefLoop() {
   if (dataBase_ == nullptr) {
     return false;
   }
-  openHead_.assign(at(dataBase_->tableOf<zm_Vertex>().length()) + 1, -1);
-  openNext_.assign(at(dataBase_->tableOf<zm_Half>().length()) + 1, -1);
-  for (zm_Half* h = dataBase_->nextHalf(nullptr); h != nullptr; h = dataBase_->nextHalf(h)) {
-    if (h->getPH() == nullptr) {
-      const int32_t v = h->getV()->getID();
-      openNext_[at(h->getID())] = openHead_[at(v)];
-      openHead_[at(v)] = h->getID();
+  // The loop-less halves are the left halves of the edges only one face
+  // used; walking the edges' use counts finds them in id order without
+  // visiting every half.
+  std::vector<zm_Half*> open;
+  for (std::size_t id = 1; id < edgeUse_.size(); ++id) {
+    const zm_Edge* edge = edgeUse_[id] == 1 ? dataBase_->edgeById(int32_t(id)) : nullptr;
+    if (edge != nullptr && edge->getLH()->getPH() == nullptr) {
+      open.push_back(edge->getLH());
     }
   }
-  for (zm_Half* h = dataBase_->nextHalf(nullptr); h != nullptr; h = dataBase_->nextHalf(h)) {
+  openHead_.assign(at(dataBase_->tableOf<zm_Vertex>().length()) + 1, -1);
+  openNext_.assign(at(dataBase_->tableOf<zm_Half>().length()) + 1, -1);
+  for (const zm_Half* h : open) {
+    const int32_t v = h->getV()->getID();
+    openNext_[at(h->getID())] = openHead_[at(v)];
+    openHead_[at(v)] = h->getID();
+  }
+  for (zm_Half* h : open) {
     if (h->getNH() == nullptr && !SearchUndefLoop(h)) {
       return false;
     }
