@@ -126,6 +126,12 @@ bool zm_IFSetHandle::DefineNewEH(int32_t a, int32_t b, VertexEdgeIndex& index,
         reportSharedEdge(2, "", edge);
         return false;
       }
+      // An edge this face made itself has no loop yet: the face would lie
+      // on both sides of it.
+      if (edge->getRH()->getPL() == nullptr) {
+        reportSharedEdge(4, "Face Edge Twice Error.\n", edge);
+        return false;
+      }
       // The face that made the edge holds its right half from a: this face
       // would run along the edge the same way.
       if (a != b && edge->getRH()->getV()->getID() == a) {

@@ -12,7 +12,8 @@
 // With checking, faces that share two vertices share one edge: the face that
 // makes the edge uses its right half, the one face after it its left half,
 // running the other way. A third face on an edge, a face running along an
-// edge the same way as the face that made it, a vertex whose faces do not
+// edge the same way as the face that made it, a face running along one edge
+// twice (it would lie on both sides), a vertex whose faces do not
 // form one fan, and a boundary that does not close into rings are refused;
 // the open boundaries become rings of loop-less halves, and the whole store
 // is checked. Without checking, every face gets edges of its own: a soup of

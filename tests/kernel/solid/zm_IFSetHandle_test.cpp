@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,9 @@ const BuildCase kCases[] = {
     {"one flipped face", 4, {{1, 3, 2}, {1, 2, 4}, {1, 4, 3}, {2, 4, 3}}, true, 0, 0, 0, 0, 0, 0,
      "zm_IFSetHandle::DefineNewEH -- ErrorCode 3\nFace Orientation Error.\nEdge ID ... 4\n"
      "VID ... 2, 4\nRPosition ... (1, 0, 0.5), LPosition ... (0, 1, 0.5), "},
+    {"a face along one edge twice", 3, {{1, 2}}, true, 0, 0, 0, 0, 0, 0,
+     "zm_IFSetHandle::DefineNewEH -- ErrorCode 4\nFace Edge Twice Error.\nEdge ID ... 1\n"
+     "VID ... 1, 2\nRPosition ... (0, 0, 0), LPosition ... (1, 0, 0.5), "},
     {"vertex 9 of 8", 8, {{1, 2, 3}, {3, 2, 9}}, true, 0, 0, 0, 0, 0, 0,
      "zm_IFSetHandle::DefineNewEH -- ErrorCode 1\nNo Exist Vertex Error."},
     {"vertex 0", 8, {{0, 1, 2}}, false, 0, 0, 0, 0, 0, 0,
@@ -206,6 +210,39 @@ TEST(IFSetHandle, TorusAndOpenGrid) {
     EXPECT_EQ(boundary.halves, torus ? 0 : 2 * (n + m));
     EXPECT_EQ(boundary.rings, torus ? 0 : 1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Random small face lists, degenerate ones included: a build either
+// succeeds with a sound solid or fails with the store empty, and never
+// crashes or hangs.
+TEST(IFSetHandle, RandomFaceListsBuildSoundlyOrNotAtAll) {
+  std::mt19937 random(7);
+  zm_ReportCapture reports;
+  int built = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const bool check = round % 4 != 0;
+    Faces faces(std::uniform_int_distribution<int>(1, 5)(random));
+    for (std::vector<int>& face : faces) {
+      face.resize(std::uniform_int_distribution<std::size_t>(1, 4)(random));
+      for (int& corner : face) {
+        corner = std::uniform_int_distribution<int>(1, 6)(random);
+      }
+    }
+    Solid solid;
+    zm_IFSetHandle builder(&solid.store);
+    if (!builder.MakeSolid(points(6), faces, check)) {
+      ASSERT_EQ(solid.store.vertexCount() + solid.store.halfCount(), 0);
+      continue;
+    }
+    ++built;
+    solid.makeAllCaches();
+    ASSERT_EQ(zm_CheckSolid(solid), "") << "round " << round;
+  }
+  EXPECT_GT(built, 300);
 }
 
 }  // namespace
