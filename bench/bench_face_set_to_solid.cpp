@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
-
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -70,7 +69,8 @@ double timeOpenMesh(const Grid& grid, benchmark::State& state) {
   std::vector<OpenMeshTriangles::VertexHandle> vertices;
   vertices.reserve(grid.positions.size());
   for (const zm_Vector& p : grid.positions) {
-    vertices.push_back(mesh->add_vertex(OpenMeshTriangles::Point(float(p.x), float(p.y), float(p.z))));
+    vertices.push_back(
+        mesh->add_vertex(OpenMeshTriangles::Point(float(p.x), float(p.y), float(p.z))));
   }
   for (const std::vector<int>& face : grid.faces) {
     mesh->add_face(vertices[face[0] - 1], vertices[face[1] - 1], vertices[face[2] - 1]);

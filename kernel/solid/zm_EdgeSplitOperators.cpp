@@ -31,10 +31,9 @@ int32_t idOrNone(const zm_Half* half) { return half != nullptr ? half->getID() :
 // as its one half when it had A; with the loop flags h1 and h2 become their
 // loops' one halves; both loops are invalidated; command 14 recorded, with
 // the loops' former one halves after the ints.
-zm_Vertex* zm_Operation::separateEdge(zm_Edge* edge, bool sideFlag, bool leftFlag,
-                                      bool loopFlagA, bool loopFlagB, const zm_Vector* position,
-                                      int32_t vertexId, int32_t edgeId, int32_t h1Id,
-                                      int32_t h2Id) {
+zm_Vertex* zm_Operation::separateEdge(zm_Edge* edge, bool sideFlag, bool leftFlag, bool loopFlagA,
+                                      bool loopFlagB, const zm_Vector* position, int32_t vertexId,
+                                      int32_t edgeId, int32_t h1Id, int32_t h2Id) {
   const char* method = "separateEdge";
   if (!hasDataBase()) {
     return nullptr;
@@ -44,8 +43,7 @@ zm_Vertex* zm_Operation::separateEdge(zm_Edge* edge, bool sideFlag, bool leftFla
       !hasHalf(edge->getLH()->getNH()) || !hasHalf(edge->getRH()->getNH())) {
     return refuse<zm_Vertex*>(method, 1, "Edge Topology Error.");
   }
-  if (!isFreeId<zm_Vertex>(vertexId) || !isFreeId<zm_Edge>(edgeId) ||
-      !areFreeHalfIds(h1Id, h2Id)) {
+  if (!isFreeId<zm_Vertex>(vertexId) || !isFreeId<zm_Edge>(edgeId) || !areFreeHalfIds(h1Id, h2Id)) {
     return refuse<zm_Vertex*>(method, 2, "Id Error.");
   }
   zm_Half* a = sideFlag ? edge->getLH() : edge->getRH();
@@ -190,10 +188,9 @@ bool zm_Operation::joinAtVertex(zm_Vertex* vertex, bool keepFaces) {
 }
 
 // Pre: every live half has live next and previous halves and an edge, every
-// live loop a live one half (else nothing happens). Post: every ring runs the other way over the mates of
-// its halves and keeps its loop; half-edges keep their start vertices and
-// vertices their one halves; loop and vertex normals and tessellations are
-// dropped; command 16 recorded.
+// live loop a live one half (else nothing happens). Post: every ring runs the other way over the
+// mates of its halves and keeps its loop; half-edges keep their start vertices and vertices their
+// one halves; loop and vertex normals and tessellations are dropped; command 16 recorded.
 void zm_Operation::ReverseOrientation() {
   if (!hasDataBase()) {
     return;

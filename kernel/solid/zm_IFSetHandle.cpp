@@ -22,8 +22,7 @@ void zm_IFSetHandle::SetDataBase(zm_DataBase* dataBase) {
 void zm_IFSetHandle::Clear() { SetDataBase(nullptr); }
 
 int zm_IFSetHandle::GetEdgeUseCount(const zm_Edge* edge) const {
-  if (dataBase_ == nullptr || !dataBase_->hasEdge(edge) ||
-      at(edge->getID()) >= edgeUse_.size()) {
+  if (dataBase_ == nullptr || !dataBase_->hasEdge(edge) || at(edge->getID()) >= edgeUse_.size()) {
     return 0;
   }
   return edgeUse_[at(edge->getID())];

@@ -272,8 +272,8 @@ bool zm_Operation::uniteLoop(zm_Edge* edge, zm_Half* h) {
   zm_Half* ln = left->getNH();
   zm_Half* rp = right->getPH();
   zm_Half* rn = right->getNH();
-  const int32_t ids[] = {lp->getID(), ln->getID(), edge->getID(), left->getID(), right->getID(),
-                         lLoop->getID()};
+  const int32_t ids[] = {lp->getID(),   ln->getID(),    edge->getID(),
+                         left->getID(), right->getID(), lLoop->getID()};
   link(lp, rn);
   link(rp, ln);
   const bool flagL = vL->getOneH() == left;

@@ -91,52 +91,77 @@ const OperatorCase kCases[] = {
        s.deleteLoop(s.loop(1));
        s.vertex(2)->setNorm({0, 0, 1});
      },
-     [](Solid& s) { return s.SetLoop(s.half(3)) != nullptr; }, true, {},
+     [](Solid& s) { return s.SetLoop(s.half(3)) != nullptr; },
+     true,
+     {},
      [](Solid& s) {
        EXPECT_EQ(s.loop(1)->getOneH(), s.half(3));
        EXPECT_EQ(corners(s, s.loop(1)), (std::vector<int>{3, 2, 1}));
        EXPECT_FALSE(s.vertex(2)->isNormValid());
      }},
-    {"SetLoop on a half with a loop", tetrahedron,
-     [](Solid& s) { return s.SetLoop(s.half(1)) != nullptr; }, false,
-     {"zm_Operation::SetLoop -- ErrorCode 1\nLoop Definition Error."}, nullptr},
+    {"SetLoop on a half with a loop",
+     tetrahedron,
+     [](Solid& s) { return s.SetLoop(s.half(1)) != nullptr; },
+     false,
+     {"zm_Operation::SetLoop -- ErrorCode 1\nLoop Definition Error."},
+     nullptr},
     {"SetLoop where a later half has a loop",
      [](Solid& s) {
        tetrahedron(s);
        s.half(3)->setPL(nullptr);
      },
-     [](Solid& s) { return s.SetLoop(s.half(3)) != nullptr; }, false,
-     {"zm_Operation::SetLoop -- ErrorCode 2\nLoop Definition Error."}, nullptr},
-    {"SetLoop on a wire ring would face itself", path,
-     [](Solid& s) { return s.SetLoop(s.half(1)) != nullptr; }, false, {}, nullptr},
-    {"SetLoop under an id in use", [](Solid& s) {
+     [](Solid& s) { return s.SetLoop(s.half(3)) != nullptr; },
+     false,
+     {"zm_Operation::SetLoop -- ErrorCode 2\nLoop Definition Error."},
+     nullptr},
+    {"SetLoop on a wire ring would face itself",
+     path,
+     [](Solid& s) { return s.SetLoop(s.half(1)) != nullptr; },
+     false,
+     {},
+     nullptr},
+    {"SetLoop under an id in use",
+     [](Solid& s) {
        tetrahedron(s);
        s.deleteLoop(s.loop(1));
      },
-     [](Solid& s) { return s.SetLoop(s.half(3), 2) != nullptr; }, false,
-     {"zm_Operation::SetLoop -- ErrorCode 5\nId Error."}, nullptr},
-    {"deleteLoop of a face", tetrahedron, [](Solid& s) { return s.deleteLoop(s.loop(2)); }, true,
+     [](Solid& s) { return s.SetLoop(s.half(3), 2) != nullptr; },
+     false,
+     {"zm_Operation::SetLoop -- ErrorCode 5\nId Error."},
+     nullptr},
+    {"deleteLoop of a face",
+     tetrahedron,
+     [](Solid& s) { return s.deleteLoop(s.loop(2)); },
+     true,
      {},
      [](Solid& s) {
        EXPECT_EQ(s.store.loopCount(), 3);
        EXPECT_EQ(s.getEdgeStatus(s.edge(4)), 2);
      }},
-    {"deleteLoop of a loop of another solid", tetrahedron,
+    {"deleteLoop of a loop of another solid",
+     tetrahedron,
      [](Solid& s) {
        Solid other;
        zm_AddTetrahedron(other.store);
        return s.deleteLoop(other.loop(1));
      },
-     false, {"zm_Operation::deleteLoop -- ErrorCode 4\nElement Not In DataBase Error."}, nullptr},
+     false,
+     {"zm_Operation::deleteLoop -- ErrorCode 4\nElement Not In DataBase Error."},
+     nullptr},
     {"deleteLoop whose ring names another loop",
      [](Solid& s) {
        tetrahedron(s);
        s.half(5)->setPL(s.loop(2));
      },
-     [](Solid& s) { return s.deleteLoop(s.loop(1)); }, false,
-     {"zm_Operation::deleteLoop -- ErrorCode 1\nParent Loop Error."}, nullptr},
-    {"separateLoop of a quadrilateral", square, [](Solid& s) { return splitSquare(s) != nullptr; },
-     true, {},
+     [](Solid& s) { return s.deleteLoop(s.loop(1)); },
+     false,
+     {"zm_Operation::deleteLoop -- ErrorCode 1\nParent Loop Error."},
+     nullptr},
+    {"separateLoop of a quadrilateral",
+     square,
+     [](Solid& s) { return splitSquare(s) != nullptr; },
+     true,
+     {},
      [](Solid& s) {
        ASSERT_EQ(s.store.loopCount(), 3);
        EXPECT_EQ(corners(s, s.half(1)->getPL()), (std::vector<int>{2, 4, 1}));
@@ -144,45 +169,68 @@ const OperatorCase kCases[] = {
        EXPECT_EQ(s.loop(1)->getOneH(), s.edge(5)->getRH());
        EXPECT_EQ(s.loop(3)->getOneH(), s.edge(5)->getLH());
      }},
-    {"separateLoop with B right after A", square,
-     [](Solid& s) { return s.separateLoop(s.half(1), s.half(3)) != nullptr; }, false,
-     {"zm_Operation::separateLoop -- ErrorCode 2\nIllegal Connection Error."}, nullptr},
-    {"separateLoop of halves of two loops", square,
-     [](Solid& s) { return s.separateLoop(s.half(1), s.half(2)) != nullptr; }, false,
-     {"zm_Operation::separateLoop -- ErrorCode 1\nIllegal Loop Error."}, nullptr},
-    {"separateLoop with a one half from the wrong part", square,
-     [](Solid& s) { return s.separateLoop(s.half(1), s.half(7), s.half(3)) != nullptr; }, false,
-     {"zm_Operation::separateLoop -- ErrorCode 5\nOne Half Error."}, nullptr},
+    {"separateLoop with B right after A",
+     square,
+     [](Solid& s) { return s.separateLoop(s.half(1), s.half(3)) != nullptr; },
+     false,
+     {"zm_Operation::separateLoop -- ErrorCode 2\nIllegal Connection Error."},
+     nullptr},
+    {"separateLoop of halves of two loops",
+     square,
+     [](Solid& s) { return s.separateLoop(s.half(1), s.half(2)) != nullptr; },
+     false,
+     {"zm_Operation::separateLoop -- ErrorCode 1\nIllegal Loop Error."},
+     nullptr},
+    {"separateLoop with a one half from the wrong part",
+     square,
+     [](Solid& s) { return s.separateLoop(s.half(1), s.half(7), s.half(3)) != nullptr; },
+     false,
+     {"zm_Operation::separateLoop -- ErrorCode 5\nOne Half Error."},
+     nullptr},
     {"uniteLoop of a split quadrilateral",
      [](Solid& s) {
        square(s);
        splitSquare(s);
      },
-     [](Solid& s) { return s.uniteLoop(s.edge(5)); }, true, {},
+     [](Solid& s) { return s.uniteLoop(s.edge(5)); },
+     true,
+     {},
      [](Solid& s) {
        EXPECT_EQ(s.store.loopCount(), 2);
        EXPECT_EQ(corners(s, s.loop(1)), (std::vector<int>{2, 3, 4, 1}));
      }},
-    {"uniteLoop of two faces of a tetrahedron", tetrahedron,
-     [](Solid& s) { return s.uniteLoop(s.edge(1), s.half(5)); }, true, {},
+    {"uniteLoop of two faces of a tetrahedron",
+     tetrahedron,
+     [](Solid& s) { return s.uniteLoop(s.edge(1), s.half(5)); },
+     true,
+     {},
      [](Solid& s) {
        EXPECT_EQ(s.store.loopCount(), 3);
        EXPECT_EQ(s.getVertexCountOnL(s.half(5)->getPL()), 4);
        EXPECT_EQ(s.half(5)->getPL()->getOneH(), s.half(5));
        EXPECT_EQ(zm_SolidGenus(s), 0);
      }},
-    {"uniteLoop on a border edge", twoTriangles, [](Solid& s) { return s.uniteLoop(s.edge(1)); },
-     false, {"zm_Operation::uniteLoop -- ErrorCode 1\nNo BothDefEdge Error."}, nullptr},
-    {"uniteLoop of loops that share a second edge", square,
-     [](Solid& s) { return s.uniteLoop(s.edge(1)); }, false,
-     {"zm_Operation::uniteLoop -- ErrorCode 6\nShared Edge Error."}, nullptr},
+    {"uniteLoop on a border edge",
+     twoTriangles,
+     [](Solid& s) { return s.uniteLoop(s.edge(1)); },
+     false,
+     {"zm_Operation::uniteLoop -- ErrorCode 1\nNo BothDefEdge Error."},
+     nullptr},
+    {"uniteLoop of loops that share a second edge",
+     square,
+     [](Solid& s) { return s.uniteLoop(s.edge(1)); },
+     false,
+     {"zm_Operation::uniteLoop -- ErrorCode 6\nShared Edge Error."},
+     nullptr},
     {"separateEdge between two triangles",
      [](Solid& s) {
        tetrahedron(s);
        s.loop(1)->getNormal();
        ASSERT_TRUE(s.loop(1)->isTesselated());
      },
-     [](Solid& s) { return s.separateEdge(s.edge(1)) != nullptr; }, true, {},
+     [](Solid& s) { return s.separateEdge(s.edge(1)) != nullptr; },
+     true,
+     {},
      [](Solid& s) {
        EXPECT_EQ(s.vertex(5)->getPos(), zm_Vector(0, 0.5, 0));
        EXPECT_EQ(s.getVertexCountOnL(s.loop(1)), 4);
@@ -190,42 +238,67 @@ const OperatorCase kCases[] = {
        EXPECT_FALSE(s.loop(1)->isNormValid());
        EXPECT_FALSE(s.loop(1)->isTessValid());
      }},
-    {"an edge split and joined back under the old ids", tetrahedron,
+    {"an edge split and joined back under the old ids",
+     tetrahedron,
      [](Solid& s) {
        zm_Vector at(0.25, 0, 0);
        zm_Vertex* v = s.separateEdge(s.edge(2), true, false, true, true, &at);
        return v != nullptr && s.uniteEdge(v);
      },
-     true, {}, nullptr},
-    {"separateEdge of a line segment with two free ends", segment,
-     [](Solid& s) { return s.separateEdge(s.edge(1), true) != nullptr; }, true, {},
+     true,
+     {},
+     nullptr},
+    {"separateEdge of a line segment with two free ends",
+     segment,
+     [](Solid& s) { return s.separateEdge(s.edge(1), true) != nullptr; },
+     true,
+     {},
      [](Solid& s) {
        EXPECT_EQ(s.getEdgeCountOnV(s.vertex(3)), 2);
        EXPECT_EQ(s.getEdgeCountOnV(s.vertex(1)), 1);
        EXPECT_EQ(s.getEdgeCountOnV(s.vertex(2)), 1);
      }},
-    {"separateEdge of a wire's last segment, both sides", path,
+    {"separateEdge of a wire's last segment, both sides",
+     path,
      [](Solid& s) {
        return s.separateEdge(s.edge(2), true) != nullptr &&
               s.separateEdge(s.edge(2), false) != nullptr;
      },
-     true, {}, [](Solid& s) { EXPECT_EQ(s.store.edgeCount(), 4); }},
-    {"separateEdge of a border edge", twoTriangles,
-     [](Solid& s) { return s.separateEdge(s.edge(1), false, true, true, true) != nullptr; }, true,
-     {}, [](Solid& s) { EXPECT_EQ(s.getVertexCountOnL(s.loop(1)), 4); }},
-    {"uniteEdge of a vertex of two quadrilaterals", square,
-     [](Solid& s) { return s.uniteEdge(s.vertex(2)); }, true, {},
+     true,
+     {},
+     [](Solid& s) { EXPECT_EQ(s.store.edgeCount(), 4); }},
+    {"separateEdge of a border edge",
+     twoTriangles,
+     [](Solid& s) { return s.separateEdge(s.edge(1), false, true, true, true) != nullptr; },
+     true,
+     {},
+     [](Solid& s) { EXPECT_EQ(s.getVertexCountOnL(s.loop(1)), 4); }},
+    {"uniteEdge of a vertex of two quadrilaterals",
+     square,
+     [](Solid& s) { return s.uniteEdge(s.vertex(2)); },
+     true,
+     {},
      [](Solid& s) {
        EXPECT_EQ(s.store.vertexCount(), 3);
        EXPECT_EQ(corners(s, s.loop(1)), (std::vector<int>{1, 3, 4}));
      }},
-    {"uniteEdge of a vertex of a triangle", twoTriangles,
-     [](Solid& s) { return s.uniteEdge(s.vertex(1)); }, false,
-     {"zm_Operation::uniteEdge -- ErrorCode 2\nPolygon Size Error."}, nullptr},
-    {"uniteEdge of a vertex with three edges", tetrahedron,
-     [](Solid& s) { return s.uniteEdge(s.vertex(1)); }, false,
-     {"zm_Operation::uniteEdge -- ErrorCode 1\nConnect Edge Number Error."}, nullptr},
-    {"uniteEdge in a wire", path, [](Solid& s) { return s.uniteEdge(s.vertex(2)); }, true, {},
+    {"uniteEdge of a vertex of a triangle",
+     twoTriangles,
+     [](Solid& s) { return s.uniteEdge(s.vertex(1)); },
+     false,
+     {"zm_Operation::uniteEdge -- ErrorCode 2\nPolygon Size Error."},
+     nullptr},
+    {"uniteEdge of a vertex with three edges",
+     tetrahedron,
+     [](Solid& s) { return s.uniteEdge(s.vertex(1)); },
+     false,
+     {"zm_Operation::uniteEdge -- ErrorCode 1\nConnect Edge Number Error."},
+     nullptr},
+    {"uniteEdge in a wire",
+     path,
+     [](Solid& s) { return s.uniteEdge(s.vertex(2)); },
+     true,
+     {},
      [](Solid& s) { EXPECT_EQ(s.getEdgeCountOnV(s.vertex(1)), 1); }},
     {"ReverseOrientation of a tetrahedron",
      [](Solid& s) {
@@ -237,14 +310,16 @@ const OperatorCase kCases[] = {
        s.ReverseOrientation();
        return true;
      },
-     true, {},
+     true,
+     {},
      [](Solid& s) {
        EXPECT_EQ(corners(s, s.loop(1)), (std::vector<int>{3, 1, 2}));
        EXPECT_FALSE(s.loop(1)->isNormValid());
        EXPECT_FALSE(s.vertex(1)->isNormValid());
        EXPECT_EQ(*s.loop(1)->getNormal(), zm_Vector(0, 0, 1));
      }},
-    {"ReverseOrientation twice", twoTriangles,
+    {"ReverseOrientation twice",
+     twoTriangles,
      [](Solid& s) {
        zm_DataBase before;
        before.copyFrom(s.store);
@@ -253,7 +328,9 @@ const OperatorCase kCases[] = {
        s.ReverseOrientation();
        return s.store.compare(before);
      },
-     true, {}, nullptr},
+     true,
+     {},
+     nullptr},
 };
 
 TEST(LoopOperators, Cases) {

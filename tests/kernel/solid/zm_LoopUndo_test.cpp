@@ -146,9 +146,9 @@ class RandomOperators {
                      std::uniform_int_distribution<int>(-20, 20)(random_) / 4.0);
   }
   zm_Half* any(const std::vector<zm_Half*>& halves) {
-    return halves.empty() ? nullptr
-                          : halves[std::uniform_int_distribution<std::size_t>(
-                                0, halves.size() - 1)(random_)];
+    return halves.empty()
+               ? nullptr
+               : halves[std::uniform_int_distribution<std::size_t>(0, halves.size() - 1)(random_)];
   }
 
   void makeEdge(zm_Vertex* a, zm_Vertex* b) {
@@ -157,8 +157,8 @@ class RandomOperators {
     }
     zm_Half* nextA = any(solid_.getAllHOnV(a));
     zm_Half* nextB = any(solid_.getAllHOnV(b));
-    solid_.MakeEdge(a, b, nextA ? nextA->getPH() : nullptr, nextA,
-                    nextB ? nextB->getPH() : nullptr, nextB);
+    solid_.MakeEdge(a, b, nextA ? nextA->getPH() : nullptr, nextA, nextB ? nextB->getPH() : nullptr,
+                    nextB);
   }
 
   void separateLoop(zm_Loop* loop) {
