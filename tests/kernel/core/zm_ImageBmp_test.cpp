@@ -26,7 +26,7 @@ uint32_t getU32(const Bytes& bytes, std::size_t at) {
 // A hand-built BMP: headers (the information header infoSize bytes long),
 // palette, gap bytes, then the rows as given (bottom row first unless the
 // height is negative).
-struct BmpSpec {
+struct BmpLayout {
   int32_t width = 0;
   int32_t height = 0;
   int bits = 24;
@@ -37,22 +37,22 @@ struct BmpSpec {
   uint32_t compression = 0;
 };
 
-Bytes makeBmp(const BmpSpec& spec) {
-  std::size_t offset = 14 + spec.infoSize + spec.palette.size() + spec.gap;
-  Bytes bytes(14 + spec.infoSize, 0);
+Bytes makeBmp(const BmpLayout& layout) {
+  std::size_t offset = 14 + layout.infoSize + layout.palette.size() + layout.gap;
+  Bytes bytes(14 + layout.infoSize, 0);
   bytes[0] = 'B';
   bytes[1] = 'M';
-  putU32(bytes, 2, static_cast<uint32_t>(offset + spec.rows.size()));
+  putU32(bytes, 2, static_cast<uint32_t>(offset + layout.rows.size()));
   putU32(bytes, 10, static_cast<uint32_t>(offset));
-  putU32(bytes, 14, spec.infoSize);
-  putU32(bytes, 18, static_cast<uint32_t>(spec.width));
-  putU32(bytes, 22, static_cast<uint32_t>(spec.height));
+  putU32(bytes, 14, layout.infoSize);
+  putU32(bytes, 18, static_cast<uint32_t>(layout.width));
+  putU32(bytes, 22, static_cast<uint32_t>(layout.height));
   putU16(bytes, 26, 1);
-  putU16(bytes, 28, static_cast<uint16_t>(spec.bits));
-  putU32(bytes, 30, spec.compression);
-  bytes.insert(bytes.end(), spec.palette.begin(), spec.palette.end());
-  bytes.insert(bytes.end(), spec.gap, 0xEE);
-  bytes.insert(bytes.end(), spec.rows.begin(), spec.rows.end());
+  putU16(bytes, 28, static_cast<uint16_t>(layout.bits));
+  putU32(bytes, 30, layout.compression);
+  bytes.insert(bytes.end(), layout.palette.begin(), layout.palette.end());
+  bytes.insert(bytes.end(), layout.gap, 0xEE);
+  bytes.insert(bytes.end(), layout.rows.begin(), layout.rows.end());
   return bytes;
 }
 
@@ -76,14 +76,14 @@ int load(zm_Image& image, const Bytes& bytes) {
 }  // namespace
 
 TEST(zm_ImageBmp, TwentyFourBitRowsArePaddedToFourBytes) {
-  BmpSpec spec;
-  spec.width = 3;
-  spec.height = 2;
+  BmpLayout layout;
+  layout.width = 3;
+  layout.height = 2;
   // Bottom row: red, green, blue; top row: white, black, grey; 3 pad bytes each.
-  spec.rows = {0, 0, 255, 0, 255, 0, 255, 0, 0, 7, 7, 7,
+  layout.rows = {0, 0, 255, 0, 255, 0, 255, 0, 0, 7, 7, 7,
                255, 255, 255, 0, 0, 0, 128, 128, 128, 7, 7, 7};
   zm_Image image;
-  ASSERT_EQ(load(image, makeBmp(spec)), ZM_IMAGE_FILE_OK);
+  ASSERT_EQ(load(image, makeBmp(layout)), ZM_IMAGE_FILE_OK);
   EXPECT_EQ(*image.getImageSize(), zm_Dimension(3, 2));
   EXPECT_EQ(pixelOf(image, 0, 1), red);
   EXPECT_EQ(pixelOf(image, 2, 1), blue);
@@ -106,14 +106,14 @@ TEST(zm_ImageBmp, PaletteDepthsIndexTheirPalette) {
       {"8 bit", 8, 5, {1, 0, 0, 0, 1, 0, 0, 0}, {}},
   };
   for (const Case& c : cases) {
-    BmpSpec spec;
-    spec.width = c.width;
-    spec.height = 1;
-    spec.bits = c.bits;
-    spec.rows = c.row;
-    spec.palette = twoColours;
+    BmpLayout layout;
+    layout.width = c.width;
+    layout.height = 1;
+    layout.bits = c.bits;
+    layout.rows = c.row;
+    layout.palette = twoColours;
     zm_Image image;
-    ASSERT_EQ(load(image, makeBmp(spec)), ZM_IMAGE_FILE_OK) << c.what;
+    ASSERT_EQ(load(image, makeBmp(layout)), ZM_IMAGE_FILE_OK) << c.what;
     std::vector<int> set;
     for (int x = 0; x < c.width; ++x) {
       if (pixelOf(image, x, 0) == blue) {
@@ -130,13 +130,13 @@ TEST(zm_ImageBmp, PaletteDepthsIndexTheirPalette) {
 }
 
 TEST(zm_ImageBmp, ThirtyTwoBitAlphaIsStoredInverted) {
-  BmpSpec spec;
-  spec.width = 2;
-  spec.height = 1;
-  spec.bits = 32;
-  spec.rows = {10, 20, 30, 0, 1, 2, 3, 200};
+  BmpLayout layout;
+  layout.width = 2;
+  layout.height = 1;
+  layout.bits = 32;
+  layout.rows = {10, 20, 30, 0, 1, 2, 3, 200};
   zm_Image image;
-  ASSERT_EQ(load(image, makeBmp(spec)), ZM_IMAGE_FILE_OK);
+  ASSERT_EQ(load(image, makeBmp(layout)), ZM_IMAGE_FILE_OK);
   EXPECT_EQ(pixelOf(image, 0, 0), (std::vector<int>{30, 20, 10, 255}));
   EXPECT_EQ(pixelOf(image, 1, 0), (std::vector<int>{3, 2, 1, 55}));
   zm_ScratchFolder folder;
@@ -144,17 +144,17 @@ TEST(zm_ImageBmp, ThirtyTwoBitAlphaIsStoredInverted) {
   ASSERT_EQ(image.saveBmpFile(name, true), ZM_IMAGE_FILE_OK);
   Bytes written = zm_ReadFileBytes(name);
   ASSERT_EQ(written.size(), 54u + 8u);
-  EXPECT_EQ(Bytes(written.begin() + 54, written.end()), spec.rows);
+  EXPECT_EQ(Bytes(written.begin() + 54, written.end()), layout.rows);
   EXPECT_EQ(written[28], 32);
 }
 
 TEST(zm_ImageBmp, NegativeHeightReadsTopDown) {
-  BmpSpec spec;
-  spec.width = 1;
-  spec.height = -3;
-  spec.rows = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};  // red, green, blue from the top
+  BmpLayout layout;
+  layout.width = 1;
+  layout.height = -3;
+  layout.rows = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};  // red, green, blue from the top
   zm_Image image;
-  ASSERT_EQ(load(image, makeBmp(spec)), ZM_IMAGE_FILE_OK);
+  ASSERT_EQ(load(image, makeBmp(layout)), ZM_IMAGE_FILE_OK);
   EXPECT_EQ(*image.getImageSize(), zm_Dimension(1, 3));
   EXPECT_EQ(pixelOf(image, 0, 0), red);
   EXPECT_EQ(pixelOf(image, 0, 1), green);
@@ -176,16 +176,16 @@ TEST(zm_ImageBmp, PixelDataStartsAtTheHeaderOffset) {
       {"V5 header, 24 bits", 124, 0, 24, {}, {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    BmpSpec spec;
-    spec.width = 3;
-    spec.height = 1;
-    spec.bits = c.bits;
-    spec.infoSize = c.infoSize;
-    spec.gap = c.gap;
-    spec.palette = c.palette;
-    spec.rows = c.rows;
+    BmpLayout layout;
+    layout.width = 3;
+    layout.height = 1;
+    layout.bits = c.bits;
+    layout.infoSize = c.infoSize;
+    layout.gap = c.gap;
+    layout.palette = c.palette;
+    layout.rows = c.rows;
     zm_Image image;
-    ASSERT_EQ(load(image, makeBmp(spec)), ZM_IMAGE_FILE_OK) << c.what;
+    ASSERT_EQ(load(image, makeBmp(layout)), ZM_IMAGE_FILE_OK) << c.what;
     EXPECT_EQ(pixelOf(image, 0, 0), blue) << c.what;
     EXPECT_EQ(pixelOf(image, 1, 0), green) << c.what;
     EXPECT_EQ(pixelOf(image, 2, 0), red) << c.what;
@@ -193,7 +193,7 @@ TEST(zm_ImageBmp, PixelDataStartsAtTheHeaderOffset) {
 }
 
 TEST(zm_ImageBmp, MalformedFilesAreRefused) {
-  BmpSpec good;
+  BmpLayout good;
   good.width = 3;
   good.height = 2;
   good.bits = 8;
@@ -207,42 +207,42 @@ TEST(zm_ImageBmp, MalformedFilesAreRefused) {
   };
   std::vector<Case> cases;
   auto variant = [&](const char* what, auto change) {
-    BmpSpec spec = good;
+    BmpLayout layout = good;
     Bytes bytes;
-    change(spec, bytes);
-    if (bytes.empty()) bytes = makeBmp(spec);
+    change(layout, bytes);
+    if (bytes.empty()) bytes = makeBmp(layout);
     cases.push_back({what, bytes});
   };
-  variant("RLE compression", [](BmpSpec& s, Bytes&) { s.compression = 1; });
-  variant("bit fields", [](BmpSpec& s, Bytes&) {
+  variant("RLE compression", [](BmpLayout& s, Bytes&) { s.compression = 1; });
+  variant("bit fields", [](BmpLayout& s, Bytes&) {
     s.compression = 3;
     s.bits = 32;
     s.palette = {};
     s.rows.assign(24, 0);
   });
-  variant("16 bits", [](BmpSpec& s, Bytes&) { s.bits = 16; });
-  variant("a core header", [&](BmpSpec& s, Bytes& b) {
+  variant("16 bits", [](BmpLayout& s, Bytes&) { s.bits = 16; });
+  variant("a core header", [&](BmpLayout& s, Bytes& b) {
     b = makeBmp(s);
     putU32(b, 14, 12);
   });
-  variant("an index past the palette", [](BmpSpec& s, Bytes&) { s.rows[1] = 3; });
-  variant("an empty palette", [](BmpSpec& s, Bytes&) { s.palette = {}; });
-  variant("offset inside the headers", [&](BmpSpec& s, Bytes& b) {
+  variant("an index past the palette", [](BmpLayout& s, Bytes&) { s.rows[1] = 3; });
+  variant("an empty palette", [](BmpLayout& s, Bytes&) { s.palette = {}; });
+  variant("offset inside the headers", [&](BmpLayout& s, Bytes& b) {
     b = makeBmp(s);
     putU32(b, 10, 40);
   });
-  variant("offset past the file", [&](BmpSpec& s, Bytes& b) {
+  variant("offset past the file", [&](BmpLayout& s, Bytes& b) {
     b = makeBmp(s);
     putU32(b, 10, static_cast<uint32_t>(b.size() + 1));
   });
-  variant("a height that needs more rows", [](BmpSpec& s, Bytes&) { s.height = 3; });
-  variant("the smallest height", [](BmpSpec& s, Bytes&) { s.height = INT32_MIN; });
-  variant("a width beyond any buffer", [](BmpSpec& s, Bytes&) { s.width = 0x7fffffff; });
-  variant("a huge image in a small file", [](BmpSpec& s, Bytes&) {
+  variant("a height that needs more rows", [](BmpLayout& s, Bytes&) { s.height = 3; });
+  variant("the smallest height", [](BmpLayout& s, Bytes&) { s.height = INT32_MIN; });
+  variant("a width beyond any buffer", [](BmpLayout& s, Bytes&) { s.width = 0x7fffffff; });
+  variant("a huge image in a small file", [](BmpLayout& s, Bytes&) {
     s.width = 8000;
     s.height = 8000;
   });
-  variant("not BM", [&](BmpSpec& s, Bytes& b) {
+  variant("not BM", [&](BmpLayout& s, Bytes& b) {
     b = makeBmp(s);
     b[1] = 'A';
   });
@@ -258,11 +258,11 @@ TEST(zm_ImageBmp, MalformedFilesAreRefused) {
 }
 
 TEST(zm_ImageBmp, EmptyInputsLeaveAnEmptyImage) {
-  BmpSpec spec;
-  spec.width = 0;
-  spec.height = 5;
+  BmpLayout layout;
+  layout.width = 0;
+  layout.height = 5;
   zm_Image image(2, 2);
-  EXPECT_EQ(load(image, makeBmp(spec)), ZM_IMAGE_FILE_OK);
+  EXPECT_EQ(load(image, makeBmp(layout)), ZM_IMAGE_FILE_OK);
   EXPECT_TRUE(image.isEmpty());
   image.newImage(2, 2);
   EXPECT_EQ(image.loadBmpData(nullptr, 100), ZM_IMAGE_FILE_OK);
@@ -278,13 +278,13 @@ TEST(zm_ImageBmp, FileFormMatchesTheMemoryForm) {
   EXPECT_EQ(zm_Image().loadBmpFile(folder.path("missing.bmp")), ZM_IMAGE_FILE_FORMAT_ERROR);
   EXPECT_FALSE(zm_Image::isBmpFile(folder.path("missing.bmp")));
   EXPECT_EQ(zm_Image().loadBmpFile(folder.path("")), ZM_IMAGE_FILE_FORMAT_ERROR);  // a folder
-  BmpSpec spec;
-  spec.width = 2;
-  spec.height = -2;
-  spec.bits = 4;
-  spec.palette = threeColours;
-  spec.rows = {0x01, 0, 0, 0, 0x20, 0, 0, 0};
-  Bytes bytes = makeBmp(spec);
+  BmpLayout layout;
+  layout.width = 2;
+  layout.height = -2;
+  layout.bits = 4;
+  layout.palette = threeColours;
+  layout.rows = {0x01, 0, 0, 0, 0x20, 0, 0, 0};
+  Bytes bytes = makeBmp(layout);
   std::string name = folder.path("four.bmp");
   zm_WriteFileBytes(name, bytes);
   EXPECT_TRUE(zm_Image::isBmpFile(name));

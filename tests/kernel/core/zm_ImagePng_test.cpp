@@ -26,7 +26,7 @@ void appendChunk(Bytes& png, const char* type, const Bytes& data) {
 
 // A hand-built PNG: the rows are given filtered (a filter byte first), as
 // they go into the compressed stream.
-struct PngSpec {
+struct PngLayout {
   uint32_t width = 1;
   uint32_t height = 1;
   uint8_t bitDepth = 8;
@@ -36,18 +36,18 @@ struct PngSpec {
   Bytes rows;
 };
 
-Bytes makePng(const PngSpec& spec) {
+Bytes makePng(const PngLayout& layout) {
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
-  putU32BigEndian(header, spec.width);
-  putU32BigEndian(header, spec.height);
-  header.insert(header.end(), {spec.bitDepth, spec.colorType, 0, 0, 0});
+  putU32BigEndian(header, layout.width);
+  putU32BigEndian(header, layout.height);
+  header.insert(header.end(), {layout.bitDepth, layout.colorType, 0, 0, 0});
   appendChunk(png, "IHDR", header);
-  if (!spec.palette.empty()) appendChunk(png, "PLTE", spec.palette);
-  if (!spec.transparency.empty()) appendChunk(png, "tRNS", spec.transparency);
-  uLongf length = compressBound(static_cast<uLong>(spec.rows.size()));
+  if (!layout.palette.empty()) appendChunk(png, "PLTE", layout.palette);
+  if (!layout.transparency.empty()) appendChunk(png, "tRNS", layout.transparency);
+  uLongf length = compressBound(static_cast<uLong>(layout.rows.size()));
   Bytes compressed(length);
-  compress(compressed.data(), &length, spec.rows.data(), static_cast<uLong>(spec.rows.size()));
+  compress(compressed.data(), &length, layout.rows.data(), static_cast<uLong>(layout.rows.size()));
   compressed.resize(length);
   appendChunk(png, "IDAT", compressed);
   appendChunk(png, "IEND", {});
@@ -156,26 +156,26 @@ TEST_F(zm_ImagePngFiles, UnconvertedFormsGiveAnImageOfTheSizeWithZeroPixels) {
 }
 
 TEST(zm_ImagePng, PaletteIndexesMustLieInThePalette) {
-  PngSpec spec;
-  spec.width = 3;
-  spec.palette = {255, 0, 0, 0, 255, 0};
-  spec.transparency = {0, 0};  // not applied: palette pixels are opaque
-  spec.rows = {0, 1, 0, 1};
+  PngLayout layout;
+  layout.width = 3;
+  layout.palette = {255, 0, 0, 0, 255, 0};
+  layout.transparency = {0, 0};  // not applied: palette pixels are opaque
+  layout.rows = {0, 1, 0, 1};
   zm_Image image;
-  ASSERT_EQ(load(image, makePng(spec)), ZM_IMAGE_FILE_OK);
+  ASSERT_EQ(load(image, makePng(layout)), ZM_IMAGE_FILE_OK);
   EXPECT_EQ(pixelOf(image, 0, 0), (std::vector<int>{0, 255, 0, 255}));
   EXPECT_EQ(pixelOf(image, 1, 0), (std::vector<int>{255, 0, 0, 255}));
-  spec.rows = {0, 1, 2, 0};
-  EXPECT_EQ(load(image, makePng(spec)), ZM_IMAGE_FILE_FORMAT_ERROR);
+  layout.rows = {0, 1, 2, 0};
+  EXPECT_EQ(load(image, makePng(layout)), ZM_IMAGE_FILE_FORMAT_ERROR);
 }
 
 TEST(zm_ImagePng, BrokenDataIsRefusedWithoutReadingPastIt) {
-  PngSpec spec;
-  spec.width = 2;
-  spec.height = 2;
-  spec.colorType = 2;
-  spec.rows = {0, 1, 2, 3, 4, 5, 6, 0, 7, 8, 9, 10, 11, 12};
-  Bytes good = makePng(spec);
+  PngLayout layout;
+  layout.width = 2;
+  layout.height = 2;
+  layout.colorType = 2;
+  layout.rows = {0, 1, 2, 3, 4, 5, 6, 0, 7, 8, 9, 10, 11, 12};
+  Bytes good = makePng(layout);
   ASSERT_EQ(load(*std::make_unique<zm_Image>(), good), ZM_IMAGE_FILE_OK);
   std::vector<Bytes> broken;
   for (std::size_t length : {std::size_t(0), std::size_t(3), std::size_t(8), std::size_t(20),
@@ -185,11 +185,11 @@ TEST(zm_ImagePng, BrokenDataIsRefusedWithoutReadingPastIt) {
   Bytes badCrc = good;
   badCrc[30] ^= 1;  // inside IHDR
   broken.push_back(badCrc);
-  PngSpec huge = spec;
+  PngLayout huge = layout;
   huge.width = 100000;
   huge.height = 100000;
   broken.push_back(makePng(huge));
-  PngSpec zeroWidth = spec;
+  PngLayout zeroWidth = layout;
   zeroWidth.width = 0;
   broken.push_back(makePng(zeroWidth));
   for (const Bytes& bytes : broken) {
