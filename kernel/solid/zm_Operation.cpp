@@ -132,6 +132,7 @@ bool zm_Operation::isFreeId(int32_t id) const {
 
 template bool zm_Operation::isFreeId<zm_Vertex>(int32_t) const;
 template bool zm_Operation::isFreeId<zm_Edge>(int32_t) const;
+template bool zm_Operation::isFreeId<zm_Loop>(int32_t) const;
 
 bool zm_Operation::areFreeHalfIds(int32_t a, int32_t b) const {
   return isFreeId<zm_Half>(a) && isFreeId<zm_Half>(b) && (a == -1 || a != b);

@@ -71,6 +71,24 @@ class zm_Operation : public zm_DrawCache {
   bool DeleteEdge3(zm_Edge* edge);
   bool deleteEdge(zm_Edge* edge);
 
+  // Loop operators: a face for a ring, its removal, cutting a face in two
+  // along a new edge and merging the faces on both sides of an edge.
+  zm_Loop* SetLoop(zm_Half* h, bool strict, zm_Loop* loop, int32_t id);
+  zm_Loop* SetLoop(zm_Half* h, int32_t id = -1);
+  bool deleteLoop(zm_Loop* loop);
+  zm_Edge* separateLoop(zm_Half* a, zm_Half* b, zm_Half* h3 = nullptr, zm_Half* h4 = nullptr,
+                        bool flagA = false, bool flagB = false, int32_t edgeId = -1,
+                        int32_t hId = -1, int32_t lId = -1, int32_t loopId = -1);
+  bool uniteLoop(zm_Edge* edge, zm_Half* h = nullptr);
+
+  // A new vertex into an edge, its removal, and all faces turned over.
+  zm_Vertex* separateEdge(zm_Edge* edge, bool sideFlag = false, bool leftFlag = false,
+                          bool loopFlagA = false, bool loopFlagB = false,
+                          const zm_Vector* position = nullptr, int32_t vertexId = -1,
+                          int32_t edgeId = -1, int32_t h1Id = -1, int32_t h2Id = -1);
+  bool uniteEdge(zm_Vertex* vertex);
+  void ReverseOrientation();
+
   // Queries; null or empty for a null argument.
   zm_Half* getOneHOnV(const zm_Vertex* v) const;
   zm_Edge* getOneEOnV(const zm_Vertex* v) const;
@@ -118,10 +136,22 @@ class zm_Operation : public zm_DrawCache {
   template <class Element>
   bool isFreeId(int32_t id) const;
   bool areFreeHalfIds(int32_t a, int32_t b) const;
+  // The ring from the half, following next halves, when every next links
+  // back and the walk comes back to the half; empty otherwise.
+  std::vector<zm_Half*> closedRingFrom(zm_Half* half) const;
+  // Whether the loop, given to every half of the ring, would lie on both
+  // sides of an edge.
+  bool wouldFaceItself(const std::vector<zm_Half*>& ring, const zm_Loop* loop) const;
 
   void record(zm_HistoryCommandCode code, std::initializer_list<int32_t> ints,
               std::initializer_list<bool> bools, std::initializer_list<zm_Vector> vecs);
   bool replay(const zm_HistoryCommand& command, bool undo);
+  struct ReplayArguments;
+  bool separateAgain(const ReplayArguments& a);
+  bool uniteAgain(const ReplayArguments& a);
+  bool splitAgain(const ReplayArguments& a);
+  bool joinAgain(const ReplayArguments& a);
+  bool joinAtVertex(zm_Vertex* vertex, bool keepFaces);
   void invalidateAround(zm_Vertex* vertex);
   void eraseWire(zm_Edge* edge, zm_Half* first, zm_Half* second);
 

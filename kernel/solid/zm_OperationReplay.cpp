@@ -5,10 +5,8 @@
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_Operation.h"
 
-namespace {
-
 // The arguments of one command.
-struct Arguments {
+struct zm_Operation::ReplayArguments {
   const zm_History& history;
   const zm_HistoryCommand& command;
   int32_t i(int k) const { return history.GetInt(command.getIntStart() + k); }
@@ -16,10 +14,61 @@ struct Arguments {
   zm_Vector v(int k) const { return history.GetVec(command.getVecStart() + k); }
 };
 
+namespace {
+
 zm_Half* nextOf(zm_Half* half) { return half != nullptr ? half->getNH() : nullptr; }
 zm_Vertex* startOf(zm_Half* half) { return half != nullptr ? half->getV() : nullptr; }
 
 }  // namespace
+
+// separateLoop again, as a redo of a separation or an undo of a union.
+bool zm_Operation::separateAgain(const ReplayArguments& a) {
+  zm_Half* h3 = a.i(6) == -1 ? nullptr : halfById(a.i(6));
+  zm_Half* h4 = a.i(7) == -1 ? nullptr : halfById(a.i(7));
+  return separateLoop(halfById(a.i(0)), halfById(a.i(1)), h3, h4, a.b(0), a.b(1), a.i(2), a.i(3),
+                      a.i(4), a.i(5)) != nullptr;
+}
+
+// The undo of a separation: the union, then the vertices at the new edge's
+// ends get back the one halves they had before.
+bool zm_Operation::uniteAgain(const ReplayArguments& a) {
+  zm_Vertex* p = startOf(halfById(a.i(3)));
+  zm_Vertex* q = startOf(halfById(a.i(4)));
+  if (!uniteLoop(edgeById(a.i(2)), halfById(a.i(8)))) {
+    return false;
+  }
+  if (a.b(0)) {
+    p->setOneH(halfById(a.i(9)));
+  }
+  if (a.b(1)) {
+    q->setOneH(halfById(a.i(10)));
+  }
+  return true;
+}
+
+bool zm_Operation::splitAgain(const ReplayArguments& a) {
+  const zm_Vector position = a.v(0);
+  return separateEdge(edgeById(a.i(0)), a.b(0), a.b(1), a.b(2), a.b(3), &position, a.i(1),
+                      a.i(2), a.i(3), a.i(4)) != nullptr;
+}
+
+// The undo of a split: the join (also where a face was smaller than a
+// triangle before), then the loops get back the one halves
+// they had before (the second first, in case both sides are one loop).
+bool zm_Operation::joinAgain(const ReplayArguments& a) {
+  zm_Loop* loopA = halfById(a.i(3)) != nullptr ? halfById(a.i(3))->getPL() : nullptr;
+  zm_Loop* loopB = halfById(a.i(4)) != nullptr ? halfById(a.i(4))->getPL() : nullptr;
+  if (!joinAtVertex(vertexById(a.i(1)), false)) {
+    return false;
+  }
+  if (a.b(3) && loopB != nullptr) {
+    loopB->setOneH(halfById(a.i(6)));
+  }
+  if (a.b(2) && loopA != nullptr) {
+    loopA->setOneH(halfById(a.i(5)));
+  }
+  return true;
+}
 
 bool zm_Operation::UndoCommand(const zm_HistoryCommand& command) { return replay(command, true); }
 
@@ -28,7 +77,7 @@ bool zm_Operation::RedoCommand(const zm_HistoryCommand& command) {
 }
 
 bool zm_Operation::replay(const zm_HistoryCommand& command, bool undo) {
-  const Arguments a{history_, command};
+  const ReplayArguments a{history_, command};
   // The makes of edges again, as a redo of a make or an undo of a delete.
   const auto makeEdge1 = [&] {
     return MakeEdge1(vertexById(a.i(0)), vertexById(a.i(1)), a.i(2), a.i(3), a.i(4)) != nullptr;
@@ -93,9 +142,24 @@ bool zm_Operation::replay(const zm_HistoryCommand& command, bool undo) {
     }
     case ZM_HISTORY_DELETE_EDGE3:
       return undo ? makeEdge3() : DeleteEdge3(edgeById(a.i(2)));
+    case ZM_HISTORY_SET_LOOP:
+    case ZM_HISTORY_DELETE_LOOP:
+      if (undo == (command.getCode() == ZM_HISTORY_SET_LOOP)) {
+        return deleteLoop(loopById(a.i(0)));
+      }
+      return SetLoop(halfById(a.i(1)), a.i(0)) != nullptr;
+    case ZM_HISTORY_SEPARATE_LOOP:
+      return undo ? uniteAgain(a) : separateAgain(a);
+    case ZM_HISTORY_UNITE_LOOP:
+      return undo ? separateAgain(a) : uniteLoop(edgeById(a.i(2)), halfById(a.i(8)));
+    case ZM_HISTORY_SEPARATE_EDGE:
+      return undo ? joinAgain(a) : splitAgain(a);
+    case ZM_HISTORY_UNITE_EDGE:
+      return undo ? splitAgain(a) : uniteEdge(vertexById(a.i(1)));
+    case ZM_HISTORY_REVERSE_ORIENTATION:
+      ReverseOrientation();
+      return true;
     default:
-      // The loop, edge-splitting and orientation commands have no replay
-      // here yet.
       zm_ReportError("zm_Operation", undo ? "UndoCommand" : "RedoCommand", 1,
                      zm_FormatString("Command Code Error. (%d)", command.getCode()));
       return false;

@@ -440,14 +440,14 @@ TEST(Operation, TessellationMode) {
   EXPECT_TRUE(body.loops[0]->isTesselated());
 }
 
-TEST(Operation, LoopCommandsHaveNoReplayYet) {
+TEST(Operation, UnknownCommandCodesHaveNoReplay) {
   Solid solid;
   zm_ReportCapture reports;
-  zm_HistoryCommand command(ZM_HISTORY_SET_LOOP);
+  zm_HistoryCommand command(17);
   EXPECT_FALSE(solid.UndoCommand(command));
   EXPECT_FALSE(solid.RedoCommand(zm_HistoryCommand(99)));
   EXPECT_EQ(reports.texts(),
-            (Texts{"zm_Operation::UndoCommand -- ErrorCode 1\nCommand Code Error. (10)",
+            (Texts{"zm_Operation::UndoCommand -- ErrorCode 1\nCommand Code Error. (17)",
                    "zm_Operation::RedoCommand -- ErrorCode 1\nCommand Code Error. (99)"}));
 }
 

@@ -18,6 +18,35 @@ bool listsExactly(const zm_DataBase& store, const List& list) {
   return listed == live;
 }
 
+// Every half with a loop lies in that loop's ring, and no loop lies on both
+// sides of an edge.
+std::string checkLoopSides(const zm_DataBase& store) {
+  std::string findings;
+  std::set<const zm_Half*> inRings;
+  for (const zm_Loop* l = store.nextLoop(nullptr); l != nullptr; l = store.nextLoop(l)) {
+    const zm_Half* walk = l->getOneH();
+    for (int steps = 0; walk != nullptr && steps <= store.halfCount(); ++steps) {
+      inRings.insert(walk);
+      walk = walk->getNH();
+      if (walk == l->getOneH()) {
+        break;
+      }
+    }
+  }
+  for (const zm_Half* h = store.nextHalf(nullptr); h != nullptr; h = store.nextHalf(h)) {
+    if (h->getPL() != nullptr && inRings.count(h) == 0) {
+      findings += "half " + std::to_string(h->getID()) + ": not in its loop's ring\n";
+    }
+  }
+  for (const zm_Edge* e = store.nextEdge(nullptr); e != nullptr; e = store.nextEdge(e)) {
+    if (e->getLH() != nullptr && e->getRH() != nullptr && e->getLH()->getPL() != nullptr &&
+        e->getLH()->getPL() == e->getRH()->getPL()) {
+      findings += "edge " + std::to_string(e->getID()) + ": one loop on both sides\n";
+    }
+  }
+  return findings;
+}
+
 }  // namespace
 
 std::string zm_CheckSolid(const zm_Operation& solid) {
@@ -56,6 +85,7 @@ std::string zm_CheckSolid(const zm_Operation& solid) {
       findings += name + "ring does not close\n";
     }
   }
+  findings += checkLoopSides(store);
   const zm_DrawCache& cache = solid;
   if (!listsExactly<zm_Vertex>(store, cache.getVertexCache())) {
     findings += "vertex list differs from the live vertices\n";

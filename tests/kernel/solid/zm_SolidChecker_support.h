@@ -8,7 +8,8 @@
 // findings (empty when sound): the store's own checks (which also report to
 // the error log); every link leads to a live element; every half is its
 // edge's left or right half, its next starts where its mate starts, and its
-// ring closes; the draw lists hold exactly the live vertices, edges and
+// ring closes; a half with a loop lies in its loop's ring, and no loop lies
+// on both sides of an edge; the draw lists hold exactly the live vertices, edges and
 // loops, each once.
 std::string zm_CheckSolid(const zm_Operation& solid);
 
