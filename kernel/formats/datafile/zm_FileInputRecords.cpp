@@ -1,10 +1,12 @@
 // The element records of a topology file, in both forms. Each record step
 // reads one record of the slot whose id it expects and checks what can be
 // checked of the record alone: its tag and id (text), that all its numbers
-// are there, a material mode that fits a byte and links that could name an
-// element of their table. Whether the links make a sound solid is checked
+// are there, a material mode that fits a byte, finite reals and links that
+// could name an element of their table. Whether the links make a sound solid is checked
 // once the whole file is read.
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/formats/datafile/zm_DataFileFormat.h"
@@ -23,6 +25,16 @@ const char* const dataErrors[4] = {"VertexData Error", "HalfData Error", "EdgeDa
 const char* const tagErrors[4] = {"vTag Error", "hTag Error", "eTag Error", "lTag Error"};
 
 bool isModeByte(int32_t mode) { return mode >= 0 && mode <= 255; }
+
+// The text form cannot spell an infinite or undefined number, and the
+// geometry built on positions (normals, tessellation grids) needs finite
+// ones: the binary form is held to the same.
+bool areFinite(std::initializer_list<double> values) {
+  for (double value : values) {
+    if (!std::isfinite(value)) return false;
+  }
+  return true;
+}
 
 // Room for the records a stream shows it can hold, so that a huge count in
 // a short or unmeasured file allocates nothing ahead.
@@ -96,7 +108,10 @@ bool zm_FileInput::readVertex(int mode, std::FILE* stream, int32_t id, zm_DataFi
     r.z = source.getDouble();
     if (sizeFlag_) r.drawSize = source.getDouble();
   }
-  if (!isModeByte(r.materialMode) || !file->isLinkInRange(halfKind, r.oneHalf)) return false;
+  if (!isModeByte(r.materialMode) || !file->isLinkInRange(halfKind, r.oneHalf) ||
+      !areFinite({r.x, r.y, r.z, r.drawSize})) {
+    return false;
+  }
   file->vertices.push_back(r);
   return true;
 }
@@ -151,7 +166,7 @@ bool zm_FileInput::readEdge(int mode, std::FILE* stream, int32_t id, zm_DataFile
     if (sizeFlag_) r.drawWidth = source.getDouble();
   }
   if (!isModeByte(r.materialMode) || !file->isLinkInRange(halfKind, r.left) ||
-      !file->isLinkInRange(halfKind, r.right)) {
+      !file->isLinkInRange(halfKind, r.right) || !areFinite({r.drawWidth})) {
     return false;
   }
   file->edges.push_back(r);

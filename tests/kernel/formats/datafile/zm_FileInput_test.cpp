@@ -264,6 +264,10 @@ TEST(FileInput, MalformedBinaryFilesFail) {
   ASSERT_TRUE(save(saved, folder.path("sized"), 1, true));
   ASSERT_TRUE(save(saved, folder.path("plain"), 1, false));
   const std::string sized = zm_ReadWholeFile(folder.path("sized"));
+  auto withNaN = [](std::string bytes, std::size_t at) {
+    for (int i = 0; i < 8; ++i) bytes[at + i] = static_cast<char>(0xFF);
+    return bytes;
+  };
   auto withInt = [](std::string bytes, std::size_t at, int32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
     return bytes;
@@ -283,6 +287,8 @@ TEST(FileInput, MalformedBinaryFilesFail) {
       {"huge vertex count", withInt(sized, counts, 0x7FFFFFFF), true},
       {"negative half count", withInt(sized, counts + 4, -2), true},
       {"negative freed count", withInt(sized, sized.size() - 12, -1), true},  // the last pool
+      {"undefined coordinate", withNaN(sized, counts + 20 + 12), true},
+      {"undefined draw size", withNaN(sized, counts + 20 + 36), true},
   };
   for (const Case& c : cases) {
     zm_WriteWholeFile(folder.path("bad"), c.bytes);
