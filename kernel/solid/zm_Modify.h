@@ -103,6 +103,32 @@ class zm_Modify : public zm_Operation {
   void setConeRadius(double radius);
   void setConeHeight(double height);
 
+  // Vertex removal and edge contraction (zm_ModifyContract.cpp), built from
+  // the recording operators: with the history mode on, each step is a
+  // command, and a mark after them makes them one undo step.
+  //
+  // Whether the edge of a face ring's half may be collapsed there without
+  // gluing two faces back to back: false for null and for a ring of two;
+  // else the faces across the sides next to and before h must not meet in
+  // one edge at the far corner.
+  bool isContractableHalf(const zm_Half* half) const;
+  // Both halves pass (or have no loop) and both ends have more than two
+  // edges.
+  bool isContractable(const zm_Edge* edge) const;
+  // Pre: a live vertex whose neighbours all have three edges or more (else
+  // null, nothing changed). Post: the vertex, its edges and its faces are
+  // gone and the hole is one new face, which is returned. A refusal of an
+  // operator on the way returns null with the steps done so far kept.
+  zm_Loop* removeVertexAndFill(zm_Vertex* vertex);
+  // Pre: a live edge with a face on each side that isContractable allows,
+  // and whose far end's neighbours keep three edges or more once the edge
+  // is gone (else false, nothing changed). Post: the far end (the left
+  // half's start) is gone, its neighbours are joined to the near end, which
+  // moves to the position (the edge's midpoint without one). A refusal of an
+  // operator on the way returns false with the steps done so far kept.
+  bool ContractEdge(zm_Edge* edge, const zm_Vector& position);
+  bool ContractEdge(zm_Edge* edge);
+
  protected:
   // Empties the store, the draw lists and the undo history; the history
   // mode stays as it was.
@@ -115,5 +141,6 @@ class zm_Modify : public zm_Operation {
   void scaleBox(const double factors[3], const double sizes[3]);
   bool hasVertices(int64_t first, int64_t last) const;
   void moveRim(int64_t firstId, int64_t count, double radius, double z);
+  bool keepsNeighboursAfterUnion(const zm_Edge* edge) const;
   zm_Loop* polygonFailed(int code, const char* message);
 };
