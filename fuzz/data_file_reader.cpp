@@ -4,7 +4,7 @@
 //   bit 0  size flag          bit 1  palette instead of topology
 //   bit 2  from a stream      bit 3  binary (stream reads only)
 //   bit 4  skip a header first (stream palette reads only)
-// A load either fails or gives a solid whose
+// A load either fails, leaving the solid empty, or gives a solid whose
 // every ring and fan walks back to its start and which saves and loads again
 // to an equal solid.
 
@@ -19,7 +19,7 @@
 #include "kernel/core/zm_MatAdmin.h"
 #include "kernel/formats/datafile/zm_DataFileWriter.h"
 #include "kernel/formats/datafile/zm_FileInput.h"
-#include "kernel/solid/zm_DataBase.h"
+#include "kernel/solid/zm_Solid.h"
 
 namespace {
 
@@ -69,44 +69,41 @@ void walkRingsAndFans(const zm_DataBase& store) {
   }
 }
 
-// Saves the store in the binary form and loads it back: the same solid.
-void saveAndReload(zm_DataBase& store, bool sizes) {
+// Saves the solid in the binary form (the writer always stores sizes) and
+// loads it back: the same solid.
+void saveAndReload(zm_Solid& solid) {
   std::FILE* stream = std::tmpfile();
   require(stream != nullptr);
-  zm_DataFileWriter writer;
-  writer.setDataBase(&store);
-  writer.setSizeFlag(sizes);
-  require(writer.writeFile(stream, 1));
+  require(solid.saveDataFile(stream, 1));
   std::rewind(stream);
-  zm_DataBase again;
-  zm_FileInput reader;
-  reader.setDataBase(&again);
-  reader.setSizeFlag(sizes);
-  require(reader.readFile(stream, 1));
-  require(again.compare(store));
+  zm_Solid again;
+  require(again.loadDataFile(stream, 1, true));
+  require(again.compare(solid));
   std::fclose(stream);
 }
 
 void readTopology(const MemoryFile& file, unsigned options) {
   const bool sizes = (options & 1) != 0;
-  zm_DataBase store;
-  store.newVertex();
-  zm_FileInput reader;
-  reader.setDataBase(&store);
-  reader.setSizeFlag(sizes);
+  zm_Solid solid;
+  solid.MakeVertex(zm_Vector(1, 2, 3));
   bool read = false;
   if (options & 4) {
     std::FILE* stream = std::fopen(file.path().c_str(), "rb");
     require(stream != nullptr);
-    read = reader.readFile(stream, (options & 8) ? 1 : 0);
+    read = solid.loadDataFile(stream, (options & 8) ? 1 : 0, sizes);
     std::fclose(stream);
   } else {
-    read = reader.readFile(file.path());
+    read = solid.loadDataFile(file.path(), sizes);
   }
-  if (!read) return;
-  require(store.checkAll());
+  const zm_DataBase& store = *solid.getDataBase();
+  if (!read) {
+    require(store.vertexCount() == 0 && store.halfCount() == 0 && store.edgeCount() == 0 &&
+            store.loopCount() == 0);
+    return;
+  }
+  require(solid.checkData());
   walkRingsAndFans(store);
-  saveAndReload(store, sizes);
+  saveAndReload(solid);
 }
 
 void readPalette(const MemoryFile& file, unsigned options) {
