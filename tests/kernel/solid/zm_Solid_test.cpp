@@ -9,6 +9,7 @@
 
 #include "kernel/core/zm_ObjectType.h"
 #include "kernel/core/zm_ReportCapture_support.h"
+#include "kernel/formats/datafile/zm_DataFileWriter.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 #include "kernel/solid/zm_Line.h"
 #include "kernel/solid/zm_SolidChecker_support.h"
@@ -171,6 +172,48 @@ TEST(Solid, DataFileRoundTripsByNameAndStream) {
   missing.MakeVertex(zm_Vector());
   EXPECT_FALSE(missing.loadDataFile(tempPath("no such file"), true));
   EXPECT_EQ(elementCount(missing), 0);
+}
+
+TEST(Solid, PrimitiveRoundTripsInBothFormsWithAndWithoutSizes) {
+  zm_Solid saved;
+  saved.makeSphere(3, 2.5);
+  saved.vertexById(4)->setDrawSize(3);
+  const std::string path = tempPath("sphere");
+  for (int mode : {0, 1}) {
+    zm_Solid loaded;
+    ASSERT_TRUE(saved.saveDataFile(path, mode));
+    ASSERT_TRUE(loaded.loadDataFile(path, true));
+    EXPECT_EQ(loaded.vertexById(4)->getDrawSize(), 3.0);
+    if (mode == 1) {
+      EXPECT_TRUE(loaded.compare(saved));
+    } else {
+      // Six digits: the links are the same, the positions close.
+      EXPECT_EQ(loaded.loopCount(), saved.loopCount());
+      for (const zm_Vertex* v = saved.nextVertex(nullptr); v; v = saved.nextVertex(v)) {
+        const zm_Vertex* w = loaded.vertexById(v->getID());
+        ASSERT_NE(w, nullptr);
+        EXPECT_NEAR(w->getPos().x, v->getPos().x, 1e-5);
+        EXPECT_NEAR(w->getPos().z, v->getPos().z, 1e-5);
+        EXPECT_EQ(zm_IdOf(w->getOneH()), zm_IdOf(v->getOneH()));
+      }
+      for (const zm_Half* h = saved.nextHalf(nullptr); h; h = saved.nextHalf(h)) {
+        EXPECT_TRUE(h->isEqual(loaded.halfById(h->getID())));
+      }
+    }
+    EXPECT_EQ(zm_CheckSolid(loaded), "");
+  }
+  // Written without sizes: a text file still loads, its sizes -1.
+  zm_Solid loaded;
+  std::FILE* stream = std::tmpfile();
+  zm_DataFileWriter writer;
+  writer.setDataBase(saved.getDataBase());
+  writer.setSizeFlag(false);
+  ASSERT_TRUE(writer.writeFile(stream, 0));
+  std::rewind(stream);
+  ASSERT_TRUE(loaded.loadDataFile(stream, 0, true));
+  EXPECT_EQ(loaded.vertexById(4)->getDrawSize(), -1.0);
+  std::fclose(stream);
+  std::remove(path.c_str());
 }
 
 TEST(Solid, CloseUndefLoopsClosesOpenBoundaries) {

@@ -1,4 +1,5 @@
 #include "kernel/formats/datafile/zm_DataFileWriter.h"
+#include "kernel/formats/datafile/zm_FileInput.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -206,4 +207,49 @@ TEST(DataFileWriter, PaletteTextHasTheCurrentMaterialFirst) {
   EXPECT_NE(text.find("\tdiff\t1\t0\t0\n"), std::string::npos);
   ASSERT_TRUE(writer.writeMatFile(folder.path("bin"), 1));
   EXPECT_EQ(zm_ReadWholeFile(folder.path("bin")).size(), 16u + 8u + 4u * 56u);
+}
+
+// A binary file put together by hand, field by field, loads as it says: a
+// wire edge from (0.5, -2, 8) to (1, 0, 0) with a size, a width, materials
+// and a freed vertex id.
+TEST(DataFileWriter, HandBuiltBinaryFileLoads) {
+  zm_TempFolder folder;
+  std::string bytes = le32(0x0556B00B) + le32(2) + le32(0) + le32(0);
+  bytes += le32(3) + le32(2) + le32(1) + le32(0) + le32(0);
+  bytes += le32(4) + le32(2) + le32(1) + le64(0.5) + le64(-2) + le64(8) + le64(1.5);
+  bytes += le32(-1) + le32(1) + le32(2) + le64(1) + le64(0) + le64(0) + le64(-1);
+  bytes += le32(-1) + le32(1) + le32(-1) + le64(9) + le64(9) + le64(9) + le64(-1);
+  bytes += le32(1) + le32(2) + le32(2) + le32(-1);
+  bytes += le32(2) + le32(1) + le32(1) + le32(-1);
+  bytes += le32(7) + le32(3) + le32(2) + le32(1) + le64(3);
+  bytes += le32(1) + le32(3) + le32(3);
+  bytes += le32(0) + le32(2) + le32(0) + le32(1) + le32(0) + le32(0);
+  zm_WriteWholeFile(folder.path("hand"), bytes);
+  zm_DataBase store;
+  zm_FileInput reader;
+  reader.setDataBase(&store);
+  ASSERT_TRUE(reader.readFile(folder.path("hand")));
+  EXPECT_EQ(store.vertexCount(), 2);
+  const zm_Vertex* a = store.vertexById(1);
+  EXPECT_EQ(a->getPos().y, -2.0);
+  EXPECT_EQ(a->getDrawSize(), 1.5);
+  EXPECT_EQ(a->getMaterialID(), 4);
+  EXPECT_EQ(a->getMaterialMode(), 2);
+  const zm_Edge* e = store.edgeById(1);
+  EXPECT_EQ(e->getLH(), store.halfById(2));
+  EXPECT_EQ(e->getRH(), store.halfById(1));
+  EXPECT_EQ(e->getDrawWidth(), 3.0);
+  EXPECT_EQ(e->getMaterialID(), 7);
+  EXPECT_EQ(store.halfById(2)->getPE(), e);
+  EXPECT_EQ(store.newVertex()->getID(), 3);
+  // Written again, the same bytes but the dead slot's values, which a load
+  // does not apply.
+  zm_DataFileWriter writer;
+  writer.setDataBase(&store);
+  store.eraseVertex(3);
+  ASSERT_TRUE(writer.writeFile(folder.path("again"), 1));
+  const std::string again = zm_ReadWholeFile(folder.path("again"));
+  ASSERT_EQ(again.size(), bytes.size());
+  EXPECT_EQ(again.substr(0, 36 + 2 * 44), bytes.substr(0, 36 + 2 * 44));
+  EXPECT_EQ(again.substr(36 + 3 * 44), bytes.substr(36 + 3 * 44));
 }
