@@ -4,13 +4,13 @@
 // freed ids, the soundness of every link, ring and fan, the store's own
 // checks and the draw lists. Each row reports its throughput in MB/s of file.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "kernel/solid/zm_Solid.h"
@@ -95,5 +95,17 @@ void BM_Read(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Write)->Arg(0)->Arg(1)->ArgName("binary")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Read)->Arg(0)->Arg(1)->ArgName("binary")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Write)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("binary")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(BM_Read)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("binary")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();

@@ -32,8 +32,9 @@ void zm_Modify::makeBox(double x, double y, double z) {
                                   {1, 1, -1}, {-1, 1, -1}, {1, -1, -1}, {-1, -1, -1}};
   std::vector<zm_Vector> positions;
   for (const int* s : signs) positions.emplace_back(0.5 * s[0] * x, 0.5 * s[1] * y, 0.5 * s[2] * z);
-  buildPrimitive(positions, {{1, 2, 4, 3}, {5, 7, 8, 6}, {3, 7, 5, 1},
-                             {2, 6, 8, 4}, {1, 5, 6, 2}, {3, 4, 8, 7}});
+  buildPrimitive(
+      positions,
+      {{1, 2, 4, 3}, {5, 7, 8, 6}, {3, 7, 5, 1}, {2, 6, 8, 4}, {1, 5, 6, 2}, {3, 4, 8, 7}});
 }
 
 void zm_Modify::makeCircle(int divide, double radius) {

@@ -71,9 +71,7 @@ void zm_Solid::copyFrom(const zm_Solid& other) {
   makeAllCaches();
 }
 
-bool zm_Solid::compare(const zm_Solid& other) const {
-  return dataBase_->compare(*other.dataBase_);
-}
+bool zm_Solid::compare(const zm_Solid& other) const { return dataBase_->compare(*other.dataBase_); }
 
 bool zm_Solid::saveDataFile(std::string fileName, int mode) {
   zm_DataFileWriter writer;

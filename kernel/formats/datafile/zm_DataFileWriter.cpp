@@ -208,8 +208,8 @@ bool zm_DataFileWriter::writeMatSection(int mode, std::FILE* stream) {
 }
 
 bool zm_DataFileWriter::writeMaterial(int mode, std::FILE* stream, const zm_Material& material) {
-  const zm_Color* colors[4] = {material.getAmbient(), material.getDiffuse(),
-                               material.getSpecular(), material.getEmission()};
+  const zm_Color* colors[4] = {material.getAmbient(), material.getDiffuse(), material.getSpecular(),
+                               material.getEmission()};
   if (mode == zm_DataFile::textMode) {
     static const char* const names[4] = {"amb", "diff", "spec", "emis"};
     std::fprintf(stream, "\talpha\t%g\n", static_cast<double>(material.getAlpha()));

@@ -40,8 +40,9 @@ int zm_FileInput::detectFileType(std::string fileName) {
   std::fclose(file);
   if (!read) return 2;
   std::string text(line);
-  text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }),
-             text.end());
+  text.erase(
+      std::remove_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }),
+      text.end());
   return text == zm_DataFile::textSignature ? 0 : 2;
 }
 
@@ -68,8 +69,8 @@ bool zm_FileInput::readWholeFile(const std::string& fileName, bool palette) {
   if (!zm_DataFile::isMode(mode)) return false;
   std::FILE* file = std::fopen(fileName.c_str(), mode == zm_DataFile::textMode ? "r" : "rb");
   if (!file) return false;
-  const bool read = palette ? readMatSection(mode, file, true, true)
-                            : readBody(mode, file, true, true);
+  const bool read =
+      palette ? readMatSection(mode, file, true, true) : readBody(mode, file, true, true);
   std::fclose(file);
   return read;
 }

@@ -1,5 +1,4 @@
 #include "kernel/formats/datafile/zm_DataFileWriter.h"
-#include "kernel/formats/datafile/zm_FileInput.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -11,6 +10,7 @@
 
 #include "kernel/core/zm_MatAdmin.h"
 #include "kernel/formats/datafile/zm_DataFileTest_support.h"
+#include "kernel/formats/datafile/zm_FileInput.h"
 #include "kernel/solid/zm_DataBase.h"
 
 namespace {
@@ -18,7 +18,8 @@ namespace {
 // Little-endian bytes of the values, as the binary form stores them.
 std::string le32(int32_t value) {
   std::string bytes;
-  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF));
+  for (int i = 0; i < 4; ++i)
+    bytes.push_back(static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF));
   return bytes;
 }
 std::string le64(double value) {

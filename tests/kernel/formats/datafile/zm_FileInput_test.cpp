@@ -186,8 +186,10 @@ TEST(FileInput, MalformedFilesFailAndLeaveTheStoreEmpty) {
       {"vertex section missing", "vData\n", "", "ErrorCode 1\nvTag Error"},
       {"half section in lower case", "hData", "hdata", "ErrorCode 3\nhTag Error"},
       {"wrong half tag", "\th\t2\t", "\tx\t2\t", "ErrorCode 4\nHalfData Error"},
-      {"dangling link", "\th\t1\t1\t2\t2\t-1", "\th\t1\t1\t3\t2\t-1", "ErrorCode 4\nHalfData Error"},
-      {"link to loop 0", "\th\t1\t1\t2\t2\t-1", "\th\t1\t1\t2\t2\t0", "ErrorCode 4\nHalfData Error"},
+      {"dangling link", "\th\t1\t1\t2\t2\t-1", "\th\t1\t1\t3\t2\t-1",
+       "ErrorCode 4\nHalfData Error"},
+      {"link to loop 0", "\th\t1\t1\t2\t2\t-1", "\th\t1\t1\t2\t2\t0",
+       "ErrorCode 4\nHalfData Error"},
       {"edge section missing", "eData\n", "", "ErrorCode 5\neTag Error"},
       {"edge short of numbers", "\te\t1\t-1\t1\t2\t1 -1", "\te\t1\t-1\t1\t2",
        "ErrorCode 6\nEdgeData Error"},
@@ -214,7 +216,8 @@ TEST(FileInput, MalformedFilesFailAndLeaveTheStoreEmpty) {
     std::string text = replaced(wireText, c.from, c.to);
     if (std::string(c.name) == "half of a dead edge only") {
       text = replaced(text, "eadmin\n\t0\t1\n", "eadmin\n\t1\t2\n\t\t1\n");
-      text = replaced(text, "\te\t1\t-1\t1\t2\t1 -1\n", "\te\t1\t-1\t1\t2\t1 -1\n\te\t-1\t-1\t1\t-1\t-1 -1\n");
+      text = replaced(text, "\te\t1\t-1\t1\t2\t1 -1\n",
+                      "\te\t1\t-1\t1\t2\t1 -1\n\te\t-1\t-1\t1\t-1\t-1 -1\n");
     }
     zm_ReportCapture capture;
     zm_DataBase store;
@@ -236,7 +239,8 @@ TEST(FileInput, RecordIdsOfMinusOneAndDeadEdgesWithoutHalves) {
   EXPECT_EQ(store.vertexById(2)->getPos().x, 1.0);
   // A dead edge slot written with no halves loads and stays free.
   std::string text = replaced(wireText, "num\t3\t2\t1\t0", "num\t3\t2\t2\t0");
-  text = replaced(text, "\te\t1\t-1\t1\t2\t1 -1\n", "\te\t-1\t-1\t1\t-1\t-1 -1\n\te\t2\t-1\t1\t2\t1 -1\n");
+  text = replaced(text, "\te\t1\t-1\t1\t2\t1 -1\n",
+                  "\te\t-1\t-1\t1\t-1\t-1 -1\n\te\t2\t-1\t1\t2\t1 -1\n");
   text = replaced(text, "eadmin\n\t0\t1\n", "eadmin\n\t1\t2\n\t\t1\n");
   ASSERT_TRUE(loadText(store, folder, text));
   EXPECT_EQ(store.edgeCount(), 1);
@@ -269,7 +273,8 @@ TEST(FileInput, MalformedBinaryFilesFail) {
     return bytes;
   };
   auto withInt = [](std::string bytes, std::size_t at, int32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+      bytes[at + i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
     return bytes;
   };
   struct Case {
