@@ -127,3 +127,19 @@ void zm_IdPool::copyFrom(const zm_IdPool& other) {
   stale_ = other.stale_;
   used_ = other.used_;
 }
+
+std::vector<int32_t> zm_IdPool::getFreedIds() const {
+  // As compactFreed keeps them: walking from the back, the first entry met
+  // of a freed id is its newest, the one that counts.
+  std::vector<unsigned char> seen(used_.size(), 0);
+  std::vector<int32_t> ids;
+  ids.reserve(freed_.size() - stale_);
+  for (auto it = freed_.rbegin(); it != freed_.rend(); ++it) {
+    const std::size_t at = slot(*it);
+    if (used_[at] == 0 && seen[at] == 0) {
+      seen[at] = 1;
+      ids.push_back(*it);
+    }
+  }
+  return std::vector<int32_t>(ids.rbegin(), ids.rend());
+}

@@ -41,6 +41,13 @@ class zm_IdPool {
   void resize(int32_t n);
   void copyFrom(const zm_IdPool& other);
 
+  // The freed ids in the order they were freed, oldest first (the last one
+  // is what newId hands out next), each once.
+  std::vector<int32_t> getFreedIds() const;
+  // How many ids were ever handed out since the last reset: the length of
+  // the in-use table, freed ids included.
+  int32_t getIssuedCount() const { return static_cast<int32_t>(int64_t{last_} - first_ + 1); }
+
  private:
   bool inRange(int32_t id) const { return id >= first_ && id <= last_; }
   std::size_t slot(int32_t id) const { return static_cast<std::size_t>(int64_t{id} - first_); }

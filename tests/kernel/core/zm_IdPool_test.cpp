@@ -178,3 +178,20 @@ TEST(IdPool, CopyKeepsTheFreedOrder) {
 }
 
 }  // namespace
+
+TEST(IdPool, FreedIdsListOldestFirstWithoutReservedOnes) {
+  zm_IdPool pool(1);
+  take(pool, 6);
+  for (int32_t id : {4, 2, 6, 5}) {
+    EXPECT_TRUE(pool.eraseId(id));
+  }
+  EXPECT_TRUE(pool.reserveId(2));  // leaves a stale entry behind
+  EXPECT_TRUE(pool.eraseId(2));    // freed again: now the newest
+  EXPECT_TRUE(pool.reserveId(6));
+  EXPECT_EQ(pool.getFreedIds(), (std::vector<int32_t>{4, 5, 2}));
+  EXPECT_EQ(pool.getIssuedCount(), 6);
+  EXPECT_EQ(pool.peekNewId(), 2);
+  pool.init(1);
+  EXPECT_TRUE(pool.getFreedIds().empty());
+  EXPECT_EQ(pool.getIssuedCount(), 0);
+}

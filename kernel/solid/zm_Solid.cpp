@@ -1,0 +1,115 @@
+#include "kernel/solid/zm_Solid.h"
+
+#include <utility>
+
+#include "kernel/core/zm_ObjectType.h"
+#include "kernel/formats/datafile/zm_DataFileWriter.h"
+#include "kernel/formats/datafile/zm_FileInput.h"
+#include "kernel/formats/smf/zm_SMFParser.h"
+
+zm_Solid::zm_Solid() : dataBase_(new zm_DataBase), palette_(new zm_MatAdmin) {
+  setObjectType(ZM_SOLID);
+  setDataBase(dataBase_);
+  setPalette(palette_);
+}
+
+zm_Solid::~zm_Solid() {
+  // The layers above only point at the store; nothing walks it from here on.
+  setDataBase(nullptr);
+  delete dataBase_;
+  setPalette(nullptr);
+  delete palette_;
+}
+
+bool zm_Solid::readSMFFile(std::string fileName) {
+  zm_SMFParser parser;
+  parser.setTarget(this);
+  clearCache();
+  return parser.readFile(fileName);
+}
+
+bool zm_Solid::readVRMLFile(std::string, bool, bool) { return false; }
+bool zm_Solid::readSTLFile(std::string, bool, double) { return false; }
+bool zm_Solid::readHRCFile(std::string) { return false; }
+bool zm_Solid::read3DCFile(std::string, bool) { return false; }
+bool zm_Solid::readDXFFile(std::string, bool) { return false; }
+
+bool zm_Solid::readMQOFile(std::string fileName, std::string objectName, bool checkFlag,
+                           bool splitByTexCoord, bool useMaterial) {
+  return readMQOFileFiltered(std::move(fileName), std::move(objectName), -1, checkFlag,
+                             splitByTexCoord, useMaterial);
+}
+
+bool zm_Solid::readMQOFileFiltered(std::string, std::string, int, bool, bool, bool) {
+  return false;
+}
+
+bool zm_Solid::loadD3DX(std::string, std::string, int, bool) { return false; }
+
+bool zm_Solid::loadD3DX(std::string fileName, std::string objectName, bool checkFlag) {
+  return loadD3DX(std::move(fileName), std::move(objectName), -1, checkFlag);
+}
+
+bool zm_Solid::writeVRMLAnimationFile(std::string, const std::vector<double>*,
+                                      const std::vector<zm_Vector>*, const zm_Material*, bool) {
+  return false;
+}
+bool zm_Solid::writeVRMLFile(std::string, const zm_Material*, bool) { return false; }
+bool zm_Solid::writeSTLFile(std::string) { return false; }
+bool zm_Solid::writeDXFFile(std::string, bool) { return false; }
+
+void zm_Solid::clearData(bool clearPaletteToo) {
+  clearSolid();
+  clearAttributes();
+  if (clearPaletteToo) clearPalette();
+}
+
+void zm_Solid::copyFrom(const zm_Solid& other) {
+  if (&other == this) return;
+  clearSolid();
+  dataBase_->copyFrom(*other.dataBase_);
+  makeAllCaches();
+}
+
+bool zm_Solid::compare(const zm_Solid& other) const { return dataBase_->compare(*other.dataBase_); }
+
+bool zm_Solid::saveDataFile(std::string fileName, int mode) {
+  zm_DataFileWriter writer;
+  writer.setDataBase(dataBase_);
+  return writer.writeFile(std::move(fileName), mode);
+}
+
+bool zm_Solid::saveDataFile(std::FILE* stream, int mode) {
+  zm_DataFileWriter writer;
+  writer.setDataBase(dataBase_);
+  return writer.writeFile(stream, mode);
+}
+
+bool zm_Solid::loadDataFile(std::string fileName, bool sizeFlag) {
+  clearSolid();
+  zm_FileInput reader;
+  reader.setDataBase(dataBase_);
+  reader.setSizeFlag(sizeFlag);
+  return finishLoad(reader.readFile(std::move(fileName)));
+}
+
+bool zm_Solid::loadDataFile(std::FILE* stream, int mode, bool sizeFlag) {
+  clearSolid();
+  zm_FileInput reader;
+  reader.setDataBase(dataBase_);
+  reader.setSizeFlag(sizeFlag);
+  return finishLoad(reader.readFile(stream, mode));
+}
+
+// The draw lists are made at once: an operator run on the loaded solid
+// would otherwise start a list that the renderer takes for complete.
+bool zm_Solid::finishLoad(bool loaded) {
+  if (!loaded) {
+    clearAll();
+    return false;
+  }
+  makeAllCaches();
+  return true;
+}
+
+void zm_Solid::printPalette(const std::string& tag) const { palette_->Print(0, tag); }

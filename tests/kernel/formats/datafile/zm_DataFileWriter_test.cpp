@@ -1,0 +1,256 @@
+#include "kernel/formats/datafile/zm_DataFileWriter.h"
+
+#include <gtest/gtest.h>
+#include <locale.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "kernel/core/zm_MatAdmin.h"
+#include "kernel/formats/datafile/zm_DataFileTest_support.h"
+#include "kernel/formats/datafile/zm_FileInput.h"
+#include "kernel/solid/zm_DataBase.h"
+
+namespace {
+
+// Little-endian bytes of the values, as the binary form stores them.
+std::string le32(int32_t value) {
+  std::string bytes;
+  for (int i = 0; i < 4; ++i)
+    bytes.push_back(static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF));
+  return bytes;
+}
+std::string le64(double value) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, 8);
+  std::string bytes;
+  for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+  return bytes;
+}
+
+std::string writeToFile(zm_DataFileWriter& writer, const zm_TempFolder& folder, int mode) {
+  const std::string path = folder.path("out");
+  EXPECT_TRUE(writer.writeFile(path, mode));
+  return zm_ReadWholeFile(path);
+}
+
+const char* const emptyText =
+    "$ZM_DATA_FILE$\n$VER: 2 0 0 $\nnum\t0\t0\t0\t0\nvData\nhData\neData\nlData\n"
+    "vadmin\n\t0\t0\nhadmin\n\t0\t0\neadmin\n\t0\t0\nladmin\n\t0\t0\n";
+
+}  // namespace
+
+TEST(DataFileWriter, EmptyStoreInText) {
+  zm_TempFolder folder;
+  zm_DataBase store;
+  zm_DataFileWriter writer;
+  writer.setDataBase(&store);
+  EXPECT_EQ(writeToFile(writer, folder, 0), emptyText);
+}
+
+TEST(DataFileWriter, VertexLineWithAndWithoutSize) {
+  zm_TempFolder folder;
+  zm_DataBase store;
+  store.newVertex()->setPos(zm_Vector(0.1, 2, -3));
+  zm_DataFileWriter writer;
+  writer.setDataBase(&store);
+  EXPECT_NE(writeToFile(writer, folder, 0).find("\tv\t1\t-1\t1\t-1\t0.1 2 -3 -1\n"),
+            std::string::npos);
+  writer.setSizeFlag(false);
+  EXPECT_NE(writeToFile(writer, folder, 0).find("\tv\t1\t-1\t1\t-1\t0.1 2 -3\n"),
+            std::string::npos);
+}
+
+TEST(DataFileWriter, TextKeepsSixDigitsAndAPointInAnyLocale) {
+  zm_TempFolder folder;
+  zm_DataBase store;
+  store.newVertex()->setPos(zm_Vector(1234567, 0.5, 1.0 / 3.0));
+  zm_DataFileWriter writer;
+  writer.setDataBase(&store);
+  // A locale with a decimal comma, when the machine has one, must not leak in.
+  const char* previous = setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = previous ? previous : "C";
+  setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  const std::string text = writeToFile(writer, folder, 0);
+  setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_NE(text.find("\t1.23457e+06 0.5 0.333333 -1\n"), std::string::npos) << text;
+}
+
+TEST(DataFileWriter, DeletedSlotsStayWithFreedIds) {
+  zm_TempFolder folder;
+  zm_DataBase store;
+  store.newVertex()->setPos(zm_Vector(1, 1, 1));
+  store.newVertex()->setPos(zm_Vector(2, 2, 2));
+  store.eraseVertex(1);
+  zm_DataFileWriter writer;
+  writer.setDataBase(&store);
+  const std::string text = writeToFile(writer, folder, 0);
+  EXPECT_NE(text.find("num\t2\t0\t0\t0\n"), std::string::npos);
+  EXPECT_NE(text.find("\tv\t-1\t-1\t1\t-1\t1 1 1 -1\n"), std::string::npos);
+  EXPECT_NE(text.find("vadmin\n\t1\t2\n\t\t1\n"), std::string::npos);
+}
+
+TEST(DataFileWriter, BinaryBodySizes) {
+  zm_TempFolder folder;
+  zm_DataBase store;
+  store.newVertex();
+  store.newVertex();
+  zm_DataFileWriter writer;
+  writer.setDataBase(&store);
+  EXPECT_EQ(writeToFile(writer, folder, 1).size(), 16u + 140u);
+  writer.setSizeFlag(false);
+  EXPECT_EQ(writeToFile(writer, folder, 1).size(), 16u + 20u + 2u * 36u + 32u);
+}
+
+// Every field, byte by byte: header, counts, one record of each kind with a
+// size and a width, a freed id.
+TEST(DataFileWriter, BinaryGolden) {
+  zm_TempFolder folder;
+  zm_DataBase store;
+  zm_Vertex* a = store.newVertex();
+  zm_Vertex* b = store.newVertex();
+  zm_Vertex* gone = store.newVertex();
+  store.eraseVertex(gone->getID());
+  zm_Edge* e = store.newEdge();
+  zm_Half* r = store.newHalf();
+  zm_Half* l = store.newHalf();
+  zm_Loop* loop = store.newLoop();
+  a->setPos(zm_Vector(0.5, -2, 8));
+  a->setOneH(r);
+  a->setMaterialID(4);
+  a->setMaterialMode(2);
+  a->setDrawSize(1.5);
+  b->setPos(zm_Vector(1, 0, 0));
+  b->setOneH(l);
+  r->setV(a);
+  l->setV(b);
+  r->setNH(l);
+  r->setPH(l);
+  l->setNH(r);
+  l->setPH(r);
+  r->setPL(loop);
+  e->setRH(r);
+  e->setLH(l);
+  e->setDrawWidth(3);
+  loop->setOneH(r);
+  loop->setMaterialID(6);
+  zm_DataFileWriter writer;
+  writer.setDataBase(&store);
+  std::string expected = le32(0x0556B00B) + le32(2) + le32(0) + le32(0);
+  expected += le32(3) + le32(2) + le32(1) + le32(1) + le32(0);
+  expected += le32(4) + le32(2) + le32(1) + le64(0.5) + le64(-2) + le64(8) + le64(1.5);
+  expected += le32(-1) + le32(1) + le32(2) + le64(1) + le64(0) + le64(0) + le64(-1);
+  expected += le32(-1) + le32(1) + le32(-1) + le64(0) + le64(0) + le64(0) + le64(-1);
+  expected += le32(1) + le32(2) + le32(2) + le32(1);
+  expected += le32(2) + le32(1) + le32(1) + le32(-1);
+  expected += le32(-1) + le32(1) + le32(2) + le32(1) + le64(3);
+  expected += le32(6) + le32(1) + le32(1);
+  expected += le32(1) + le32(3) + le32(3);
+  expected += le32(0) + le32(2) + le32(0) + le32(1) + le32(0) + le32(1);
+  EXPECT_EQ(writeToFile(writer, folder, 1), expected);
+}
+
+TEST(DataFileWriter, OtherModesWriteNothing) {
+  zm_TempFolder folder;
+  zm_DataBase store;
+  zm_MatAdmin palette;
+  zm_DataFileWriter writer;
+  writer.setDataBase(&store);
+  writer.setMatAdmin(&palette);
+  EXPECT_FALSE(writer.writeFile(folder.path("two"), 2));
+  EXPECT_FALSE(writer.writeMatFile(folder.path("minus"), -1));
+  EXPECT_NE(access(folder.path("two").c_str(), F_OK), 0);
+  EXPECT_NE(access(folder.path("minus").c_str(), F_OK), 0);
+  EXPECT_FALSE(writer.writeFile(stdout, 2));
+}
+
+TEST(DataFileWriter, FailingWritesAnswerFalse) {
+  zm_DataBase store;
+  for (int i = 0; i < 2000; ++i) store.newVertex();
+  zm_MatAdmin palette;
+  zm_DataFileWriter writer;
+  writer.setDataBase(&store);
+  writer.setMatAdmin(&palette);
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  for (int mode : {0, 1}) {
+    EXPECT_FALSE(writer.writeFile("/dev/full", mode)) << mode;
+    EXPECT_FALSE(writer.writeMatFile("/dev/full", mode)) << mode;
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    EXPECT_FALSE(writer.writeFile(full, mode)) << mode;
+    std::fclose(full);
+  }
+  EXPECT_FALSE(writer.writeFile("/no/such/folder/file", 0));
+}
+
+TEST(DataFileWriter, PaletteTextHasTheCurrentMaterialFirst) {
+  zm_TempFolder folder;
+  zm_MatAdmin palette;
+  zm_Material red;
+  red.setDiffuse(1, 0, 0);
+  palette.pushPalette(red);
+  palette.pushPalette(zm_Material());
+  palette.pushPalette(zm_Material());
+  palette.setColorID(2);
+  zm_DataFileWriter writer;
+  writer.setMatAdmin(&palette);
+  ASSERT_TRUE(writer.writeMatFile(folder.path("mat"), 0));
+  const std::string text = zm_ReadWholeFile(folder.path("mat"));
+  EXPECT_EQ(text.rfind("$ZM_DATA_FILE$\n$VER: 2 0 0 $\nmat\t2\t3\n\talpha\t", 0), 0u) << text;
+  std::size_t entries = 0;
+  for (std::size_t at = text.find("\talpha\t"); at != std::string::npos;
+       at = text.find("\talpha\t", at + 1)) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 4u);
+  EXPECT_NE(text.find("\tdiff\t1\t0\t0\n"), std::string::npos);
+  ASSERT_TRUE(writer.writeMatFile(folder.path("bin"), 1));
+  EXPECT_EQ(zm_ReadWholeFile(folder.path("bin")).size(), 16u + 8u + 4u * 56u);
+}
+
+// A binary file put together by hand, field by field, loads as it says: a
+// wire edge from (0.5, -2, 8) to (1, 0, 0) with a size, a width, materials
+// and a freed vertex id.
+TEST(DataFileWriter, HandBuiltBinaryFileLoads) {
+  zm_TempFolder folder;
+  std::string bytes = le32(0x0556B00B) + le32(2) + le32(0) + le32(0);
+  bytes += le32(3) + le32(2) + le32(1) + le32(0) + le32(0);
+  bytes += le32(4) + le32(2) + le32(1) + le64(0.5) + le64(-2) + le64(8) + le64(1.5);
+  bytes += le32(-1) + le32(1) + le32(2) + le64(1) + le64(0) + le64(0) + le64(-1);
+  bytes += le32(-1) + le32(1) + le32(-1) + le64(9) + le64(9) + le64(9) + le64(-1);
+  bytes += le32(1) + le32(2) + le32(2) + le32(-1);
+  bytes += le32(2) + le32(1) + le32(1) + le32(-1);
+  bytes += le32(7) + le32(3) + le32(2) + le32(1) + le64(3);
+  bytes += le32(1) + le32(3) + le32(3);
+  bytes += le32(0) + le32(2) + le32(0) + le32(1) + le32(0) + le32(0);
+  zm_WriteWholeFile(folder.path("hand"), bytes);
+  zm_DataBase store;
+  zm_FileInput reader;
+  reader.setDataBase(&store);
+  ASSERT_TRUE(reader.readFile(folder.path("hand")));
+  EXPECT_EQ(store.vertexCount(), 2);
+  const zm_Vertex* a = store.vertexById(1);
+  EXPECT_EQ(a->getPos().y, -2.0);
+  EXPECT_EQ(a->getDrawSize(), 1.5);
+  EXPECT_EQ(a->getMaterialID(), 4);
+  EXPECT_EQ(a->getMaterialMode(), 2);
+  const zm_Edge* e = store.edgeById(1);
+  EXPECT_EQ(e->getLH(), store.halfById(2));
+  EXPECT_EQ(e->getRH(), store.halfById(1));
+  EXPECT_EQ(e->getDrawWidth(), 3.0);
+  EXPECT_EQ(e->getMaterialID(), 7);
+  EXPECT_EQ(store.halfById(2)->getPE(), e);
+  EXPECT_EQ(store.newVertex()->getID(), 3);
+  // Written again, the same bytes but the dead slot's values, which a load
+  // does not apply.
+  zm_DataFileWriter writer;
+  writer.setDataBase(&store);
+  store.eraseVertex(3);
+  ASSERT_TRUE(writer.writeFile(folder.path("again"), 1));
+  const std::string again = zm_ReadWholeFile(folder.path("again"));
+  ASSERT_EQ(again.size(), bytes.size());
+  EXPECT_EQ(again.substr(0, 36 + 2 * 44), bytes.substr(0, 36 + 2 * 44));
+  EXPECT_EQ(again.substr(36 + 3 * 44), bytes.substr(36 + 3 * 44));
+}
