@@ -27,11 +27,16 @@ done
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# The input-method test runs its server and client in a Japanese UTF-8 locale.
+# The input-method test runs its server and client in a Japanese UTF-8
+# locale; the number readers are tested under a locale with a decimal comma.
 ensure_locale() {
-  if command -v localedef >/dev/null && ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
-    $SUDO localedef -i ja_JP -f UTF-8 ja_JP.UTF-8 || true
-  fi
+  command -v localedef >/dev/null || return 0
+  local name
+  for name in ja_JP de_DE; do
+    if ! locale -a 2>/dev/null | grep -qi "^${name}\.utf-\?8\$"; then
+      $SUDO localedef -i "$name" -f UTF-8 "$name.UTF-8" || true
+    fi
+  done
 }
 
 if [ ${#missing[@]} -eq 0 ]; then
