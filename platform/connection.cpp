@@ -1,6 +1,10 @@
 // X connections: thread initialisation, the shared connection of threads that
 // own no windows, the atoms the layer uses and the non-fatal error handler.
+#include <langinfo.h>
 #include <pthread.h>
+
+#include <clocale>
+#include <cstring>
 
 #include <atomic>
 #include <cstdio>
@@ -77,7 +81,33 @@ void stopXAtExit() {
   for (int i = 0; i < kExitWaitMs && xUsers > own; ++i) sleepMs(1);
 }
 
+bool utf8Codeset() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// Input-method servers serve the locales they know: the environment's
+// locale when Xlib supports it, and when XMODIFIERS names a server, a UTF-8
+// one (the environment's, else one that is there). Only the character class
+// is set: numbers and messages keep the C locale.
+void setLocaleOnce() {
+  const char* got = std::setlocale(LC_CTYPE, "");
+  const char* modifiers = std::getenv("XMODIFIERS");
+  bool server = modifiers && std::strstr(modifiers, "@im=") && !std::strstr(modifiers, "@im=none");
+  if (server && (!got || !XSupportsLocale() || !utf8Codeset())) {
+    for (const char* name : {"C.UTF-8", "en_US.UTF-8", "ja_JP.UTF-8"})
+      if (std::setlocale(LC_CTYPE, name) && XSupportsLocale() && utf8Codeset()) break;
+  }
+  if (!XSupportsLocale()) std::setlocale(LC_CTYPE, "C");
+  XSetLocaleModifiers("");
+}
+
 }  // namespace
+
+void initLocaleOnce() {
+  static std::once_flag localeFlag;
+  std::call_once(localeFlag, setLocaleOnce);
+}
 
 void initOnce() {
   std::call_once(initFlag, [] {
@@ -108,10 +138,11 @@ XUse::~XUse() {
   if (--xUseDepth == 0) --xUsers;
 }
 
-void closeDisplay(Display* dpy, XIM im) {
+void closeDisplay(Display* dpy, XIM im, const std::map<int, XFontSet>& fontSets) {
   if (!dpy || connectionLost(dpy)) return;  // Xlib's state of it may be half gone
   XUse use;
   if (im) XCloseIM(im);
+  for (auto& [height, set] : fontSets) XFreeFontSet(dpy, set);
   XCloseDisplay(dpy);
 }
 

@@ -108,9 +108,15 @@ void onMap(ThreadState& ts, const Target& t) {
 
 void onFocusIn(ThreadState& ts, const XFocusChangeEvent& ev, const Target& t) {
   if (ev.mode == NotifyGrab || ev.mode == NotifyUngrab || ev.detail == NotifyPointer) return;
+  focusInputContext(t.id, true);
   if (t.top == ts.activeTop) return;
   ts.activeTop = t.top;
   queue(ts, t.top, MSG_ACTIVATE, 1);
+}
+
+void onFocusOut(const XFocusChangeEvent& ev, const Target& t) {
+  if (ev.mode == NotifyGrab || ev.mode == NotifyUngrab || ev.detail == NotifyPointer) return;
+  focusInputContext(t.id, false);
 }
 
 void onImeCommit(ThreadState& ts, XKeyEvent& ev, const Target& t) {
@@ -141,6 +147,8 @@ void onKey(ThreadState& ts, XKeyEvent& ev, const Target& t, bool down) {
   uint8_t vk = virtualKeyOf(ts, ev);
   noteKey(ts, vk, down);
   if (!vk || !t.enabled) return;
+  // A key the input method let through: it is not composing.
+  if (down && !genericOf(vk) && vk != VK_CAPITAL) noteImeOpen(ts, t.id, false);
   bool alt = (ts.keys[VK_MENU] & 0x80) || vk == VK_LMENU || vk == VK_RMENU;
   bool system = alt || (down && vk == VK_F10);
   uint32_t code = down ? (system ? MSG_SYSKEYDOWN : MSG_KEYDOWN) : (system ? MSG_SYSKEYUP : MSG_KEYUP);
@@ -200,6 +208,7 @@ void translateEvent(ThreadState& ts, XEvent& ev) {
     case MapNotify: onMap(ts, t); break;
     case UnmapNotify: onUnmap(ts, t); break;
     case FocusIn: onFocusIn(ts, ev.xfocus, t); break;
+    case FocusOut: onFocusOut(ev.xfocus, t); break;
     case KeyPress: onKey(ts, ev.xkey, t, true); break;
     case KeyRelease: onKey(ts, ev.xkey, t, false); break;
     case ButtonPress: onButton(ts, ev.xbutton, t, true); break;
@@ -207,6 +216,23 @@ void translateEvent(ThreadState& ts, XEvent& ev) {
     case ClientMessage: onClientMessage(ts, ev.xclient, t); break;
     case DestroyNotify: onDestroy(ts, ev.xdestroywindow, t); break;
     default: break;
+  }
+}
+
+void translateFilteredKey(ThreadState& ts, XEvent& ev) {
+  if ((ev.type != KeyPress && ev.type != KeyRelease) || ev.xkey.keycode == 0) return;
+  Target t = targetOf(ev.xkey.window);
+  if (!t.id) return;
+  bool down = ev.type == KeyPress;
+  uint8_t vk = virtualKeyOf(ts, ev.xkey);
+  noteKey(ts, vk, down);
+  if (!t.enabled) return;
+  if (down) {
+    if (!genericOf(vk) && vk != VK_CAPITAL) noteImeOpen(ts, t.id, true);
+    queue(ts, t.id, MSG_KEYDOWN, VK_PROCESSKEY);
+  } else if (vk) {
+    uint8_t generic = genericOf(vk);
+    queue(ts, t.id, MSG_KEYUP, generic ? generic : vk);
   }
 }
 

@@ -37,15 +37,28 @@ bool mayWait() {
   return !(check && check());
 }
 
-// The locale modifiers are one process-wide string that XSetLocaleModifiers
-// frees and replaces while XOpenIM reads it: set once, opened one at a time.
+// Prefers composing at the spot the window gives (over the spot) to a
+// composition window of the input method's own. The locale and its
+// modifiers are process-wide: set once (the modifiers string is freed and
+// replaced while XOpenIM reads it), and input methods are opened one at a
+// time.
 void openInputMethod(ThreadState& ts) {
   static std::mutex m;
-  static bool modifiersSet = false;
   std::lock_guard<std::mutex> hold(m);
-  if (!modifiersSet) XSetLocaleModifiers("");
-  modifiersSet = true;
+  initLocaleOnce();
   ts.im = XOpenIM(ts.dpy, nullptr, nullptr, nullptr);
+  if (!ts.im) return;
+  XIMStyles* styles = nullptr;
+  if (XGetIMValues(ts.im, XNQueryInputStyle, &styles, nullptr) || !styles) return;
+  const XIMStyle preferred[] = {XIMPreeditPosition | XIMStatusNothing,
+                                XIMPreeditNothing | XIMStatusNothing,
+                                XIMPreeditNone | XIMStatusNone};
+  for (XIMStyle want : preferred) {
+    for (unsigned short i = 0; i < styles->count_styles && !ts.imStyle; ++i)
+      if (styles->supported_styles[i] == want) ts.imStyle = want;
+    if (ts.imStyle) break;
+  }
+  XFree(styles);
 }
 
 void finishRequest(SyncRequest& req, bool ok, intptr_t result) {
@@ -178,7 +191,7 @@ void detach(ThreadState& ts) {
       reg.windows.erase(id);
     }
   }
-  closeDisplay(ts.dpy, ts.im);
+  closeDisplay(ts.dpy, ts.im, ts.imFontSets);
   close(ts.wakeFd);
 }
 
@@ -215,7 +228,11 @@ void pumpEvents(ThreadState& ts) {
     if (!more) return;
     XEvent ev;
     XNextEvent(ts.dpy, &ev);
-    if (XFilterEvent(&ev, None)) continue;  // the input method's own traffic
+    beforeInputMethod(ts, ev);
+    if (XFilterEvent(&ev, None)) {  // the input method's own traffic, or a key it took
+      translateFilteredKey(ts, ev);
+      continue;
+    }
     translateEvent(ts, ev);
   }
 }

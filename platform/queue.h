@@ -35,10 +35,18 @@ enum MessageCode : uint32_t {
   MSG_KEYUP = 0x0101,            // wparam: virtual key; lparam of key messages: kAltHeld
   MSG_SYSKEYDOWN = 0x0104,       // as MSG_KEYDOWN, for keys pressed with Alt held and F10
   MSG_SYSKEYUP = 0x0105,         // as MSG_KEYUP, with Alt held or for Alt itself
+  MSG_IME_STARTCOMPOSITION = 0x010D,  // the input method may compose: place it (setImeComposition)
   MSG_IME_COMPOSITION = 0x010F,  // text: the input method's result string, CP932
+  MSG_IME_NOTIFY = 0x0282,       // wparam IMN_SETOPENSTATUS: lparam 1 open, 0 closed
   MSG_MOUSEWHEEL = 0x020A,       // wparam: delta, 120 per notch, positive away from the user
   MSG_USER = 0x0400,             // first code free for thread messages
 };
+
+// In the wparam of MSG_IME_NOTIFY: the input method opened or closed.
+constexpr intptr_t IMN_SETOPENSTATUS = 8;
+
+// The virtual key of a key press that the input method took for itself.
+constexpr intptr_t VK_PROCESSKEY = 0xE5;
 
 // In the wparam of MSG_DESTROY: another client destroyed the window (or its
 // parent) on the server; the window is already gone there.
@@ -97,6 +105,12 @@ bool connectionLost();
 // Some connection of the process was lost (the server went away, or one of
 // the process's connections was killed). Reported once on the error stream.
 bool displayLost();
+
+// Where the input method of a window shows the text being composed, in the
+// window's client pixels, and the pixel height of its font; for
+// MSG_IME_STARTCOMPOSITION, on the window's thread. False when the window
+// has no input method that composes in place.
+bool setImeComposition(WindowId window, int x, int y, int fontHeight);
 
 // Hands a window message to its window's procedure; thread messages and
 // messages of windows that are gone are ignored. Returns the procedure's result.

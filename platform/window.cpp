@@ -44,17 +44,6 @@ Window createXWindow(Display* dpy, const WindowSpec& request, Window parentXid,
                        mask, &attrs);
 }
 
-XIC createInputContext(ThreadState& ts, Window xid) {
-  if (!ts.im) return nullptr;
-  XIC ic = XCreateIC(ts.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
-                     xid, XNFocusWindow, xid, nullptr);
-  if (!ic) return nullptr;
-  long filter = 0;
-  XGetICValues(ic, XNFilterEvents, &filter, nullptr);
-  XSelectInput(ts.dpy, xid, kEventMask | filter);
-  return ic;
-}
-
 // Everything under and including id, parents before their children.
 std::vector<WindowRec> subtree(Registry& reg, WindowId id) {
   std::vector<WindowRec> out;
@@ -194,7 +183,7 @@ WindowId createWindow(const WindowSpec& request, void* user) {
   rec.y = request.y;
   rec.w = request.width;
   rec.h = request.height;
-  rec.ic = createInputContext(*ts, xid);
+  rec.ic = createInputContext(*ts, xid, kEventMask);
   XSync(ts->dpy, False);  // the window exists on the server when the caller goes on
   {
     std::lock_guard<std::mutex> lock(reg.mutex);

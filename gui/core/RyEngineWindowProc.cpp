@@ -105,6 +105,12 @@ intptr_t RyEngine::handleWindowMessage(RyStageBase* stage, const plat::Message& 
       imeResultText = RyString(msg.text.substr(0, kImeResultMax));
       pending.imeText = true;
       return plat::defaultWindowProc(msg);
+    case plat::MSG_IME_STARTCOMPOSITION:
+      plat::setImeComposition(msg.window, imeX, imeY, imeFontHeight);
+      return plat::defaultWindowProc(msg);
+    case plat::MSG_IME_NOTIFY:
+      if (msg.wparam == plat::IMN_SETOPENSTATUS) stage->imeOpen = msg.lparam != 0;
+      return plat::defaultWindowProc(msg);
     case plat::MSG_MOUSEWHEEL: pending.wheel = int(int16_t(msg.wparam)); return 0;
     default: return plat::defaultWindowProc(msg);
   }

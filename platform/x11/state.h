@@ -25,6 +25,9 @@ namespace plat::x11 {
 
 // Calls XInitThreads and installs the non-fatal error handler, once.
 void initOnce();
+// Sets the character locale for input methods and its modifiers, once per
+// process, before the first input method is opened.
+void initLocaleOnce();
 // A new connection to the default display, with the handler that turns its
 // loss into a flag (connectionLost) instead of the end of the process; null
 // when there is none.
@@ -34,7 +37,7 @@ Display* openDisplay();
 bool connectionLost(Display* dpy);
 // Closes a connection unless it is lost or the process is exiting (the exit
 // handlers may be tearing down what XCloseDisplay uses): then it is left open.
-void closeDisplay(Display* dpy, XIM im);
+void closeDisplay(Display* dpy, XIM im, const std::map<int, XFontSet>& fontSets = {});
 // The shared connection of threads that own no windows; null without a display.
 Display* appDisplay();
 // The calling thread's own connection when it has a queue, else appDisplay().
@@ -79,6 +82,7 @@ struct WindowRec {
   Rect invalid;                   // empty when nothing waits for paint
   unsigned long echoSerial = 0;   // ConfigureNotify up to this serial echoes our own change
   XIC ic = nullptr;
+  bool imeOpen = false;           // the input method took the last key pressed
 };
 
 struct SyncRequest {
@@ -138,6 +142,8 @@ struct ThreadState {
   QueueId queue = 0;
   Display* dpy = nullptr;
   XIM im = nullptr;
+  XIMStyle imStyle = 0;                  // the input contexts' style; 0 without an input method
+  std::map<int, XFontSet> imFontSets;    // by pixel height, for composing in place
   std::deque<Message> input;  // translated X events, oldest first
   uint8_t keys[256] = {};
   KeyTable keyTable;
@@ -183,9 +189,26 @@ bool destroyOwnedWindow(ThreadState& ts, WindowId id, bool alreadyGone = false);
 void setTopLevelProperties(Display* dpy, Window xid, const std::string& titleCp932,
                            Window ownerXid, int x, int y, int width, int height);
 
+// ---- the input method (ime.cpp)
+
+// An input context for a new window in the thread's style, null without an
+// input method; selects the events it needs besides eventMask.
+XIC createInputContext(ThreadState& ts, Window xid, long eventMask);
+// The input context's focus follows the window's.
+void focusInputContext(WindowId window, bool focused);
+// Tells the window's procedure (MSG_IME_NOTIFY) when the input method of a
+// window starts or stops taking its keys.
+void noteImeOpen(ThreadState& ts, WindowId window, bool open);
+
 // ---- events and keys (events.cpp, keyboard.cpp)
 
 void translateEvent(ThreadState& ts, XEvent& ev);
+// A key event that the input method filtered: the key table keeps it, and a
+// press comes as VK_PROCESSKEY, as a key the input method took.
+void translateFilteredKey(ThreadState& ts, XEvent& ev);
+// Before a key press reaches the input method: asks the window's procedure
+// to place the composition (MSG_IME_STARTCOMPOSITION).
+void beforeInputMethod(ThreadState& ts, XEvent& ev);
 void buildKeyTable(Display* dpy, KeyTable& table);
 // Sets the toggle bit of Caps Lock and Num Lock when they are locked on.
 void readLockToggles(Display* dpy, uint8_t keys[256]);

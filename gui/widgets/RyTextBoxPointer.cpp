@@ -1,0 +1,148 @@
+// The text box under the pointer and the focus: placing the caret, selecting
+// by drag with scrolling past either edge, the looks on enter and leave, and
+// the blinking caret while the box has the focus.
+#include <cmath>
+#include <mutex>
+
+#include "gui/core/RyEngine.h"
+#include "gui/core/RyStringStyle.h"
+#include "gui/core/RyThread.h"
+#include "gui/widgets/RyTextBox.h"
+
+namespace {
+
+constexpr unsigned int kFocusedBlinkMs = 750;
+constexpr double kTwoPi = 6.283184;  // twice 3.141592, as the blink was tuned with
+
+void startLooping(RyAnimation* animation) {
+  if (!animation) return;
+  animation->looping = true;
+  animation->start();
+}
+
+void stopRunning(RyAnimation* animation) {
+  if (animation && animation->running) animation->stop();
+}
+
+}  // namespace
+
+void RyTextBox::onLeftDown(RyEventState event) {
+  if (event.widget == caretWidget) return;
+  caret = byteAtX(event.localX);
+  anchor = end = caret;
+  dragging = true;
+  refresh();
+}
+
+// Past either edge the caret moves on its own, at least 2 bytes per frame
+// pass, faster the further the pointer is.
+void RyTextBox::onMouseMove(RyEventState event) {
+  if (!dragging || event.widget == caretWidget) return;
+  const double x = event.localX;
+  const int w = getWidth();
+  if (x >= w) {
+    autoScrollSpeed = (int(x) - w) / 10 + 2;
+    startLooping(autoScrollAnimation);
+  } else if (x < 0) {
+    autoScrollSpeed = int(x) / 10 - 2;
+    startLooping(autoScrollAnimation);
+  } else {
+    if (autoScrollSpeed != 0) {
+      autoScrollSpeed = 0;
+      if (autoScrollAnimation) autoScrollAnimation->stop();
+    }
+    caret = byteAtX(x);
+    end = caret;
+    refresh();
+  }
+}
+
+bool RyTextBox::onAutoScroll(RyAnimeData) {
+  caret += autoScrollSpeed;
+  end = caret;
+  refresh();
+  return false;
+}
+
+void RyTextBox::onLeftUp(RyEventState event) {
+  if (!dragging || event.widget == caretWidget) return;
+  autoScrollSpeed = 0;
+  stopRunning(autoScrollAnimation);
+  caret = byteAtX(event.localX);
+  end = caret;
+  refresh();
+  dragging = false;
+}
+
+// The input method composes in the box's font, and a result left over from
+// another window is dropped.
+void RyTextBox::onFocusIn(RyEventState event) {
+  RyEngine* engine = getEngine();
+  if (event.widget == caretWidget || !engine) return;
+  RyStringStyle* style = getStringStyle();
+  RyStringStyle fallback;
+  if (!style) style = &fallback;
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    engine->imeFontFace = style->getFaceName();
+    engine->imeFontHeight = style->height;
+    engine->imeResultText = "";
+  }
+  RyWidget::setImage(highlightImage);
+  caretWidget->show();
+  startLooping(blinkAnimation);
+  setCaretBlinkTime(kFocusedBlinkMs);
+  invalidate(true);
+}
+
+void RyTextBox::onFocusOut(RyEventState) {
+  stopRunning(blinkAnimation);
+  stopRunning(autoScrollAnimation);
+  caretWidget->hide();
+  anchor = end = caret;
+  setCaretBlinkTime(savedCaretBlinkTime);
+  selected = 0;
+  RyWidget::setImage(normalImage);
+  invalidate(true);
+}
+
+void RyTextBox::onMouseEnter(RyEventState) { RyWidget::setImage(highlightImage); }
+
+// A focused box keeps its highlight.
+void RyTextBox::onMouseLeave(RyEventState) {
+  RyEngine* engine = getEngine();
+  if (!engine) return;
+  RyWidget* focus;
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    focus = engine->current.focusWidget;
+  }
+  if (focus != this) RyWidget::setImage(normalImage);
+}
+
+// A press on the caret or the selection highlight gave it the focus: the
+// selection collapses and the box takes the focus back.
+void RyTextBox::onCaretFocusIn(RyEventState) {
+  selected = 0;
+  anchor = end = caret;
+  refresh();
+  setFocus();
+}
+
+// A window blinks by showing and hiding (visible a little over half of each
+// cycle); an item fades smoothly.
+bool RyTextBox::onCaretBlink(RyAnimeData data) {
+  const double phase = std::sin(data.progress * kTwoPi);
+  switch (getKind()) {
+    case RY_TARGET_STAGE:
+      if ((phase + 0.1) / 1.1 > 0)
+        caretWidget->show();
+      else
+        caretWidget->hide();
+      break;
+    case RY_TARGET_2DITEM:
+    case RY_TARGET_3DITEM: caretWidget->setAlpha(int((phase + 1.0) * 0.5 * 255)); break;
+    default: break;
+  }
+  return false;
+}

@@ -1,0 +1,433 @@
+// The CLIPBOARD selection: one thread of the layer, with a connection and a
+// hidden window of its own, owns the selection for the process and answers
+// other programs' requests, and asks other owners for their text. Callers
+// hand it jobs and wait a bounded time for the answer.
+#include "platform/clipboard.h"
+
+#include <X11/Xatom.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <climits>
+#include <condition_variable>
+#include <thread>
+
+#include "platform/cp932.h"
+#include "platform/time.h"
+#include "platform/x11/state.h"
+
+namespace plat::x11 {
+namespace {
+
+constexpr size_t kIncrChunk = 64 * 1024;   // larger answers go in increments of this
+constexpr size_t kMaxPaste = 1 << 20;       // bytes kept of another owner's text
+constexpr uint32_t kIncrIdleMs = 5000;      // a reader that stops taking increments is dropped
+constexpr int kJobSlackMs = 2000;           // beyond a job's own time limit
+
+// Code points of UTF-8 (bad bytes are skipped) into Latin-1; others become '?'.
+std::string utf8ToLatin1(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    int extra = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0) {
+      ++i;
+      continue;
+    }
+    uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+    size_t j = 1;
+    for (; j <= size_t(extra) && i + j < utf8.size(); ++j)
+      cp = cp << 6 | (static_cast<unsigned char>(utf8[i + j]) & 0x3F);
+    i += j;
+    out += cp <= 0xFF ? char(cp) : '?';
+  }
+  return out;
+}
+
+std::string latin1ToUtf8(const std::string& latin1) {
+  std::string out;
+  for (char ch : latin1) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out += ch;
+    } else {
+      out += char(0xC0 | c >> 6);
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string upToNul(std::string text) {
+  size_t nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+  return text;
+}
+
+// An answer too large for one property, handed out as the reader deletes
+// each increment.
+struct Outgoing {
+  Window requestor = 0;
+  Atom property = 0;
+  Atom type = 0;
+  std::string data;
+  size_t offset = 0;
+  bool finished = false;  // the closing empty increment is written
+  uint32_t lastActivity = 0;
+};
+
+class Clipboard {
+ public:
+  // Started on first use; lives as long as the process. Null without a display.
+  static Clipboard* instance();
+
+  // Runs work on the clipboard thread and waits at most ms for it; false
+  // when it did not finish in time or the connection is lost.
+  bool run(const std::function<void()>& work, int ms);
+
+  bool own(const std::string& utf8);
+  std::string read(int waitMs);
+
+ private:
+  explicit Clipboard(Display* dpy);
+  void loop();
+  void runJobs();
+  void handle(XEvent& ev);
+  void serve(const XSelectionRequestEvent& req);
+  bool answer(const XSelectionRequestEvent& req, Atom property);
+  void sendIncrement(Outgoing& out);
+  void onPropertyNotify(const XPropertyEvent& ev);
+  void dropStaleTransfers();
+  // Handles events until done() holds or deadline passes.
+  bool pumpUntil(const std::function<bool()>& done, uint32_t deadline);
+  Time serverTime();
+  bool convert(Atom target, uint32_t deadline, std::string& out);
+  bool readIncrements(uint32_t deadline, std::string& out);
+  std::string takeProperty(Atom* type);
+
+  Display* dpy;
+  Window window = 0;
+  Atom clipboard, targets, utf8, text, incr, property, timestamp;
+  int wakeFd = -1;
+  std::mutex jobsMutex;
+  std::deque<std::function<void()>> jobs;
+
+  // Touched by the clipboard thread only.
+  bool owning = false;
+  Time ownedSince = 0;
+  std::string owned;  // UTF-8
+  std::vector<Outgoing> outgoing;
+  bool notified = false;
+  XSelectionEvent notice{};
+  bool propertyChanged = false;
+  bool timeSeen = false;
+  Time seenTime = 0;
+};
+
+Clipboard* Clipboard::instance() {
+  static Clipboard* clip = [] () -> Clipboard* {
+    Display* dpy = openDisplay();
+    if (!dpy) return nullptr;
+    auto* c = new Clipboard(dpy);  // the thread uses it until the process ends
+    std::thread([c] { c->loop(); }).detach();
+    return c;
+  }();
+  return clip;
+}
+
+Clipboard::Clipboard(Display* d) : dpy(d) {
+  XUse use;
+  window = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), -10, -10, 1, 1, 0, 0, 0);
+  XSelectInput(dpy, window, PropertyChangeMask);
+  clipboard = XInternAtom(dpy, "CLIPBOARD", False);
+  targets = XInternAtom(dpy, "TARGETS", False);
+  utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+  text = XInternAtom(dpy, "TEXT", False);
+  incr = XInternAtom(dpy, "INCR", False);
+  property = XInternAtom(dpy, "QUINTEL_CLIPBOARD", False);
+  timestamp = XInternAtom(dpy, "TIMESTAMP", False);
+  XFlush(dpy);
+  wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+bool Clipboard::run(const std::function<void()>& work, int ms) {
+  struct Done {
+    std::mutex m;
+    std::condition_variable cv;
+    bool finished = false;
+  };
+  auto done = std::make_shared<Done>();
+  {
+    std::lock_guard<std::mutex> hold(jobsMutex);
+    jobs.push_back([work, done] {
+      work();
+      std::lock_guard<std::mutex> lock(done->m);
+      done->finished = true;
+      done->cv.notify_all();
+    });
+  }
+  uint64_t one = 1;
+  if (write(wakeFd, &one, sizeof one) < 0) {
+    // the counter is full: the thread has plenty to wake it
+  }
+  std::unique_lock<std::mutex> lock(done->m);
+  return done->cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return done->finished; });
+}
+
+void Clipboard::loop() {
+  for (;;) {
+    {
+      XUse use;
+      if (connectionLost(dpy)) return;  // callers time out
+      while (XPending(dpy) > 0 && !connectionLost(dpy)) {
+        XEvent ev;
+        XNextEvent(dpy, &ev);
+        handle(ev);
+      }
+      runJobs();
+      dropStaleTransfers();
+    }
+    pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    poll(fds, 2, 1000);
+    uint64_t count;
+    if ((fds[1].revents & POLLIN) && ::read(wakeFd, &count, sizeof count) < 0) count = 0;
+  }
+}
+
+void Clipboard::runJobs() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::lock_guard<std::mutex> hold(jobsMutex);
+      if (jobs.empty()) return;
+      job = std::move(jobs.front());
+      jobs.pop_front();
+    }
+    job();
+  }
+}
+
+bool Clipboard::pumpUntil(const std::function<bool()>& done, uint32_t deadline) {
+  for (;;) {
+    while (XPending(dpy) > 0) {
+      if (connectionLost(dpy)) return false;
+      XEvent ev;
+      XNextEvent(dpy, &ev);
+      handle(ev);
+      if (done()) return true;
+    }
+    if (done()) return true;
+    int32_t left = int32_t(deadline - tickCount());
+    if (left <= 0 || connectionLost(dpy)) return false;
+    pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+    poll(&fd, 1, left < 50 ? left : 50);
+  }
+}
+
+void Clipboard::handle(XEvent& ev) {
+  switch (ev.type) {
+    case SelectionRequest: serve(ev.xselectionrequest); break;
+    case SelectionClear:
+      if (ev.xselectionclear.selection == clipboard && ev.xselectionclear.time >= ownedSince) {
+        owning = false;
+        owned.clear();
+      }
+      break;
+    case SelectionNotify:
+      notified = true;
+      notice = ev.xselection;
+      break;
+    case PropertyNotify: onPropertyNotify(ev.xproperty); break;
+    default: break;
+  }
+}
+
+// Our own window's property tells the server's time and brings a reader's
+// increments; a reader's deletions ask for our next increment.
+void Clipboard::onPropertyNotify(const XPropertyEvent& ev) {
+  if (ev.window == window) {
+    timeSeen = true;
+    seenTime = ev.time;
+    if (ev.atom == property && ev.state == PropertyNewValue) propertyChanged = true;
+    return;
+  }
+  if (ev.state != PropertyDelete) return;
+  for (Outgoing& out : outgoing)
+    if (out.requestor == ev.window && out.property == ev.atom) sendIncrement(out);
+  std::vector<Outgoing> live;
+  for (Outgoing& out : outgoing)
+    if (!out.finished) live.push_back(std::move(out));
+  outgoing.swap(live);
+}
+
+void Clipboard::sendIncrement(Outgoing& out) {
+  size_t n = std::min(kIncrChunk, out.data.size() - out.offset);
+  XChangeProperty(dpy, out.requestor, out.property, out.type, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(out.data.data() + out.offset), int(n));
+  out.offset += n;
+  out.finished = n == 0;
+  out.lastActivity = tickCount();
+  XFlush(dpy);
+}
+
+void Clipboard::dropStaleTransfers() {
+  uint32_t now = tickCount();
+  std::vector<Outgoing> live;
+  for (Outgoing& out : outgoing)
+    if (now - out.lastActivity < kIncrIdleMs) live.push_back(std::move(out));
+  outgoing.swap(live);
+}
+
+void Clipboard::serve(const XSelectionRequestEvent& req) {
+  XSelectionEvent reply{};
+  reply.type = SelectionNotify;
+  reply.display = dpy;
+  reply.requestor = req.requestor;
+  reply.selection = req.selection;
+  reply.target = req.target;
+  reply.time = req.time;
+  reply.property = None;
+  Atom prop = req.property != None ? req.property : req.target;  // an old client's request
+  bool current = req.time == CurrentTime || req.time >= ownedSince;
+  if (req.selection == clipboard && owning && current && answer(req, prop)) reply.property = prop;
+  XSendEvent(dpy, req.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+  XFlush(dpy);
+}
+
+bool Clipboard::answer(const XSelectionRequestEvent& req, Atom prop) {
+  if (req.target == targets) {
+    Atom list[] = {targets, timestamp, utf8, XA_STRING, text};
+    XChangeProperty(dpy, req.requestor, prop, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(list), 5);
+    return true;
+  }
+  if (req.target == timestamp) {
+    long t = long(ownedSince);
+    XChangeProperty(dpy, req.requestor, prop, XA_INTEGER, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&t), 1);
+    return true;
+  }
+  if (req.target != utf8 && req.target != text && req.target != XA_STRING) return false;
+  Atom type = req.target == XA_STRING ? XA_STRING : utf8;
+  std::string data = type == XA_STRING ? utf8ToLatin1(owned) : owned;
+  if (data.size() <= kIncrChunk) {
+    XChangeProperty(dpy, req.requestor, prop, type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+    return true;
+  }
+  // The reader deletes the INCR property to ask for the first increment.
+  XSelectInput(dpy, req.requestor, PropertyChangeMask);
+  long size = long(data.size());
+  XChangeProperty(dpy, req.requestor, prop, incr, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&size), 1);
+  Outgoing out;
+  out.requestor = req.requestor;
+  out.property = prop;
+  out.type = type;
+  out.data = std::move(data);
+  out.lastActivity = tickCount();
+  outgoing.push_back(std::move(out));
+  return true;
+}
+
+// A zero-length append to our own property brings its time back.
+Time Clipboard::serverTime() {
+  timeSeen = false;
+  XChangeProperty(dpy, window, timestamp, XA_INTEGER, 32, PropModeAppend, nullptr, 0);
+  XFlush(dpy);
+  pumpUntil([this] { return timeSeen; }, tickCount() + 1000);
+  return timeSeen ? seenTime : CurrentTime;
+}
+
+bool Clipboard::own(const std::string& utf8Text) {
+  Time now = serverTime();
+  XSetSelectionOwner(dpy, clipboard, window, now);
+  if (XGetSelectionOwner(dpy, clipboard) != window) return false;
+  owning = true;
+  ownedSince = now;
+  owned = utf8Text;
+  return true;
+}
+
+std::string Clipboard::takeProperty(Atom* type) {
+  Atom actual = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string out;
+  if (XGetWindowProperty(dpy, window, property, 0, LONG_MAX / 4, True, AnyPropertyType, &actual,
+                         &format, &items, &after, &data) == Success && data) {
+    out.assign(reinterpret_cast<char*>(data), items * size_t(format == 32 ? sizeof(long) : format / 8));
+  }
+  if (data) XFree(data);
+  if (type) *type = actual;
+  return out;
+}
+
+// Asks the owner for one target; false when it refuses it or says nothing
+// in time.
+bool Clipboard::convert(Atom target, uint32_t deadline, std::string& out) {
+  XDeleteProperty(dpy, window, property);
+  notified = false;
+  XConvertSelection(dpy, clipboard, target, property, window, serverTime());
+  XFlush(dpy);
+  auto answered = [&] { return notified && notice.selection == clipboard && notice.target == target; };
+  if (!pumpUntil(answered, deadline) || notice.property == None) return false;
+  propertyChanged = false;
+  Atom type = None;
+  out = takeProperty(&type);
+  if (type == incr) return readIncrements(deadline, out);
+  return type != None;
+}
+
+// Each increment is taken by deleting it; an empty one ends the text.
+bool Clipboard::readIncrements(uint32_t deadline, std::string& out) {
+  out.clear();
+  for (;;) {
+    if (!pumpUntil([this] { return propertyChanged; }, deadline)) return false;
+    propertyChanged = false;
+    std::string part = takeProperty(nullptr);
+    if (part.empty()) return true;
+    if (out.size() < kMaxPaste) out += part.substr(0, kMaxPaste - out.size());
+  }
+}
+
+std::string Clipboard::read(int waitMs) {
+  Window owner = XGetSelectionOwner(dpy, clipboard);
+  if (owner == None) return "";
+  if (owner == window) return owning ? owned : "";
+  uint32_t deadline = tickCount() + uint32_t(waitMs);
+  std::string bytes;
+  if (convert(utf8, deadline, bytes)) return upToNul(bytes);
+  if (convert(XA_STRING, deadline, bytes)) return latin1ToUtf8(upToNul(bytes));
+  return "";
+}
+
+}  // namespace
+}  // namespace plat::x11
+
+namespace plat {
+
+using x11::Clipboard;
+
+bool setClipboardText(const std::string& cp932) {
+  Clipboard* clip = Clipboard::instance();
+  if (!clip) return false;
+  auto utf8 = std::make_shared<std::string>(cp932ToUtf8(x11::upToNul(cp932)));
+  auto ok = std::make_shared<bool>(false);
+  bool finished = clip->run([clip, utf8, ok] { *ok = clip->own(*utf8); }, 1000 + x11::kJobSlackMs);
+  return finished && *ok;
+}
+
+std::string getClipboardText(int waitMs) {
+  Clipboard* clip = Clipboard::instance();
+  if (!clip) return "";
+  if (waitMs < 0) waitMs = 0;
+  auto result = std::make_shared<std::string>();
+  bool finished = clip->run([clip, result, waitMs] { *result = clip->read(waitMs); },
+                            waitMs + x11::kJobSlackMs);
+  return finished ? utf8ToCp932(*result) : "";
+}
+
+}  // namespace plat
