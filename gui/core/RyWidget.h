@@ -64,6 +64,9 @@ class RyWidget : public virtual RyGUICoreObject {
   int getHeight() const;
   // The realisation's flag ANDed with its parents'.
   bool isEnabled() const;
+  // Realised and able to take children: a window that exists, a 2D item in
+  // a scene, any 3D item.
+  bool isLive() const { return realisationIsLive(); }
   void setAlpha(int alpha);
   void setImage(RyImage* image);
   RyString getCaption() const;

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "gui/core/RyEngine.h"
+#include "gui/widgets/RyCreditView.h"
 #include "gui/core/RyEventConnector.h"
 #include "gui/core/RyImage.h"
 #include "gui/core/RyTheme.h"
@@ -46,7 +47,7 @@ int clampInto(int position, int size, int low, int high) {
 
 }  // namespace
 
-void (*RyExWindow::captionRightDoubleClickAction)(RyExWindow*) = nullptr;
+void (*RyExWindow::captionRightDoubleClickAction)(RyExWindow*) = &openCreditDialog;
 
 RyExWindow::RyExWindow(int x0, int y0, int clientHeight, RyString caption) {
   className = "RyExWindow";

@@ -364,6 +364,7 @@ int rightDoubleClicks = 0;
 
 TEST_F(FramedWindow, ARightDoubleClickOnTheCaptionRunsItsActionAndFocusesTheFrame) {
   open(kX, kY, 200);
+  auto saved = RyExWindow::captionRightDoubleClickAction;
   RyExWindow::captionRightDoubleClickAction = [](RyExWindow*) { ++rightDoubleClicks; };
   rightDoubleClicks = 0;
   pointerTo(kX + 100, kY + 15);
@@ -384,7 +385,7 @@ TEST_F(FramedWindow, ARightDoubleClickOnTheCaptionRunsItsActionAndFocusesTheFram
     frames(2);
     noDoubleClick();
   }
-  RyExWindow::captionRightDoubleClickAction = nullptr;
+  RyExWindow::captionRightDoubleClickAction = saved;
   EXPECT_EQ(rightDoubleClicks, 1);
   EXPECT_EQ(globalEngine->current.focusStage, window->frame);
 }

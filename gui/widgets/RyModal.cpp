@@ -1,0 +1,90 @@
+#include "gui/widgets/RyModal.h"
+
+#include <mutex>
+
+#include "gui/core/RyAnimation.h"
+#include "gui/core/RyEngine.h"
+#include "gui/core/RyGUICoreObject.h"
+#include "gui/core/RyStageBase.h"
+#include "gui/scene2d/Ry2DScene.h"
+#include "platform/keyboard.h"
+#include "platform/time.h"
+#include "platform/window.h"
+
+RyModal::~RyModal() {
+  if (!engine) return;
+  engine->requestStop();
+  delete engine;
+  engine = nullptr;
+}
+
+void RyModal::runModal(RyStageBase* owner) {
+  if (engine) return;
+  RyEngine* outer = owner && owner->engine ? owner->engine : globalEngine;
+  // The press that opened the modal must not keep the pointer with the
+  // outer engine's windows.
+  if (outer) plat::releaseCapture(outer->windowThreadId);
+  if (owner) owner->setEnabled(false);
+  freeMark = deferredFreeList.size();
+  engine = new RyEngine;
+  run();
+  if (engine) {
+    delete engine;
+    engine = nullptr;
+  }
+  if (owner) owner->setEnabled(true);
+  if (outer && !outer->stopRequested && !outer->finished) refreshInputAfterPause(outer);
+}
+
+void RyModal::run() {
+  onStart();
+  while (pass()) {
+  }
+}
+
+// The main loop's steps on the modal engine, read afresh every pass, then a
+// millisecond's rest and the hook.
+bool RyModal::pass() {
+  RyEngine* e = engine;
+  if (!e || e->stopRequested || e->finished) return false;
+  if (!e->pollInput() || !e->makeEvents() || !e->dispatchEvents()) return false;
+  RyAnimation::stepAll();
+  Ry2DScene::renderAll();
+  if (engine) engine->flushDirtyRects();
+  freeObjectsDeletedDuringRun();
+  plat::sleepMs(1);
+  onFrame();
+  return true;
+}
+
+void RyModal::freeObjectsDeletedDuringRun() {
+  if (deferredFreeList.size() < freeMark) freeMark = deferredFreeList.size();
+  for (size_t i = freeMark; i < deferredFreeList.size(); ++i) std::free(deferredFreeList[i]);
+  deferredFreeList.resize(freeMark);
+}
+
+void refreshInputAfterPause(RyEngine* engine) {
+  engine->pollInput();
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  struct Button {
+    int held, virtualKey;
+  } const buttons[] = {{1, plat::VK_LBUTTON}, {2, plat::VK_MBUTTON}, {4, plat::VK_RBUTTON}};
+  RyUserState& now = engine->current;
+  now.heldButton = 0;
+  for (const Button& b : buttons)
+    if (engine->systemState.keyState[b.virtualKey] & 0x80) {
+      now.heldButton = b.held;
+      break;
+    }
+  if (now.heldButton) {
+    now.stage = nullptr;
+    now.item2D = nullptr;
+    now.item3D = nullptr;
+    now.widget = nullptr;
+  }
+  now.doubleClick = false;
+  now.keyDown = now.keyUp = now.imeText = false;
+  now.wheel = 0;
+  engine->systemState.lastReleasedButton = 0;
+  RyUserState::copyTo(now, engine->previous);
+}

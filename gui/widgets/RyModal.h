@@ -1,0 +1,43 @@
+#pragma once
+// The base of a modal sub-application: while it runs it owns an engine of
+// its own (with its own window thread) and drives it with a frame loop of
+// its own on the application thread, nested inside the handler that opened
+// it. The window that opened it is disabled meanwhile. A derived class
+// builds its windows in onStart, deletes them in onEnd (its own decision to
+// close) and ends the run by asking the engine to stop.
+#include <cstddef>
+
+class RyEngine;
+class RyStageBase;
+
+class RyModal {
+ public:
+  RyModal() = default;
+  // Stops and deletes an engine that still runs.
+  virtual ~RyModal();
+
+  // Runs the modal to its end; nothing while it already runs. The owner (may
+  // be null) is disabled for the run and enabled again after it.
+  void runModal(RyStageBase* owner);
+
+  // The modal frame loop: onStart, then passes until the engine stops.
+  virtual void run();
+  virtual void onStart() {}
+  virtual void onEnd() {}
+  virtual void onFrame() {}
+
+  RyEngine* engine = nullptr;  // owned; null while not running
+
+ private:
+  bool pass();
+  // Objects deleted before the run may still be walked by the frame that
+  // opened it: only what was deleted during the run is freed by its passes.
+  void freeObjectsDeletedDuringRun();
+
+  size_t freeMark = 0;
+};
+
+// Brings an engine's input snapshot up to date after it stood still, with no
+// press left to report: a button held now counts as held since before, on
+// no target, so its release goes nowhere and it makes no press.
+void refreshInputAfterPause(RyEngine* engine);
