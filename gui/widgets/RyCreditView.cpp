@@ -39,7 +39,7 @@ std::vector<RyString> libraryCreditLines() {
       RyString("lib-jpeg v6b, the Independent JPEG Group, (http://www.ijg.org/)"),
       RyString("lib-png 1.2.18, (http://www.libpng.org/)"),
       RyString("zlib, the zlib authors, (http://www.zlib.net/)"),
-      RyString("WinTab, the WinTab specification's holders, (http://example.org/wintab/)"),
+      RyString("WinTab, the WinTab interface's holders, (http://example.org/wintab/)"),
   };
 }
 
