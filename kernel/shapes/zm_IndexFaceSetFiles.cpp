@@ -11,6 +11,7 @@
 
 #include "kernel/shapes/zm_IndexFaceSet.h"
 #include "kernel/formats/smf/zm_SMFParser.h"
+#include "kernel/formats/x/zm_D3DXParser.h"
 
 bool zm_IndexFaceSet::readSMFFile(std::string fileName) {
   zm_SMFParser parser;
@@ -52,9 +53,11 @@ bool zm_IndexFaceSet::loadMQOData(const std::string& /*text*/, std::string /*obj
   return false;
 }
 
-bool zm_IndexFaceSet::loadD3DX(std::string /*fileName*/, std::string /*objectName*/,
-                               int /*materialFilter*/, bool /*checkFlag*/) {
-  return false;
+bool zm_IndexFaceSet::loadD3DX(std::string fileName, std::string objectName,
+                               int materialFilter, bool checkFlag) {
+  zm_D3DXParser parser;
+  parser.setTarget(this);
+  return parser.readFile(std::move(fileName), std::move(objectName), materialFilter, checkFlag);
 }
 
 bool zm_IndexFaceSet::loadD3DX(std::string fileName, std::string objectName, bool checkFlag) {
