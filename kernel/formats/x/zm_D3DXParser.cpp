@@ -3,6 +3,7 @@
 #include "kernel/core/zm_Tree.h"
 #include "kernel/core/zm_TreeNode.h"
 #include "kernel/formats/x/zm_D3DXNodeRecord.h"
+#include "kernel/formats/x/zm_D3DXSkinData.h"
 #include "kernel/shapes/zm_ParserData.h"
 
 namespace {
@@ -28,7 +29,10 @@ bool holds(const std::string& line, char c) { return line.find(c) != std::string
 struct zm_D3DXParser::ParseState {
   zm_TreeNode* current = nullptr;
   zm_TreeNode* meshNode = nullptr;
+  zm_TreeNode* animationSetNode = nullptr;
   bool inMesh = false;
+  bool inAnimationSet = false;
+  bool skinWeightsSeen = false;
 };
 
 zm_D3DXParser::zm_D3DXParser() : tree(std::make_unique<zm_Tree>("default")) {
@@ -36,6 +40,11 @@ zm_D3DXParser::zm_D3DXParser() : tree(std::make_unique<zm_Tree>("default")) {
 }
 
 zm_D3DXParser::~zm_D3DXParser() = default;
+
+void zm_D3DXParser::setSkinTarget(zm_D3DXSkinData* skinData) {
+  skin = skinData;
+  if (skin) skin->setTree(tree.get());
+}
 
 bool zm_D3DXParser::readFile(std::string fileName, std::string objectName, int materialFilter,
                              bool buildFlag) {
@@ -80,6 +89,12 @@ bool zm_D3DXParser::parse(const std::string& fileName, const std::string& object
   if (!parseLines(file.get(), objectName, &state)) return false;
   file.reset();
   if (!state.meshNode) return false;
+  if (skin) {
+    skin->buildFrames();
+    if (!state.skinWeightsSeen) {
+      skin->makeDefaultWeights(state.meshNode->getParent(), meshData.getRawVertexCount());
+    }
+  }
   return finish(materialFilter, buildFlag);
 }
 
@@ -93,6 +108,8 @@ bool zm_D3DXParser::parseLines(std::FILE* stream, const std::string& objectName,
       if (!openBlock(stream, line, objectName, state)) return false;
     } else if (closes && !opens) {
       if (!closeBlocks(line, state)) return false;
+    } else if (opens && closes && state->inAnimationSet && skin) {
+      skin->setAnimationFrame(line);  // "{ Name }" names the animated frame
     }
   }
   return !hasReadError();
@@ -110,9 +127,29 @@ bool zm_D3DXParser::openBlock(std::FILE* stream, const std::string& line,
     state->inMesh = true;
     return meshData.readMesh(node, stream);
   }
-  if (!state->inMesh) return true;
+  if (!state->inMesh) return readSkinBlock(node, stream, state);
   if (isNodeType(node, "MeshTextureCoords")) return meshData.readTexCoords(stream);
   if (isNodeType(node, "MeshMaterialList")) return meshData.readMaterialList(stream);
+  if (isNodeType(node, "SkinWeights")) {
+    state->skinWeightsSeen = true;
+    return !skin || skin->readSkinWeights(stream);
+  }
+  return true;
+}
+
+// Animation sets, their animations and their keys, outside the mesh.
+bool zm_D3DXParser::readSkinBlock(const zm_TreeNode* node, std::FILE* stream, ParseState* state) {
+  if (isNodeType(node, "AnimationSet")) {
+    state->inAnimationSet = true;
+    state->animationSetNode = state->current;
+    return true;
+  }
+  if (!state->inAnimationSet || !skin) return true;
+  if (isNodeType(node, "Animation")) {
+    skin->addAnimation();
+    return true;
+  }
+  if (isNodeType(node, "AnimationKey")) return skin->readAnimationKey(stream);
   return true;
 }
 
@@ -120,7 +157,11 @@ bool zm_D3DXParser::openBlock(std::FILE* stream, const std::string& line,
 bool zm_D3DXParser::closeBlocks(std::string line, ParseState* state) {
   for (std::size_t brace = line.find('}'); brace != std::string::npos;
        brace = line.find('}', brace + 1)) {
-    if (state->current == state->meshNode) state->inMesh = false;
+    if (state->current == state->meshNode) {
+      state->inMesh = false;
+    } else if (state->current == state->animationSetNode) {
+      state->inAnimationSet = false;
+    }
     state->current = state->current->getParent();
     if (!state->current) return false;
   }
@@ -185,5 +226,6 @@ bool zm_D3DXParser::finish(int materialFilter, bool buildFlag) {
   if (!meshData.convert(materialFilter)) return false;
   zm_ParserData* target = getTarget();
   if (target && !meshData.handOver(target, buildFlag)) return false;
+  if (skin) skin->bindMesh(meshData);
   return true;
 }

@@ -7,6 +7,7 @@
 #include "kernel/formats/x/zm_D3DXMeshData.h"
 #include "kernel/formats/zm_FileParserBase.h"
 
+class zm_D3DXSkinData;
 class zm_Tree;
 class zm_TreeNode;
 
@@ -21,6 +22,10 @@ class zm_TreeNode;
 // "{" closes one block per "}"; a line with both opens nothing. The block
 // readers consume whole lines of values.
 //
+// With a skin target, the frames, bone weights and animation keys of the
+// file are collected there too, and the mesh's vertices bound to them; a
+// mesh without bone weights is bound whole to the frame around it.
+//
 // The target is touched only when the whole file was read and its mesh
 // converted: a failed read leaves the shape as it was.
 class zm_D3DXParser : public zm_FileParserBase {
@@ -30,6 +35,10 @@ class zm_D3DXParser : public zm_FileParserBase {
 
   zm_D3DXParser(const zm_D3DXParser&) = delete;
   zm_D3DXParser& operator=(const zm_D3DXParser&) = delete;
+
+  // Receives frames, weights and animations; not owned. It should be fresh:
+  // a failed read leaves it half filled.
+  void setSkinTarget(zm_D3DXSkinData* skin);
 
   // objectName empty takes the first mesh; materialFilter -1 keeps every
   // face; buildFlag is handed to the target's build. True when the mesh was
@@ -53,6 +62,7 @@ class zm_D3DXParser : public zm_FileParserBase {
   bool parseLines(std::FILE* stream, const std::string& objectName, ParseState* state);
   bool openBlock(std::FILE* stream, const std::string& line, const std::string& objectName,
                  ParseState* state);
+  bool readSkinBlock(const zm_TreeNode* node, std::FILE* stream, ParseState* state);
   bool closeBlocks(std::string line, ParseState* state);
   zm_TreeNode* makeNode(zm_TreeNode* parent, const std::string& line);
   static bool isNodeType(const zm_TreeNode* node, const std::string& type);
@@ -62,4 +72,5 @@ class zm_D3DXParser : public zm_FileParserBase {
 
   std::unique_ptr<zm_Tree> tree;
   zm_D3DXMeshData meshData;
+  zm_D3DXSkinData* skin = nullptr;  // not owned
 };
