@@ -14,6 +14,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   libpixman-1-dev
   xvfb xauth x11-utils xdotool imagemagick
+  assimp-utils
 )
 
 missing=()
