@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/zm_ReportCapture_support.h"
 #include "kernel/formats/x/zm_D3DXParser.h"
 #include "tests/kernel/formats/x/zm_D3DXTestFiles.h"
 
@@ -191,6 +192,34 @@ TEST(D3DXMeshData, ACountWithABlankBeforeItsSemicolonReadsNothing) {
   Read read(framedMesh("1 ;\n0;0;0;;\n0;\n"));
   EXPECT_EQ(read.mesh().getRawVertexCount(), 0);
   EXPECT_FALSE(read.ok);  // "0;0;0;" is no face count
+}
+
+}  // namespace
+
+namespace {
+
+TEST(D3DXMeshData, PrintDumpsTheConvertedMesh) {
+  Read read(framedMesh(std::string(x_test::triangle) +
+                       "MeshTextureCoords {\n3;\n0.25;0.75;,\n1;1;,\n0;0;;\n}\n"
+                       "MeshMaterialList {\n1;\n1;\n0;;\n}\n"));
+  ASSERT_TRUE(read.ok);
+  zm_ReportCapture reports;
+  read.mesh().Print();
+  const std::vector<std::string> expected = {
+      "vsize = 3",
+      "v[0]\t= (0.000000, 0.000000, 0.000000)",
+      "v[1]\t= (1.000000, 0.000000, 0.000000)",
+      "v[2]\t= (0.000000, 1.000000, 0.000000)",
+      "fSize = 1",
+      "f[0]\t= (1, 2, 3)",
+      "tSize = 3",
+      "t[0]\t= (0.250000, 0.250000)",
+      "t[1]\t= (1.000000, 0.000000)",
+      "t[2]\t= (0.000000, 1.000000)",
+      "mSize = 1",
+      "m[0]\t = 0",
+  };
+  EXPECT_EQ(reports.texts(), expected);
 }
 
 }  // namespace
