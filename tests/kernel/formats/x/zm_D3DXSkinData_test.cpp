@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/formats/x/zm_D3DXParser.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 #include "tests/kernel/formats/x/zm_D3DXTestFiles.h"
 
@@ -259,6 +260,32 @@ TEST(D3DXSkinData, AFrameReferenceNamesTheAnimatedFrame) {
   EXPECT_EQ(skin->findFrame("Bone01")->getAnimation(), skin->getAnimation(0));
   loaded.set.applyAnimationAt(1.0);
   expectNear(loaded.set.getPosition(0), {0, 0, 2});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(D3DXSkinData, AReaderWithoutSkinTargetTakesOnlyTheMesh) {
+  // As a solid reads: frames, weights and keys are passed over, and the mesh
+  // arrives in the file's own coordinates.
+  TextFile file(x_test::header + sharedWeights + animation("A", key(2, "0;3;1.0,0.0,0.0;;;\n", 1)));
+  x_test::RecordingShape shape;
+  zm_D3DXParser parser;
+  parser.setTarget(&shape);
+  ASSERT_TRUE(parser.readFile(file.path(), "", -1, true));
+  EXPECT_EQ(shape.positions, (std::vector<zm_Vector>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+}
+
+TEST(D3DXSkinData, PosingListsTheMovedVerticesForTheNormalRefresh) {
+  Loaded loaded(moving);
+  ASSERT_TRUE(loaded.ok);
+  loaded.set.updateNormals();
+  loaded.set.applyAnimationAt(7.0);
+  EXPECT_EQ(loaded.set.getModifiedVertices().size(), 3u);
+  loaded.set.updateNormals();
+  EXPECT_TRUE(loaded.set.getModifiedVertices().empty());
+  expectNear(loaded.set.getFaceNormal(0), {0, 0, 1});
 }
 
 }  // namespace
