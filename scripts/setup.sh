@@ -9,12 +9,12 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libboost-dev
+  assimp-utils
   libgl-dev libglu1-mesa-dev libosmesa6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   libpixman-1-dev
   xvfb xauth x11-utils xdotool imagemagick
-  assimp-utils
 )
 
 missing=()
