@@ -1,4 +1,5 @@
 #include "kernel/shapes/zm_IndexFaceSet.h"
+#include "kernel/formats/x/zm_D3DXSkinData.h"
 
 #include <climits>
 #include <new>
@@ -25,10 +26,11 @@ bool isValidSize(long long faceCount, int corners, long long vertexCount) {
 
 }  // namespace
 
-zm_IndexFaceSet::zm_IndexFaceSet() : zm_ParserData(ZM_INDEXFACESET) { setPalette(&palette); }
+zm_IndexFaceSet::zm_IndexFaceSet()
+    : zm_ParserData(ZM_INDEXFACESET), skinData(std::make_unique<zm_D3DXSkinData>()) {
+  setPalette(&palette);
+}
 
-// The skin data stays null until the DirectX reader's skin support exists;
-// the set will own and delete it then.
 zm_IndexFaceSet::~zm_IndexFaceSet() = default;
 
 int zm_IndexFaceSet::getCornerCount() const {

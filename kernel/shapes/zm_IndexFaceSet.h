@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,7 @@ class zm_IndexFaceSet : public zm_ParserData {
   int getFaceSize() const { return faceCount < 0 ? 0 : faceCount; }
   int getFaceType() const { return faceType; }
   int getCornerCount() const;  // 3, 4, or 0 while the set has no faces
-  zm_D3DXSkinData* getSkinData() const { return skinData; }
+  zm_D3DXSkinData* getSkinData() const { return skinData.get(); }
 
   zm_Vector getPosition(int vertex) const;
   int getFaceData(int face, int corner) const;
@@ -174,9 +175,16 @@ class zm_IndexFaceSet : public zm_ParserData {
                    bool splitByTexCoord, bool useMaterial);
   bool loadMQOData(const std::string& text, std::string objectName, bool checkFlag,
                    bool splitByTexCoord, bool useMaterial);
+  // Reads the mesh of a text .x file with its skeleton, bone weights and
+  // animation, and shows it in its rest pose (the frame transforms applied).
+  // The skin data of the file replaces the set's only when the read
+  // succeeded; a failed read leaves the set, its rest places and its skin
+  // data as they were.
   bool loadD3DX(std::string fileName, std::string objectName, int materialFilter, bool checkFlag);
   bool loadD3DX(std::string fileName, std::string objectName, bool checkFlag);
-  // Poses the skinned mesh at `time`, moving every vertex from its rest place.
+  // Poses the skinned mesh at `time`, moving every vertex from its rest
+  // place; a vertex that no frame moves stays at its rest place, and a set
+  // without skin weights is left as it is.
   void applyAnimationAt(double time);
 
   bool writeVRMLAnimationFile(std::string fileName, const std::vector<double>* keyTimes,
@@ -217,9 +225,8 @@ class zm_IndexFaceSet : public zm_ParserData {
   std::vector<int> flaggedVertices;
   std::vector<int> faceMaterialIds;
   bool faceMaterialIdsSet = false;
-  // The skeleton and key frames of a skinned DirectX mesh; none until the
-  // DirectX reader's skin support exists.
-  zm_D3DXSkinData* skinData = nullptr;
+  // The skeleton and key frames of a skinned DirectX mesh; never null.
+  std::unique_ptr<zm_D3DXSkinData> skinData;
   int vertexCount = -1;
   int faceCount = -1;
   int faceType = noFaces;

@@ -7,10 +7,13 @@
 // A face set cannot write an animation, STL or DXF file (those writers work
 // on solids), and says so by answering false rather than claiming a file it
 // never wrote.
+#include <memory>
 #include <utility>
 
 #include "kernel/shapes/zm_IndexFaceSet.h"
 #include "kernel/formats/smf/zm_SMFParser.h"
+#include "kernel/formats/x/zm_D3DXParser.h"
+#include "kernel/formats/x/zm_D3DXSkinData.h"
 
 bool zm_IndexFaceSet::readSMFFile(std::string fileName) {
   zm_SMFParser parser;
@@ -52,9 +55,22 @@ bool zm_IndexFaceSet::loadMQOData(const std::string& /*text*/, std::string /*obj
   return false;
 }
 
-bool zm_IndexFaceSet::loadD3DX(std::string /*fileName*/, std::string /*objectName*/,
-                               int /*materialFilter*/, bool /*checkFlag*/) {
-  return false;
+// The skin is collected in a fresh object so that a failed read cannot leave
+// the set with half a skeleton, and so that a second file's frames and
+// weights replace the first one's instead of adding to them.
+bool zm_IndexFaceSet::loadD3DX(std::string fileName, std::string objectName, int materialFilter,
+                               bool checkFlag) {
+  auto skin = std::make_unique<zm_D3DXSkinData>();
+  zm_D3DXParser parser;
+  parser.setTarget(this);
+  parser.setSkinTarget(skin.get());
+  if (!parser.readFile(std::move(fileName), std::move(objectName), materialFilter, checkFlag)) {
+    return false;
+  }
+  skinData = std::move(skin);
+  basePositions = positions;  // the new mesh's rest places, whatever its size
+  applyAnimationAt(-1.0);
+  return true;
 }
 
 bool zm_IndexFaceSet::loadD3DX(std::string fileName, std::string objectName, bool checkFlag) {
@@ -62,10 +78,15 @@ bool zm_IndexFaceSet::loadD3DX(std::string fileName, std::string objectName, boo
 }
 
 // The rest places are taken from the current positions whenever the vertex
-// count changed since they were taken. Without skin data there is no pose to
-// apply, so the vertices stay where they are.
-void zm_IndexFaceSet::applyAnimationAt(double /*time*/) {
+// count changed since they were taken. Without skin weights there is no pose
+// to apply, so the vertices stay where they are.
+void zm_IndexFaceSet::applyAnimationAt(double time) {
   if (basePositions.size() != positions.size()) basePositions = positions;
+  if (!skinData->hasInfluences()) return;
+  skinData->setTime(time);
+  for (int i = 0; i < getVertexSize(); ++i) {
+    setPosition(i, zm_Vector(skinData->skinVertex(i, basePositions[i])));
+  }
 }
 
 bool zm_IndexFaceSet::writeVRMLAnimationFile(std::string /*fileName*/,

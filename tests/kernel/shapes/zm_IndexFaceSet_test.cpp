@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/core/zm_ReportCapture_support.h"
+#include "kernel/formats/x/zm_D3DXSkinData.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ TEST(zm_IndexFaceSet, NewSetIsEmptyWithItsOwnPalette) {
   EXPECT_EQ(set.getFaceType(), zm_IndexFaceSet::noFaces);
   EXPECT_TRUE(set.isChanged());
   EXPECT_FALSE(set.hasFaceMaterialIDs());
-  EXPECT_EQ(set.getSkinData(), nullptr);
+  ASSERT_NE(set.getSkinData(), nullptr);  // every set owns one, empty at first
+  EXPECT_EQ(set.getSkinData()->getFrameCount(), 0);
   EXPECT_NE(set.getMatAdmin(), nullptr);
   EXPECT_EQ(set.getFaceNormal(0), zm_Vector());
   EXPECT_EQ(set.getFaceData(0, 0), -1);

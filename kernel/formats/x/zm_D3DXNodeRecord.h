@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "kernel/core/zm_Matrix.h"
+
+class zm_D3DXFrame;
+
+// What the .x reader keeps about one block of the file: its type and name
+// (the words before its "{"), the transform of a "FrameTransformMatrix"
+// block inside it, and the skeleton frame later made for it. Every node of
+// the reader's block tree owns one.
+class zm_D3DXNodeRecord {
+ public:
+  zm_D3DXNodeRecord(std::string type, std::string name)
+      : type(std::move(type)), name(std::move(name)) {}
+
+  std::string getType() const { return type; }
+  std::string getName() const { return name; }
+  const zm_Matrix& getMatrix() const { return matrix; }
+  // Row and column from 0 to 3; others change nothing.
+  void setMatrixElement(int row, int column, double value) {
+    if (row >= 0 && row < 4 && column >= 0 && column < 4) matrix[row][column] = value;
+  }
+  zm_D3DXFrame* getFrame() const { return frame; }
+  void setFrame(zm_D3DXFrame* newFrame) { frame = newFrame; }
+
+ private:
+  zm_Matrix matrix;  // identity until the block's transform is read
+  std::string type;
+  std::string name;
+  zm_D3DXFrame* frame = nullptr;  // not owned
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "kernel/formats/x/zm_D3DXMeshData.h"
+#include "kernel/formats/zm_FileParserBase.h"
+
+class zm_D3DXSkinData;
+class zm_Tree;
+class zm_TreeNode;
+
+// Reads a DirectX .x model file in its text form into the target shape. It
+// builds a tree of the file's blocks (one node per block, each carrying a
+// zm_D3DXNodeRecord), takes one mesh - the first, or the first whose block
+// or an enclosing block carries the wanted object name - and hands that
+// mesh, made of triangles over only its used vertices, to the target.
+//
+// The file's layout rules: a line with a "{" and no "}" opens a block whose
+// type and optional name stand before the brace; a line with a "}" and no
+// "{" closes one block per "}"; a line with both opens nothing. The block
+// readers consume whole lines of values.
+//
+// With a skin target, the frames, bone weights and animation keys of the
+// file are collected there too, and the mesh's vertices bound to them; a
+// mesh without bone weights is bound whole to the frame around it.
+//
+// The target is touched only when the whole file was read and its mesh
+// converted: a failed read leaves the shape as it was.
+class zm_D3DXParser : public zm_FileParserBase {
+ public:
+  zm_D3DXParser();
+  ~zm_D3DXParser();
+
+  zm_D3DXParser(const zm_D3DXParser&) = delete;
+  zm_D3DXParser& operator=(const zm_D3DXParser&) = delete;
+
+  // Receives frames, weights and animations; not owned. It should be fresh:
+  // a failed read leaves it half filled.
+  void setSkinTarget(zm_D3DXSkinData* skin);
+
+  // objectName empty takes the first mesh; materialFilter -1 keeps every
+  // face; buildFlag is handed to the target's build. True when the mesh was
+  // read and the target built from it.
+  bool readFile(std::string fileName, std::string objectName, int materialFilter, bool buildFlag);
+
+  // The block tree and the mesh of the last read, for callers that want more
+  // than the shape (and for tests).
+  const zm_Tree& getTree() const { return *tree; }
+  const zm_D3DXMeshData& getMeshData() const { return meshData; }
+
+  // The block tree, then the mesh data's dump, to the kernel error log.
+  void Print() const;
+
+ private:
+  struct ParseState;
+
+  bool checkHeader(const std::string& fileName);
+  bool parse(const std::string& fileName, const std::string& objectName, int materialFilter,
+             bool buildFlag);
+  bool parseLines(std::FILE* stream, const std::string& objectName, ParseState* state);
+  bool openBlock(std::FILE* stream, const std::string& line, const std::string& objectName,
+                 ParseState* state);
+  bool readSkinBlock(const zm_TreeNode* node, std::FILE* stream, ParseState* state);
+  bool closeBlocks(std::string line, ParseState* state);
+  zm_TreeNode* makeNode(zm_TreeNode* parent, const std::string& line);
+  static bool isNodeType(const zm_TreeNode* node, const std::string& type);
+  static bool isTargetMesh(const zm_TreeNode* node, const std::string& objectName);
+  bool readFrameMatrix(const zm_TreeNode* node, std::FILE* stream);
+  bool finish(int materialFilter, bool buildFlag);
+
+  std::unique_ptr<zm_Tree> tree;
+  zm_D3DXMeshData meshData;
+  zm_D3DXSkinData* skin = nullptr;  // not owned
+};

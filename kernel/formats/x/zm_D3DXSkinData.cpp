@@ -1,0 +1,224 @@
+#include "kernel/formats/x/zm_D3DXSkinData.h"
+
+#include "kernel/core/zm_HVector.h"
+#include "kernel/core/zm_Tree.h"
+#include "kernel/core/zm_TreeNode.h"
+#include "kernel/formats/x/zm_D3DXMeshData.h"
+#include "kernel/formats/x/zm_D3DXNodeRecord.h"
+
+namespace {
+
+const char* const valueSeparators = ";,";
+// A weight must exceed this to move its vertex.
+constexpr double smallestWeight = 1e-8;
+
+zm_D3DXNodeRecord* recordOf(const zm_TreeNode* node) {
+  return node ? static_cast<zm_D3DXNodeRecord*>(node->getData()) : nullptr;
+}
+
+}  // namespace
+
+bool zm_D3DXSkinData::readCount(std::FILE* stream, std::string* line, int* value) {
+  std::string word;
+  if (!nextTokenLine(stream, valueSeparators, line, &word)) return false;
+  trim(&word);
+  if (!isIntList(word)) return false;
+  *value = toInt(word);
+  return true;
+}
+
+bool zm_D3DXSkinData::readNumber(std::FILE* stream, std::string* line, double* value) {
+  std::string word;
+  if (!nextTokenLine(stream, valueSeparators, line, &word)) return false;
+  trim(&word);
+  if (!isNumberList(word)) return false;
+  *value = toDouble(word);
+  return true;
+}
+
+// The frame's name in double quotes, a count, that many raw vertex indices,
+// as many weights, and the 16 values of the offset matrix, written row by
+// row with the translation last (so they are stored as columns).
+bool zm_D3DXSkinData::readSkinWeights(std::FILE* stream) {
+  weightSets.push_back(std::make_unique<zm_D3DXWeightSet>());
+  zm_D3DXWeightSet* set = weightSets.back().get();
+  std::string line;
+  std::string name;
+  if (!nextTokenLine(stream, valueSeparators, &line, &name)) return false;
+  replaceChars(&name, "\"", "");
+  trim(&name);
+  set->setName(name);
+  int count = 0;
+  if (!readCount(stream, &line, &count)) return false;
+  std::vector<int> indices;
+  for (int i = 0; i < count; ++i) {
+    int index = 0;
+    if (!readCount(stream, &line, &index)) return false;
+    indices.push_back(index);
+  }
+  for (int index : indices) {
+    double weight = 0.0;
+    if (!readNumber(stream, &line, &weight)) return false;
+    set->append(index, weight);
+  }
+  for (int k = 0; k < 16; ++k) {
+    double value = 0.0;
+    if (!readNumber(stream, &line, &value)) return false;
+    set->setMatrixElement(k % 4, k / 4, value);
+  }
+  return true;
+}
+
+void zm_D3DXSkinData::addAnimation() { animations.push_back(std::make_unique<zm_D3DXAnimation>()); }
+
+bool zm_D3DXSkinData::setAnimationFrame(const std::string& line) {
+  std::string name = line;
+  replaceChars(&name, "{}", "");
+  trim(&name);
+  if (name.empty() || animations.empty()) return false;
+  animations.back()->setFrameName(name);
+  return true;
+}
+
+// The key type (0 rotation, 1 scale, 2 position), a count, and per key its
+// whole-number time, its number of values (4 or 3) and the values. A
+// rotation written (w, x, y, z) is kept with w negated.
+bool zm_D3DXSkinData::readAnimationKey(std::FILE* stream) {
+  if (animations.empty()) return false;
+  zm_D3DXAnimation* animation = animations.back().get();
+  std::string line;
+  int type = 0;
+  int count = 0;
+  if (!readCount(stream, &line, &type) || !readCount(stream, &line, &count)) return false;
+  if (type != zm_D3DXAnimation::rotation && type != zm_D3DXAnimation::scale &&
+      type != zm_D3DXAnimation::position) {
+    return false;
+  }
+  animation->clearKeys(type);
+  for (int i = 0; i < count; ++i) {
+    if (!readKey(stream, &line, type, animation)) return false;
+  }
+  return true;
+}
+
+bool zm_D3DXSkinData::readKey(std::FILE* stream, std::string* line, int type,
+                              zm_D3DXAnimation* animation) {
+  std::string word;
+  if (!nextTokenLine(stream, valueSeparators, line, &word)) return false;
+  trim(&word);
+  if (!isIntList(word)) return false;
+  const double time = toDouble(word);
+  int valueCount = 0;
+  if (!readCount(stream, line, &valueCount)) return false;
+  const bool rotation = type == zm_D3DXAnimation::rotation;
+  if (valueCount != (rotation ? 4 : 3)) return false;
+  double values[4] = {0.0, 0.0, 0.0, 0.0};
+  for (int k = 0; k < valueCount; ++k) {
+    if (!readNumber(stream, line, &values[k])) return false;
+  }
+  if (rotation) {
+    animation->addRotationKey(time, zm_Quaternion(-values[0], values[1], values[2], values[3]));
+  } else {
+    animation->addVectorKey(type, time, zm_Vector(values[0], values[1], values[2]));
+  }
+  return true;
+}
+
+zm_D3DXWeightSet* zm_D3DXSkinData::weightSetNamed(const std::string& name) const {
+  for (const auto& set : weightSets) {
+    if (set->getName() == name) return set.get();
+  }
+  return nullptr;
+}
+
+zm_D3DXAnimation* zm_D3DXSkinData::animationOf(const std::string& frameName) const {
+  for (const auto& animation : animations) {
+    if (animation->getFrameName() == frameName) return animation.get();
+  }
+  return nullptr;
+}
+
+// The tree lists a parent before its children, so every frame finds its
+// parent's frame already made and posed.
+void zm_D3DXSkinData::buildFrames() {
+  if (!tree) return;
+  for (zm_TreeNode* node = tree->nextNode(nullptr); node; node = tree->nextNode(node)) {
+    zm_D3DXNodeRecord* record = recordOf(node);
+    if (!record || record->getType() != "Frame") continue;
+    frames.push_back(std::make_unique<zm_D3DXFrame>(record->getName()));
+    zm_D3DXFrame* frame = frames.back().get();
+    record->setFrame(frame);
+    frame->setTransform(record->getMatrix());
+    const zm_D3DXNodeRecord* parent = recordOf(node->getParent());
+    if (parent) frame->setParent(parent->getFrame());
+    frame->setWeightSet(weightSetNamed(record->getName()));
+    frame->setAnimation(animationOf(record->getName()));
+    frame->updateMatrices();
+  }
+}
+
+void zm_D3DXSkinData::makeDefaultWeights(const zm_TreeNode* node, int vertexCount) {
+  const zm_D3DXNodeRecord* record = recordOf(node);
+  zm_D3DXFrame* frame = record ? record->getFrame() : nullptr;
+  if (!frame) return;
+  weightSets.push_back(std::make_unique<zm_D3DXWeightSet>());
+  zm_D3DXWeightSet* set = weightSets.back().get();
+  set->setName(frame->getName());
+  for (int i = 0; i < vertexCount; ++i) set->append(i, 1.0);
+  frame->setWeightSet(set);
+  frame->updateMatrices();
+}
+
+void zm_D3DXSkinData::bindMesh(const zm_D3DXMeshData& mesh) {
+  influences.resize(mesh.getVertexCount());
+  for (const auto& frame : frames) {
+    const zm_D3DXWeightSet* set = frame->getWeightSet();
+    if (!set) continue;
+    for (int j = 0; j < set->getCount(); ++j) {
+      const int vertex = mesh.getNewIndex(set->getIndex(j));
+      if (vertex < 0 || !(set->getWeight(j) > smallestWeight)) continue;
+      influences[vertex].emplace_back(frame.get(), set->getWeight(j));
+    }
+  }
+}
+
+void zm_D3DXSkinData::setTime(double t) {
+  for (const auto& frame : frames) frame->animate(t);
+}
+
+zm_FVector zm_D3DXSkinData::skinVertex(int i, const zm_FVector& base) const {
+  if (i < 0 || i >= static_cast<int>(influences.size()) || influences[i].empty()) return base;
+  const zm_HVector point(base.x, base.y, base.z, 1.0);
+  zm_Vector sum(0.0, 0.0, 0.0);
+  for (const zm_D3DXInfluence& influence : influences[i]) {
+    const zm_HVector moved = influence.getFrame()->getFinalMatrix() * point;
+    sum += zm_Vector(moved.x, moved.y, moved.z) * influence.getWeight();
+  }
+  return zm_FVector(sum);
+}
+
+bool zm_D3DXSkinData::hasInfluences() const {
+  for (const auto& list : influences) {
+    if (!list.empty()) return true;
+  }
+  return false;
+}
+
+const zm_D3DXFrame* zm_D3DXSkinData::getFrame(int i) const {
+  return i >= 0 && i < getFrameCount() ? frames[i].get() : nullptr;
+}
+
+const zm_D3DXFrame* zm_D3DXSkinData::findFrame(const std::string& name) const {
+  for (const auto& frame : frames) {
+    if (frame->getName() == name) return frame.get();
+  }
+  return nullptr;
+}
+
+const zm_D3DXWeightSet* zm_D3DXSkinData::getWeightSet(int i) const {
+  return i >= 0 && i < getWeightSetCount() ? weightSets[i].get() : nullptr;
+}
+
+const zm_D3DXAnimation* zm_D3DXSkinData::getAnimation(int i) const {
+  return i >= 0 && i < getAnimationCount() ? animations[i].get() : nullptr;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kernel/shapes/zm_ParserData.h"
+
+namespace x_test {
+
+using Faces = std::vector<std::vector<int>>;
+
+// A file holding text, removed when the test ends.
+class TextFile {
+ public:
+  explicit TextFile(const std::string& text) {
+    static int serial = 0;
+    path_ = testing::TempDir() + "x_" + std::to_string(getpid()) + "_" +
+            std::to_string(serial++) + ".x";
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    if (file) {
+      std::fwrite(text.data(), 1, text.size(), file);
+      std::fclose(file);
+    }
+  }
+  ~TextFile() { std::remove(path_.c_str()); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A shape that keeps what a reader hands it.
+class RecordingShape : public zm_ParserData {
+ public:
+  RecordingShape() : zm_ParserData(ZM_SHAPE) {}
+  bool buildFromLists(const std::vector<zm_Vector>* p, const Faces* f,
+                      const std::vector<int>* materials, bool check) override {
+    ++builds;
+    positions = *p;
+    faces = *f;
+    materialIdsGiven = materials != nullptr;
+    checkFlag = check;
+    return true;
+  }
+  void clearForParse() override { ++clears; }
+  bool readSMFFile(std::string) override { return false; }
+  bool readVRMLFile(std::string, bool, bool) override { return false; }
+  bool readSTLFile(std::string, bool, double) override { return false; }
+  bool readHRCFile(std::string) override { return false; }
+  bool read3DCFile(std::string, bool) override { return false; }
+  bool readDXFFile(std::string, bool) override { return false; }
+  bool readMQOFile(std::string, std::string, bool, bool, bool) override { return false; }
+  bool writeVRMLAnimationFile(std::string, const std::vector<double>*,
+                              const std::vector<zm_Vector>*, const zm_Material*, bool) override {
+    return false;
+  }
+  bool writeVRMLFile(std::string, const zm_Material*, bool) override { return false; }
+  bool writeSTLFile(std::string) override { return false; }
+  bool writeDXFFile(std::string, bool) override { return false; }
+
+  int builds = 0;
+  int clears = 0;
+  std::vector<zm_Vector> positions;
+  Faces faces;
+  bool materialIdsGiven = true;
+  bool checkFlag = false;
+};
+
+const char* const header = "xof 0302txt 0032\n";
+
+// A mesh block named `name` (empty for none) of the given body lines.
+inline std::string mesh(const std::string& name, const std::string& body) {
+  return "Mesh " + name + " {\n" + body + "}\n";
+}
+
+// Four vertices, a triangle and a quad, the quad's last vertex unused by
+// the triangle.
+const char* const quadAndTriangle =
+    "5;\n"
+    "0.0;0.0;0.0;,\n"
+    "1.0;0.0;0.0;,\n"
+    "1.0;1.0;0.0;,\n"
+    "0.0;1.0;0.0;,\n"
+    "9.0;9.0;9.0;;\n"
+    "2;\n"
+    "3;0,1,2;,\n"
+    "4;0,1,2,3;;\n";
+
+const char* const triangle =
+    "3;\n"
+    "0.0;0.0;0.0;,\n"
+    "1.0;0.0;0.0;,\n"
+    "0.0;1.0;0.0;;\n"
+    "1;\n"
+    "3;0,1,2;;\n";
+
+inline std::string inFrame(const std::string& name, const std::string& body) {
+  return "Frame " + name + " {\n" + body + "}\n";
+}
+
+}  // namespace x_test
