@@ -1,8 +1,12 @@
 // X connections: thread initialisation, the shared connection of threads that
 // own no windows, the atoms the layer uses and the non-fatal error handler.
+#include <pthread.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 #include "platform/testing.h"
 #include "platform/time.h"
@@ -27,17 +31,93 @@ int absorbError(Display*, XErrorEvent*) {
 
 Atom intern(Display* dpy, const char* name) { return XInternAtom(dpy, name, False); }
 
+// Connections the server has dropped. Never destroyed: threads may still ask
+// while the process exits.
+std::mutex lostMutex;
+std::set<Display*>& lostDisplays() {
+  static auto* lost = new std::set<Display*>;
+  return *lost;
+}
+std::atomic<bool> anyLost{false};
+
+// Threads inside an XUse, and whether the process exits (set by the exit
+// handler, which then waits for the calls in progress to end).
+std::atomic<int> xUsers{0};
+std::atomic<bool> exiting{false};
+std::atomic<pthread_t> exitThread{};
+thread_local int xUseDepth = 0;
+constexpr int kExitWaitMs = 1000;
+
+// One line for the whole process, however many connections go.
+int reportLostConnection(Display*) {
+  static std::atomic_flag said = ATOMIC_FLAG_INIT;
+  if (!said.test_and_set())
+    std::fputs("quintel: the connection to the X server was lost\n", stderr);
+  return 0;
+}
+
+// Xlib would end the process here. Instead the connection is marked lost and
+// the call that noticed returns: the thread that owns the connection sees the
+// mark and leaves its loop (a window thread ends its engine), the others
+// stop using it.
+void leaveLostConnection(Display* dpy, void*) {
+  {
+    std::lock_guard<std::mutex> hold(lostMutex);
+    lostDisplays().insert(dpy);
+  }
+  anyLost = true;
+}
+
+// Registered before any connection exists, so it runs before the libraries'
+// own teardown (which the C library runs after every exit handler).
+void stopXAtExit() {
+  exitThread = pthread_self();
+  exiting = true;
+  int own = xUseDepth > 0 ? 1 : 0;
+  for (int i = 0; i < kExitWaitMs && xUsers > own; ++i) sleepMs(1);
+}
+
 }  // namespace
 
 void initOnce() {
   std::call_once(initFlag, [] {
     XInitThreads();
     XSetErrorHandler(absorbError);
+    XSetIOErrorHandler(reportLostConnection);
+    std::atexit(stopXAtExit);
   });
+}
+
+bool connectionLost(Display* dpy) {
+  if (!anyLost) return false;
+  std::lock_guard<std::mutex> hold(lostMutex);
+  return lostDisplays().count(dpy) != 0;
+}
+
+XUse::XUse() {
+  if (xUseDepth++ > 0) return;
+  for (;;) {
+    ++xUsers;
+    if (!exiting || pthread_equal(exitThread.load(), pthread_self())) return;
+    --xUsers;
+    for (;;) sleepMs(1000);  // until the process is gone
+  }
+}
+
+XUse::~XUse() {
+  if (--xUseDepth == 0) --xUsers;
+}
+
+void closeDisplay(Display* dpy, XIM im) {
+  if (!dpy || connectionLost(dpy)) return;  // Xlib's state of it may be half gone
+  XUse use;
+  if (im) XCloseIM(im);
+  XCloseDisplay(dpy);
 }
 
 Display* openDisplay() {
   initOnce();
+  XUse use;
   // A busy server turns connections away for a moment when its queue of
   // waiting ones is full: try again for a while before giving up.
   const char* name = std::getenv("DISPLAY");
@@ -45,38 +125,72 @@ Display* openDisplay() {
   for (int i = 0; i < attempts; ++i) {
     if (i) sleepMs(5);
     std::lock_guard<std::mutex> hold(openMutex);
-    if (Display* dpy = XOpenDisplay(nullptr)) return dpy;
+    if (Display* dpy = XOpenDisplay(nullptr)) {
+      XSetIOErrorExitHandler(dpy, leaveLostConnection, nullptr);
+      return dpy;
+    }
   }
   return nullptr;
 }
 
+// Opened at the first use that finds a display: a display missing at first
+// may come later (tried again at most once a second). Lives as long as the
+// process.
 Display* appDisplay() {
-  static Display* dpy = openDisplay();  // lives as long as the process
+  static std::mutex m;
+  static Display* dpy = nullptr;
+  static bool tried = false;
+  static uint32_t lastTry = 0;
+  std::lock_guard<std::mutex> hold(m);
+  if (!dpy && (!tried || tickCount() - lastTry >= 1000)) {
+    tried = true;
+    lastTry = tickCount();
+    dpy = openDisplay();
+  }
   return dpy;
 }
 
+// Null once the connection is lost: Xlib leaves a lost connection locked by
+// the thread that noticed, and any other thread's call would wait for ever.
 Display* callerDisplay() {
   ThreadState* ts = thisThread();
-  return ts ? ts->dpy : appDisplay();
+  Display* dpy = ts ? ts->dpy : appDisplay();
+  return dpy && !connectionLost(dpy) ? dpy : nullptr;
 }
 
 const Atoms& atoms() {
-  static const Atoms all = [] {
-    Atoms a{};
+  static std::mutex m;
+  static Atoms all{};
+  static bool ready = false;
+  std::lock_guard<std::mutex> hold(m);
+  if (!ready) {
+    Atoms& a = all;
     Display* dpy = appDisplay();
-    if (!dpy) return a;
+    if (!dpy) return all;  // asked again once there is a display
+    XUse use;
+    ready = true;
     a.wmProtocols = intern(dpy, "WM_PROTOCOLS");
     a.wmDeleteWindow = intern(dpy, "WM_DELETE_WINDOW");
     a.netWmName = intern(dpy, "_NET_WM_NAME");
     a.netWmPid = intern(dpy, "_NET_WM_PID");
     a.utf8String = intern(dpy, "UTF8_STRING");
     a.motifWmHints = intern(dpy, "_MOTIF_WM_HINTS");
-    return a;
-  }();
+  }
   return all;
 }
 
 }  // namespace plat::x11
+
+namespace plat {
+
+bool displayLost() { return x11::anyLost; }
+
+bool connectionLost() {
+  x11::ThreadState* ts = x11::thisThread();
+  return ts ? ts->displayLost || x11::connectionLost(ts->dpy) : false;
+}
+
+}  // namespace plat
 
 namespace plat::testing {
 

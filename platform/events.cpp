@@ -11,6 +11,7 @@ struct Target {
   WindowId id = 0;
   bool child = false;
   bool enabled = false;
+  bool destroying = false;
   WindowId top = 0;
 };
 
@@ -23,6 +24,7 @@ Target targetOf(Window xid) {
   t.id = rec->id;
   t.child = rec->child;
   t.enabled = inputEnabled(reg, *rec);
+  t.destroying = rec->destroying;
   t.top = topLevelOf(reg, rec->id);
   return t;
 }
@@ -138,12 +140,37 @@ void onKey(ThreadState& ts, XKeyEvent& ev, const Target& t, bool down) {
   queue(ts, t.id, code, generic ? generic : vk, alt ? kAltHeld : 0);
 }
 
+// X grabs the pointer for this connection from a press in one of its windows
+// until the last button goes up (the buttons reach it wherever the pointer
+// goes). The capture lasts as long as that grab: it ends with the last
+// release, whatever the thread that set it is doing.
+void noteButtons(ThreadState& ts, const XButtonEvent& ev, bool down) {
+  unsigned held = (ev.state >> 8) & 0x1F;  // Button1Mask .. Button5Mask, before this event
+  unsigned bit = ev.button >= 1 && ev.button <= 5 ? 1u << (ev.button - 1) : 0;
+  held = down ? held | bit : held & ~bit;
+  Registry& reg = registry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  auto q = reg.queues.find(ts.queue);
+  if (q == reg.queues.end()) return;
+  q->second.buttonsHeld = held;
+  if (!held) q->second.captured = 0;
+}
+
 void onButton(ThreadState& ts, const XButtonEvent& ev, const Target& t, bool down) {
+  noteButtons(ts, ev, down);
   if (ev.button == Button4 || ev.button == Button5) {
     if (down && t.enabled) queue(ts, t.id, MSG_MOUSEWHEEL, ev.button == Button4 ? 120 : -120);
     return;
   }
   noteKey(ts, virtualKeyOfButton(ev.button), down);
+}
+
+// A window destroyed by another client (or with its parent of another
+// thread): its records go and its procedure hears MSG_DESTROY. The echo of
+// the thread's own destruction is ignored.
+void onDestroy(ThreadState& ts, const XDestroyWindowEvent& ev, const Target& t) {
+  if (ev.window != ev.event || t.destroying) return;
+  destroyOwnedWindow(ts, t.id, true);
 }
 
 void onClientMessage(ThreadState& ts, const XClientMessageEvent& ev, const Target& t) {
@@ -169,6 +196,7 @@ void translateEvent(ThreadState& ts, XEvent& ev) {
     case ButtonPress: onButton(ts, ev.xbutton, t, true); break;
     case ButtonRelease: onButton(ts, ev.xbutton, t, false); break;
     case ClientMessage: onClientMessage(ts, ev.xclient, t); break;
+    case DestroyNotify: onDestroy(ts, ev.xdestroywindow, t); break;
     default: break;
   }
 }

@@ -30,6 +30,7 @@ namespace plat {
 using namespace plat::x11;
 
 Point cursorPos() {
+  XUse use;
   Display* dpy = callerDisplay();
   Point p;
   if (!dpy) return p;
@@ -43,6 +44,7 @@ Point cursorPos() {
 // Walks down the mapped windows under the point; the server skips hidden ones.
 // Foreign windows on the way (a window manager's frames) are passed through.
 WindowId windowAt(Point screen) {
+  XUse use;
   Display* dpy = callerDisplay();
   if (!dpy) return 0;
   Window root = DefaultRootWindow(dpy), current = root, child = 0;
@@ -59,43 +61,36 @@ WindowId windowAt(Point screen) {
   return found;
 }
 
+// No active grab: one made for the application thread would outlive the
+// button whenever that thread is busy, and take every click of the display.
+// The press that the capture follows has already grabbed the pointer for the
+// owner's connection; the capture records the window for as long as that
+// grab lasts (see noteButtons).
 bool setCapture(WindowId window) {
-  Window xid = xidOf(window);
-  if (!xid) return false;
-  bool queued = runOnOwnerLater(window, [xid] {
-    Display* dpy = thisThread()->dpy;
-    unsigned mask = ButtonPressMask | ButtonReleaseMask;
-    XGrabPointer(dpy, xid, True, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    XFlush(dpy);
-    return intptr_t(1);
-  });
-  if (!queued) return false;
   Registry& reg = registry();
   std::lock_guard<std::mutex> lock(reg.mutex);
-  reg.captured = window;
+  QueueRec* owner = ownerQueue(reg, window);
+  if (!owner) return false;
+  if (owner->buttonsHeld) owner->captured = window;
   return true;
 }
 
-// The grab belongs to the owner's connection, so the owner ends it; a grab
-// whose window is gone has ended with it.
-void releaseCapture() {
-  WindowId window;
-  {
-    Registry& reg = registry();
-    std::lock_guard<std::mutex> lock(reg.mutex);
-    window = reg.captured;
-    reg.captured = 0;
-  }
-  if (!window) return;
-  runOnOwnerLater(window, [] {
-    Display* dpy = thisThread()->dpy;
-    XUngrabPointer(dpy, CurrentTime);
-    XFlush(dpy);
-    return intptr_t(1);
-  });
+void releaseCapture(QueueId owner) {
+  Registry& reg = registry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  auto q = reg.queues.find(owner);
+  if (q != reg.queues.end()) q->second.captured = 0;
+}
+
+WindowId capturedWindow(QueueId owner) {
+  Registry& reg = registry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  auto q = reg.queues.find(owner);
+  return q == reg.queues.end() ? 0 : q->second.captured;
 }
 
 Point screenToClient(WindowId window, Point screen) {
+  XUse use;
   Display* dpy = callerDisplay();
   Window xid = xidOf(window);
   if (!dpy || !xid) return screen;

@@ -4,28 +4,47 @@
 
 #include <X11/XKBlib.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <cassert>
 #include <chrono>
 
 #include "platform/keyboard.h"
+#include "platform/testing.h"
 #include "platform/x11/state.h"
 
 namespace plat::x11 {
 namespace {
 
-thread_local std::unique_ptr<ThreadState> threadState;
+void detach(ThreadState& ts);
+
+// The calling thread's state. A thread that ends without detaching its queue
+// is detached as it ends: its windows go, the threads waiting for it are
+// answered and its connection is closed.
+struct ThreadStateHolder {
+  std::unique_ptr<ThreadState> state;
+  ~ThreadStateHolder() {
+    if (state) detach(*state);
+    state.reset();
+  }
+};
+thread_local ThreadStateHolder threadState;
 std::atomic<bool (*)()> blockingCheck{nullptr};
 
-void checkMayBlock() {
+bool mayWait() {
   bool (*check)() = blockingCheck.load();
-  (void)check;
-  assert(!(check && check()) && "a call that waits for a window thread while holding its lock");
+  return !(check && check());
 }
 
+// The locale modifiers are one process-wide string that XSetLocaleModifiers
+// frees and replaces while XOpenIM reads it: set once, opened one at a time.
 void openInputMethod(ThreadState& ts) {
-  XSetLocaleModifiers("");
+  static std::mutex m;
+  static bool modifiersSet = false;
+  std::lock_guard<std::mutex> hold(m);
+  if (!modifiersSet) XSetLocaleModifiers("");
+  modifiersSet = true;
   ts.im = XOpenIM(ts.dpy, nullptr, nullptr, nullptr);
 }
 
@@ -40,8 +59,10 @@ void finishRequest(SyncRequest& req, bool ok, intptr_t result) {
   reg.requestFinished.notify_all();
 }
 
-// Runs the synchronous requests that other threads wait for.
+// Runs the synchronous requests that other threads wait for (or no longer
+// wait for: those are dropped).
 void runPendingRequests(ThreadState& ts) {
+  XUse use;
   Registry& reg = registry();
   std::deque<std::shared_ptr<SyncRequest>> todo;
   {
@@ -51,11 +72,13 @@ void runPendingRequests(ThreadState& ts) {
     todo.swap(q->second.requests);
   }
   for (auto& req : todo) {
-    bool exists;
+    bool exists, cancelled;
     {
       std::lock_guard<std::mutex> lock(reg.mutex);
       exists = findWindow(reg, req->window) != nullptr;
+      cancelled = req->cancelled;
     }
+    if (cancelled) continue;
     if (!exists) {
       finishRequest(*req, false, 0);
       continue;
@@ -79,6 +102,8 @@ WindowId windowToPaint(Registry& reg, QueueId queue, Rect* area) {
 // Finds the next message: thread and posted window messages, then input, then
 // paint. Taking a paint message validates its area.
 bool nextMessage(ThreadState& ts, Message* out, bool take) {
+  XUse use;
+  if (ts.displayLost) return false;
   runPendingRequests(ts);
   pumpEvents(ts);
   Registry& reg = registry();
@@ -107,17 +132,87 @@ bool nextMessage(ThreadState& ts, Message* out, bool take) {
   return true;
 }
 
-void waitForInput(ThreadState& ts) {
-  pollfd fd{ConnectionNumber(ts.dpy), POLLIN, 0};
-  poll(&fd, 1, 1);
+// Sleeps until the connection has input, something is posted or requested,
+// or ms milliseconds pass.
+void waitForActivity(ThreadState& ts, int ms) {
+  if (ts.displayLost) {
+    poll(nullptr, 0, ms);
+    return;
+  }
+  if (XQLength(ts.dpy) > 0) return;  // events already read from the connection
+  pollfd fds[2] = {{ConnectionNumber(ts.dpy), POLLIN, 0}, {ts.wakeFd, POLLIN, 0}};
+  poll(fds, 2, ms);
+  if (fds[1].revents & POLLIN) {
+    uint64_t count;
+    if (read(ts.wakeFd, &count, sizeof count) < 0) count = 0;  // nonblocking: drained
+  }
+}
+
+void finishAll(std::deque<std::shared_ptr<SyncRequest>>& waiting) {
+  for (auto& req : waiting) finishRequest(*req, false, 0);
+  waiting.clear();
+}
+
+void detach(ThreadState& ts) {
+  XUse use;
+  Registry& reg = registry();
+  std::vector<WindowId> tops;
+  std::deque<std::shared_ptr<SyncRequest>> waiting;
+  {
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    auto q = reg.queues.find(ts.queue);
+    waiting.swap(q->second.requests);
+    reg.queues.erase(q);  // from here on posts and new requests fail
+    for (auto& [id, rec] : reg.windows)
+      if (rec.owner == ts.queue && !rec.child) tops.push_back(id);
+  }
+  finishAll(waiting);
+  for (WindowId id : tops) destroyOwnedWindow(ts, id);
+  {
+    std::vector<WindowId> left;  // children whose parent belongs to another thread
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    for (auto& [id, rec] : reg.windows)
+      if (rec.owner == ts.queue) left.push_back(id);
+    for (WindowId id : left) {
+      reg.byXid.erase(reg.windows[id].xid);
+      reg.windows.erase(id);
+    }
+  }
+  closeDisplay(ts.dpy, ts.im);
+  close(ts.wakeFd);
 }
 
 }  // namespace
 
-ThreadState* thisThread() { return threadState.get(); }
+std::atomic<int> requestWaitMs{5000};
 
+ThreadState* thisThread() { return threadState.state.get(); }
+
+void wake(const QueueRec& queue) {
+  uint64_t one = 1;
+  if (queue.wakeFd >= 0 && write(queue.wakeFd, &one, sizeof one) < 0) {
+    // the counter is full: the owner has plenty to wake it
+  }
+}
+
+QueueRec* ownerQueue(Registry& reg, WindowId id) {
+  WindowRec* rec = findWindow(reg, id);
+  if (!rec) return nullptr;
+  auto q = reg.queues.find(rec->owner);
+  return q == reg.queues.end() ? nullptr : &q->second;
+}
+
+// A lost connection is noticed by the call that meets it; from then on the
+// thread makes no Xlib call on it.
 void pumpEvents(ThreadState& ts) {
-  while (XPending(ts.dpy) > 0) {
+  if (ts.displayLost) return;
+  for (;;) {
+    bool more = XPending(ts.dpy) > 0;
+    if (connectionLost(ts.dpy)) {
+      ts.displayLost = true;
+      return;
+    }
+    if (!more) return;
     XEvent ev;
     XNextEvent(ts.dpy, &ev);
     if (XFilterEvent(&ev, None)) continue;  // the input method's own traffic
@@ -139,6 +234,7 @@ bool runOnOwner(WindowId window, const std::function<intptr_t()>& work, intptr_t
   ThreadState* self = thisThread();
   Registry& reg = registry();
   auto req = std::make_shared<SyncRequest>();
+  bool wait = true;
   {
     std::lock_guard<std::mutex> lock(reg.mutex);
     WindowRec* rec = findWindow(reg, window);
@@ -151,16 +247,26 @@ bool runOnOwner(WindowId window, const std::function<intptr_t()>& work, intptr_t
       req->work = work;
       req->window = window;
       q->second.requests.push_back(req);
+      wake(q->second);
+      // A caller that holds what the owner may need (the library's lock)
+      // would wait for ever: the owner carries the work out later.
+      wait = mayWait();
     }
   }
   if (!req) {
+    XUse use;
     intptr_t r = work();
     if (result) *result = r;
     return true;
   }
-  checkMayBlock();
+  if (!wait) return false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(requestWaitMs.load());
   std::unique_lock<std::mutex> lock(reg.mutex);
   while (!req->finished) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      req->cancelled = true;  // a blocked owner: give up; it drops the request
+      return false;
+    }
     // A waiting window thread still answers requests made of it, so two
     // threads that wait for each other do not deadlock.
     reg.requestFinished.wait_for(lock, std::chrono::milliseconds(1));
@@ -188,9 +294,11 @@ bool runOnOwnerLater(WindowId window, const std::function<intptr_t()>& work) {
       req->work = work;
       req->window = window;
       q->second.requests.push_back(req);  // nobody waits for it
+      wake(q->second);
       return true;
     }
   }
+  XUse use;
   work();
   return true;
 }
@@ -202,6 +310,7 @@ namespace plat {
 using namespace plat::x11;
 
 QueueId attachQueue() {
+  XUse use;
   if (ThreadState* ts = thisThread()) return ts->queue;
   Display* dpy = openDisplay();
   if (!dpy) return 0;
@@ -212,45 +321,22 @@ QueueId attachQueue() {
   buildKeyTable(dpy, ts->keyTable);
   readLockToggles(dpy, ts->keys);
   openInputMethod(*ts);
+  ts->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   Registry& reg = registry();
   {
     std::lock_guard<std::mutex> lock(reg.mutex);
     ts->queue = reg.nextQueue++;
-    reg.queues[ts->queue];
+    reg.queues[ts->queue].wakeFd = ts->wakeFd;
   }
-  threadState = std::move(ts);
-  return threadState->queue;
+  threadState.state = std::move(ts);
+  return threadState.state->queue;
 }
 
 void detachQueue() {
   ThreadState* ts = thisThread();
   if (!ts) return;
-  Registry& reg = registry();
-  std::vector<WindowId> tops;
-  std::deque<std::shared_ptr<SyncRequest>> waiting;
-  {
-    std::lock_guard<std::mutex> lock(reg.mutex);
-    auto q = reg.queues.find(ts->queue);
-    waiting.swap(q->second.requests);
-    reg.queues.erase(q);  // from here on posts and new requests fail
-    for (auto& [id, rec] : reg.windows)
-      if (rec.owner == ts->queue && !rec.child) tops.push_back(id);
-  }
-  for (auto& req : waiting) finishRequest(*req, false, 0);
-  for (WindowId id : tops) destroyOwnedWindow(*ts, id);
-  {
-    std::vector<WindowId> left;  // children whose parent belongs to another thread
-    std::lock_guard<std::mutex> lock(reg.mutex);
-    for (auto& [id, rec] : reg.windows)
-      if (rec.owner == ts->queue) left.push_back(id);
-    for (WindowId id : left) {
-      reg.byXid.erase(reg.windows[id].xid);
-      reg.windows.erase(id);
-    }
-  }
-  if (ts->im) XCloseIM(ts->im);
-  XCloseDisplay(ts->dpy);
-  threadState.reset();
+  detach(*ts);
+  threadState.state.reset();
 }
 
 QueueId currentQueue() {
@@ -268,6 +354,7 @@ bool post(QueueId queue, uint32_t code, intptr_t wparam, intptr_t lparam) {
   msg.wparam = wparam;
   msg.lparam = lparam;
   q->second.posted.push_back(msg);
+  wake(q->second);
   return true;
 }
 
@@ -276,11 +363,27 @@ bool peek(Message* out) {
   return ts && nextMessage(*ts, out, false);
 }
 
+bool take(Message& out) {
+  ThreadState* ts = thisThread();
+  return ts && nextMessage(*ts, &out, true);
+}
+
 bool get(Message& out) {
   ThreadState* ts = thisThread();
   if (!ts) return false;
-  while (!nextMessage(*ts, &out, true)) waitForInput(*ts);
+  while (!nextMessage(*ts, &out, true)) {
+    if (ts->displayLost) return false;
+    waitForActivity(*ts, 1);
+  }
   return true;
+}
+
+void waitForMessage(int ms) {
+  ThreadState* ts = thisThread();
+  if (ts)
+    waitForActivity(*ts, ms);
+  else
+    poll(nullptr, 0, ms);
 }
 
 intptr_t dispatch(const Message& msg) {
@@ -309,7 +412,7 @@ intptr_t send(WindowId window, uint32_t code, intptr_t wparam, intptr_t lparam, 
   msg.wparam = wparam;
   msg.lparam = lparam;
   intptr_t result = 0;
-  bool done = runOnOwner(window, [&msg] { return callProc(msg); }, &result);
+  bool done = runOnOwner(window, [msg] { return callProc(msg); }, &result);
   if (ok) *ok = done;
   return done ? result : 0;
 }
@@ -317,3 +420,9 @@ intptr_t send(WindowId window, uint32_t code, intptr_t wparam, intptr_t lparam, 
 void setBlockingCallCheck(bool (*mustNotBlock)()) { blockingCheck.store(mustNotBlock); }
 
 }  // namespace plat
+
+namespace plat::testing {
+
+int setRequestWaitMs(int ms) { return x11::requestWaitMs.exchange(ms); }
+
+}  // namespace plat::testing

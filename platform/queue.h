@@ -25,7 +25,7 @@ struct Rect {
 // Payloads are given beside each code.
 enum MessageCode : uint32_t {
   MSG_CREATE = 0x0001,           // lparam: the user pointer given to createWindow
-  MSG_DESTROY = 0x0002,          // the window is going; its id is still valid
+  MSG_DESTROY = 0x0002,          // the window is going; its id is still valid; wparam: kDestroyedByOthers or 0
   MSG_MOVE = 0x0003,             // wparam, lparam: new x, y of the client area
   MSG_SIZE = 0x0005,             // wparam, lparam: new width, height
   MSG_ACTIVATE = 0x0006,         // wparam: low 16 bits 1 active / 0 inactive, high 16 bits minimised
@@ -39,6 +39,10 @@ enum MessageCode : uint32_t {
   MSG_MOUSEWHEEL = 0x020A,       // wparam: delta, 120 per notch, positive away from the user
   MSG_USER = 0x0400,             // first code free for thread messages
 };
+
+// In the wparam of MSG_DESTROY: another client destroyed the window (or its
+// parent) on the server; the window is already gone there.
+constexpr intptr_t kDestroyedByOthers = 1;
 
 // In the lparam of key messages: Alt was held.
 constexpr intptr_t kAltHeld = intptr_t(1) << 29;
@@ -76,8 +80,23 @@ bool post(QueueId queue, uint32_t code, intptr_t wparam = 0, intptr_t lparam = 0
 bool peek(Message* out);
 
 // Takes the next message, waiting for one. False when the calling thread has
-// no queue.
+// no queue or its connection is lost.
 bool get(Message& out);
+
+// Takes the next message if one waits; never waits. A loop that also has
+// work of its own (an idle step) takes with this and sleeps in waitForMessage.
+bool take(Message& out);
+
+// Sleeps until the calling thread's connection has input, a message is
+// posted or a request made of it, or ms milliseconds pass.
+void waitForMessage(int ms);
+
+// The calling thread's connection to the display server is lost: its loop
+// should end (take and get find nothing more; its windows are gone).
+bool connectionLost();
+// Some connection of the process was lost (the server went away, or one of
+// the process's connections was killed). Reported once on the error stream.
+bool displayLost();
 
 // Hands a window message to its window's procedure; thread messages and
 // messages of windows that are gone are ignored. Returns the procedure's result.
@@ -89,15 +108,19 @@ intptr_t defaultWindowProc(const Message& msg);
 
 // Calls the procedure of a window on its owning thread and waits for the
 // result: directly when the caller owns the window, else the owner runs it
-// at its next peek or get. ok (when given) is false, and the result 0, when
-// the window or its thread is gone, also while waiting.
+// at its next peek, take or get. ok (when given) is false, and the result 0,
+// when the window or its thread is gone (also while waiting), when the owner
+// does not answer in time and when the caller may not wait (the owner then
+// runs it later).
 intptr_t send(WindowId window, uint32_t code, intptr_t wparam = 0, intptr_t lparam = 0,
               bool* ok = nullptr);
 
-// A check run before every call that waits for another thread; in debug
-// builds such a call asserts that the check returns false. The library
+// A check run before every call that waits for another thread. When it
+// returns true the call does not wait: the owner carries the request out
+// later and the call returns what it returns for a gone window. The library
 // installs one that tells whether the caller holds a lock the owning threads
-// take.
+// take. Waits are bounded in any case: an owner that does not answer within
+// a few seconds fails the call.
 void setBlockingCallCheck(bool (*mustNotBlock)());
 
 }  // namespace plat

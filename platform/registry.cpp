@@ -71,6 +71,7 @@ bool postWindowMessage(const Message& msg) {
   auto q = reg.queues.find(rec->owner);
   if (q == reg.queues.end()) return false;
   q->second.posted.push_back(msg);
+  wake(q->second);
   return true;
 }
 

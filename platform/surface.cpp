@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/x11/state.h"
@@ -53,26 +54,68 @@ bool clip(Copy& c, const ImageView& image, int dstW, int dstH) {
   return true;
 }
 
+// How one colour channel sits in a true-colour pixel.
+struct Channel {
+  int shift = 0;
+  unsigned long max = 0;  // the channel's largest value, at bit 0
+
+  explicit Channel(unsigned long mask) {
+    if (!mask) return;
+    while (!(mask & 1)) {
+      mask >>= 1;
+      ++shift;
+    }
+    max = mask;
+  }
+  // An 8-bit value scaled to the channel's width, rounded.
+  unsigned long place(uint8_t v) const { return ((v * max + 127) / 255) << shift; }
+};
+
+// Pixel values of a visual, made on the client: a true-colour visual of any
+// depth (16, 30 bits) by its masks; other visuals through the colour map,
+// once per colour.
+class PixelMaker {
+ public:
+  PixelMaker(Display* dpy, Visual* visual)
+      : dpy_(dpy), trueColour_(visual->c_class == TrueColor || visual->c_class == DirectColor),
+        red_(visual->red_mask), green_(visual->green_mask), blue_(visual->blue_mask) {}
+
+  unsigned long operator()(const uint8_t* bgra) {
+    if (trueColour_) return red_.place(bgra[2]) | green_.place(bgra[1]) | blue_.place(bgra[0]);
+    uint32_t key = uint32_t(bgra[2]) << 16 | uint32_t(bgra[1]) << 8 | bgra[0];
+    auto it = known_.find(key);
+    if (it != known_.end()) return it->second;
+    XColor col{};
+    col.red = uint16_t(bgra[2] * 257);
+    col.green = uint16_t(bgra[1] * 257);
+    col.blue = uint16_t(bgra[0] * 257);
+    col.flags = DoRed | DoGreen | DoBlue;
+    XAllocColor(dpy_, DefaultColormap(dpy_, DefaultScreen(dpy_)), &col);
+    return known_[key] = col.pixel;
+  }
+
+ private:
+  Display* dpy_;
+  bool trueColour_;
+  Channel red_, green_, blue_;
+  std::unordered_map<uint32_t, unsigned long> known_;
+};
+
 void putConverted(Surface* s, Visual* visual, int depth, const ImageView& image, const Copy& c) {
   XImage* img = XCreateImage(s->dpy, visual, unsigned(depth), ZPixmap, 0, nullptr,
                              unsigned(c.w), unsigned(c.h), 32, 0);
   if (!img) return;
   std::vector<char> data(size_t(img->bytes_per_line) * size_t(c.h));
   img->data = data.data();
+  PixelMaker pixelOf(s->dpy, visual);
   for (int y = 0; y < c.h; ++y) {
     const uint8_t* row = image.pixels + size_t(c.sy + y) * size_t(image.stride) + size_t(c.sx) * 4;
-    for (int x = 0; x < c.w; ++x) {
-      XColor col{};
-      col.red = uint16_t(row[x * 4 + 2] * 257);
-      col.green = uint16_t(row[x * 4 + 1] * 257);
-      col.blue = uint16_t(row[x * 4] * 257);
-      XAllocColor(s->dpy, DefaultColormap(s->dpy, DefaultScreen(s->dpy)), &col);
-      XPutPixel(img, x, y, col.pixel);
-    }
+    for (int x = 0; x < c.w; ++x) XPutPixel(img, x, y, pixelOf(row + x * 4));
   }
   XPutImage(s->dpy, s->xid, s->gc, img, 0, 0, c.dx, c.dy, unsigned(c.w), unsigned(c.h));
   img->data = nullptr;
   XDestroyImage(img);
+  XFlush(s->dpy);
 }
 
 }  // namespace
@@ -83,6 +126,7 @@ namespace plat {
 using namespace plat::x11;
 
 Surface* acquireSurface(WindowId window) {
+  XUse use;
   Display* dpy = callerDisplay();
   if (!dpy) return nullptr;
   Surface s{dpy, 0, nullptr, 0, 0};
@@ -100,6 +144,7 @@ Surface* acquireSurface(WindowId window) {
 }
 
 void releaseSurface(Surface* surface) {
+  XUse use;
   if (!surface) return;
   XFreeGC(surface->dpy, surface->gc);
   XFlush(surface->dpy);
@@ -108,6 +153,7 @@ void releaseSurface(Surface* surface) {
 
 void blit(Surface* surface, int dstX, int dstY, const ImageView& image, int srcX, int srcY,
           int width, int height) {
+  XUse use;
   if (!surface || !image.pixels || image.width <= 0 || image.height <= 0) return;
   Copy c{srcX, srcY, dstX, dstY, width, height};
   if (!clip(c, image, surface->width, surface->height)) return;

@@ -17,4 +17,8 @@ bool commitImeText(WindowId window, const std::string& cp932);
 // X protocol errors that the layer's handler has absorbed so far.
 unsigned long absorbedXErrors();
 
+// Sets how long a call waits for another thread before it fails (5000 ms at
+// start); returns the value before.
+int setRequestWaitMs(int ms);
+
 }  // namespace plat::testing

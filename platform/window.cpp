@@ -65,10 +65,13 @@ std::vector<WindowRec> subtree(Registry& reg, WindowId id) {
   return out;
 }
 
-// What the owner runs for a window; false when the window is gone.
+// What the owner runs for a window; false when the window is gone (also
+// when it goes before the owner gets to it). work is copied: the owner may
+// run it after the caller stopped waiting.
 bool onOwner(WindowId window, const std::function<void(ThreadState&, WindowRec)>& work) {
-  return runOnOwner(window, [&] {
+  return runOnOwner(window, [window, work] {
     ThreadState* ts = thisThread();
+    if (ts->displayLost) return intptr_t(0);
     WindowRec copy;
     {
       Registry& reg = registry();
@@ -110,23 +113,30 @@ Cursor cursorFor(ThreadState& ts, CursorKind shape) {
 
 }  // namespace
 
-bool destroyOwnedWindow(ThreadState& ts, WindowId id) {
+bool destroyOwnedWindow(ThreadState& ts, WindowId id, bool alreadyGone) {
+  XUse use;
   Registry& reg = registry();
   std::vector<WindowRec> gone;
   {
     std::lock_guard<std::mutex> lock(reg.mutex);
     gone = subtree(reg, id);
+    for (const WindowRec& rec : gone) findWindow(reg, rec.id)->destroying = true;
   }
   if (gone.empty()) return false;
-  for (const WindowRec& rec : gone)
-    if (rec.ic) XDestroyIC(rec.ic);
-  XDestroyWindow(ts.dpy, gone.front().xid);
-  XSync(ts.dpy, False);  // gone on the server when the caller goes on
+  if (!ts.displayLost) {
+    for (const WindowRec& rec : gone)
+      if (rec.ic) XDestroyIC(rec.ic);
+    if (!alreadyGone) {
+      XDestroyWindow(ts.dpy, gone.front().xid);
+      XSync(ts.dpy, False);  // gone on the server when the caller goes on
+    }
+  }
   for (const WindowRec& rec : gone) {
     if (rec.owner != ts.queue) continue;
     Message msg;
     msg.window = rec.id;
     msg.code = MSG_DESTROY;
+    msg.wparam = alreadyGone ? kDestroyedByOthers : 0;
     callProc(msg);
     if (ts.activeTop == rec.id) ts.activeTop = 0;
   }
@@ -152,6 +162,7 @@ bool registerWindowClass(const std::string& name, WindowProc proc, Background ba
 }
 
 WindowId createWindow(const WindowSpec& request, void* user) {
+  XUse use;
   ThreadState* ts = thisThread();
   if (!ts || !sizeInRange(request.width, request.height)) return 0;
   if (request.child && !request.parent) return 0;
@@ -203,6 +214,12 @@ bool destroyWindow(WindowId window) {
   });
 }
 
+bool destroyWindowLater(WindowId window) {
+  return runOnOwnerLater(window, [window] {
+    return intptr_t(destroyOwnedWindow(*thisThread(), window));
+  });
+}
+
 bool windowExists(WindowId window) {
   Registry& reg = registry();
   std::lock_guard<std::mutex> lock(reg.mutex);
@@ -211,11 +228,12 @@ bool windowExists(WindowId window) {
 
 bool moveResize(WindowId window, int x, int y, int width, int height) {
   if (!sizeInRange(width, height)) return false;
-  return onOwner(window, [&](ThreadState& ts, WindowRec before) {
+  return onOwner(window, [=](ThreadState& ts, WindowRec before) {
     {
       Registry& reg = registry();
       std::lock_guard<std::mutex> lock(reg.mutex);
       WindowRec* rec = findWindow(reg, window);
+      if (!rec) return;  // destroyed by a procedure called on the way
       rec->x = x;
       rec->y = y;
       rec->w = width;
@@ -229,11 +247,13 @@ bool moveResize(WindowId window, int x, int y, int width, int height) {
 }
 
 bool showWindow(WindowId window, bool show) {
-  return onOwner(window, [&](ThreadState& ts, WindowRec rec) {
+  return onOwner(window, [=](ThreadState& ts, WindowRec rec) {
     {
       Registry& reg = registry();
       std::lock_guard<std::mutex> lock(reg.mutex);
-      findWindow(reg, window)->mapped = show;
+      WindowRec* now = findWindow(reg, window);
+      if (!now) return;  // destroyed by a procedure called on the way
+      now->mapped = show;
     }
     if (show)
       XMapWindow(ts.dpy, rec.xid);
@@ -244,7 +264,7 @@ bool showWindow(WindowId window, bool show) {
 }
 
 bool updateWindow(WindowId window) {
-  return onOwner(window, [&](ThreadState& ts, WindowRec) {
+  return onOwner(window, [window](ThreadState& ts, WindowRec) {
     XSync(ts.dpy, False);
     pumpEvents(ts);  // the exposures of a window just shown
     Message msg;
@@ -270,6 +290,7 @@ bool invalidate(WindowId window, const Rect& rect) {
   Rect clipped{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, rec->w),
                std::min(rect.bottom, rec->h)};
   uniteRect(rec->invalid, clipped);
+  if (QueueRec* owner = ownerQueue(reg, window)) wake(*owner);
   return true;
 }
 
@@ -294,6 +315,7 @@ bool windowEnabled(WindowId window) {
 }
 
 bool setFocus(WindowId window) {
+  XUse use;
   if (window == 0) {
     Display* dpy = callerDisplay();
     if (!dpy) return false;

@@ -43,6 +43,11 @@ WindowId createWindow(const WindowSpec& request, void* user);
 // first). False when the window does not exist.
 bool destroyWindow(WindowId window);
 
+// The same carried out by the owner at its next peek, take or get (at once
+// when the caller owns the window); never waits. False when the window is
+// gone.
+bool destroyWindowLater(WindowId window);
+
 // True while the window exists.
 bool windowExists(WindowId window);
 
@@ -92,12 +97,18 @@ Point cursorPos();
 // desktop.
 WindowId windowAt(Point screen);
 
-// Sends the pointer's button events to a window (and so to its thread's key
-// table) until releaseCapture, wherever the pointer goes. Neither waits for
-// the owning thread: both may be called while holding a lock that window
-// threads take. setCapture is false when the window is gone.
+// The capture of a window's owning thread: while a button pressed in one of
+// its windows stays down, the buttons reach that thread (and its key table)
+// wherever the pointer goes. setCapture names the window; the capture ends
+// at releaseCapture or when the last button goes up, whichever is first, so
+// it never outlasts the press. A capture set with no button down is none.
+// None of them waits for the owning thread: they may be called while holding
+// a lock that window threads take. setCapture is false when the window is
+// gone.
 bool setCapture(WindowId window);
-void releaseCapture();
+void releaseCapture(QueueId owner);
+// The window holding the capture of a thread's queue, or 0.
+WindowId capturedWindow(QueueId owner);
 
 // Screen to client coordinates of a window (unchanged when it is gone).
 Point screenToClient(WindowId window, Point screen);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <set>
 
@@ -12,6 +13,7 @@
 #include "platform/time.h"
 
 RyEngine* globalEngine = nullptr;
+std::atomic<uint32_t> RyEngine::windowThreadWaitMs{5000};
 bool globalEngineMade = false;
 
 namespace {
@@ -25,9 +27,9 @@ std::set<RyEngine*>& existingEngines() {
 
 RyEngine::RyEngine() : imeFontFace("\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E") {
   // "ＭＳ ゴシック" in CP932
-#ifndef NDEBUG
+  // Window threads take globalLock to answer: a caller holding it must not
+  // wait for one, in any build.
   plat::setBlockingCallCheck(globalLockHeldByCaller);
-#endif
   {
     std::lock_guard<std::recursive_mutex> hold(globalLock);
     existingEngines().insert(this);
@@ -50,7 +52,7 @@ RyEngine::~RyEngine() {
   detachStagesFromEngine(this);
   if (running) stopRequested = true;
   plat::post(windowThreadId, RY_MSG_QUIT);
-  while (!finished) plat::sleepMs(1);
+  awaitWindowThreadEnd();
   std::lock_guard<std::recursive_mutex> hold(globalLock);
   focusRequests.clear();
   liveStages.clear();
@@ -60,25 +62,56 @@ RyEngine::~RyEngine() {
   windowMap.clear();
 }
 
+// The window thread uses this object until it has finished, so this wait
+// cannot give up. The thread needs globalLock to end (its windows' last
+// messages, the dropped events): a caller that holds the lock lets go of it
+// for the wait and takes it back after. A thread still not ended after the
+// bound is reported.
+void RyEngine::awaitWindowThreadEnd() {
+  int held = releaseGlobalLockWholly();
+  uint32_t start = plat::tickCount();
+  bool reported = false;
+  while (!finished) {
+    if (!reported && plat::tickCount() - start > windowThreadWaitMs) {
+      std::fputs("quintel: an engine's window thread does not end; still waiting\n", stderr);
+      reported = true;
+    }
+    plat::sleepMs(1);
+  }
+  retakeGlobalLock(held);
+}
+
 void RyEngine::requestStop() {
   if (running) stopRequested = true;
   plat::post(windowThreadId, RY_MSG_QUIT);
 }
 
+// Whether a wait for the window thread must end: it is stopping or gone, or
+// the bound has passed.
+bool RyEngine::mustStopWaiting(uint32_t start) const {
+  return stopRequested || finished || plat::tickCount() - start > windowThreadWaitMs;
+}
+
 int RyEngine::openStage(RyEngine* engine, RyStageBase* stage) {
-  if (engine->stopRequested) return 0;
+  if (engine->stopRequested || engine->finished) return 0;
+  // The window thread takes globalLock to create the window: with it held the
+  // wait would never end, and a window made later would come unannounced.
+  if (globalLockHeldByCaller()) return 0;
   {
     std::lock_guard<std::recursive_mutex> hold(globalLock);
     stage->refused = false;
     engine->createQueue.push_back(stage);
   }
+  uint32_t start = plat::tickCount();
   while (!stage->created) {
     if (stage->refused) return 0;
-    if (engine->stopRequested || engine->finished) {
-      // The window thread will not take it any more: nothing may keep the stage.
+    if (engine->mustStopWaiting(start)) {
+      // Nothing may keep the stage: take it off the queue, and have the window
+      // thread drop it if it is being created now (see createStageWindow).
       std::lock_guard<std::recursive_mutex> hold(globalLock);
       auto& q = engine->createQueue;
       q.erase(std::remove(q.begin(), q.end(), stage), q.end());
+      if (engine->stageInCreation == stage) engine->stageInCreation = nullptr;
       if (!stage->created) return 0;
       break;
     }
@@ -96,16 +129,47 @@ int RyEngine::closeStage(RyStageBase* stage, RyEngine* engine) {
   // A stage without a window is not queued: it could be deleted before the
   // window thread looks at it.
   if (!stage->created) return 1;
+  // With globalLock held the window thread cannot answer: the stage lets go
+  // of its window here, and the window thread destroys it when it can.
+  if (globalLockHeldByCaller()) {
+    engine->releaseStageWindow(stage);
+    return 1;
+  }
   {
     std::lock_guard<std::recursive_mutex> hold(globalLock);
     engine->destroyQueue.push_back(stage);
   }
+  uint32_t start = plat::tickCount();
   while (stage->created) {
-    if (engine->stopRequested || engine->finished) return 0;
+    if (engine->finished) return 0;
+    if (engine->mustStopWaiting(start)) {
+      engine->releaseStageWindow(stage);  // a blocked window thread
+      return stage->created ? 0 : 1;
+    }
     plat::post(engine->windowThreadId, RY_MSG_DESTROY_STAGES);
     plat::sleepMs(1);
   }
   return 1;
+}
+
+// The bookkeeping of a window's end, done at once by the caller (under the
+// lock), while the window itself is destroyed by its thread when it gets to
+// it: the stage is no longer listed, has no window and may be deleted.
+void RyEngine::releaseStageWindow(RyStageBase* stage) {
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  destroyQueue.erase(std::remove(destroyQueue.begin(), destroyQueue.end(), stage),
+                     destroyQueue.end());
+  if (stageInDestruction == stage) stageInDestruction = nullptr;  // the thread leaves it alone
+  if (!stage->created) return;
+  plat::WindowId handle = stage->window;
+  unlinkWindowFromWindowProc(handle);
+  plat::destroyWindowLater(handle);
+  windowMap.erase(handle);
+  liveStages.remove(stage);
+  RyStageBase* self = stage;
+  mainStage.compare_exchange_strong(self, nullptr);
+  stage->window = 0;
+  stage->created = false;
 }
 
 void RyEngine::forgetStage(RyStageBase* stage) {
@@ -196,9 +260,21 @@ bool RyEngine::popEvent(RyEventState& event) {
   return true;
 }
 
-// The C library keeps the owning thread's id in the mutex itself.
+// The C library keeps the owning thread's id and the recursion count in the
+// mutex itself.
 bool globalLockHeldByCaller() {
   return globalLock.native_handle()->__data.__owner == gettid();
+}
+
+int releaseGlobalLockWholly() {
+  if (!globalLockHeldByCaller()) return 0;
+  int held = int(globalLock.native_handle()->__data.__count);
+  for (int i = 0; i < held; ++i) globalLock.unlock();
+  return held;
+}
+
+void retakeGlobalLock(int held) {
+  for (int i = 0; i < held; ++i) globalLock.lock();
 }
 
 void requestStageFocus(RyStageBase* stage) {

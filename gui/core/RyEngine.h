@@ -116,8 +116,21 @@ class RyEngine : public RyThread {
   std::deque<RyStageBase*> destroyQueue;
   std::map<plat::WindowId, RyStageBase*> windowMap;
   std::atomic<RyStageBase*> mainStage{nullptr};  // the first window's stage
+  // The stage whose window the window thread is creating (destroying) now,
+  // under globalLock; a caller that gives up waiting clears it, and the
+  // window thread then leaves the stage alone (it may be deleted).
+  RyStageBase* stageInCreation = nullptr;
+  RyStageBase* stageInDestruction = nullptr;
+
+  // How long the application thread waits for the window thread before the
+  // call fails: 5 s (tests shorten it).
+  static std::atomic<uint32_t> windowThreadWaitMs;
 
  private:
+  bool mustStopWaiting(uint32_t start) const;
+  void releaseStageWindow(RyStageBase* stage);
+  void awaitWindowThreadEnd();
+  void forgetWindow(plat::WindowId window);
   void handleThreadMessage(const plat::Message& msg);
   bool isLive(RyStageBase* stage);
   void copyKeyboardState();
@@ -159,9 +172,16 @@ intptr_t stageWindowProc(const plat::Message& msg);
 void unlinkStageFromWindowProc(RyStageBase* stage);
 
 // Whether the calling thread holds globalLock. Window threads take the lock in
-// their handlers, so a call that waits for one must not be made with it held;
-// debug builds assert that before every such wait.
+// their handlers, so no call waits for one while its caller holds it: such a
+// call does what it can without waiting.
 bool globalLockHeldByCaller();
+// Lets go of every hold the calling thread has on globalLock; returns how many
+// to take back with retakeGlobalLock.
+int releaseGlobalLockWholly();
+void retakeGlobalLock(int held);
+
+// The window procedure no longer reaches any stage through this window.
+void unlinkWindowFromWindowProc(plat::WindowId window);
 
 // Appends {stage, no 2D item, the stage's widget, no 3D item} to the focus
 // requests of the stage's engine; nothing without an engine.

@@ -102,7 +102,7 @@ void RyEngine::releaseButtons(uint32_t now) {
     if (previous.heldButton != b.held) continue;
     if (isDown(systemState, b.virtualKey)) return;
     current.heldButton = 0;
-    plat::releaseCapture();
+    plat::releaseCapture(windowThreadId);
     systemState.lastReleasedButton = previous.heldButton;
     systemState.lastReleaseTime = now;
     return;

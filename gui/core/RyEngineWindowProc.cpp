@@ -28,6 +28,11 @@ void unlinkStageFromWindowProc(RyStageBase* stage) {
     it = it->second == stage ? map.erase(it) : std::next(it);
 }
 
+void unlinkWindowFromWindowProc(plat::WindowId window) {
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  windowProcMap().erase(window);
+}
+
 intptr_t stageWindowProc(const plat::Message& msg) {
   if (msg.code == plat::MSG_CREATE) {
     std::lock_guard<std::recursive_mutex> hold(globalLock);
@@ -38,7 +43,7 @@ intptr_t stageWindowProc(const plat::Message& msg) {
   if (paint) {
     // Waits for the window-DC throttle without the lock: the threads that
     // hold a DC may need the lock to give it back.
-    while (windowDCCount > 5) plat::sleepMs(1);
+    waitForWindowDC();
     ++windowDCCount;
   }
   intptr_t result;
@@ -66,7 +71,10 @@ intptr_t RyEngine::handleWindowMessage(RyStageBase* stage, const plat::Message& 
                        stage->h + stage->frameExtraHeight);
       return plat::defaultWindowProc(msg);
     }
-    case plat::MSG_DESTROY: windowProcMap().erase(msg.window); return 0;
+    case plat::MSG_DESTROY:
+      windowProcMap().erase(msg.window);
+      if (msg.wparam == plat::kDestroyedByOthers) forgetWindow(msg.window);
+      return 0;
     case plat::MSG_MOVE:
       stage->x = int(msg.wparam);
       stage->y = int(msg.lparam);

@@ -44,23 +44,30 @@ void RyEngine::onThreadStart() {
 
 void RyEngine::run() { messageLoop(); }
 
+// Never sleeps while X input waits or the idle step is due: messages are
+// taken without waiting, and the sleep ends as soon as the connection has
+// input or something is posted. Pointer buttons arrive as no message (they
+// only change the key table), so a wait for a message could miss them.
 void RyEngine::messageLoop() {
   if (stopRequested) return;
   windowThreadId = plat::attachQueue();
   if (windowThreadId == 0) return;  // no display
   plat::Message msg;
+  uint32_t lastCopy = plat::tickCount();
   // The stop flag is checked on every pass: a quit request posted before the
   // queue existed is lost, the flag is not.
-  while (!stopRequested) {
-    if (!plat::peek(nullptr)) {
+  while (!stopRequested && !plat::connectionLost()) {
+    bool took = plat::take(msg);
+    if (took && msg.window == 0 && msg.code == RY_MSG_QUIT) break;
+    if (took && msg.window == 0) handleThreadMessage(msg);
+    if (took) plat::dispatch(msg);
+    // Idle, or a millisecond since the last copy while messages keep coming.
+    uint32_t now = plat::tickCount();
+    if (!took || now != lastCopy) {
       copyKeyboardState();
-      plat::sleepMs(1);
-      continue;
+      lastCopy = now;
     }
-    if (!plat::get(msg)) break;
-    if (msg.window == 0 && msg.code == RY_MSG_QUIT) break;
-    if (msg.window == 0) handleThreadMessage(msg);
-    plat::dispatch(msg);
+    if (!took) plat::waitForMessage(1);
   }
   // The thread's windows end with it.
   plat::detachQueue();
@@ -75,9 +82,9 @@ void RyEngine::copyKeyboardState() {
 }
 
 // A stage named by a thread message may have been closed and deleted since it
-// was posted: only a live stage is touched.
+// was posted: only a live stage is touched, and it stays live while it is
+// (the caller holds globalLock).
 bool RyEngine::isLive(RyStageBase* stage) {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
   for (RyStageBase* s : liveStages)
     if (s == stage) return true;
   return false;
@@ -85,9 +92,11 @@ bool RyEngine::isLive(RyStageBase* stage) {
 
 void RyEngine::handleThreadMessage(const plat::Message& msg) {
   auto* stage = reinterpret_cast<RyStageBase*>(msg.lparam);
+  if (msg.code == RY_MSG_CREATE_STAGES) return createPendingWindows();
+  if (msg.code == RY_MSG_DESTROY_STAGES) return destroyPendingWindows();
+  // The calls below act on this thread's own windows and never wait.
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
   switch (msg.code) {
-    case RY_MSG_CREATE_STAGES: createPendingWindows(); break;
-    case RY_MSG_DESTROY_STAGES: destroyPendingWindows(); break;
     case RY_MSG_SET_FOCUS:
       if (!stage) plat::setFocus(0);
       else if (isLive(stage)) plat::setFocus(stage->window);
@@ -115,48 +124,62 @@ void RyEngine::createPendingWindows() {
       if (createQueue.empty()) return;
       stage = createQueue.front();
       createQueue.pop_front();
+      stageInCreation = stage;
     }
     createStageWindow(stage);
   }
 }
 
+// The stage is read and written only under globalLock and only while it is
+// still the stage in creation: a caller that gave up waiting may delete it.
 int RyEngine::createStageWindow(RyStageBase* stage) {
-  int fw = stage->w, fh = stage->h;
-  adjustWindowSize(stage->style, fw, fh);
-  stage->frameExtraWidth = fw - stage->w;
-  stage->frameExtraHeight = fh - stage->h;
-  plat::WindowId parentWindow = stage->parent ? stage->parent->window.load() : 0;
-  bool popup = stage->topLevel || parentWindow == 0;
-  stage->style |= popup ? RY_WS_POPUP_BITS : RY_WS_CHILD_BITS;
   plat::WindowSpec request;
-  request.className = stage->windowClass.toStdString();
-  request.title = stage->title.toStdString();
-  request.x = stage->x;
-  request.y = stage->y;
-  request.width = stage->w + stage->frameExtraWidth;
-  request.height = stage->h + stage->frameExtraHeight;
-  request.parent = parentWindow;
-  request.child = !popup;
-  if (stopRequested) return 0;
-  plat::WindowId handle = plat::createWindow(request, stage);
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    if (stageInCreation != stage) return 0;
+    int fw = stage->w, fh = stage->h;
+    adjustWindowSize(stage->style, fw, fh);
+    stage->frameExtraWidth = fw - stage->w;
+    stage->frameExtraHeight = fh - stage->h;
+    plat::WindowId parentWindow = stage->parent ? stage->parent->window.load() : 0;
+    bool popup = stage->topLevel || parentWindow == 0;
+    stage->style |= popup ? RY_WS_POPUP_BITS : RY_WS_CHILD_BITS;
+    request.className = stage->windowClass.toStdString();
+    request.title = stage->title.toStdString();
+    request.x = stage->x;
+    request.y = stage->y;
+    request.width = stage->w + stage->frameExtraWidth;
+    request.height = stage->h + stage->frameExtraHeight;
+    request.parent = parentWindow;
+    request.child = !popup;
+  }
+  plat::WindowId handle = stopRequested ? 0 : plat::createWindow(request, stage);
   plat::sleepMs(1);
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  bool abandoned = stageInCreation != stage;
+  stageInCreation = nullptr;
+  if (abandoned || stopRequested) {
+    if (handle) {
+      unlinkWindowFromWindowProc(handle);
+      plat::destroyWindow(handle);  // this thread's own: never waits
+    }
+    return 0;
+  }
   // The layer refuses only what can never succeed (bad size, parent gone,
   // unknown class): retrying would wait forever.
   if (!handle) {
     stage->refused = true;
     return 0;
   }
+  // The application thread waits for the created flag and may delete the
+  // stage as soon as it has it: everything done to the stage here is done
+  // within this one hold of the lock.
   stage->window = handle;
-  {
-    // The application thread waits for the created flag and then relies on
-    // the stage being live and the main stage chosen: publish those first.
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
-    windowMap[handle] = stage;
-    liveStages.push_back(stage);
-    RyStageBase* none = nullptr;
-    mainStage.compare_exchange_strong(none, stage);
-    stage->created = true;
-  }
+  windowMap[handle] = stage;
+  liveStages.push_back(stage);
+  RyStageBase* none = nullptr;
+  mainStage.compare_exchange_strong(none, stage);
+  stage->created = true;
   stage->cursor = plat::CursorKind::Arrow;
   plat::post(windowThreadId, RY_MSG_SET_CURSOR, 0, reinterpret_cast<intptr_t>(stage));
   // A stage disabled before it had a window: its window starts disabled.
@@ -174,20 +197,30 @@ void RyEngine::destroyPendingWindows() {
       if (destroyQueue.empty()) return;
       stage = destroyQueue.front();
       destroyQueue.pop_front();
+      stageInDestruction = stage;
     }
-    if (destroyStageWindow(stage)) {
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
+    int done = destroyStageWindow(stage);
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    if (done && stageInDestruction == stage) {
       auto it = std::find(liveStages.begin(), liveStages.end(), stage);
       if (it != liveStages.end()) liveStages.erase(it);
       stage->created = false;
     }
+    stageInDestruction = nullptr;
   }
 }
 
+// As in creation, the stage is touched only under globalLock while it is the
+// stage in destruction.
 int RyEngine::destroyStageWindow(RyStageBase* stage) {
-  RyStageBase* self = stage;
-  mainStage.compare_exchange_strong(self, nullptr);
-  plat::WindowId handle = stage->window;
+  plat::WindowId handle;
+  {
+    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    if (stageInDestruction != stage) return 0;
+    RyStageBase* self = stage;
+    mainStage.compare_exchange_strong(self, nullptr);
+    handle = stage->window;
+  }
   // A window that went with its parent's counts as destroyed.
   while (!plat::destroyWindow(handle) && plat::windowExists(handle)) {
     {
@@ -199,8 +232,26 @@ int RyEngine::destroyStageWindow(RyStageBase* stage) {
   }
   std::lock_guard<std::recursive_mutex> hold(globalLock);
   windowMap.erase(handle);
+  if (stageInDestruction != stage) return 0;
   stage->window = 0;
   return 1;
+}
+
+// A window destroyed by another client (or with a parent that was): the stage
+// is no longer listed, has no window, and later calls on it fail cleanly.
+// Called by the window procedure with globalLock held.
+void RyEngine::forgetWindow(plat::WindowId window) {
+  auto it = windowMap.find(window);
+  if (it == windowMap.end()) return;
+  RyStageBase* stage = it->second;
+  windowMap.erase(it);
+  liveStages.remove(stage);
+  RyStageBase* self = stage;
+  mainStage.compare_exchange_strong(self, nullptr);
+  if (stage->window == window) {
+    stage->window = 0;
+    stage->created = false;
+  }
 }
 
 void RyEngine::onThreadEnd() {

@@ -166,9 +166,18 @@ void RyStageBase::setEnabled(bool enable) {
     enabled = enable;
     return;
   }
-  // Gives up when the window thread is stopping or gone instead of waiting
-  // for an answer that will not come.
-  while (enabled != enable && engine && !engine->stopRequested && !engine->finished) {
+  // The window thread's handler takes globalLock: a caller holding it does
+  // the handler's work itself (enabling a window never waits).
+  if (globalLockHeldByCaller()) {
+    if (enabled != enable) plat::enableWindow(window, enable);
+    enabled = enable;
+    return;
+  }
+  // Gives up when the window thread is stopping, gone or does not answer
+  // instead of waiting for an answer that will not come.
+  uint32_t start = plat::tickCount();
+  while (enabled != enable && engine && !engine->stopRequested && !engine->finished &&
+         plat::tickCount() - start <= RyEngine::windowThreadWaitMs) {
     plat::post(engine->windowThreadId, enable ? RY_MSG_ENABLE : RY_MSG_DISABLE, 0,
                reinterpret_cast<intptr_t>(this));
     plat::sleepMs(1);
@@ -268,8 +277,17 @@ void RyStageBase::applyAlphaAndRegion() {
   if (alpha != 255 && !parent && created) invalidate(true);
 }
 
+// A throttle, not a limit: a holder that does not give its surface back (it
+// waits for globalLock, which this caller holds, or it is blocked) must not
+// stop every painter, so the wait is skipped under the lock and bounded.
+void waitForWindowDC() {
+  if (globalLockHeldByCaller()) return;
+  uint32_t start = plat::tickCount();
+  while (windowDCCount > 5 && plat::tickCount() - start <= kWindowDCWaitMs) plat::sleepMs(1);
+}
+
 plat::Surface* getStageDC(plat::WindowId window) {
-  while (windowDCCount > 5) plat::sleepMs(1);
+  waitForWindowDC();
   plat::Surface* surface = plat::acquireSurface(window);
   ++windowDCCount;
   return surface;

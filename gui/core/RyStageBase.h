@@ -97,5 +97,9 @@ void detachStagesFromEngine(RyEngine* engine);
 // The window-DC throttle shared by every engine: waits while more than 5
 // window surfaces are held, then takes one. Release with releaseStageDC.
 plat::Surface* getStageDC(plat::WindowId window);
+// The throttle's wait alone: while more than 5 are held, at most
+// kWindowDCWaitMs, and not at all for a caller holding globalLock.
+void waitForWindowDC();
+constexpr uint32_t kWindowDCWaitMs = 2000;
 void releaseStageDC(plat::Surface* surface);
 extern std::atomic<int> windowDCCount;

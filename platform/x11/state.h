@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -24,12 +25,32 @@ namespace plat::x11 {
 
 // Calls XInitThreads and installs the non-fatal error handler, once.
 void initOnce();
-// A new connection to the default display; null when there is none.
+// A new connection to the default display, with the handler that turns its
+// loss into a flag (connectionLost) instead of the end of the process; null
+// when there is none.
 Display* openDisplay();
+// Whether the server has dropped this connection; no Xlib call may be made
+// on it any more, XCloseDisplay included.
+bool connectionLost(Display* dpy);
+// Closes a connection unless it is lost or the process is exiting (the exit
+// handlers may be tearing down what XCloseDisplay uses): then it is left open.
+void closeDisplay(Display* dpy, XIM im);
 // The shared connection of threads that own no windows; null without a display.
 Display* appDisplay();
 // The calling thread's own connection when it has a queue, else appDisplay().
 Display* callerDisplay();
+
+// Held (re-entrantly) by every part of the layer that calls Xlib. Once the
+// process exits, the libraries' own teardown may free what Xlib calls use:
+// from then on a thread that would call Xlib stops here for good (the process
+// is ending), except the thread that runs the exit.
+class XUse {
+ public:
+  XUse();
+  ~XUse();
+  XUse(const XUse&) = delete;
+  XUse& operator=(const XUse&) = delete;
+};
 
 struct Atoms {
   Atom wmProtocols, wmDeleteWindow, netWmName, netWmPid, utf8String, motifWmHints;
@@ -54,14 +75,16 @@ struct WindowRec {
   int x = 0, y = 0, w = 1, h = 1;
   bool enabled = true;
   bool mapped = false;
+  bool destroying = false;        // its owner is destroying it
   Rect invalid;                   // empty when nothing waits for paint
   unsigned long echoSerial = 0;   // ConfigureNotify up to this serial echoes our own change
   XIC ic = nullptr;
 };
 
 struct SyncRequest {
-  std::function<intptr_t()> work;
+  std::function<intptr_t()> work;  // refers to nothing on the caller's stack
   WindowId window = 0;
+  bool cancelled = false;  // the caller stopped waiting before it ran
   bool finished = false;
   bool ok = false;
   intptr_t result = 0;
@@ -70,7 +93,13 @@ struct SyncRequest {
 struct QueueRec {
   std::deque<Message> posted;
   std::deque<std::shared_ptr<SyncRequest>> requests;
+  int wakeFd = -1;         // written when something arrives; the owner polls it
+  WindowId captured = 0;   // the thread's capture window, or 0
+  unsigned buttonsHeld = 0;  // pointer buttons down on the owner's connection (bit per button)
 };
+
+// Wakes the queue's owner from its wait (with the registry locked).
+void wake(const QueueRec& queue);
 
 struct Registry {
   std::mutex mutex;
@@ -81,7 +110,6 @@ struct Registry {
   std::map<Window, WindowId> byXid;
   std::map<QueueId, QueueRec> queues;
   std::map<std::string, ClassRec> classes;
-  WindowId captured = 0;  // the window that holds the pointer, or 0
 };
 Registry& registry();
 
@@ -92,6 +120,9 @@ bool viewable(Registry& reg, const WindowRec& rec);
 bool inputEnabled(Registry& reg, const WindowRec& rec);  // it and every parent enabled
 WindowId topLevelOf(Registry& reg, WindowId id);
 void uniteRect(Rect& into, const Rect& add);
+
+// The queue that owns a window, or null (with the registry locked).
+QueueRec* ownerQueue(Registry& reg, WindowId id);
 
 // Appends a window message to its owner's posted messages; false when gone.
 bool postWindowMessage(const Message& msg);
@@ -112,12 +143,21 @@ struct ThreadState {
   KeyTable keyTable;
   WindowId activeTop = 0;
   Cursor cursors[5] = {};
+  int wakeFd = -1;      // the queue's wake-up descriptor
+  bool displayLost = false;  // the server dropped the connection
 };
 // Null when the calling thread has no queue.
 ThreadState* thisThread();
 
+// How long a caller waits for another thread to carry out its request
+// (5 s; tests shorten it).
+extern std::atomic<int> requestWaitMs;
+
 // Runs work on the window's owning thread and waits (directly when the caller
-// owns it). False when the window or its thread is gone.
+// owns it). False when the window or its thread is gone, when the owner does
+// not answer within requestWaitMs, and when the caller may not wait (see
+// setBlockingCallCheck): then the owner runs work later. So work must refer
+// to nothing on the caller's stack.
 bool runOnOwner(WindowId window, const std::function<intptr_t()>& work, intptr_t* result = nullptr);
 
 // The same without waiting: the owner runs work at its next peek or get (at
@@ -133,8 +173,10 @@ void pumpEvents(ThreadState& ts);
 
 // ---- windows (window.cpp)
 
-// Destroys a window owned by the calling thread, and its children.
-bool destroyOwnedWindow(ThreadState& ts, WindowId id);
+// Destroys a window owned by the calling thread, and its children; with
+// alreadyGone (another client destroyed it on the server) only the records
+// go and the procedures hear of it.
+bool destroyOwnedWindow(ThreadState& ts, WindowId id, bool alreadyGone = false);
 
 // Class, title, protocols, process id and owner of a new top-level window
 // (properties.cpp).

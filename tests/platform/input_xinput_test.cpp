@@ -258,21 +258,66 @@ TEST_F(Input, InputMethodResultsArriveAsText) {
 
 namespace {
 
-TEST_F(Input, ACapturedWindowGetsTheButtonsOutsideIt) {
-  ASSERT_TRUE(plat::setCapture(child));
-  thread.run([] {});  // the owner has taken the pointer
-  pointerTo(5, 5);    // far outside
+// Another client's window: where the clicks are not ours.
+class ForeignWindow {
+ public:
+  ForeignWindow(Display* dpy, int x, int y) : dpy_(dpy) {
+    xid_ = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), x, y, 60, 60, 0, 0, 0);
+    XSelectInput(dpy, xid_, ButtonPressMask | ButtonReleaseMask);
+    XMapWindow(dpy, xid_);
+    XSync(dpy, False);
+  }
+  ~ForeignWindow() {
+    XDestroyWindow(dpy_, xid_);
+    XSync(dpy_, False);
+  }
+  // Whether a button press reached this window (within a second).
+  bool pressed() {
+    return waitUntil([&] {
+      XEvent ev;
+      return XCheckTypedWindowEvent(dpy_, xid_, ButtonPress, &ev) == True;
+    }, 1000);
+  }
+
+ private:
+  Display* dpy_;
+  Window xid_;
+};
+
+// The capture follows a press made in one of the thread's windows, and it
+// ends with the button: nobody needs to release it for the next click
+// elsewhere on the display to go where it is made.
+TEST_F(Input, ACaptureLastsWhileTheButtonPressedInTheWindowIsHeld) {
+  ForeignWindow other(server.dpy(), 20, 20);
+  pointerTo(kTopX + 20, kTopY + 20);  // over the child
   button(1, true);
-  EXPECT_TRUE(waitUntil([&] { return keys()[plat::VK_LBUTTON] & 0x80; }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return keys()[plat::VK_LBUTTON] & 0x80; }, 2000));
+  ASSERT_TRUE(plat::setCapture(child));
+  EXPECT_EQ(plat::capturedWindow(thread.queue()), child);
+  pointerTo(40, 40);  // over the other client's window
   button(1, false);
-  EXPECT_TRUE(waitUntil([&] { return !(keys()[plat::VK_LBUTTON] & 0x80); }, 2000));
-  plat::releaseCapture();
+  EXPECT_TRUE(waitUntil([&] { return !(keys()[plat::VK_LBUTTON] & 0x80); }, 2000))
+      << "the release outside reaches the captured window's thread";
+  EXPECT_EQ(plat::capturedWindow(thread.queue()), 0u) << "ended with the button";
+  button(1, true);
+  button(1, false);
+  EXPECT_TRUE(other.pressed()) << "the next click belongs to the window under the pointer";
   thread.run([] {});
-  button(3, true);  // no longer ours
-  button(3, false);
-  thread.run([] {});
-  EXPECT_EQ(keys()[plat::VK_RBUTTON], 0);
+  EXPECT_EQ(keys()[plat::VK_LBUTTON] & 0x80, 0);
+  EXPECT_TRUE(plat::setCapture(child));
+  EXPECT_EQ(plat::capturedWindow(thread.queue()), 0u) << "no button down: nothing to capture";
   EXPECT_FALSE(plat::setCapture(987654));
+}
+
+TEST_F(Input, ReleasingTheCaptureEndsItBeforeTheButton) {
+  pointerTo(kTopX + 20, kTopY + 20);
+  button(3, true);
+  ASSERT_TRUE(waitUntil([&] { return keys()[plat::VK_RBUTTON] & 0x80; }, 2000));
+  ASSERT_TRUE(plat::setCapture(child));
+  plat::releaseCapture(thread.queue());
+  EXPECT_EQ(plat::capturedWindow(thread.queue()), 0u);
+  button(3, false);
+  EXPECT_TRUE(waitUntil([&] { return !(keys()[plat::VK_RBUTTON] & 0x80); }, 2000));
 }
 
 }  // namespace

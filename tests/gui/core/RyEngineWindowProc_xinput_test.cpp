@@ -30,6 +30,14 @@ class WindowInput : public ::testing::Test {
     XTestFakeMotionEvent(server.dpy(), -1, kTopX + 100, kTopY + 100, CurrentTime);
     server.sync();
     takeEvents(globalEngine);
+    // What earlier tests of the process left pending (no poll took it) is
+    // not this test's.
+    locked([] {
+      RyUserState& p = globalEngine->pending;
+      p.keyDown = p.keyUp = p.imeText = false;
+      p.wheel = 0;
+      return 0;
+    });
   }
   void TearDown() override {
     for (KeySym s : {XK_Alt_L, XK_a}) key(s, false);

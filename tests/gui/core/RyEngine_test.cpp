@@ -219,14 +219,20 @@ namespace {
 // Without a display the window thread ends at once: opening a stage must end
 // too instead of waiting for a window that will never come.
 TEST(EngineWithoutDisplay, OpeningEndsWhenTheWindowThreadEnds) {
+  // The application engine is made while the display is there: the tests
+  // after this one in the same process need it running.
+  delete new RyStageBase;
+  ASSERT_TRUE(waitUntil([] { return globalEngine->windowThreadId != 0; })) << "connected";
   std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
   unsetenv("DISPLAY");
   auto* engine = new RyEngine;
-  auto* stage = new RyStageBase;  // the first stage also makes the application engine
+  auto* stage = new RyStageBase;
   EXPECT_EQ(RyEngine::openStage(engine, stage), 0);  // at once, or when the thread ends
   EXPECT_FALSE(stage->created);
-  ASSERT_TRUE(waitUntil([&] { return engine->finished && globalEngine->finished; }));
+  bool ended = waitUntil([&] { return engine->finished.load(); });
   setenv("DISPLAY", display.c_str(), 1);
+  ASSERT_TRUE(ended);
+  EXPECT_FALSE(globalEngine->finished);
   EXPECT_TRUE(locked([&] { return engine->createQueue.empty(); }));
   delete stage;
   delete engine;

@@ -1,0 +1,123 @@
+// The capture that the input poll sets on a press ends with the button, not
+// at the application thread's next poll: a busy application thread keeps
+// no click of the display.
+#include "engine_support.h"
+
+#include <X11/extensions/XTest.h>
+
+#include "platform/keyboard.h"
+
+using namespace testsupport;
+
+namespace {
+
+// Where no test of the other executables puts a window.
+constexpr int kTopX = 800, kTopY = 400;
+
+// Another client's window: where the clicks are not ours.
+class ForeignWindow {
+ public:
+  ForeignWindow(Display* dpy, int x, int y) : dpy_(dpy) {
+    xid_ = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), x, y, 60, 60, 0, 0, 0);
+    XSelectInput(dpy, xid_, ButtonPressMask | ButtonReleaseMask);
+    XMapWindow(dpy, xid_);
+    XSync(dpy, False);
+  }
+  ~ForeignWindow() {
+    XDestroyWindow(dpy_, xid_);
+    XSync(dpy_, False);
+  }
+  bool pressed() {
+    return waitUntil([&] {
+      XEvent ev;
+      return XCheckTypedWindowEvent(dpy_, xid_, ButtonPress, &ev) == True;
+    }, 1000);
+  }
+
+ private:
+  Display* dpy_;
+  Window xid_;
+};
+
+class EngineCapture : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
+    server.sync();
+    freeDeletedObjects();
+  }
+  void pointerTo(int x, int y) {
+    XTestFakeMotionEvent(server.dpy(), -1, x, y, CurrentTime);
+    server.sync();
+  }
+  void button(bool down) {
+    XTestFakeButtonEvent(server.dpy(), 1, down, CurrentTime);
+    server.sync();
+  }
+  bool leftShows(RyEngine* engine, bool down) {
+    return waitUntil([&] {
+      return bool(engine->systemState.keyState[plat::VK_LBUTTON] & 0x80) == down;
+    });
+  }
+  Server server;
+};
+
+TEST_F(EngineCapture, AClickAfterTheReleaseGoesWhereItIsMadeWhileTheApplicationIsBusy) {
+  RyStageBase* top = openTop(kTopX, kTopY, 100, 80, true);
+  ForeignWindow other(server.dpy(), 20, 20);
+  pointerTo(kTopX + 30, kTopY + 30);
+  button(true);
+  ASSERT_TRUE(leftShows(globalEngine, true));
+  globalEngine->pollInput();
+  ASSERT_EQ(globalEngine->current.heldButton, 1);
+  EXPECT_EQ(plat::capturedWindow(globalEngine->windowThreadId), top->window.load());
+  pointerTo(40, 40);
+  button(false);
+  ASSERT_TRUE(leftShows(globalEngine, false)) << "the release outside still reaches the engine";
+  EXPECT_EQ(plat::capturedWindow(globalEngine->windowThreadId), 0u);
+  // The application thread has not polled since: it is busy.
+  button(true);
+  button(false);
+  EXPECT_TRUE(other.pressed()) << "the click belongs to the window it was made on";
+  globalEngine->pollInput();
+  EXPECT_EQ(globalEngine->current.heldButton, 0);
+  takeEvents(globalEngine);
+  delete top;
+}
+
+// The window thread blocked by a server that answers nobody else (another
+// client grabbed it): every call that waits for it fails in time, and the
+// engine works again once the server does.
+TEST_F(EngineCapture, CallsFailInTimeWhileTheWindowThreadIsBlocked) {
+  RyEngine::windowThreadWaitMs = 200;
+  int before = plat::testing::setRequestWaitMs(200);
+  auto* engine = new RyEngine;
+  RyStageBase* top = openTop(kTopX, kTopY, 60, 50, false, engine);
+  auto* child = newStage(5, 5, 20, 20);
+  ASSERT_EQ(top->addChild(child, false), 1);
+  auto* late = newStage(0, 0, 30, 30);
+  XGrabServer(server.dpy());
+  server.sync();
+  mustFinishWithin(8000, "calls to a blocked window thread", [&] {
+    top->show();  // the window thread blocks on the server here
+    top->resize(70, 60);
+    child->setEnabled(false);
+    late->openTopLevel(false, nullptr, engine);
+    EXPECT_FALSE(late->created);
+    EXPECT_TRUE(locked([&] { return engine->createQueue.empty(); })) << "nothing keeps it";
+    delete child;
+  });
+  XUngrabServer(server.dpy());
+  server.sync();
+  ASSERT_TRUE(waitUntil([&] { return server.mapped(top); })) << "the window thread goes on";
+  EXPECT_FALSE(late->created) << "the stage given up on gets no window later";
+  RyEngine::windowThreadWaitMs = 5000;
+  plat::testing::setRequestWaitMs(before);
+  late->openTopLevel(false, nullptr, engine);
+  EXPECT_TRUE(late->created) << "the engine works again";
+  delete late;
+  delete top;
+  delete engine;
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#!/bin/sh
+# Runs the program given on a server of its own, ends the server under it and
+# checks that the program ends by itself, non-zero but not by a signal, with
+# one line on its error stream.
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# A display number no server uses, seen from any file system view of the
+# machine (the socket table shows them all).
+n=$((200 + $$ % 300))
+while grep -q "/tmp/.X11-unix/X$n\$" /proc/net/unix || [ -e "/tmp/.X$n-lock" ]; do n=$((n+1)); done
+Xvfb ":$n" -displayfd 3 -screen 0 640x480x24 -nolisten tcp -ac 3>"$work/display" >/dev/null 2>&1 &
+server=$!
+i=0
+while [ ! -s "$work/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done
+DISPLAY=":$(head -n1 "$work/display")" "$program" >"$work/out" 2>"$work/err" &
+app=$!
+i=0
+while ! grep -q running "$work/out" 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done
+sleep 0.3
+kill "$server"
+wait "$server"
+i=0
+while kill -0 "$app" 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done
+if kill -0 "$app" 2>/dev/null; then
+  echo "the program did not end after the server went"
+  kill -9 "$app"
+  exit 1
+fi
+wait "$app"
+status=$?
+cat "$work/err"
+lines=$(wc -l <"$work/err")
+if [ "$status" -eq 0 ] || [ "$status" -ge 128 ]; then echo "exit status $status"; exit 1; fi
+if [ "$lines" -ne 1 ]; then echo "$lines lines on the error stream, not one"; exit 1; fi
+exit 0

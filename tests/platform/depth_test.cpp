@@ -1,0 +1,186 @@
+// Blits on servers of other depths (16-bit and 30-bit true colour), each
+// started by the test: pixels are made from the visual's masks on the
+// client, so a blit costs no server round trip per pixel.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/surface.h"
+#include "window_thread_support.h"
+
+extern char** environ;
+
+using namespace testsupport;
+
+namespace {
+
+const char* kChildFlag = "QUINTEL_DEPTH_CHILD";
+
+// A display number that no server uses, seen from here or from any other
+// file system view of the machine (the socket table shows them all).
+int freeDisplayNumber() {
+  std::ifstream table("/proc/net/unix");
+  std::string sockets((std::istreambuf_iterator<char>(table)), std::istreambuf_iterator<char>());
+  for (int n = 100 + int(getpid() % 300);; ++n) {
+    std::string name = "/tmp/.X11-unix/X" + std::to_string(n) + "\n";
+    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    if (sockets.find(name) == std::string::npos && access(lock.c_str(), F_OK) != 0) return n;
+  }
+}
+
+// An Xvfb of the given depth on a free display, ended with the object.
+class OwnServer {
+ public:
+  explicit OwnServer(int depth) {
+    for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) start(depth);
+  }
+  ~OwnServer() { stop(); }
+  const std::string& display() const { return display_; }  // empty: it did not start
+
+ private:
+  void start(int depth) {
+    std::string display = ":" + std::to_string(freeDisplayNumber());
+    std::string screen = "1024x768x" + std::to_string(depth);
+    const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", screen.c_str(),
+                          "-nolisten", "tcp", "-ac", "-noreset", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+      pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!pid_) return;
+    // Ready once it takes a connection; a server that ended lost the number.
+    bool ready = waitUntil([&] {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = 0;
+        return true;
+      }
+      Display* probe = XOpenDisplay(display.c_str());
+      if (probe) XCloseDisplay(probe);
+      return probe != nullptr;
+    }, 10000);
+    if (ready && pid_) display_ = display;
+    else stop();
+  }
+  void stop() {
+    if (!pid_) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+
+  pid_t pid_ = 0;
+  std::string display_;
+};
+
+// Runs this program's test `name` with DISPLAY set; its exit status.
+int runChild(const std::string& display, const std::string& depth, const char* name) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
+  env.push_back("DISPLAY=" + display);
+  env.push_back(std::string(kChildFlag) + "=" + depth);
+  std::vector<char*> envp;
+  for (auto& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string filter = std::string("--gtest_filter=") + name;
+  char self[] = "/proc/self/exe";
+  char* argv[] = {self, filter.data(), nullptr};
+  pid_t pid;
+  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(Depths, BlitsOn16And30BitServersTakeTheVisualsMasks) {
+  if (std::getenv(kChildFlag)) GTEST_SKIP() << "the child runs the other test";
+  for (int depth : {16, 30}) {
+    OwnServer server(depth);
+    if (server.display().empty() && depth == 30) continue;  // a server without deep colour
+    ASSERT_FALSE(server.display().empty()) << "Xvfb of depth " << depth;
+    EXPECT_EQ(runChild(server.display(), std::to_string(depth), "Depths.ChildBlit"), 0)
+        << "depth " << depth;
+  }
+}
+
+// Whether a channel of a pixel holds an 8-bit value, as near as its width
+// allows (half a step of the channel, plus rounding).
+bool channelHolds(unsigned long pixel, unsigned long mask, unsigned original) {
+  int shift = 0;
+  while (mask && !(mask & 1)) {
+    mask >>= 1;
+    ++shift;
+  }
+  if (!mask) return false;
+  int decoded = int(((pixel >> shift) & mask) * 255 / mask);
+  int tolerance = int(255 / (2 * mask)) + 1;
+  return std::abs(decoded - int(original)) <= tolerance;
+}
+
+TEST(Depths, ChildBlit) {
+  const char* depth = std::getenv(kChildFlag);
+  if (!depth) GTEST_SKIP() << "run by the test above on a server of its own";
+  registerTestClasses();
+  WindowThread thread;
+  const int w = 400, h = 300;
+  plat::WindowId window = thread.create(windowSpec(10, 10, w, h));
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(plat::showWindow(window, true));
+  std::vector<uint8_t> pixels(size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &pixels[(size_t(y) * w + x) * 4];
+      p[0] = uint8_t((x + y) & 255);  // blue
+      p[1] = uint8_t(y * 255 / (h - 1));
+      p[2] = uint8_t(x * 255 / (w - 1));
+      p[3] = 255;
+    }
+  plat::ImageView view{pixels.data(), w, h, w * 4};
+  auto start = std::chrono::steady_clock::now();
+  plat::Surface* surface = plat::acquireSurface(window);
+  plat::blit(surface, 0, 0, view, 0, 0, w, h);
+  plat::releaseSurface(surface);
+  plat::cursorPos();  // a round trip on the blitting connection: the image is there
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(ms, 1000) << "a round trip per pixel takes seconds (here 0.01 s)";
+
+  Server server;
+  server.sync();
+  EXPECT_EQ(DefaultDepth(server.dpy(), DefaultScreen(server.dpy())), std::atoi(depth));
+  Visual* visual = DefaultVisual(server.dpy(), DefaultScreen(server.dpy()));
+  XImage* img = XGetImage(server.dpy(), plat::testing::xWindowOf(window), 0, 0, w, h, AllPlanes,
+                          ZPixmap);
+  ASSERT_NE(img, nullptr);
+  int wrong = 0;
+  for (int y = 0; y < h; y += 7)
+    for (int x = 0; x < w; x += 5) {
+      unsigned long pixel = XGetPixel(img, x, y);
+      const uint8_t* p = &pixels[(size_t(y) * w + x) * 4];
+      if (!channelHolds(pixel, visual->red_mask, p[2]) ||
+          !channelHolds(pixel, visual->green_mask, p[1]) ||
+          !channelHolds(pixel, visual->blue_mask, p[0]))
+        ++wrong;
+    }
+  XDestroyImage(img);
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
