@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libboost-dev
-  libgl-dev libglu1-mesa-dev libosmesa6-dev
+  libgl-dev libglu1-mesa-dev libosmesa6-dev libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick
