@@ -11,10 +11,11 @@
 #include "platform/glcontext.h"
 
 class GLFixture : public ::testing::Test {
- protected:
+ public:
   static constexpr int width = 64;
   static constexpr int height = 48;
 
+ protected:
   void SetUp() override {
     context = plat::createHeadlessGLContext(width, height);
     ASSERT_NE(context, nullptr);
