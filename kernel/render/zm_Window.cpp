@@ -1,5 +1,8 @@
 #include "kernel/render/zm_Window.h"
 
+#include <GL/gl.h>
+
+#include "kernel/gl/zm_GLRenderer.h"
 #include "kernel/render/zm_ItemScene.h"
 
 zm_Window::zm_Window() {
@@ -13,6 +16,9 @@ zm_Window::~zm_Window() {
   if (itemScene && itemScene->stage == this) itemScene->stage = nullptr;
 }
 
-void pick3DModels(zm_Window* stage, int, int, zm_PickResult* result) {
-  if (!stage || !result) return;
+void pick3DModels(zm_Window* stage, int x, int y, zm_PickResult* result) {
+  if (!stage || !result || !stage->renderer) return;
+  glViewport(0, 0, stage->w, stage->h);
+  stage->renderer->beginPick(1, x, y);
+  stage->renderer->pick(result);
 }

@@ -2,6 +2,7 @@
 
 #include "gui/core/RyStageBase.h"
 
+class zm_GLRenderer;
 class zm_ItemScene;
 class zm_PickResult;
 
@@ -13,6 +14,9 @@ class zm_Window : public RyStageBase {
   ~zm_Window() override;
 
   zm_ItemScene* itemScene = nullptr;  // not owned; null when it shows none
+  // Draws and picks the stage's models in its GL context; null while the
+  // stage has no context. Used on the thread that renders only.
+  zm_GLRenderer* renderer = nullptr;
 };
 
 // The kernel models under a point in the stage's client pixels, into result.
