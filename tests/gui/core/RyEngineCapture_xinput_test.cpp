@@ -89,13 +89,13 @@ TEST_F(EngineCapture, AClickAfterTheReleaseGoesWhereItIsMadeWhileTheApplicationI
 // client grabbed it): every call that waits for it fails in time, and the
 // engine works again once the server does.
 TEST_F(EngineCapture, CallsFailInTimeWhileTheWindowThreadIsBlocked) {
-  RyEngine::windowThreadWaitMs = 200;
-  int before = plat::testing::setRequestWaitMs(200);
   auto* engine = new RyEngine;
   RyStageBase* top = openTop(kTopX, kTopY, 60, 50, false, engine);
   auto* child = newStage(5, 5, 20, 20);
   ASSERT_EQ(top->addChild(child, false), 1);
   auto* late = newStage(0, 0, 30, 30);
+  RyEngine::windowThreadWaitMs = 200;
+  int before = plat::testing::setRequestWaitMs(200);
   XGrabServer(server.dpy());
   server.sync();
   mustFinishWithin(8000, "calls to a blocked window thread", [&] {
