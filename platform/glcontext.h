@@ -27,3 +27,29 @@ void destroyGLContext(GLContext context);
 bool resizeHeadlessGLContext(GLContext context, int width, int height);
 
 }  // namespace plat
+
+#include <string>
+
+#include "platform/queue.h"
+
+namespace plat {
+
+// Windows of a class marked here get the GL visual (RGBA8, depth 24,
+// double-buffered, chosen once for the process) with a colormap of their own.
+void useGLVisualForClass(const std::string& className);
+
+// A context that renders into a window of a GL class. Made on the thread
+// that renders, which then alone makes it current, swaps and destroys it;
+// it talks to the display on a connection of its own. Window contexts share
+// their objects with each other. Null when the window is gone or the display
+// offers no GL visual.
+struct GLWindowContext;
+GLWindowContext* createWindowGLContext(WindowId window);
+bool makeWindowGLContextCurrent(GLWindowContext* context);
+// Shows the back buffer.
+void swapWindowGLBuffers(GLWindowContext* context);
+// Releases it first when it is current; null is ignored. Destroy it before
+// its window.
+void destroyWindowGLContext(GLWindowContext* context);
+
+}  // namespace plat
