@@ -4,6 +4,7 @@
 
 #include <X11/cursorfont.h>
 
+#include "platform/x11/glvisual.h"
 #include "platform/x11/state.h"
 
 namespace plat::x11 {
@@ -31,6 +32,18 @@ Window createXWindow(Display* dpy, const WindowSpec& request, Window parentXid,
   unsigned long mask = CWEventMask | CWBitGravity;
   attrs.event_mask = kEventMask;
   attrs.bit_gravity = ForgetGravity;  // a resized window is exposed whole
+  Window x11Parent = request.child ? parentXid : DefaultRootWindow(dpy);
+  XVisualInfo gl;
+  if (classUsesGLVisual(request.className) && glVisualOn(dpy, gl)) {
+    // GL draws all of it: no background, and the visual's own colormap
+    // (freed by the server with the connection).
+    attrs.background_pixmap = None;
+    attrs.border_pixel = 0;
+    attrs.colormap = XCreateColormap(dpy, DefaultRootWindow(dpy), gl.visual, AllocNone);
+    mask |= CWBackPixmap | CWBorderPixel | CWColormap;
+    return XCreateWindow(dpy, x11Parent, request.x, request.y, unsigned(request.width),
+                         unsigned(request.height), 0, gl.depth, InputOutput, gl.visual, mask, &attrs);
+  }
   if (bg.none) {
     attrs.background_pixmap = None;
     mask |= CWBackPixmap;
@@ -38,7 +51,6 @@ Window createXWindow(Display* dpy, const WindowSpec& request, Window parentXid,
     attrs.background_pixel = pixelOf(dpy, bg);
     mask |= CWBackPixel;
   }
-  Window x11Parent = request.child ? parentXid : DefaultRootWindow(dpy);
   return XCreateWindow(dpy, x11Parent, request.x, request.y, unsigned(request.width),
                        unsigned(request.height), 0, CopyFromParent, InputOutput, CopyFromParent,
                        mask, &attrs);

@@ -11,6 +11,7 @@ packages=(
   libboost-dev
   assimp-utils
   libgl-dev libglu1-mesa-dev libosmesa6-dev
+  libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libopenmesh-dev
   clang-14 libclang-rt-14-dev

@@ -6,21 +6,43 @@
 #include "gui/core/RyDisplay.h"
 #include "gui/core/RyImage.h"
 #include "gui/core/RyStringStyle.h"
+#include "kernel/render/zm_PixelCopy.h"
 
 Ry3DItem::Ry3DItem(int x0, int y0, int width, int height)
-    : Ry3DItemBase(x0, y0, width, height), texture(new RyImage(w, h)) {
+    : Ry3DItemBase(x0, y0, width, height), textureImage(w, h) {
   className = "Ry3DItem";
-  texture->fill(0, 0, 0, 0);
+  texture.setImage(&textureImage);
+  texture.setTextureMode(ZM_TEXTURE_MODULATE);
+  texture.setFilterMode(ZM_FILTER_LINEAR);
+  setShape(&texture);
+  updatePlacement();
 }
 
 Ry3DItem::~Ry3DItem() {
-  delete texture;
-  texture = nullptr;
+  picture = nullptr;
+  kernelPicture = nullptr;
+  style = nullptr;
+}
+
+void Ry3DItem::hitTest(int px, int py, std::vector<Ry3DItemBase*>& hits, int limit) {
+  std::size_t before = hits.size();
+  Ry3DItemBase::hitTest(px, py, hits, limit);
+  if (hits.size() == before || hits.back() != this || noAlphaTest) return;
+  // The picture is shown item-sized from its top-left, so item pixels are
+  // texture image pixels.
+  if (textureImage.getA(px - absoluteX(), py - absoluteY()) <= 0) hits.pop_back();
+}
+
+void Ry3DItem::setTextureScale(double sx, double sy) {
+  auto size = texture.getTextureSize();
+  if (size.first != float(sx) || size.second != float(sy)) texture.setTextureSize(sx, sy);
 }
 
 int Ry3DItem::moveBy(int dx, int dy) { return setGeometry(x + dx, y + dy, w, h, scale); }
 
 int Ry3DItem::moveTo(int nx, int ny) { return setGeometry(nx, ny, w, h, scale); }
+
+int Ry3DItem::resize(int width, int height) { return setGeometry(x, y, width, height, scale); }
 
 int Ry3DItem::setGeometry(int nx, int ny, int width, int height, double s) {
   bool resized = std::max(width, 1) != w || std::max(height, 1) != h;
@@ -36,6 +58,15 @@ int Ry3DItem::setGeometry(int nx, int ny, int width, int height, double s) {
 
 void Ry3DItem::setImage(RyImage* image) {
   picture = image;
+  kernelPicture = nullptr;
+  if (!image) return;
+  compose();
+  updatePlacement();
+}
+
+void Ry3DItem::setKernelImage(zm_Image* image) {
+  kernelPicture = image;
+  picture = nullptr;
   if (!image) return;
   compose();
   updatePlacement();
@@ -59,22 +90,28 @@ void Ry3DItem::setCaptionOffset(int cx, int cy) {
 }
 
 // The picture clipped to the item less its offset, then the caption with
-// its ink's strength as alpha over the clear rest.
+// its ink's strength as alpha over the clear rest; the result goes to the
+// texture image, which uploads itself at the next frame.
 void Ry3DItem::compose() {
-  texture->resize(w, h);
-  texture->fill(0, 0, 0, 0);
-  if (picture && picture->valid && picture->pixels) {
-    int cw = std::min(picture->width, w - pictureX), ch = std::min(picture->height, h - pictureY);
-    for (int row = 0; row < ch && pictureX >= 0 && pictureY >= 0; ++row)
-      std::memcpy(texture->pixels + (size_t(pictureY + row) * w + pictureX) * 4,
-                  picture->pixels + size_t(row) * picture->width * 4, size_t(std::max(cw, 0)) * 4);
+  RyImage composed(w, h), kernelCopy(1, 1);
+  composed.fill(0, 0, 0, 0);
+  const RyImage* shown = picture;
+  if (kernelPicture && copyTextureToImage(kernelPicture, &kernelCopy)) shown = &kernelCopy;
+  if (shown && shown->valid && shown->pixels && pictureX >= 0 && pictureY >= 0) {
+    int cw = std::min(shown->width - pictureX, w), ch = std::min(shown->height - pictureY, h);
+    for (int row = 0; row < ch && cw > 0; ++row)
+      std::memcpy(composed.pixels + std::size_t(row) * w * 4,
+                  shown->pixels + (std::size_t(pictureY + row) * shown->width + pictureX) * 4,
+                  std::size_t(cw) * 4);
   }
-  if (!caption.isNotEmpty()) return;
-  if (effectiveEnabled()) {
-    texture->drawText(style, captionX, captionY, 0, 0, w, h, true, caption);
-    return;
+  if (caption.isNotEmpty()) {
+    RyStringStyle greyed;
+    const RyStringStyle* used = style;
+    if (!effectiveEnabled()) {
+      greyCaptionStyle(style, greyed);
+      used = &greyed;
+    }
+    composed.drawText(used, captionX, captionY, 0, 0, w, h, true, caption);
   }
-  RyStringStyle greyed;
-  greyCaptionStyle(style, greyed);
-  texture->drawText(&greyed, captionX, captionY, 0, 0, w, h, true, caption);
+  copyImageToTexture(&composed, &textureImage);
 }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <GL/gl.h>
+
 #include "gui/core/RyEngine.h"
+#include "kernel/gl/zm_GLRenderer.h"
 #include "kernel/render/zm_ItemScene.h"
 #include "kernel/render/zm_Window.h"
 
@@ -10,6 +13,13 @@ Ry3DItemBase::Ry3DItemBase(int x0, int y0, int w0, int h0)
     : x(x0), y(y0), w(std::max(w0, 1)), h(std::max(h0, 1)) {
   setObjectType(ZM_NONE);
   className = "Ry3DItemBase";
+  material.setAlpha(1.0);
+  material.setShininess(0.0);
+  material.setAmbient(1.0, 1.0, 1.0);
+  material.setDiffuse(1.0, 1.0, 1.0);
+  material.setEmission(1.0, 1.0, 1.0);
+  material.setSpecular(1.0, 1.0, 1.0);
+  setMaterial(material);
 }
 
 Ry3DItemBase::~Ry3DItemBase() {
@@ -24,6 +34,27 @@ Ry3DItemBase::~Ry3DItemBase() {
   itemScene = nullptr;
   parentItem = nullptr;
   visible = false;
+  noAlphaTest = false;
+}
+
+void Ry3DItemBase::preDraw() {
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  // Within a pick the item must be hit only where it is drawn.
+  if (const double* pickBox = zm_GLRenderer::currentPickMatrix()) glLoadMatrixd(pickBox);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  zm_GLRenderer::applyModelTransform(this);
+}
+
+void Ry3DItemBase::postDraw() {
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
 }
 
 int Ry3DItemBase::requestRedraw(int invalidateStage) {
@@ -54,11 +85,34 @@ void Ry3DItemBase::hitTest(int px, int py, std::vector<Ry3DItemBase*>& hits, int
 
 void Ry3DItemBase::setTextureScale(double, double) {}
 
+// An item that already hangs somewhere leaves its old parent (or another
+// stage) first, and it and its subtree are keyed again under their new
+// depths, in their scene and in their parents: an entry left under an old
+// depth could never be found again and would outlive the item.
 void Ry3DItemBase::addChild(Ry3DItemBase* child, Ry3DItemBase* parent, bool show) {
+  if (!child || !parent || child == parent) return;
+  if (child->parentItem) removeChild(child, child->parentItem);
+  if (child->itemScene && child->itemScene != parent->itemScene) detachFromStage(child, child->itemScene);
   child->parentItem = parent;
-  child->depth = parent->depth + 1;
+  rekey(child, parent->depth + 1);
   attachToStage(parent->itemScene, child, show);
   parent->children.emplace(child->depth, child);
+}
+
+void Ry3DItemBase::rekey(Ry3DItemBase* item, int newDepth) {
+  zm_ItemScene* scene = item->itemScene;
+  if (scene && item->depth != newDepth) {
+    detachFromStage(item, scene);
+    item->depth = newDepth;
+    attachToStage(scene, item, false);
+  }
+  item->depth = newDepth;
+  std::multimap<int, Ry3DItemBase*> kids;
+  kids.swap(item->children);
+  for (auto& entry : kids) {
+    rekey(entry.second, newDepth + 1);
+    item->children.emplace(newDepth + 1, entry.second);
+  }
 }
 
 void Ry3DItemBase::removeChild(Ry3DItemBase* child, Ry3DItemBase* parent) {
@@ -74,6 +128,7 @@ void Ry3DItemBase::removeChild(Ry3DItemBase* child, Ry3DItemBase* parent) {
 
 void Ry3DItemBase::attachToStage(zm_ItemScene* scene, Ry3DItemBase* item, bool show) {
   if (!scene || item->itemScene) return;
+  scene->renderScene.addModel(item);
   item->itemScene = scene;
   scene->items.emplace(item->depth, item);
   if (show) {
@@ -88,6 +143,7 @@ void Ry3DItemBase::detachFromStage(Ry3DItemBase* item, zm_ItemScene* scene) {
   auto range = scene->items.equal_range(item->depth);
   for (auto it = range.first; it != range.second; ++it)
     if (it->second == item) {
+      scene->renderScene.removeModel(item);
       item->itemScene = nullptr;
       scene->items.erase(it);
       return;
@@ -99,9 +155,27 @@ void Ry3DItemBase::setAlpha(int value) {
   updatePlacement();
 }
 
-// The model's placement follows the pixel geometry once the stage renders;
-// until then only the scene's redraw is requested.
-void Ry3DItemBase::updatePlacement() { requestRedraw(0); }
+int Ry3DItemBase::stageWidth() const {
+  return itemScene && itemScene->stage ? std::max(itemScene->stage->w, 1) : 300;
+}
+
+int Ry3DItemBase::stageHeight() const {
+  return itemScene && itemScene->stage ? std::max(itemScene->stage->h, 1) : 300;
+}
+
+void Ry3DItemBase::updatePlacement() {
+  double W = stageWidth(), H = stageHeight();
+  double sx = 2.0 * w / W, sy = 2.0 * h / H;
+  setTextureScale(sx, sy);
+  material.setAlpha(effectiveAlpha() / 255.0);
+  setMaterial(material);
+  if (effectiveVisible())
+    glMoveTo((absoluteX() - (W - w) * 0.5) * sx / w, -(absoluteY() - (H - h) * 0.5) * sy / h,
+             -depth * 0.0001);
+  else
+    glMoveTo(-30000.0, -30000.0, -1000.0);
+  requestRedraw(0);
+}
 
 int Ry3DItemBase::absoluteX() const { return x + (parentItem ? parentItem->absoluteX() : 0); }
 

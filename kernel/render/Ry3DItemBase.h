@@ -5,6 +5,7 @@
 
 #include "gui/core/RyGUICoreObject.h"
 #include "gui/core/RyString.h"
+#include "kernel/core/zm_Material.h"
 #include "kernel/core/zm_Model.h"
 
 class RyEngine;
@@ -23,6 +24,11 @@ class Ry3DItemBase : public zm_Model, public virtual RyGUICoreObject {
   // Leaves its parent item and its scene.
   ~Ry3DItemBase() override;
 
+  // The item is drawn in normalised device coordinates, untouched by the
+  // stage's camera and projection (within a pick, inside the pick box).
+  void preDraw() override;
+  void postDraw() override;
+
   // With a true argument the stage that shows the item repaints whole.
   virtual int requestRedraw(int invalidateStage);
   // Queues a focus request for the item with its stage's engine.
@@ -40,6 +46,9 @@ class Ry3DItemBase : public zm_Model, public virtual RyGUICoreObject {
   static void detachFromStage(Ry3DItemBase* item, zm_ItemScene* scene);
 
   void setAlpha(int value);  // clamped to 0..255
+  // The model follows the pixel geometry: its size and position in
+  // normalised device coordinates of the stage, its material alpha, and a
+  // place out of view while it is not effectively visible.
   void updatePlacement();
   int absoluteX() const;
   int absoluteY() const;
@@ -49,9 +58,14 @@ class Ry3DItemBase : public zm_Model, public virtual RyGUICoreObject {
   // The engine of the stage that shows the item; null when there is none.
   RyEngine* getEngine() const;
 
+  // The stage's size in pixels; 300 x 300 without one.
+  int stageWidth() const;
+  int stageHeight() const;
+
   zm_ItemScene* itemScene = nullptr;
   RyWidget* widget = nullptr;
   Ry3DItemBase* parentItem = nullptr;
+  zm_Material material;
   std::multimap<int, Ry3DItemBase*> children;  // by depth
   int alpha = 255;
   int x, y, w, h;
@@ -59,7 +73,11 @@ class Ry3DItemBase : public zm_Model, public virtual RyGUICoreObject {
   bool visible = false;
   bool enabled = true;
   bool passToParent = false;
+  bool noAlphaTest = false;  // hit tests skip the picture's alpha
   RyString caption;
   RyStringStyle* style = nullptr;  // not owned
   RyImage* picture = nullptr;      // not owned
+
+ private:
+  static void rekey(Ry3DItemBase* item, int newDepth);
 };

@@ -3,6 +3,8 @@
 #include <map>
 #include <vector>
 
+#include "kernel/core/zm_RenderScene.h"
+
 class Ry3DItemBase;
 class zm_Window;
 
@@ -10,9 +12,11 @@ class zm_Window;
 // deeper than its parent). Owned by its stage's user; the stage points at it.
 class zm_ItemScene {
  public:
-  explicit zm_ItemScene(zm_Window* stage = nullptr) : stage(stage) {}
+  // The items blend over what is behind them (alpha, antialiased captions).
+  explicit zm_ItemScene(zm_Window* stage = nullptr) : stage(stage) { renderScene.setBlendMode(true); }
 
   zm_Window* stage;  // the stage that shows the scene, or null
+  zm_RenderScene renderScene;  // the attached items as models
   std::multimap<int, Ry3DItemBase*> items;
 };
 

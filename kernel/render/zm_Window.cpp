@@ -1,18 +1,74 @@
 #include "kernel/render/zm_Window.h"
 
+#include <GL/gl.h>
+
+#include <mutex>
+
+#include "gui/core/RyEngine.h"
+#include "gui/core/RyThread.h"
+#include "kernel/gl/zm_GLRenderer.h"
 #include "kernel/render/zm_ItemScene.h"
+#include "platform/glcontext.h"
 
 zm_Window::zm_Window() {
   className = "zm_Window";
   kind = RY_STAGE_3D;
+  plat::useGLVisualForClass("RY_GLWINDOW");
   configureWindow(this, RY_WS_CHILD, 0, RyString(""), RyString("RY_GLWINDOW"));
 }
 
-// The scene outlives the stage; it must not point at it any more.
 zm_Window::~zm_Window() {
+  unlinkStageFromWindowProc(this);
+  releaseGL();
+  // The scene outlives the stage; it must not point at it any more.
   if (itemScene && itemScene->stage == this) itemScene->stage = nullptr;
 }
 
-void pick3DModels(zm_Window* stage, int, int, zm_PickResult* result) {
-  if (!stage || !result) return;
+void zm_Window::paint(plat::Surface*) {}
+
+void zm_Window::flushDirtyRect() { renderFrame(); }
+
+bool zm_Window::renderFrame() {
+  if (!created || !window) return false;
+  if (!glContext) {
+    glContext = plat::createWindowGLContext(window);
+    if (!glContext || !plat::makeWindowGLContextCurrent(glContext)) {
+      releaseGL();
+      return false;
+    }
+    zm_GLRenderer::initGLState();
+    ownRenderer = std::make_unique<zm_GLRenderer>();
+    ownRenderer->init(w, h);
+    renderer = ownRenderer.get();
+    renderedWidth = w;
+    renderedHeight = h;
+  } else if (!plat::makeWindowGLContextCurrent(glContext)) {
+    return false;
+  }
+  if (w != renderedWidth || h != renderedHeight) {
+    renderer->resize(w, h);
+    renderedWidth = w;
+    renderedHeight = h;
+  }
+  renderer->setRenderList(itemScene ? &itemScene->renderScene : nullptr);
+  renderer->drawFrame(false);
+  plat::swapWindowGLBuffers(glContext);
+  return true;
+}
+
+void zm_Window::releaseGL() {
+  if (glContext && plat::makeWindowGLContextCurrent(glContext)) ownRenderer.reset();
+  ownRenderer.reset();
+  renderer = nullptr;
+  plat::destroyWindowGLContext(glContext);
+  glContext = nullptr;
+}
+
+bool zm_Window::makeCurrent() { return glContext && plat::makeWindowGLContextCurrent(glContext); }
+
+void pick3DModels(zm_Window* stage, int x, int y, zm_PickResult* result) {
+  if (!stage || !result || !stage->renderer || !stage->makeCurrent()) return;
+  glViewport(0, 0, stage->w, stage->h);
+  stage->renderer->beginPick(1, x, y);
+  stage->renderer->pick(result);
 }

@@ -289,19 +289,19 @@ TEST_F(Widgets, A3DItemComposesThePictureAndCaptionIntoItsTexture) {
   Probe w(0, 0, 40, 30, nullptr, "w");
   w.setImage(&picture);
   Ry3DItem* item = w.as3DItem();
-  const RyImage* texture = item->getTexture();
-  ASSERT_EQ((std::vector<int>{texture->width, texture->height}), (std::vector<int>{40, 30}));
-  EXPECT_EQ(texture->pixels[(29 * 40 + 39) * 4 + 2], 10) << "clipped to the item";
+  const zm_Image* texture = item->getTextureImage();
+  ASSERT_EQ((std::vector<int>{texture->getWidth(), texture->getHeight()}), (std::vector<int>{40, 30}));
+  EXPECT_EQ(texture->getR(39, 29), 10) << "clipped to the item";
   w.setGeometry(0, 0, 120, 110);
-  EXPECT_EQ(item->getTexture()->width, 120);
-  EXPECT_EQ(item->getTexture()->getAlpha(110, 105), 0) << "clear beyond the picture";
-  EXPECT_EQ(item->getTexture()->getAlpha(50, 50), 255);
+  EXPECT_EQ(texture->getWidth(), 120);
+  EXPECT_EQ(texture->getA(110, 105), 0) << "clear beyond the picture";
+  EXPECT_EQ(texture->getA(50, 50), 255);
   w.setImage(nullptr);
   w.setCaption("HHH");
   EXPECT_EQ(item->picture, nullptr);
   bool ink = false;
   for (int i = 0; i < 120 * 110 && !ink; ++i)
-    ink = item->getTexture()->pixels[i * 4 + 3] > 200 && item->getTexture()->pixels[i * 4] < 100;
+    ink = texture->getA(i % 120, i / 120) > 200 && texture->getB(i % 120, i / 120) < 100;
   EXPECT_TRUE(ink) << "the caption drawn with its ink as alpha";
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+
+class zm_Model;
+class zm_RectTexture;
+class zm_Texture;
+class zm_TriTexture;
+
+// The sub-renderer of the texture shapes. It keeps each texture's image in a
+// GL texture object: made at the first draw, re-uploaded in the changed
+// rectangle only, made anew when the image's buffer size changed, and bound
+// with as few GL calls as it can.
+//
+// Every texture name made here is in one process-wide list (all contexts
+// share their objects) together with the image it belongs to, so that a name
+// deleted and handed out again by GL is never taken for the old image's
+// texture. An image destroyed gives its name back; the name is deleted at
+// the start of the next drawn list, on the GL thread.
+class zm_GLTextureRenderer {
+ public:
+  zm_GLTextureRenderer();
+  // Deletes every recorded texture name (current context required).
+  ~zm_GLTextureRenderer();
+  zm_GLTextureRenderer(const zm_GLTextureRenderer&) = delete;
+  zm_GLTextureRenderer& operator=(const zm_GLTextureRenderer&) = delete;
+
+  void draw(zm_Model* model, bool lit, bool pick);
+  void setUseArrays(bool on) { useArrays = on; }
+  void setBindCache(bool on) { bindCache = on; }
+  bool getBindCache() const { return bindCache; }
+  void forgetBinding() { lastBound = 0; }
+
+  static void deleteAllGLTextures();
+  // Deletes the names of images destroyed since the last call.
+  static void deleteReleasedTextures();
+  // Whether the texture's image has a live GL texture made for it.
+  static bool hasGLTexture(const zm_Texture* texture);
+  static std::size_t recordedTextureCount();
+
+  // False, with a report, for an image whose buffer GL cannot take.
+  bool createGLTexture(zm_Texture* texture);
+  bool updateGLTexture(zm_Texture* texture);
+  void bindTexture(zm_Texture* texture);
+
+ private:
+  void drawPickGeometry(zm_Texture* texture);
+  void drawRect(const zm_RectTexture* texture);
+  void drawTriangle(const zm_TriTexture* texture);
+
+  bool useArrays = false;
+  bool bindCache = false;
+  int lastBound = 0;
+};

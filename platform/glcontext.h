@@ -1,0 +1,55 @@
+#pragma once
+// OpenGL contexts without a window: an off-screen RGBA8 colour buffer with a
+// 24-bit depth buffer, for rendering that is read back (tests, benchmarks,
+// captures). The GL 1.1 and GLU calls of the caller reach the context made
+// current on the calling thread.
+//
+// Every context shares its objects (textures, lists) with every other, so a
+// texture name means one texture in the whole process. A context is current
+// on one thread at a time; make, use and destroy it on the thread that
+// renders.
+
+namespace plat {
+
+struct GLContextData;
+using GLContext = GLContextData*;
+
+// Null when no GL implementation can give one or a side is below 1.
+GLContext createHeadlessGLContext(int width, int height);
+// Makes the context current on the calling thread; false for null or failure.
+bool makeGLContextCurrent(GLContext context);
+// The calling thread has no current context afterwards.
+void releaseCurrentGLContext();
+// Releases it first when it is current on the calling thread; null is ignored.
+void destroyGLContext(GLContext context);
+// A new size for the off-screen buffer (contents lost); the context stays
+// current when it was. False for a side below 1 or failure.
+bool resizeHeadlessGLContext(GLContext context, int width, int height);
+
+}  // namespace plat
+
+#include <string>
+
+#include "platform/queue.h"
+
+namespace plat {
+
+// Windows of a class marked here get the GL visual (RGBA8, depth 24,
+// double-buffered, chosen once for the process) with a colormap of their own.
+void useGLVisualForClass(const std::string& className);
+
+// A context that renders into a window of a GL class. Made on the thread
+// that renders, which then alone makes it current, swaps and destroys it;
+// it talks to the display on a connection of its own. Window contexts share
+// their objects with each other. Null when the window is gone or the display
+// offers no GL visual.
+struct GLWindowContext;
+GLWindowContext* createWindowGLContext(WindowId window);
+bool makeWindowGLContextCurrent(GLWindowContext* context);
+// Shows the back buffer.
+void swapWindowGLBuffers(GLWindowContext* context);
+// Releases it first when it is current; null is ignored. Destroy it before
+// its window.
+void destroyWindowGLContext(GLWindowContext* context);
+
+}  // namespace plat

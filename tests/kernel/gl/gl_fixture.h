@@ -1,0 +1,49 @@
+#pragma once
+// A headless GL context current for each test, in the renderer's fixed
+// state, with pixel read-back in window coordinates (y from the top).
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+#include "kernel/gl/zm_GLRenderer.h"
+#include "platform/glcontext.h"
+
+class GLFixture : public ::testing::Test {
+ public:
+  static constexpr int width = 64;
+  static constexpr int height = 48;
+
+ protected:
+  void SetUp() override {
+    context = plat::createHeadlessGLContext(width, height);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(plat::makeGLContextCurrent(context));
+    zm_GLRenderer::initGLState();
+    renderer = std::make_unique<zm_GLRenderer>();
+    renderer->init(width, height);
+  }
+
+  void TearDown() override {
+    renderer.reset();  // deletes its textures while the context is current
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    plat::destroyGLContext(context);
+  }
+
+  // One frame, and no GL error from it.
+  void frame() {
+    renderer->drawFrame(false);
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  }
+
+  std::array<int, 4> pixel(int x, int y) {
+    unsigned char p[4] = {0, 0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2], p[3]};
+  }
+
+  plat::GLContext context = nullptr;
+  std::unique_ptr<zm_GLRenderer> renderer;
+};
