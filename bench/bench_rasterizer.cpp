@@ -58,8 +58,17 @@ struct Images {
   std::vector<uint32_t> target;
 };
 
+// Both sides of a case draw from and into the very same memory, so that
+// neither gains from where its pages happen to lie.
+Images& imagesOf(const Case& c) {
+  static std::map<std::string, std::unique_ptr<Images>> made;
+  std::unique_ptr<Images>& images = made[c.name];
+  if (!images) images = std::make_unique<Images>(c);
+  return *images;
+}
+
 void oursCase(benchmark::State& state, const Case& c) {
-  Images img(c);
+  Images& img = imagesOf(c);
   // The item covers the target: scaled or turned about its centre.
   int at = (kSize - c.sourceSize) / 2;
   Ry2DItem item(0, at, at, c.sourceSize, c.sourceSize);
@@ -95,7 +104,7 @@ void setTransform(pixman_image_t* src, const Case& c) {
 }
 
 void pixmanCase(benchmark::State& state, const Case& c) {
-  Images img(c);
+  Images& img = imagesOf(c);
   pixman_image_t* src = pixman_image_create_bits(
       PIXMAN_a8r8g8b8, c.sourceSize, c.sourceSize, reinterpret_cast<uint32_t*>(img.source.pixels),
       c.sourceSize * 4);
@@ -151,7 +160,18 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string("pixman/") + c.name).c_str(), pixmanCase, c)
         ->Unit(benchmark::kMicrosecond);
   }
-  benchmark::Initialize(&argc, argv);
+  // By default many short repetitions, ours and pixman's in random
+  // interleaving: on a shared machine a busy spell then slows both sides
+  // alike, and the fastest repetition of each is compared.
+  std::vector<char*> args(argv, argv + argc);
+  bool repetitionsGiven = false;
+  for (char* a : args) repetitionsGiven |= std::string(a).rfind("--benchmark_repetitions", 0) == 0;
+  static char repetitions[] = "--benchmark_repetitions=20", minTime[] = "--benchmark_min_time=0.05",
+              interleave[] = "--benchmark_enable_random_interleaving=true";
+  if (!repetitionsGiven) args.insert(args.begin() + 1, {repetitions, minTime, interleave});
+  argc = int(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&argc, args.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nratio pixman time / our time (goal: 1 or more)\n");

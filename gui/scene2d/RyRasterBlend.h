@@ -114,6 +114,10 @@ inline __m128i blend4(__m128i S, __m128i D, __m128i opacity) {
 // Blends count source pixels (target byte order) over count target pixels.
 template <int Mode>
 inline void blendRow(uint32_t* dst, const uint32_t* src, int count, int opacity) {
+  if (Mode == 0 && opacity == 255 && wideKernels()) {
+    copyRowsWide(dst, 0, src, 0, count, 1);
+    return;
+  }
   int i = 0;
   if (Mode <= 6 && count >= 16 && wideKernels()) {
     // Whole 32-byte stores: a store split across two cache lines costs more

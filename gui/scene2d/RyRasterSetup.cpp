@@ -176,13 +176,16 @@ RowSpans::RowSpans(const Setup& setup)
   fixedHi = int(h);
 }
 
-bool RowSpans::at(int y, int& lo, int& hi) const {
-  if (!fixed) return rowSpan(s, y, lo, hi);
-  int64_t V = int64_t(s.item.vy) * y + s.item.vc;
-  if (!anyColumn || V < s.item.vMin || V > s.item.vMax) return false;
-  lo = fixedLo;
-  hi = fixedHi;
-  return true;
+int RowSpans::sameFrom(int y, int yEnd) const {
+  if (!fixed) return 1;
+  // V = vy y + vc moves one way, so the rows passing its bounds are one
+  // run; it ends at the last y with V on the near side of the far bound.
+  const ClipEntry& e = s.item;
+  int64_t last = yEnd - 1;
+  auto floorDiv = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
+  if (e.vy > 0) last = std::min(last, floorDiv(int64_t(e.vMax) - e.vc, e.vy));
+  if (e.vy < 0) last = std::min(last, floorDiv(int64_t(e.vc) - e.vMin, -int64_t(e.vy)));
+  return int(std::max<int64_t>(last - y + 1, 1));
 }
 
 }  // namespace raster

@@ -48,7 +48,19 @@ bool rowSpan(const Setup& s, int y, int& lo, int& hi);
 class RowSpans {
  public:
   explicit RowSpans(const Setup& setup);
-  bool at(int y, int& lo, int& hi) const;
+  // Inline: the straight copy asks once per row, between memory-bound
+  // stretches where even a call shows.
+  bool at(int y, int& lo, int& hi) const {
+    if (!fixed) return rowSpan(s, y, lo, hi);
+    int64_t V = int64_t(s.item.vy) * y + s.item.vc;
+    if (!anyColumn || V < s.item.vMin || V > s.item.vMax) return false;
+    lo = fixedLo;
+    hi = fixedHi;
+    return true;
+  }
+  // How many rows from y (which has a span) up to yEnd have the very same
+  // span: 1 unless the columns are fixed.
+  int sameFrom(int y, int yEnd) const;
 
  private:
   const Setup& s;

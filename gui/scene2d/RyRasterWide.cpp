@@ -3,6 +3,7 @@
 // for AVX2 can stand in for one that other files use.
 #include "gui/scene2d/RyRasterWide.h"
 
+#include <algorithm>
 #include <atomic>
 
 #if defined(__AVX2__)
@@ -82,38 +83,88 @@ inline __m256i load8(const uint32_t* p) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(q)), _mm_loadu_si128(q + 1), 1);
 }
 
-// Normal mode at full opacity: an opaque source pixel (alpha 255, so ea
-// 254) replaces the target with alpha 254, which is the pixel with the
-// lowest alpha bit cleared. Other blocks take the full blend.
-int copyOpaque(uint32_t* dst, const uint32_t* src, int count) {
-  const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF), all = _mm256_set1_epi32(-1);
-  const __m256i keep = _mm256_set1_epi32(int(0xFEFFFFFFu)), op = _mm256_set1_epi32(255);
-  int i = 0;
-  // Pairs of opaque blocks: one test for both. The stores are aligned;
-  // loads in 16-byte halves never straddle a cache line when the source is
-  // 16 bytes off.
-  for (; i + 16 <= count; i += 16) {
-    // Half a kilobyte ahead: the copy waits on its loads, not on its work.
-    _mm_prefetch(reinterpret_cast<const char*>(src + i + 128), _MM_HINT_T0);
-    __m256i S0 = load8(src + i), S1 = load8(src + i + 8);
-    __m256i alphas = _mm256_and_si256(S0, S1);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_or_si256(alphas, rgb), all)) != -1) break;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_and_si256(S0, keep));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), _mm256_and_si256(S1, keep));
+// Normal mode at full opacity, one pixel: an opaque source pixel (alpha
+// 255, so ea 254) replaces the target with alpha 254, which is the pixel
+// with the lowest alpha bit cleared; any other mixes by ea = (alpha 255) >> 8.
+inline uint32_t copyPixel(uint32_t s, uint32_t d) {
+  uint32_t alpha = s >> 24;
+  if (alpha == 255) return s & 0xFEFFFFFFu;
+  int ea = int(alpha * 255) >> 8, da = int(d >> 24);
+  uint32_t out = 0;
+  for (int c = 0; c < 24; c += 8) {
+    int sc = int(s >> c) & 0xFF, dc = int(d >> c) & 0xFF;
+    out |= uint32_t(dc + (((sc - dc) * ea) >> 8)) << c;
   }
-  for (; i + 8 <= count; i += 8) {
-    __m256i S = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-    __m256i opaque = _mm256_cmpeq_epi32(_mm256_or_si256(S, rgb), all);
-    __m256i out = _mm256_movemask_epi8(opaque) == -1 ? _mm256_and_si256(S, keep)
-                                                     : blend8<0>(S, dst + i, op);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
-  }
-  return i;
+  return out | uint32_t(std::min(255, ea + da - ((da * ea) >> 8))) << 24;
 }
+
+// Up to seven pixels at a row end: four at once when they are opaque.
+inline void copyFew(uint32_t* dst, const uint32_t* src, int count) {
+  int i = 0;
+  if (count >= 4) {
+    __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    if (_mm_testc_si128(S, _mm_set1_epi32(int(0xFF000000u)))) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_and_si128(S, _mm_set1_epi32(int(0xFEFFFFFFu))));
+      i = 4;
+    }
+  }
+  for (; i < count; ++i) dst[i] = copyPixel(src[i], dst[i]);
+}
+
+// Eight pixels whose target is 32-byte aligned: a blend only when one of
+// them is not opaque.
+inline void copyBlock(uint32_t* dst, __m256i S) {
+  const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+  __m256i out = _mm256_testc_si256(S, alpha) ? _mm256_and_si256(S, _mm256_set1_epi32(int(0xFEFFFFFFu)))
+                                             : blend8<0>(S, dst, _mm256_set1_epi32(255));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(dst), out);
+}
+
+inline void copyRow(uint32_t* dst, const uint32_t* src, int count) {
+  const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u)), keep = _mm256_set1_epi32(int(0xFEFFFFFFu));
+  // Whole 32-byte stores: a store split across two cache lines costs more
+  // than the pixels it writes.
+  int head = std::min(count, int(((32 - (reinterpret_cast<uintptr_t>(dst) & 31)) & 31) / 4));
+  copyFew(dst, src, head);
+  int i = head;
+  // Sixteen pixels per test while the row is opaque; a block with another
+  // alpha goes eight by eight. Loads in 16-byte halves never straddle a
+  // cache line when the source is 16 bytes off the target. No software
+  // prefetch: on a plain stream the hardware's does better (measured).
+  for (; i + 16 <= count; i += 16) {
+    __m256i S0 = load8(src + i), S1 = load8(src + i + 8);
+    if (_mm256_testc_si256(_mm256_and_si256(S0, S1), alpha)) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_and_si256(S0, keep));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i + 8), _mm256_and_si256(S1, keep));
+    } else {
+      copyBlock(dst + i, S0);
+      copyBlock(dst + i + 8, S1);
+    }
+  }
+  if (i + 8 <= count) {
+    copyBlock(dst + i, load8(src + i));
+    i += 8;
+  }
+  copyFew(dst + i, src + i, count - i);
+}
+
+}  // namespace
+
+void copyRowsWide(uint32_t* dst, size_t dstStride, const uint32_t* src, size_t srcStride,
+                  int count, int rows) {
+  // All rows in one call, nothing but registers between them: at a row's
+  // end the stores are still draining, and any load there waits for them.
+  for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride) copyRow(dst, src, count);
+}
+
+namespace {
 
 template <int Mode>
 int blendRow(uint32_t* dst, const uint32_t* src, int count, int opacity) {
-  if (Mode == 0 && opacity == 255) return copyOpaque(dst, src, count);
+  if (Mode == 0 && opacity == 255) {
+    copyRow(dst, src, count);
+    return count;
+  }
   const __m256i op = _mm256_set1_epi32(opacity);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
@@ -273,6 +324,7 @@ namespace raster {
 bool wideKernels() { return false; }
 void setWideKernels(bool) {}
 int blendRowWide(int, uint32_t*, const uint32_t*, int, int) { return 0; }
+void copyRowsWide(uint32_t*, size_t, const uint32_t*, size_t, int, int) {}
 int sampleColumnsWide(const uint32_t*, int, int32_t, int32_t, int32_t, uint32_t*, int) {
   return 0;
 }

@@ -3,6 +3,7 @@
 // and used only when the processor has them. Each does a prefix of its row
 // (a multiple of its step) and returns how many pixels it did; the caller
 // finishes the row with its own loops. The arithmetic is the same as theirs.
+#include <cstddef>
 #include <cstdint>
 
 namespace raster {
@@ -16,6 +17,12 @@ void setWideKernels(bool allowed);
 // Blends source pixels (target byte order) over target pixels in modes 0
 // to 6; 0 pixels for any other mode.
 int blendRowWide(int mode, uint32_t* dst, const uint32_t* src, int count, int opacity);
+
+// Normal mode at full opacity, rows of count pixels (any length, any
+// alignment) stride pixels apart: opaque source pixels are copied with
+// alpha 254, others blended.
+void copyRowsWide(uint32_t* dst, size_t dstStride, const uint32_t* src, size_t srcStride,
+                  int count, int rows);
 
 // Bilinear sampling along a row whose source row pair is fixed: columns
 // holds, for source columns firstColumn on, the four channels of each

@@ -199,12 +199,35 @@ bool sampleAlongRow(const Setup& s, int32_t u, int32_t v, const uint32_t* target
   return true;
 }
 
+// Normal mode at full opacity along straight rows: the commonest case, a
+// copy of opaque pixels. Runs of rows with the same columns that step one
+// source row each go to the wide kernel in one call.
+void copyStraightRows(const Setup& s, const RowSpans& spans, uint32_t* pixels, int stride) {
+  const ClipEntry& e = s.item;
+  bool unitRows = e.uy == 0 && e.vy == 1024;
+  for (int y = s.y0; y < s.y1;) {
+    int lo, hi;
+    if (!spans.at(y, lo, hi)) {
+      ++y;
+      continue;
+    }
+    int rows = unitRows ? spans.sameFrom(y, s.y1) : 1;
+    int32_t u = mapU(e, s.x0 + lo, y), v = mapV(e, s.x0 + lo, y);
+    copyRowsWide(pixels + size_t(y) * size_t(stride) + size_t(s.x0 + lo), size_t(stride),
+                 s.source + size_t((v - s.oy) >> 10) * size_t(s.sourceW) + size_t((u - s.ox) >> 10),
+                 size_t(s.sourceW), hi - lo, rows);
+    y += rows;
+  }
+}
+
 template <bool Bilinear, bool BottomUp, int Mode>
 void drawRows(const Setup& s, uint32_t* pixels, int height, int stride) {
   uint32_t buffer[kChunk];
   const ClipEntry& e = s.item;
   // A unit step along the row walks one source row pixel by pixel.
   bool straight = !Bilinear && !BottomUp && e.ux == 1024 && e.vx == 0;
+  if (straight && Mode == 0 && s.opacity == 255 && wideKernels())
+    return copyStraightRows(s, RowSpans(s), pixels, stride);
   bool alongRow = Bilinear && e.vx == 0 && e.ux > 0;
   RowSpans spans(s);
   for (int y = s.y0; y < s.y1; ++y) {  // memory order, for the prefetchers
