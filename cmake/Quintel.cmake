@@ -49,7 +49,8 @@ function(quintel_test_folder name)
     list(REMOVE_ITEM all ${xinput})
   endif()
   # One label per test (discovered tests take a single value): the folder's
-  # name, with "+threads" for the tests that ctest -L threads selects.
+  # name, with "+threads" for the tests that ctest -L threads selects and
+  # "+xinput" for those that move the pointer (run apart from the others).
   set(labels ${name})
   if(ARG_THREADS)
     set(labels ${name}+threads)
@@ -64,7 +65,7 @@ function(quintel_test_folder name)
     else()
       set(exe test_${name}_xinput)
       set(files ${xinput})
-      set(props LABELS "${labels}" RESOURCE_LOCK xinput)
+      set(props LABELS "${labels}+xinput" RESOURCE_LOCK xinput)
     endif()
     if(files)
       add_executable(${exe} ${files} ${helpers})

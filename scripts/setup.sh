@@ -11,6 +11,7 @@ packages=(
   libboost-dev
   libgl-dev libglu1-mesa-dev libosmesa6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev
   libpixman-1-dev
   xvfb xauth x11-utils xdotool imagemagick
   openbox

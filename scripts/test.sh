@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: an AddressSanitizer + UndefinedBehavior-
 # Sanitizer build of everything, then a ThreadSanitizer build of the tests of
-# threaded code, both under a virtual X display of their own.
+# threaded code, both under a virtual X display of their own, and every fuzz
+# target over its seed corpus.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -28,10 +29,19 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
 
 status=0
+# Tests that move the shared pointer run one at a time after the others, so
+# that no other test's window opens under the pointer they move.
+run_tests() {  # run_tests <build dir> [ctest label options...]
+  local dir=$1; shift
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@" -LE xinput || status=1
+  ctest --test-dir "$dir" --output-on-failure "$@" -L xinput || status=1
+}
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
-ctest --test-dir build/asan --output-on-failure -j "$jobs" || status=1
+run_tests build/asan
 echo "== ThreadSanitizer build (threaded code)"
-ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads || status=1
+run_tests build/tsan  # holds only the tests of threaded code
+echo "== Fuzz targets over their seed corpora"
+FUZZ_JOBS="$jobs" bash scripts/fuzz.sh 0 || status=1
 if ! kill -0 "$QUINTEL_XVFB_PID" 2>/dev/null; then
   echo "the virtual display ended during the tests; its log:"
   cat "$QUINTEL_XVFB_LOG"

@@ -1,6 +1,5 @@
 #include "kernel/core/zm_IdPool.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "kernel/core/zm_ReportError.h"
@@ -11,6 +10,7 @@ void zm_IdPool::init(int32_t firstId) {
   first_ = firstId;
   last_ = firstId - 1;
   freed_.clear();
+  stale_ = 0;
   used_.clear();
 }
 
@@ -19,6 +19,7 @@ int32_t zm_IdPool::newId() {
     const int32_t id = freed_.back();
     freed_.pop_back();
     used_[slot(id)] = 1;
+    trimStale();
     return id;
   }
   ++last_;
@@ -42,14 +43,47 @@ bool zm_IdPool::reserveId(int32_t id) {
     return false;
   }
   used_[slot(id)] = 1;
-  freed_.erase(std::find(freed_.begin(), freed_.end(), id));
+  ++stale_;  // its entry, the newest of the id, now names an id in use
+  trimStale();
+  if (stale_ > 64 && stale_ > freed_.size() / 2) {
+    compactFreed();
+  }
   return true;
+}
+
+void zm_IdPool::trimStale() {
+  // The entry at the back is the newest of its id, so its flag tells whether
+  // it is stale.
+  while (!freed_.empty() && used_[slot(freed_.back())] != 0) {
+    freed_.pop_back();
+    --stale_;
+  }
+}
+
+void zm_IdPool::compactFreed() {
+  // Walking from the back, the first entry met of a freed id is its newest,
+  // the one that counts; it is marked 2 while the walk runs.
+  std::vector<int32_t> kept;
+  kept.reserve(freed_.size() - stale_);
+  for (auto it = freed_.rbegin(); it != freed_.rend(); ++it) {
+    unsigned char& flag = used_[slot(*it)];
+    if (flag == 0) {
+      flag = 2;
+      kept.push_back(*it);
+    }
+  }
+  for (int32_t id : kept) {
+    used_[slot(id)] = 0;
+  }
+  freed_.assign(kept.rbegin(), kept.rend());
+  stale_ = 0;
 }
 
 bool zm_IdPool::isUsed(int32_t id) const { return inRange(id) && used_[slot(id)] != 0; }
 
 int32_t zm_IdPool::getSize() const {
-  return static_cast<int32_t>(int64_t{last_} - first_ + 1 - static_cast<int64_t>(freed_.size()));
+  const auto freedCount = static_cast<int64_t>(freed_.size() - stale_);
+  return static_cast<int32_t>(int64_t{last_} - first_ + 1 - freedCount);
 }
 
 int32_t zm_IdPool::nextUsed(int32_t id) const {
@@ -90,5 +124,6 @@ void zm_IdPool::copyFrom(const zm_IdPool& other) {
   first_ = other.first_;
   last_ = other.last_;
   freed_ = other.freed_;
+  stale_ = other.stale_;
   used_ = other.used_;
 }

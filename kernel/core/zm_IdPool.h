@@ -44,9 +44,18 @@ class zm_IdPool {
  private:
   bool inRange(int32_t id) const { return id >= first_ && id <= last_; }
   std::size_t slot(int32_t id) const { return static_cast<std::size_t>(int64_t{id} - first_); }
+  // Drops stale entries from the back, so that the back is always a freed id.
+  void trimStale();
+  // Rebuilds the freed list without stale entries, in the same order.
+  void compactFreed();
 
   int32_t first_ = 0;
   int32_t last_ = -1;               // largest id given out since the last reset
-  std::vector<int32_t> freed_;      // in the order they were freed
+  // In the order they were freed. Reserving an id leaves its entry in place
+  // as a stale one (the id is in use again, or freed later with a newer entry
+  // behind it), so that reserving costs no search; newId skips stale entries,
+  // and the list is compacted once they are the larger part.
+  std::vector<int32_t> freed_;
+  std::size_t stale_ = 0;            // stale entries in freed_
   std::vector<unsigned char> used_;  // 1 for an id in use, at id - first
 };

@@ -46,20 +46,15 @@ zm_TreeNode* zm_Tree::copySubtree(zm_TreeNode* parent, const zm_TreeNode* source
 
 bool zm_Tree::deleteNode(zm_TreeNode* node) {
   if (!contains(node) || node == root) return false;
-  zm_TreeNode* parent = node->parent;
   destroySubtree(node);
-  updateHeights(parent);
   return true;
 }
 
 bool zm_Tree::moveNode(zm_TreeNode* newParent, zm_TreeNode* node) {
   if (!contains(newParent) || !contains(node)) return false;
   if (isInSubtree(newParent, node)) return false;
-  zm_TreeNode* oldParent = node->parent;
-  oldParent->removeChild(node);
-  updateHeights(oldParent);
+  node->parent->removeChild(node);
   node->parent = newParent;
-  resetDepths(node, newParent->depth + 1);
   attach(newParent, node);
   return true;
 }
@@ -67,19 +62,17 @@ bool zm_Tree::moveNode(zm_TreeNode* newParent, zm_TreeNode* node) {
 void zm_Tree::moveForward(int steps, zm_TreeNode* node) {
   int index = 0;
   if (steps == 0 || !takeOutOfParent(node, index)) return;
-  auto& siblings = node->parent->children;
   int target = (steps < 0 || steps > index) ? 0 : index - steps;
-  siblings.insert(siblings.begin() + target, node);
+  node->parent->insertChild(target, node);
 }
 
 void zm_Tree::moveBackward(int steps, zm_TreeNode* node) {
   int index = 0;
   if (steps == 0 || !takeOutOfParent(node, index)) return;
-  auto& siblings = node->parent->children;
-  int remaining = static_cast<int>(siblings.size());
+  int remaining = node->parent->getChildCount();
   bool toEnd = steps < 0 || steps > remaining - index;  // written so it cannot overflow
   int target = toEnd ? remaining : index + steps;
-  siblings.insert(siblings.begin() + target, node);
+  node->parent->insertChild(target, node);
 }
 
 zm_TreeNode* zm_Tree::findByName(const std::string& name) const {
@@ -96,7 +89,7 @@ zm_TreeNode* zm_Tree::nextNode(const zm_TreeNode* node) const {
   return next == nodes.end() ? nullptr : *next;
 }
 
-void zm_Tree::Print() const { printSubtree(root); }
+void zm_Tree::Print() const { printSubtree(root, 0); }
 
 zm_TreeNode* zm_Tree::registerNode(zm_TreeNode* node) {
   places[node] = nodes.insert(nodes.end(), node);
@@ -132,20 +125,8 @@ zm_TreeNode* zm_Tree::copyNode(zm_TreeNode* parent, const zm_TreeNode* source) {
   return copy;
 }
 
-void zm_Tree::attach(zm_TreeNode* parent, zm_TreeNode* child) {
-  parent->children.push_back(child);
-  updateHeights(parent);
-}
+void zm_Tree::attach(zm_TreeNode* parent, zm_TreeNode* child) { parent->appendChild(child); }
 
-void zm_Tree::updateHeights(zm_TreeNode* from) {
-  for (zm_TreeNode* node = from; node; node = node->parent) node->refreshHeight();
-}
-
-void zm_Tree::resetDepths(zm_TreeNode* node, int depth) {
-  node->depth = depth;
-  for (zm_TreeNode* child : node->children) resetDepths(child, depth + 1);
-  node->refreshHeight();
-}
 
 bool zm_Tree::isInSubtree(const zm_TreeNode* candidate, const zm_TreeNode* top) {
   for (const zm_TreeNode* node = candidate; node; node = node->parent)
@@ -158,14 +139,13 @@ bool zm_Tree::isInSubtree(const zm_TreeNode* candidate, const zm_TreeNode* top) 
 bool zm_Tree::takeOutOfParent(zm_TreeNode* node, int& index) {
   if (!contains(node) || !node->parent) return false;
   index = node->getSiblingIndex();
-  if (index < 0) return false;
-  node->parent->children.erase(node->parent->children.begin() + index);
+  node->parent->children.erase(node->placeInParent);
   return true;
 }
 
-void zm_Tree::printSubtree(const zm_TreeNode* node) const {
-  std::string line(static_cast<size_t>(node->depth), '\t');
-  line += zm_FormatString("(%s, %d)", node->name.c_str(), node->height);
+void zm_Tree::printSubtree(const zm_TreeNode* node, int depth) const {
+  std::string line(static_cast<size_t>(depth), '\t');
+  line += zm_FormatString("(%s, %d)", node->name.c_str(), depth + node->relativeHeight());
   zm_ReportMessage(line);
-  for (const zm_TreeNode* child : node->children) printSubtree(child);
+  for (const zm_TreeNode* child : node->children) printSubtree(child, depth + 1);
 }

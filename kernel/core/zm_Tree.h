@@ -48,11 +48,9 @@ class zm_Tree {
   void destroyAll();
   zm_TreeNode* copyNode(zm_TreeNode* parent, const zm_TreeNode* source);
   static void attach(zm_TreeNode* parent, zm_TreeNode* child);
-  static void updateHeights(zm_TreeNode* from);
-  static void resetDepths(zm_TreeNode* node, int depth);
   static bool isInSubtree(const zm_TreeNode* candidate, const zm_TreeNode* top);
   bool takeOutOfParent(zm_TreeNode* node, int& index);
-  void printSubtree(const zm_TreeNode* node) const;
+  void printSubtree(const zm_TreeNode* node, int depth) const;
 
   NodeList nodes;  // owned
   // Where each registered node sits in `nodes`, so that membership can be

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <list>
 #include <string>
-#include <vector>
 
 class zm_Tree;
 
@@ -12,6 +12,13 @@ class zm_Tree;
 // plain ownership flag of setData (void*, bool) releases with std::free, so
 // such data must come from std::malloc; data whose destructor must run is
 // handed over with a typed deleter instead (setData (void*, DataDeleter)).
+//
+// A node knows its place in its parent's child list, so that taking it out
+// or stepping to its neighbours does not search the siblings: a root with
+// many thousands of children (the model tree's) stays cheap to change. A
+// node's depth is counted up its parent chain when asked for, and its height
+// is kept relative to its own depth and brought up to date when read; so a
+// move costs the depth of the tree, not the size of the moved subtree.
 class zm_TreeNode {
  public:
   using DataDeleter = void (*)(void*);
@@ -27,8 +34,8 @@ class zm_TreeNode {
   zm_TreeNode* getParent() const { return parent; }
   void* getData() const { return data; }
   std::string getName() const { return name; }
-  int getDepth() const { return depth; }
-  int getHeight() const { return height; }
+  int getDepth() const;
+  int getHeight() const;
   int getChildCount() const { return static_cast<int>(children.size()); }
   bool getOwnsData() const { return deleter != nullptr; }
 
@@ -44,17 +51,27 @@ class zm_TreeNode {
  private:
   friend class zm_Tree;
 
-  int indexOfChild(const zm_TreeNode* child) const;
-  void removeChild(const zm_TreeNode* child);
+  using ChildList = std::list<zm_TreeNode*>;
+
+  bool isChild(const zm_TreeNode* child) const;
+  void appendChild(zm_TreeNode* child);
+  void insertChild(int index, zm_TreeNode* child);
+  void removeChild(zm_TreeNode* child);
   void releaseData();
-  void refreshHeight();
+  // How far the deepest descendant lies below this node (0 for a leaf).
+  int relativeHeight() const;
+  // Marks this node's height and its ancestors' out of date. A node whose
+  // height is out of date has every ancestor out of date too, so the walk
+  // stops at the first one already marked.
+  void heightChanged();
 
   void* data = nullptr;
   zm_Tree* tree;
   std::string name;
   zm_TreeNode* parent;
-  std::vector<zm_TreeNode*> children;
-  int depth;
-  int height;
+  ChildList children;
+  ChildList::iterator placeInParent;  // valid while parent is non-null
+  mutable int heightBelow = 0;  // relativeHeight, while heightStale is false
+  mutable bool heightStale = false;
   DataDeleter deleter = nullptr;  // non-null exactly when the node owns its data
 };

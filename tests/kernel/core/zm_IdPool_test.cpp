@@ -86,6 +86,55 @@ TEST(IdPool, ReserveTakesOneFreedIdBack) {
   EXPECT_EQ(pool.newId(), 4);
 }
 
+TEST(IdPool, ReserveKeepsTheOrderOfTheOtherFreedIds) {
+  zm_IdPool pool(1);
+  take(pool, 6);
+  for (int32_t id : {1, 2, 3, 4}) {
+    pool.eraseId(id);
+  }
+  EXPECT_TRUE(pool.reserveId(2));
+  EXPECT_EQ(pool.getSize(), 3);
+  EXPECT_EQ(pool.peekNewId(), 4);
+  EXPECT_EQ(take(pool, 4), (std::vector<int32_t>{4, 3, 1, 7}));
+}
+
+TEST(IdPool, AnIdReservedAndFreedAgainComesBackOnceAsTheNewest) {
+  zm_IdPool pool(1);
+  take(pool, 6);
+  pool.eraseId(5);
+  pool.eraseId(6);
+  pool.reserveId(5);
+  pool.eraseId(5);  // now freed after 6
+  EXPECT_EQ(pool.getSize(), 4);
+  EXPECT_EQ(take(pool, 3), (std::vector<int32_t>{5, 6, 7}));
+  EXPECT_EQ(walk(pool), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(IdPool, ManyReservesInAnyOrderKeepTheCountAndTheFreedOrder) {
+  // Reserving from the front of a long freed list, and a copy taken halfway.
+  zm_IdPool pool(1);
+  take(pool, 1000);
+  for (int32_t id = 1; id <= 1000; ++id) {
+    pool.eraseId(id);
+  }
+  for (int32_t id = 1; id <= 900; id += 2) {
+    ASSERT_TRUE(pool.reserveId(id));
+  }
+  EXPECT_EQ(pool.getSize(), 450);
+  zm_IdPool copy(1);
+  copy.copyFrom(pool);
+  std::vector<int32_t> expected;
+  for (int32_t id = 1000; id > 900; --id) {
+    expected.push_back(id);
+  }
+  for (int32_t id = 900; id >= 2; id -= 2) {
+    expected.push_back(id);
+  }
+  expected.push_back(1001);
+  EXPECT_EQ(take(pool, static_cast<int>(expected.size())), expected);
+  EXPECT_EQ(take(copy, static_cast<int>(expected.size())), expected);
+}
+
 TEST(IdPool, ResizePutsTheFirstNIdsInUse) {
   zm_IdPool pool(0);
   take(pool, 9);

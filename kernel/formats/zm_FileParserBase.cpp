@@ -1,0 +1,157 @@
+#include "kernel/formats/zm_FileParserBase.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+const char* const standardSeparators = " \t\n\r,";
+const char* const wordDelimiters = " \t\n\r{}[],";
+const char* const trimmedSpace = " \t\n\r";
+
+bool isIn(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
+
+bool isIn(char c, const std::string& set) { return set.find(c) != std::string::npos; }
+
+}  // namespace
+
+void zm_FileParserBase::addComment(const std::string& marker) {
+  // An empty marker would be found at the start of every line and erase it.
+  if (marker.empty()) return;
+  if (std::find(comments.begin(), comments.end(), marker) != comments.end()) return;
+  comments.push_back(marker);
+}
+
+// Reads byte by byte rather than with fgets so that a NUL byte inside a line
+// neither cuts it short nor hides its line feed.
+bool zm_FileParserBase::readLine(std::FILE* stream, std::string* line) {
+  if (!stream || !line || readError) return false;
+  std::string text;
+  bool tooLong = false;
+  flockfile(stream);
+  for (int c = getc_unlocked(stream); c != EOF; c = getc_unlocked(stream)) {
+    if (text.size() == maxLineLength) {
+      tooLong = true;
+      break;
+    }
+    text.push_back(static_cast<char>(c));
+    if (c == '\n') break;
+  }
+  const bool streamFailed = ferror_unlocked(stream) != 0;
+  funlockfile(stream);
+  if (tooLong || streamFailed) {
+    readError = true;
+    return false;
+  }
+  if (text.empty()) return false;
+  line->swap(text);
+  return true;
+}
+
+bool zm_FileParserBase::readCleanLine(std::FILE* stream, std::string* line) {
+  if (!line) return false;
+  std::string fresh;
+  if (!readLine(stream, &fresh)) return false;
+  for (const std::string& marker : comments) {
+    const std::size_t at = fresh.find(marker);
+    if (at != std::string::npos) fresh.erase(at);
+  }
+  line->append(fresh);
+  return true;
+}
+
+bool zm_FileParserBase::nextTokenLine(std::FILE* stream, const std::string& separators,
+                                      std::string* line, std::string* word) {
+  if (!line || !word) return false;
+  *word = popWord(line, "");
+  trim(word);
+  while (word->empty()) {
+    if (!readCleanLine(stream, line)) return false;
+    replaceChars(line, separators, " ");
+    *word = popWord(line, "");
+  }
+  return true;
+}
+
+std::string zm_FileParserBase::popWord(std::string* line, const std::string& extraSeparators) {
+  if (!line) return std::string();
+  const std::string& text = *line;
+  std::size_t begin = 0;
+  while (begin < text.size() && isIn(text[begin], standardSeparators)) ++begin;
+  if (begin == text.size()) return std::string();
+  std::size_t end = begin + 1;
+  if (!isIn(text[begin], extraSeparators)) {
+    while (end < text.size() && !isIn(text[end], standardSeparators) &&
+           !isIn(text[end], extraSeparators)) {
+      ++end;
+    }
+  }
+  std::string word = text.substr(begin, end - begin);
+  line->erase(0, end);
+  return word;
+}
+
+std::size_t zm_FileParserBase::findWord(const std::string& text, const std::string& word,
+                                        std::size_t start) {
+  if (word.empty()) return std::string::npos;
+  for (std::size_t at = text.find(word, start); at != std::string::npos;
+       at = text.find(word, at + 1)) {
+    const std::size_t after = at + word.size();
+    const bool freeBefore = at == 0 || isIn(text[at - 1], wordDelimiters);
+    const bool freeAfter = after == text.size() || isIn(text[after], wordDelimiters);
+    if (freeBefore && freeAfter) return at;
+  }
+  return std::string::npos;
+}
+
+void zm_FileParserBase::trim(std::string* text) {
+  if (!text || text->empty()) return;
+  const std::size_t first = text->find_first_not_of(trimmedSpace);
+  if (first == std::string::npos) {
+    text->clear();
+    return;
+  }
+  const std::size_t last = text->find_last_not_of(trimmedSpace);
+  text->erase(last + 1);
+  text->erase(0, first);
+}
+
+void zm_FileParserBase::toLower(std::string* text) {
+  if (!text) return;
+  for (char& c : *text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+}
+
+// Both lists take "+" as well as "-": "1.0e+01" and "+3" are numbers.
+bool zm_FileParserBase::isIntList(const std::string& text) {
+  return text.find_first_not_of("+-0123456789 \t") == std::string::npos;
+}
+
+bool zm_FileParserBase::isNumberList(const std::string& text) {
+  return text.find_first_not_of("+-0123456789. Ee\t") == std::string::npos;
+}
+
+int zm_FileParserBase::countChars(const std::string& text, const std::string& set) {
+  const auto count = std::count_if(text.begin(), text.end(), [&](char c) { return isIn(c, set); });
+  return static_cast<int>(std::min<std::ptrdiff_t>(count, INT_MAX));
+}
+
+// One pass from left to right: a replacement that itself holds a character
+// of the set is not replaced again, so the routine always ends.
+void zm_FileParserBase::replaceChars(std::string* text, const std::string& set,
+                                     const std::string& replacement) {
+  if (!text || set.empty()) return;
+  if (text->find_first_of(set) == std::string::npos) return;
+  std::string result;
+  result.reserve(text->size());
+  for (char c : *text) {
+    if (isIn(c, set)) {
+      result += replacement;
+    } else {
+      result.push_back(c);
+    }
+  }
+  text->swap(result);
+}

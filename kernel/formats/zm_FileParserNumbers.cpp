@@ -1,0 +1,169 @@
+// The number conversions and the raw binary routines of zm_FileParserBase.
+
+#include "kernel/formats/zm_FileParserBase.h"
+
+#include <locale.h>
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSign(char c) { return c == '+' || c == '-'; }
+
+// The white space that the C library's number readers skip.
+std::size_t skipSpace(const std::string& text) {
+  std::size_t at = 0;
+  while (at < text.size() && std::strchr(" \t\n\v\f\r", text[at]) && text[at] != '\0') ++at;
+  return at;
+}
+
+std::size_t skipDigits(const std::string& text, std::size_t at) {
+  while (at < text.size() && isDigit(text[at])) ++at;
+  return at;
+}
+
+// The end of the decimal number that starts at begin (sign, digits, point,
+// exponent), or begin when no number starts there. Hexadecimal, "inf" and
+// "nan" are not numbers of any file format read here.
+std::size_t scanDecimal(const std::string& text, std::size_t begin) {
+  std::size_t at = begin;
+  if (at < text.size() && isSign(text[at])) ++at;
+  const std::size_t intEnd = skipDigits(text, at);
+  std::size_t end = intEnd;
+  std::size_t digits = intEnd - at;
+  if (end < text.size() && text[end] == '.') {
+    const std::size_t fracEnd = skipDigits(text, end + 1);
+    digits += fracEnd - (end + 1);
+    end = fracEnd;
+  }
+  if (digits == 0) return begin;
+  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+    std::size_t exp = end + 1;
+    if (exp < text.size() && isSign(text[exp])) ++exp;
+    const std::size_t expEnd = skipDigits(text, exp);
+    if (expEnd > exp) end = expEnd;
+  }
+  return end;
+}
+
+// The "C" locale, so that a decimal point is always ".", whatever locale
+// the program runs in.
+locale_t classicLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return locale;
+}
+
+template <typename T>
+T* reverseBytes(T* value) {
+  if (!value) return value;
+  unsigned char bytes[sizeof(T)];
+  std::memcpy(bytes, value, sizeof(T));
+  for (std::size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(bytes[i], bytes[sizeof(T) - 1 - i]);
+  std::memcpy(value, bytes, sizeof(T));
+  return value;
+}
+
+template <typename T>
+bool readRaw(T* values, int count, std::FILE* stream) {
+  if (!values || !stream || count < 0) return false;
+  const auto wanted = static_cast<std::size_t>(count);
+  return std::fread(values, sizeof(T), wanted, stream) == wanted;
+}
+
+template <typename T>
+bool writeRaw(const T* values, int count, std::FILE* stream) {
+  if (!values || !stream || count < 0) return false;
+  const auto wanted = static_cast<std::size_t>(count);
+  return std::fwrite(values, sizeof(T), wanted, stream) == wanted;
+}
+
+}  // namespace
+
+static_assert(sizeof(float) == 4 && sizeof(double) == 8, "binary files hold 4- and 8-byte reals");
+
+zm_NumberStatus zm_FileParserBase::parseInt(const std::string& text, int* value) {
+  std::size_t begin = skipSpace(text);
+  // from_chars takes "-" but not "+".
+  if (begin < text.size() && text[begin] == '+') ++begin;
+  const char* first = text.data() + begin;
+  int result = 0;
+  const auto [end, error] = std::from_chars(first, text.data() + text.size(), result);
+  if (error == std::errc::invalid_argument || end == first) return ZM_NUMBER_NONE;
+  if (error == std::errc::result_out_of_range) return ZM_NUMBER_OUT_OF_RANGE;
+  if (begin > 0 && text[begin - 1] == '+' && first[0] == '-') return ZM_NUMBER_NONE;  // "+-1"
+  if (value) *value = result;
+  return ZM_NUMBER_OK;
+}
+
+zm_NumberStatus zm_FileParserBase::parseDouble(const std::string& text, double* value) {
+  const std::size_t begin = skipSpace(text);
+  const std::size_t end = scanDecimal(text, begin);
+  if (end == begin) return ZM_NUMBER_NONE;
+  const std::string number = text.substr(begin, end - begin);
+  const locale_t locale = classicLocale();
+  if (!locale) return ZM_NUMBER_NONE;
+  const double result = strtod_l(number.c_str(), nullptr, locale);
+  // Underflow comes back as zero or a tiny value, which stands; only an
+  // overflow to infinity is refused.
+  if (!std::isfinite(result)) return ZM_NUMBER_OUT_OF_RANGE;
+  if (value) *value = result;
+  return ZM_NUMBER_OK;
+}
+
+zm_NumberStatus zm_FileParserBase::parseFloat(const std::string& text, float* value) {
+  double result = 0.0;
+  const zm_NumberStatus status = parseDouble(text, &result);
+  if (status != ZM_NUMBER_OK) return status;
+  if (std::fabs(result) > FLT_MAX) return ZM_NUMBER_OUT_OF_RANGE;
+  if (value) *value = static_cast<float>(result);
+  return ZM_NUMBER_OK;
+}
+
+int zm_FileParserBase::toInt(const std::string& text) {
+  int value = 0;
+  return parseInt(text, &value) == ZM_NUMBER_OK ? value : 0;
+}
+
+float zm_FileParserBase::toFloat(const std::string& text) {
+  float value = 0.0f;
+  return parseFloat(text, &value) == ZM_NUMBER_OK ? value : 0.0f;
+}
+
+double zm_FileParserBase::toDouble(const std::string& text) {
+  double value = 0.0;
+  return parseDouble(text, &value) == ZM_NUMBER_OK ? value : 0.0;
+}
+
+int32_t* zm_FileParserBase::swapInt(int32_t* value) { return reverseBytes(value); }
+float* zm_FileParserBase::swapFloat(float* value) { return reverseBytes(value); }
+double* zm_FileParserBase::swapDouble(double* value) { return reverseBytes(value); }
+
+bool zm_FileParserBase::readInts(int32_t* values, int count, std::FILE* stream) {
+  return readRaw(values, count, stream);
+}
+
+bool zm_FileParserBase::readFloats(float* values, int count, std::FILE* stream) {
+  return readRaw(values, count, stream);
+}
+
+bool zm_FileParserBase::readDoubles(double* values, int count, std::FILE* stream) {
+  return readRaw(values, count, stream);
+}
+
+bool zm_FileParserBase::writeInts(const int32_t* values, int count, std::FILE* stream) {
+  return writeRaw(values, count, stream);
+}
+
+bool zm_FileParserBase::writeFloats(const float* values, int count, std::FILE* stream) {
+  return writeRaw(values, count, stream);
+}
+
+bool zm_FileParserBase::writeDoubles(const double* values, int count, std::FILE* stream) {
+  return writeRaw(values, count, stream);
+}

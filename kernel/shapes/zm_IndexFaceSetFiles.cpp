@@ -1,0 +1,87 @@
+// The file entry points of zm_IndexFaceSet. Each read creates its format's
+// reader, makes this set the reader's target, runs it once and deletes it;
+// each write does the same with its format's writer. A format whose reader or
+// writer is not part of the kernel yet answers false: the file was neither
+// read nor written.
+//
+// A face set cannot write an animation, STL or DXF file (those writers work
+// on solids), and says so by answering false rather than claiming a file it
+// never wrote.
+#include <utility>
+
+#include "kernel/shapes/zm_IndexFaceSet.h"
+#include "kernel/formats/smf/zm_SMFParser.h"
+
+bool zm_IndexFaceSet::readSMFFile(std::string fileName) {
+  zm_SMFParser parser;
+  parser.setTarget(this);
+  return parser.readFile(fileName);
+}
+
+bool zm_IndexFaceSet::readVRMLFile(std::string /*fileName*/, bool /*useMaterial*/,
+                                   bool /*checkFlag*/) {
+  return false;
+}
+
+bool zm_IndexFaceSet::readSTLFile(std::string /*fileName*/, bool /*merge*/, double /*tolerance*/) {
+  return false;
+}
+
+bool zm_IndexFaceSet::readHRCFile(std::string /*fileName*/) { return false; }
+
+bool zm_IndexFaceSet::read3DCFile(std::string /*fileName*/, bool /*merge*/) { return false; }
+
+bool zm_IndexFaceSet::readDXFFile(std::string /*fileName*/, bool /*merge*/) { return false; }
+
+// Every material of the document (filter -1).
+bool zm_IndexFaceSet::readMQOFile(std::string fileName, std::string objectName, bool checkFlag,
+                                  bool splitByTexCoord, bool useMaterial) {
+  return readMQOFile(std::move(fileName), std::move(objectName), -1, checkFlag, splitByTexCoord,
+                     useMaterial);
+}
+
+bool zm_IndexFaceSet::readMQOFile(std::string /*fileName*/, std::string /*objectName*/,
+                                  int /*materialFilter*/, bool /*checkFlag*/,
+                                  bool /*splitByTexCoord*/, bool /*useMaterial*/) {
+  return false;
+}
+
+bool zm_IndexFaceSet::loadMQOData(const std::string& /*text*/, std::string /*objectName*/,
+                                  bool /*checkFlag*/, bool /*splitByTexCoord*/,
+                                  bool /*useMaterial*/) {
+  return false;
+}
+
+bool zm_IndexFaceSet::loadD3DX(std::string /*fileName*/, std::string /*objectName*/,
+                               int /*materialFilter*/, bool /*checkFlag*/) {
+  return false;
+}
+
+bool zm_IndexFaceSet::loadD3DX(std::string fileName, std::string objectName, bool checkFlag) {
+  return loadD3DX(std::move(fileName), std::move(objectName), -1, checkFlag);
+}
+
+// The rest places are taken from the current positions whenever the vertex
+// count changed since they were taken. Without skin data there is no pose to
+// apply, so the vertices stay where they are.
+void zm_IndexFaceSet::applyAnimationAt(double /*time*/) {
+  if (basePositions.size() != positions.size()) basePositions = positions;
+}
+
+bool zm_IndexFaceSet::writeVRMLAnimationFile(std::string /*fileName*/,
+                                             const std::vector<double>* /*keyTimes*/,
+                                             const std::vector<zm_Vector>* /*keyPositions*/,
+                                             const zm_Material* /*material*/, bool /*split*/) {
+  return false;
+}
+
+bool zm_IndexFaceSet::writeVRMLFile(std::string /*fileName*/, const zm_Material* /*material*/,
+                                    bool /*split*/) {
+  return false;
+}
+
+bool zm_IndexFaceSet::writeSTLFile(std::string /*fileName*/) { return false; }
+
+bool zm_IndexFaceSet::writeDXFFile(std::string /*fileName*/, bool /*noFourthCorner*/) {
+  return false;
+}

@@ -1,0 +1,3 @@
+#include "kernel/shapes/zm_ParserData.h"
+
+zm_ParserData::~zm_ParserData() = default;

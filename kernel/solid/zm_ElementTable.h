@@ -1,0 +1,173 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kernel/core/zm_IdPool.h"
+
+// The store of one kind of half-edge element (vertex, half, edge, loop or
+// shell): an id pool from 1 and a table that owns the element with id i in
+// slot i - 1. Erasing frees the id and marks the element dead but keeps the
+// object, which the next creation under that id makes ready again; so the
+// table is always exactly as long as the largest id ever handed out, and a
+// slot holds the same object for as long as it exists.
+//
+// Element needs a constructor from its id, init(id) (start as a new element),
+// reviveWithId(id) (come back under an old id, for undo), markDead(),
+// getID(), isDead(), Print() and Check().
+template <class Element>
+class zm_ElementTable {
+ public:
+  zm_ElementTable() = default;
+  ~zm_ElementTable() { clear(); }
+  zm_ElementTable(const zm_ElementTable&) = delete;
+  zm_ElementTable& operator=(const zm_ElementTable&) = delete;
+
+  bool hasId(int32_t id) const { return pool_.isUsed(id); }
+  // Only this table's own object for an id in use: an element of another
+  // store with the same id, or a dead one, is not live here.
+  bool has(const Element* element) const {
+    return element != nullptr && hasId(element->getID()) && slotOf(element->getID()) == element;
+  }
+  Element* byId(int32_t id) const { return hasId(id) ? slotOf(id) : nullptr; }
+  // The live element after the given one in id order; the first for null
+  // (and for a dead element); null after the last.
+  Element* next(const Element* element) const {
+    return byId(pool_.nextUsed(element != nullptr ? element->getID() : 0));
+  }
+  Element* last() const { return byId(pool_.lastUsed()); }
+  int32_t count() const { return pool_.getSize(); }
+
+  // Pre: none. Post: the element of the pool's next id (the most recently
+  // freed first), live and started over as a new element would be.
+  Element* create() { return place(pool_.newId(), false); }
+  // Pre: the id was handed out before and is free now, else null and nothing
+  // changes. Post: the old object of the id is live again as its kind's
+  // reviveWithId leaves it.
+  Element* createWithId(int32_t id) { return pool_.reserveId(id) ? place(id, true) : nullptr; }
+  // Pre: the id is in use, else false. Post: the id is free and its element
+  // dead, with its links untouched.
+  bool erase(int32_t id) {
+    if (!pool_.eraseId(id)) {
+      return false;
+    }
+    slotOf(id)->markDead();
+    return true;
+  }
+
+  // Deletes every element, from the last slot down; ids start at 1 again.
+  void clear() {
+    pool_.init(1);
+    while (!slots_.empty()) {
+      delete slots_.back();
+      slots_.pop_back();
+    }
+  }
+  // Makes the table exactly n slots long with ids 1 to n in use and none
+  // freed: new slots get new elements numbered by their slot, a dead element
+  // in a kept slot starts over under its slot's id, surplus slots are
+  // deleted. A negative n changes nothing.
+  void resize(int32_t n) {
+    if (n < 0) {
+      return;
+    }
+    setLength(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      if (slots_[i]->isDead()) {
+        slots_[i]->init(static_cast<int32_t>(i + 1));
+      }
+    }
+    pool_.resize(n);
+  }
+  // Makes this table as long as the other with a copy of its pool; every
+  // element takes the id and mark of the other's element in its slot. The
+  // rest of each element is the caller's to copy.
+  void copyIdsFrom(const zm_ElementTable& other) {
+    setLength(other.slots_.size());
+    pool_.copyFrom(other.pool_);
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      slots_[i]->copyIdFrom(*other.slots_[i]);
+    }
+  }
+
+  // Prints the element of the id, or every live one for -1. False for any
+  // other id.
+  bool print(int32_t id) const {
+    if (id == -1) {
+      for (const Element* element : slots_) {
+        if (!element->isDead()) {
+          element->Print();
+        }
+      }
+      return true;
+    }
+    if (!hasId(id)) {
+      return false;
+    }
+    slotOf(id)->Print();
+    return true;
+  }
+  // Checks the element of the id, or every live one for -1 (all of them,
+  // whatever the first findings). Sets known to false for any other id.
+  bool check(int32_t id, bool& known) const {
+    known = true;
+    if (id == -1) {
+      bool sound = true;
+      for (const Element* element : slots_) {
+        if (!element->isDead() && !element->Check()) {
+          sound = false;
+        }
+      }
+      return sound;
+    }
+    known = hasId(id);
+    return known && slotOf(id)->Check();
+  }
+  // True when both tables hold equal live elements in id order.
+  bool compare(const zm_ElementTable& other) const {
+    const Element* theirs = other.next(nullptr);
+    for (const Element* mine = next(nullptr); mine != nullptr; mine = next(mine)) {
+      if (!mine->isEqual(theirs)) {
+        return false;
+      }
+      theirs = other.next(theirs);
+    }
+    return theirs == nullptr;
+  }
+
+  // The number of slots, dead ones included, and a slot's object.
+  int32_t length() const { return static_cast<int32_t>(slots_.size()); }
+  Element* slot(int32_t index) const { return slots_[static_cast<std::size_t>(index)]; }
+  const zm_IdPool& pool() const { return pool_; }
+
+ private:
+  Element* slotOf(int32_t id) const { return slots_[static_cast<std::size_t>(id - 1)]; }
+
+  Element* place(int32_t id, bool revive) {
+    if (static_cast<std::size_t>(id) > slots_.size()) {
+      slots_.push_back(new Element(id));
+      return slots_.back();
+    }
+    Element* element = slotOf(id);
+    if (revive) {
+      element->reviveWithId(id);
+    } else {
+      element->init(id);
+    }
+    return element;
+  }
+
+  void setLength(std::size_t n) {
+    while (slots_.size() > n) {
+      delete slots_.back();
+      slots_.pop_back();
+    }
+    slots_.reserve(n);
+    while (slots_.size() < n) {
+      slots_.push_back(new Element(static_cast<int32_t>(slots_.size() + 1)));
+    }
+  }
+
+  zm_IdPool pool_{1};
+  std::vector<Element*> slots_;  // owning; the element of id i at i - 1
+};

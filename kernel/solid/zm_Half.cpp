@@ -1,0 +1,73 @@
+#include "kernel/solid/zm_Half.h"
+
+#include <utility>
+
+#include "kernel/core/zm_ReportError.h"
+#include "kernel/solid/zm_Edge.h"
+#include "kernel/solid/zm_Loop.h"
+#include "kernel/solid/zm_Vertex.h"
+
+zm_Half::zm_Half(int32_t id) { init(id); }
+
+void zm_Half::init(int32_t id) {
+  zm_ElementBase::init(id, ZM_ELEMENT_HALF);
+  v_ = nullptr;
+  nH_ = nullptr;
+  pH_ = nullptr;
+  pE_ = nullptr;
+  pL_ = nullptr;
+}
+
+zm_Vertex* zm_Half::setV(zm_Vertex* vertex) { return std::exchange(v_, vertex); }
+zm_Half* zm_Half::setNH(zm_Half* next) { return std::exchange(nH_, next); }
+zm_Half* zm_Half::setPH(zm_Half* previous) { return std::exchange(pH_, previous); }
+zm_Edge* zm_Half::setPE(zm_Edge* edge) { return std::exchange(pE_, edge); }
+zm_Loop* zm_Half::setPL(zm_Loop* loop) { return std::exchange(pL_, loop); }
+
+bool zm_Half::isLeft() const { return pE_ != nullptr && pE_->getLH() == this; }
+
+bool zm_Half::isRight() const { return pE_ != nullptr && pE_->getRH() == this; }
+
+zm_Half* zm_Half::getMate() const {
+  if (pE_ == nullptr) {
+    return nullptr;
+  }
+  return pE_->getRH() == this ? pE_->getLH() : pE_->getRH();
+}
+
+bool zm_Half::isEqual(const zm_Half* other) const {
+  if (other == nullptr || other->getID() != getID()) {
+    return false;
+  }
+  if (other == this || isDead()) {
+    return true;
+  }
+  return zm_IdOf(v_) == zm_IdOf(other->v_) && zm_IdOf(nH_) == zm_IdOf(other->nH_) &&
+         zm_IdOf(pH_) == zm_IdOf(other->pH_) && zm_IdOf(pE_) == zm_IdOf(other->pE_) &&
+         zm_IdOf(pL_) == zm_IdOf(other->pL_);
+}
+
+void zm_Half::Print() const {
+  zm_ReportMessage(zm_FormatString("Half[%d] = {", getID()));
+  zm_PrintLink("v", v_);
+  zm_PrintLink("nH", nH_);
+  zm_PrintLink("pH", pH_);
+  zm_PrintLink("pE", pE_);
+  zm_PrintLink("pL", pL_);
+  zm_ReportMessage("}");
+}
+
+bool zm_Half::Check() const {
+  bool sound = true;
+  if (nH_ != nullptr && nH_->getPH() != this) {
+    zm_ReportError("zm_Half", "Check", 1,
+                   zm_FormatString("Half[%d] ... next[%d] ERROR!!", getID(), nH_->getID()));
+    sound = false;
+  }
+  if (pH_ != nullptr && pH_->getNH() != this) {
+    zm_ReportError("zm_Half", "Check", 2,
+                   zm_FormatString("Half[%d] ... prev[%d] ERROR!!", getID(), pH_->getID()));
+    sound = false;
+  }
+  return sound;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kernel/core/zm_Vector.h"
+#include "kernel/solid/zm_ElementBase.h"
+#include "kernel/solid/zm_ElementMaterial.h"
+
+class zm_Half;
+class zm_Shell;
+class zm_Vertex;
+
+// One face boundary: a ring of half-edges reached from its one half, the
+// shell it belongs to, a material, and two caches over the ring's geometry
+// that the operators invalidate when they change the ring: the normal and the
+// tessellation into triangles.
+class zm_Loop : public zm_ElementBase, public zm_ElementMaterial {
+ public:
+  explicit zm_Loop(int32_t id);
+
+  // Starts the loop over under the id: no ring, no shell, no normal, no
+  // tessellation (but enabled), drawn, tag -1. The material stays.
+  void init(int32_t id);
+  // How the store revives a loop under its old id (undo): the id returns
+  // with the old ring, shell, flags and material, but the normal and the
+  // tessellation start afresh, since the geometry may have changed meanwhile.
+  void reviveWithId(int32_t id);
+
+  zm_Half* getOneH() const { return oneH_; }
+  // Each setter returns the link it replaced.
+  zm_Half* setOneH(zm_Half* half);
+  zm_Shell* getShell() const { return shell_; }
+  zm_Shell* setShell(zm_Shell* shell);
+
+  // The ring or its positions changed: the normal and the tessellation are
+  // made again when next asked for. A failed normal is tried again too, so a
+  // face moved out of a degenerate shape gets its normal back.
+  void invalidate();
+  // Drops the normal and the tessellation with their flags, failed or not;
+  // tessellation is enabled again.
+  void resetCaches();
+
+  int32_t getNoDrawFlag() const { return noDraw_; }
+  void setNoDrawFlag(int32_t flag) { noDraw_ = flag; }
+  unsigned char getTessEnabled() const { return tessEnabled_; }
+  void setTessEnabled(unsigned char enabled) { tessEnabled_ = enabled; }
+  int32_t getTag() const { return tag_; }
+  void setTag(int32_t tag) { tag_ = tag; }
+
+  // Cuts the ring into triangles by ear clipping: the ring's corners into
+  // the tessellation vertices, three indices into them per triangle. A loop
+  // that cannot be cut (reported once) gets tessellation disabled.
+  void MakeTesselateData();
+  // Whether the loop is drawn as triangles: tessellation enabled and, after
+  // making them when not valid, a non-empty tessellation.
+  bool isTesselated();
+
+  std::vector<zm_Vertex*>& getTessVertices() { return tessVertices_; }
+  std::vector<int32_t>& getTessIndices() { return tessIndices_; }
+  bool isTessValid() const { return tessValid_ != 0; }
+
+  // The normal of the ring, computed when not yet known; null (and, the
+  // first time, a report) when the ring has none.
+  const zm_Vector* getNormal();
+  // Computes the normal of the ring into the loop without touching the
+  // flags; false when the ring has none.
+  bool SetNormal();
+  bool isNormValid() const { return normValid_ != 0; }
+  bool isNormFailed() const { return normFailed_ != 0; }
+  // The stored normal and its flags as they are, without computing.
+  const zm_Vector& peekNormal() const { return normal_; }
+  // Takes another loop's normal with its valid and failed flags (the store's
+  // copy).
+  void copyNormalFrom(const zm_Loop& other);
+
+  // Equal ids and one halves of equal ids. Two dead loops are equal.
+  bool isEqual(const zm_Loop* other) const;
+  void Print() const;
+  // Walks the ring and stops at its first fault: a half that names another
+  // loop (codes 1, 3) or whose neighbour does not link back (codes 2, 4). A
+  // missing link is a fault reported with the id -1.
+  bool Check() const;
+
+ private:
+  bool reportRing(int32_t code, const zm_Half* half) const;
+  bool collectCorners();
+  void failTessellation();
+
+  zm_Half* oneH_ = nullptr;
+  zm_Shell* shell_ = nullptr;
+  zm_Vector normal_;
+  unsigned char normValid_ = 0;
+  unsigned char normFailed_ = 0;
+  unsigned char tessValid_ = 0;
+  unsigned char tessEnabled_ = 1;
+  int32_t noDraw_ = 0;
+  std::vector<zm_Vertex*> tessVertices_;
+  std::vector<int32_t> tessIndices_;
+  int32_t tag_ = -1;
+};

@@ -1,0 +1,102 @@
+#include "kernel/solid/zm_LoopGeometry.h"
+
+#include <cmath>
+
+#include "kernel/core/zm_HVector.h"
+#include "kernel/core/zm_Matrix.h"
+
+namespace {
+
+constexpr double flat = 1e-8;
+constexpr double opposite = -0.99999999;
+constexpr double nearOne = 0.99999999;
+constexpr double pastOne = 1.00000001;
+
+zm_Vector unit(zm_Vector v) {
+  v.normalize();  // a zero vector stays zero, and matches no direction
+  return v;
+}
+
+// Solves s (b - a) + t (c - d) + u n = c - a, with n the unit normal of the
+// two segments' directions, so u is the distance between their lines. False
+// when the directions are parallel (or a segment has no length).
+bool solveCrossing(const zm_Vector& a, const zm_Vector& b, const zm_Vector& c,
+                   const zm_Vector& d, zm_Vector& stu) {
+  const zm_Vector ab = b - a;
+  const zm_Vector dc = c - d;
+  zm_Vector n = ab ^ dc;
+  if (!n.normalize()) {
+    return false;
+  }
+  zm_Matrix m;
+  const zm_Vector columns[3] = {ab, dc, n};
+  for (int column = 0; column < 3; ++column) {
+    m.set(0, column, columns[column].x);
+    m.set(1, column, columns[column].y);
+    m.set(2, column, columns[column].z);
+  }
+  if (!m.inverse()) {
+    return false;
+  }
+  stu = m * zm_HVector(c - a, 1.0);
+  return true;
+}
+
+bool inRange(double value, bool withEnds) {
+  return withEnds ? (value > -flat && value < pastOne) : (value > flat && value < nearOne);
+}
+
+}  // namespace
+
+bool zm_PointsOnLine(const zm_Vector& a, const zm_Vector& b, const zm_Vector& c) {
+  return ((c - a) ^ (c - b)).lengthSquared() < flat;
+}
+
+bool zm_PointBetween(const zm_Vector& a, const zm_Vector& b, const zm_Vector& p,
+                     bool whenEndpoint) {
+  if (p == a || p == b) {
+    return whenEndpoint;
+  }
+  return unit(p - a) * unit(p - b) < opposite;
+}
+
+bool zm_SegmentsCross(const zm_Vector& a, const zm_Vector& b, const zm_Vector& c,
+                      const zm_Vector& d, bool withEnds) {
+  if (withEnds && (a == c || a == d || b == c || b == d)) {
+    return true;
+  }
+  zm_Vector stu;
+  if (solveCrossing(a, b, c, d, stu)) {
+    return std::fabs(stu.z) <= flat && inRange(stu.x, withEnds) && inRange(stu.y, withEnds);
+  }
+  // Parallel: they meet only on a common line, where an end of cd lies
+  // strictly inside ab.
+  const double atC = unit(a - c) * unit(b - c);
+  if (atC < opposite) {
+    return true;
+  }
+  return atC >= nearOne && unit(a - d) * unit(b - d) < opposite;
+}
+
+bool zm_SegmentsTouch(const zm_Vector& a, const zm_Vector& b, const zm_Vector& c,
+                      const zm_Vector& d) {
+  return zm_SegmentsCross(a, b, c, d, false) || zm_PointBetween(a, b, c, false) ||
+         zm_PointBetween(a, b, d, false) || zm_PointBetween(c, d, a, false) ||
+         zm_PointBetween(c, d, b, false);
+}
+
+bool zm_LinesIntersect(const zm_Vector& a, const zm_Vector& b, const zm_Vector& c,
+                       const zm_Vector& d) {
+  zm_Vector stu;
+  return solveCrossing(a, b, c, d, stu) || zm_PointsOnLine(a, b, c);
+}
+
+bool zm_DiagonalInCone(const zm_Vector& diagonal, const zm_Vector& incoming,
+                       const zm_Vector& outgoing, const zm_Vector& normal) {
+  const bool afterIncoming = ((incoming ^ diagonal) * normal) > 0.0;
+  const bool afterOutgoing = ((outgoing ^ diagonal) * normal) > 0.0;
+  if (((incoming ^ outgoing) * normal) > 0.0) {
+    return afterIncoming && afterOutgoing;
+  }
+  return afterIncoming || afterOutgoing;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "kernel/core/zm_Vector.h"
+
+// The geometric tests that loop tessellation is built from. Points are 3D;
+// the segments tested lie in or near one plane.
+
+// c lies on the line through a and b (squared cross product below 1e-8).
+bool zm_PointsOnLine(const zm_Vector& a, const zm_Vector& b, const zm_Vector& c);
+
+// p lies strictly between a and b: the directions from p to them are opposite
+// within 0.99999999. When p is a or b the answer is whenEndpoint.
+bool zm_PointBetween(const zm_Vector& a, const zm_Vector& b, const zm_Vector& p,
+                     bool whenEndpoint);
+
+// Segments ab and cd cross, both in the same plane within 1e-8. withEnds
+// counts a shared or touching end point as a crossing; without it the
+// crossing must lie strictly inside both segments. Parallel segments cross
+// when an end of one lies strictly inside the other on their common line.
+bool zm_SegmentsCross(const zm_Vector& a, const zm_Vector& b, const zm_Vector& c,
+                      const zm_Vector& d, bool withEnds);
+
+// ab and cd cross inside both, or an end of one lies strictly inside the other.
+bool zm_SegmentsTouch(const zm_Vector& a, const zm_Vector& b, const zm_Vector& c,
+                      const zm_Vector& d);
+
+// The lines through ab and cd are not parallel, or c lies on the line ab.
+bool zm_LinesIntersect(const zm_Vector& a, const zm_Vector& b, const zm_Vector& c,
+                       const zm_Vector& d);
+
+// Whether the diagonal leaving corner pv runs into the polygon: incoming is
+// the edge arriving at pv, outgoing the edge leaving it, normal the polygon's
+// front. At a convex corner the diagonal must lie between the two edges; at a
+// reflex or flat one it must not lie outside both.
+bool zm_DiagonalInCone(const zm_Vector& diagonal, const zm_Vector& incoming,
+                       const zm_Vector& outgoing, const zm_Vector& normal);

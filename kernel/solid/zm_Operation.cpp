@@ -1,0 +1,138 @@
+#include "kernel/solid/zm_Operation.h"
+
+#include "kernel/core/zm_ReportError.h"
+
+zm_Operation::zm_Operation(zm_DataBase* dataBase) {
+  setDataBase(dataBase);
+  history_.clear();
+}
+
+zm_Operation::~zm_Operation() { history_.clear(); }
+
+void zm_Operation::SetHistoryMode(bool on) {
+  if (!on) {
+    history_.clear();
+  }
+  historyMode_ = on;
+}
+
+void zm_Operation::SetHistoryMark() { history_.SetMark(1); }
+
+void zm_Operation::SetTesselateMode(bool on) {
+  tessMode_ = on;
+  if (!on) {
+    return;
+  }
+  for (zm_Loop* loop = nextLoop(nullptr); loop != nullptr; loop = nextLoop(loop)) {
+    loop->setTessEnabled(1);
+    loop->isTesselated();
+  }
+}
+
+void zm_Operation::DisableTesselate() {
+  for (zm_Loop* loop = nextLoop(nullptr); loop != nullptr; loop = nextLoop(loop)) {
+    loop->setTessEnabled(0);
+  }
+}
+
+void zm_Operation::record(zm_HistoryCommandCode code, std::initializer_list<int32_t> ints,
+                          std::initializer_list<bool> bools,
+                          std::initializer_list<zm_Vector> vecs) {
+  if (!historyMode_) {
+    return;
+  }
+  history_.Open(code);
+  for (int32_t value : ints) {
+    history_.PushInt(value);
+  }
+  for (bool value : bools) {
+    history_.PushBool(value);
+  }
+  for (const zm_Vector& value : vecs) {
+    history_.PushVec(value);
+  }
+  history_.Close();
+}
+
+// The command at the current index is always undone; the walk goes on
+// while the next one back is not the end of an earlier step.
+bool zm_Operation::Undo() {
+  if (history_.GetComIndex() == -1) {
+    return false;
+  }
+  const bool mode = historyMode_;
+  historyMode_ = false;
+  bool replayed = true;
+  for (zm_HistoryCommand command = history_.GetCom();;) {
+    if (!UndoCommand(command)) {
+      zm_ReportError("zm_Operation", "Undo", 1, "Replay Error.");
+      replayed = false;
+      break;
+    }
+    history_.Undo();
+    if (history_.GetComIndex() == -1) {
+      break;
+    }
+    command = history_.GetCom();
+    if (command.getMark() != 0) {
+      break;
+    }
+  }
+  historyMode_ = mode;
+  return replayed;
+}
+
+bool zm_Operation::Redo() {
+  if (!history_.Redo()) {
+    return false;
+  }
+  const bool mode = historyMode_;
+  historyMode_ = false;
+  bool replayed = true;
+  for (;;) {
+    const zm_HistoryCommand command = history_.GetCom();
+    if (!RedoCommand(command)) {
+      history_.Undo();  // back on the last command in effect
+      zm_ReportError("zm_Operation", "Redo", 1, "Replay Error.");
+      replayed = false;
+      break;
+    }
+    if (command.getMark() != 0 || !history_.Redo()) {
+      break;
+    }
+  }
+  historyMode_ = mode;
+  return replayed;
+}
+
+void zm_Operation::resetNormsAround(zm_Vertex* vertex) {
+  if (vertex == nullptr) {
+    return;
+  }
+  for (zm_Loop* loop : getAllLOnV(vertex)) {
+    for (zm_Vertex* corner : getLoopVertices(loop)) {
+      corner->resetNorm();
+    }
+  }
+}
+
+void zm_Operation::invalidateAround(zm_Vertex* vertex) {
+  for (zm_Loop* loop : getAllLOnV(vertex)) {
+    loop->invalidate();
+  }
+  resetNormsAround(vertex);
+}
+
+template <class Element>
+bool zm_Operation::isFreeId(int32_t id) const {
+  const zm_DataBase* store = getDataBase();
+  return id == -1 || (id > 0 && id <= store->tableOf<Element>().length() &&
+                      !store->tableOf<Element>().hasId(id));
+}
+
+template bool zm_Operation::isFreeId<zm_Vertex>(int32_t) const;
+template bool zm_Operation::isFreeId<zm_Edge>(int32_t) const;
+
+bool zm_Operation::areFreeHalfIds(int32_t a, int32_t b) const {
+  return isFreeId<zm_Half>(a) && isFreeId<zm_Half>(b) && (a == -1 || a != b);
+}

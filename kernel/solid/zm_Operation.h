@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "kernel/solid/zm_DrawCache.h"
+#include "kernel/solid/zm_History.h"
+#include "kernel/solid/zm_HistoryCommandCode.h"
+
+// The layer of a solid that changes its topology: the topological operators,
+// the queries they are built on, and the undo history they record into.
+//
+// Every operator checks before it changes anything: its elements must be
+// live in this solid's store (not null, erased or another solid's), the ids
+// it is given -1 (the next free one) or free, and its case must hold. A
+// refused call reports (where the operator reports at all), returns null or
+// false and changes nothing. A successful one leaves the store consistent
+// (checkAll passes), the draw lists holding exactly the live vertices, edges
+// and loops, and, in history mode, one new history command that holds ids,
+// never pointers.
+class zm_Operation : public zm_DrawCache {
+ public:
+  explicit zm_Operation(zm_DataBase* dataBase);
+  ~zm_Operation();
+
+  // Off discards the whole history first.
+  void SetHistoryMode(bool on);
+  bool GetHistoryMode() const { return historyMode_; }
+  // Marks the current command as the last of a user-level step.
+  void SetHistoryMark();
+  void PrintHistorySize() const { history_.PrintSize(); }
+  const zm_History& getHistory() const { return history_; }
+
+  // On enables and makes the tessellation of every live loop.
+  void SetTesselateMode(bool on);
+  bool GetTesselateMode() const { return tessMode_; }
+  void DisableTesselate();
+
+  // Undo the current step (back to the previous marked command) or redo the
+  // next one. False when there is nothing to do, and when a command cannot
+  // be replayed: the walk then stops with the history on the last command
+  // in effect, and reports.
+  bool Undo();
+  bool Redo();
+  // Perform the inverse, or the operation again, of one command; false when
+  // it was refused or its code has no replay here.
+  bool UndoCommand(const zm_HistoryCommand& command);
+  bool RedoCommand(const zm_HistoryCommand& command);
+
+  // Resets the normals of all vertices of all loops around the vertex.
+  void resetNormsAround(zm_Vertex* vertex);
+
+  // Vertex operators.
+  zm_Vertex* MakeVertex(const zm_Vector& position, int32_t id = -1);
+  bool DeleteVertex(zm_Vertex* vertex);
+  bool MoveVertex(zm_Vertex* vertex, const zm_Vector& position);
+
+  // Edge operators on wire rings (halves without loops).
+  zm_Edge* MakeEdge1(zm_Vertex* vA, zm_Vertex* vB, int32_t edgeId = -1, int32_t leftId = -1,
+                     int32_t rightId = -1);
+  zm_Edge* MakeEdge2(zm_Vertex* vA, zm_Vertex* vB, zm_Half* hPrev, zm_Half* hNext, bool leftFlag,
+                     bool oneHFlag, int32_t edgeId = -1, int32_t idA = -1, int32_t idB = -1);
+  zm_Edge* MakeEdge3(zm_Vertex* vA, zm_Vertex* vB, zm_Half* prevA, zm_Half* nextA,
+                     zm_Half* prevB, zm_Half* nextB, bool oneHFlagA, bool oneHFlagB,
+                     int32_t edgeId = -1, int32_t idA = -1, int32_t idB = -1);
+  zm_Edge* MakeEdge(zm_Vertex* vA, zm_Vertex* vB, zm_Half* prevA, zm_Half* nextA,
+                    zm_Half* prevB, zm_Half* nextB);
+  bool DeleteEdge1(zm_Edge* edge);
+  bool DeleteEdge2(zm_Half* half);
+  bool DeleteEdge3(zm_Edge* edge);
+  bool deleteEdge(zm_Edge* edge);
+
+  // Queries; null or empty for a null argument.
+  zm_Half* getOneHOnV(const zm_Vertex* v) const;
+  zm_Edge* getOneEOnV(const zm_Vertex* v) const;
+  zm_Vertex* getVOnH(const zm_Half* h) const;
+  zm_Half* getMateHalf(const zm_Half* h) const;
+  zm_Edge* getEOnH(const zm_Half* h) const;
+  zm_Loop* getLOnH(const zm_Half* h) const;
+  zm_Vertex* getRightVOnE(const zm_Edge* e) const;
+  zm_Vertex* getLeftVOnE(const zm_Edge* e) const;
+  zm_Half* getRightHOnE(const zm_Edge* e) const;
+  zm_Half* getLeftHOnE(const zm_Edge* e) const;
+  zm_Loop* getRightLOnE(const zm_Edge* e) const;
+  zm_Loop* getLeftLOnE(const zm_Edge* e) const;
+  zm_Vertex* getOneVOnL(const zm_Loop* l) const;
+  zm_Half* getOneHOnL(const zm_Loop* l) const;
+  zm_Edge* getOneEOnL(const zm_Loop* l) const;
+  zm_Vertex* getOneNeighborVOnV(const zm_Vertex* v) const;
+  int getEdgeStatus(const zm_Edge* e) const;
+  int getEdgeCountOnV(const zm_Vertex* v) const;
+  int getVertexCountOnL(const zm_Loop* l) const;
+  std::vector<zm_Half*> getAllHOnV(const zm_Vertex* v) const;
+  std::vector<zm_Edge*> getAllEOnV(const zm_Vertex* v) const;
+  std::vector<zm_Loop*> getAllLOnV(const zm_Vertex* v) const;
+  std::vector<zm_Vertex*> getLoopVertices(const zm_Loop* l) const;
+  std::vector<zm_Half*> getAllHOnL(const zm_Loop* l) const;
+  std::vector<zm_Edge*> getAllEOnL(const zm_Loop* l) const;
+  std::vector<zm_Vertex*> getAllNeighborVOnV(const zm_Vertex* v) const;
+  std::vector<zm_Edge*> getEdgesBetween(const zm_Vertex* a, const zm_Vertex* b) const;
+  std::vector<zm_Loop*> getAllNeighborLOnL(const zm_Loop* l) const;
+  zm_Loop* getNeighborLOnH(const zm_Loop* l, const zm_Half* h) const;
+  zm_Loop* getNeighborLOnE(const zm_Loop* l, const zm_Edge* e) const;
+  zm_Loop* getNeighborLOnL(const zm_Loop* l) const;
+  zm_Loop* getOneLOnV(const zm_Vertex* v) const;
+
+ private:
+  // The halves around a vertex (mate, then next) or along a loop (next),
+  // from its one half; a walk that meets a missing link or does not come
+  // back within as many steps as there are halves stops there, with a report
+  // under the method that asked.
+  std::vector<zm_Half*> fanOf(const zm_Vertex* v, const char* method) const;
+  std::vector<zm_Half*> ringOf(const zm_Loop* l, const char* method) const;
+
+  // Whether an id may be given to a new element of the kind: -1, or a freed
+  // id; and whether given ids differ from each other.
+  template <class Element>
+  bool isFreeId(int32_t id) const;
+  bool areFreeHalfIds(int32_t a, int32_t b) const;
+
+  void record(zm_HistoryCommandCode code, std::initializer_list<int32_t> ints,
+              std::initializer_list<bool> bools, std::initializer_list<zm_Vector> vecs);
+  bool replay(const zm_HistoryCommand& command, bool undo);
+  void invalidateAround(zm_Vertex* vertex);
+  void eraseWire(zm_Edge* edge, zm_Half* first, zm_Half* second);
+
+  zm_History history_;
+  bool historyMode_ = false;
+  bool tessMode_ = false;
+};

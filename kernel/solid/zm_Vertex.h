@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "kernel/core/zm_Vector.h"
+#include "kernel/solid/zm_ElementBase.h"
+#include "kernel/solid/zm_ElementMaterial.h"
+
+class zm_Half;
+
+// A corner of a solid: a position, a cached normal, a material and one
+// half-edge that starts here (none for an isolated vertex). The other
+// half-edges around the vertex are reached through the mates of the halves:
+// h -> mate(h) -> next of the mate.
+class zm_Vertex : public zm_ElementBase, public zm_ElementMaterial {
+ public:
+  explicit zm_Vertex(int32_t id);
+  ~zm_Vertex();
+
+  // Starts the vertex over under the id: no one half, no normal, the model's
+  // point size. The position and the material stay, as a reused slot keeps
+  // the erased vertex's position.
+  void init(int32_t id);
+  // How the store revives a vertex under its old id (undo): as init.
+  void reviveWithId(int32_t id) { init(id); }
+
+  zm_Vector getPos() const { return pos_; }
+  zm_Vector* getPosPtr() { return &pos_; }
+  const zm_Vector* getPosPtr() const { return &pos_; }
+  void setPos(const zm_Vector& pos) { pos_ = pos; }
+
+  zm_Half* getOneH() const { return oneH_; }
+  void setOneH(zm_Half* half) { oneH_ = half; }
+
+  double getDrawSize() const { return drawSize_; }
+  // A negative size (use the model's point size) is stored as -1.
+  void setDrawSize(double size) { drawSize_ = size < 0.0 ? -1.0 : size; }
+
+  // Forgets the computed normal so that the next request makes it again.
+  void resetNorm();
+  // Stores the normalised vector; a zero vector is stored as given and the
+  // normal counts as failed. Returns whether it could be normalised.
+  bool setNorm(const zm_Vector& normal);
+  // Computes the normal from the loops around the vertex unless it is valid
+  // or has failed already.
+  void makeNorm();
+  // The normal, made first when needed; (0, 0, 1) when none could be made.
+  zm_Vector getNorm();
+  // The stored normal after making it when needed, or null when none exists.
+  zm_Vector* getNormPtr();
+  bool isNormValid() const { return normValid_ != 0; }
+  bool isNormFailed() const { return normFailed_ != 0; }
+  // The stored normal as it is, without computing it; null when none.
+  const zm_Vector* peekNorm() const { return norm_.get(); }
+  // Sets the stored normal and both flags exactly (the store's copy).
+  void copyNormFrom(const zm_Vertex& other);
+
+  // Equal ids, positions within the vector tolerance and one halves of equal
+  // ids. Two dead vertices are equal.
+  bool isEqual(const zm_Vertex* other) const;
+  void Print() const;
+  // Reports a one half that does not start here.
+  bool Check() const;
+
+ private:
+  void failNorm();
+  void storeNorm(const zm_Vector& normal);
+
+  zm_Vector pos_;
+  std::unique_ptr<zm_Vector> norm_;  // absent until first computed or set
+  unsigned char normValid_ = 0;
+  unsigned char normFailed_ = 0;
+  zm_Half* oneH_ = nullptr;
+  double drawSize_ = -1.0;
+};

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel/core/zm_ReportCapture_support.h"
+#include "kernel/solid/zm_DataBase.h"
+#include "kernel/solid/zm_SolidFixtures_support.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+TEST(ElementBase, IdsOfZeroOrBelowMeanNoId) {
+  zm_Shell shell(3);
+  for (int32_t id : {0, -5, -1}) {
+    shell.setID(id);
+    EXPECT_EQ(shell.getID(), -1) << id;
+    EXPECT_TRUE(shell.isDead());
+  }
+  shell.setID(12);
+  EXPECT_EQ(shell.getID(), 12);
+  EXPECT_EQ(zm_Shell(-3).getID(), -1);
+}
+
+TEST(ElementBase, InitAndMarkDeadDropAttributesAndMark) {
+  zm_Vertex vertex(2);
+  EXPECT_EQ(vertex.getType(), ZM_ELEMENT_VERTEX);
+  EXPECT_EQ(vertex.getObjectType(), ZM_NONE);
+  vertex.setAttrII(1, 5);
+  vertex.setMark();
+  vertex.init(7);
+  EXPECT_EQ(vertex.getID(), 7);
+  EXPECT_FALSE(vertex.hasAttrII(1));
+  EXPECT_EQ(vertex.getMark(), 0);
+  vertex.setAttrSS("name", "corner");
+  vertex.setMark();
+  vertex.markDead();
+  EXPECT_EQ(vertex.getID(), -1);
+  EXPECT_FALSE(vertex.hasAttrSS("name"));
+  EXPECT_EQ(vertex.getMark(), 0);
+}
+
+TEST(ElementBase, CopyIdTakesIdAndMark) {
+  zm_Loop from(4);
+  from.setMark();
+  zm_Loop to(9);
+  EXPECT_TRUE(to.copyIdFrom(from));
+  EXPECT_EQ(to.getID(), 4);
+  EXPECT_EQ(to.getMark(), 1);
+  from.markDead();
+  EXPECT_FALSE(to.copyIdFrom(from));
+  EXPECT_EQ(to.getID(), -1);
+}
+
+TEST(Elements, DefaultsAndWhatInitKeeps) {
+  zm_Vertex vertex(1);
+  vertex.setPos({1, 2, 3});
+  vertex.setMaterialID(4);
+  vertex.setDrawSize(2.0);
+  vertex.setNorm({0, 0, 2});
+  vertex.init(1);
+  EXPECT_EQ(vertex.getPos(), zm_Vector(1, 2, 3));
+  EXPECT_EQ(vertex.getMaterialID(), 4);
+  EXPECT_EQ(vertex.getDrawSize(), -1.0);
+  EXPECT_EQ(vertex.peekNorm(), nullptr);
+  EXPECT_FALSE(vertex.isNormValid());
+
+  zm_Edge edge(1);
+  EXPECT_EQ(edge.getMaterialID(), -1);
+  EXPECT_EQ(edge.getMaterialMode(), 1);
+  edge.setMaterialMode(3);
+  edge.setDrawWidth(4.0);
+  edge.init(2);
+  EXPECT_EQ(edge.getMaterialMode(), 3);
+  EXPECT_EQ(edge.getDrawWidth(), -1.0);
+
+  zm_Loop loop(1);
+  EXPECT_EQ(loop.getTag(), -1);
+  EXPECT_EQ(loop.getTessEnabled(), 1);
+  EXPECT_EQ(loop.getNoDrawFlag(), 0);
+  loop.setTag(3);
+  loop.setNoDrawFlag(1);
+  loop.setTessEnabled(0);
+  loop.init(1);
+  EXPECT_EQ(loop.getTag(), -1);
+  EXPECT_EQ(loop.getTessEnabled(), 1);
+  EXPECT_EQ(loop.getNoDrawFlag(), 0);
+}
+
+TEST(Elements, NegativeDrawSizesAndWidthsMeanTheModelDefault) {
+  struct Case {
+    double given, stored;
+  };
+  for (const Case& c : {Case{-0.5, -1.0}, Case{0.0, 0.0}, Case{-7.0, -1.0}, Case{2.5, 2.5}}) {
+    zm_Vertex vertex(1);
+    zm_Edge edge(1);
+    vertex.setDrawSize(c.given);
+    edge.setDrawWidth(c.given);
+    EXPECT_EQ(vertex.getDrawSize(), c.stored) << c.given;
+    EXPECT_EQ(edge.getDrawWidth(), c.stored) << c.given;
+  }
+}
+
+TEST(Elements, SettersReturnThePreviousLink) {
+  zm_Half a(1), b(2);
+  zm_Edge edge(1);
+  zm_Loop loop(1);
+  zm_Shell shell(1);
+  EXPECT_EQ(a.setNH(&b), nullptr);
+  EXPECT_EQ(a.setNH(&a), &b);
+  EXPECT_EQ(edge.setLH(&a), nullptr);
+  EXPECT_EQ(edge.setRH(&b), nullptr);
+  edge.swapHalves();
+  EXPECT_EQ(edge.getLH(), &b);
+  EXPECT_EQ(loop.setOneH(&a), nullptr);
+  EXPECT_EQ(loop.setShell(&shell), nullptr);
+  EXPECT_EQ(shell.setFirstLoop(&loop), nullptr);
+  EXPECT_EQ(shell.setFirstLoop(nullptr), &loop);
+  a.setPE(&edge);
+  b.setPE(&edge);
+  EXPECT_TRUE(a.isRight());
+  EXPECT_TRUE(b.isLeft());
+  EXPECT_EQ(a.getMate(), &b);
+  EXPECT_EQ(b.getMate(), &a);
+  EXPECT_FALSE(zm_Half(3).isLeft());
+}
+
+TEST(Elements, EqualityOfVertices) {
+  zm_Half h1(1), h1b(1), h2(2);
+  struct Case {
+    const char* what;
+    int32_t idA, idB;
+    zm_Vector posB;
+    zm_Half* halfA;
+    zm_Half* halfB;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"same position and half id", 3, 3, {0, 0, 0}, &h1, &h1b, true},
+      {"1e-7 apart", 3, 3, {1e-7, 0, 0}, &h1, &h1, true},
+      {"2e-6 apart", 3, 3, {2e-6, 0, 0}, &h1, &h1, false},
+      {"different ids", 3, 4, {0, 0, 0}, &h1, &h1, false},
+      {"halves of different ids", 3, 3, {0, 0, 0}, &h1, &h2, false},
+      {"missing against present half", 3, 3, {0, 0, 0}, nullptr, &h1, false},
+      {"both halves missing", 3, 3, {0, 0, 0}, nullptr, nullptr, true},
+      {"two dead vertices", -1, -1, {5, 5, 5}, &h1, &h2, true},
+      {"dead against live", -1, 3, {0, 0, 0}, &h1, &h1, false},
+  };
+  for (const Case& c : cases) {
+    zm_Vertex a(c.idA), b(c.idB);
+    b.setPos(c.posB);
+    a.setOneH(c.halfA);
+    b.setOneH(c.halfB);
+    EXPECT_EQ(a.isEqual(&b), c.equal) << c.what;
+    EXPECT_EQ(b.isEqual(&a), c.equal) << c.what;
+  }
+  zm_Vertex lone(1);
+  EXPECT_FALSE(lone.isEqual(nullptr));
+  EXPECT_TRUE(lone.isEqual(&lone));
+}
+
+TEST(Elements, EqualityComparesLinksById) {
+  zm_DataBase first, second;
+  zm_TestBody a = zm_AddTetrahedron(first);
+  zm_TestBody b = zm_AddTetrahedron(second);
+  EXPECT_TRUE(a.halves[3]->isEqual(b.halves[3]));
+  EXPECT_TRUE(a.edges[2]->isEqual(b.edges[2]));
+  EXPECT_TRUE(a.loops[1]->isEqual(b.loops[1]));
+  EXPECT_TRUE(a.shell->isEqual(b.shell));
+  b.halves[3]->setPL(nullptr);  // missing against present
+  b.edges[2]->swapHalves();
+  b.loops[1]->setOneH(b.halves[0]);
+  b.shell->setFirstLoop(nullptr);
+  EXPECT_FALSE(a.halves[3]->isEqual(b.halves[3]));
+  EXPECT_FALSE(a.edges[2]->isEqual(b.edges[2]));
+  EXPECT_FALSE(a.loops[1]->isEqual(b.loops[1]));
+  EXPECT_FALSE(a.shell->isEqual(b.shell));
+  EXPECT_FALSE(a.halves[0]->isEqual(b.halves[1]));  // other id
+}
+
+// One broken link per row: what is broken, the element checked and the
+// reports its Check files.
+TEST(Elements, CheckReportsEachBrokenLink) {
+  struct Case {
+    const char* what;
+    void (*breakIt)(zm_TestBody&);
+    bool (*check)(zm_TestBody&);
+    Texts reports;
+  };
+  const Case cases[] = {
+      {"vertex's one half starts elsewhere",
+       [](zm_TestBody& b) { b.vertices[0]->setOneH(b.halves[1]); },
+       [](zm_TestBody& b) { return b.vertices[0]->Check(); },
+       {"zm_Vertex::Check -- ErrorCode 1\nVertex[1] ... Half[2] ERROR"}},
+      {"half's next has another previous",
+       [](zm_TestBody& b) { b.halves[0]->getNH()->setPH(b.halves[5]); },
+       [](zm_TestBody& b) { return b.halves[0]->Check(); },
+       {"zm_Half::Check -- ErrorCode 1\nHalf[1] ... next[3] ERROR!!"}},
+      {"half's next and previous both wrong",
+       [](zm_TestBody& b) {
+         b.halves[0]->getNH()->setPH(b.halves[5]);
+         b.halves[0]->getPH()->setNH(b.halves[5]);
+       },
+       [](zm_TestBody& b) { return b.halves[0]->Check(); },
+       {"zm_Half::Check -- ErrorCode 1\nHalf[1] ... next[3] ERROR!!",
+        "zm_Half::Check -- ErrorCode 2\nHalf[1] ... prev[5] ERROR!!"}},
+      {"edge's halves name another edge",
+       [](zm_TestBody& b) {
+         b.halves[0]->setPE(b.edges[1]);
+         b.halves[1]->setPE(b.edges[1]);
+       },
+       [](zm_TestBody& b) { return b.edges[0]->Check(); },
+       {"zm_Edge::Check -- ErrorCode 1\nEdge[1] ... leftH[2] ERROR!!",
+        "zm_Edge::Check -- ErrorCode 2\nEdge[1] ... rightH[1] ERROR!!"}},
+      {"loop's one half names another loop",
+       [](zm_TestBody& b) { b.loops[0]->getOneH()->setPL(b.loops[1]); },
+       [](zm_TestBody& b) { return b.loops[0]->Check(); },
+       {"zm_Loop::Check -- ErrorCode 1\nLoop[1] ... Half[1] ERROR"}},
+      {"loop without a one half",
+       [](zm_TestBody& b) { b.loops[0]->setOneH(nullptr); },
+       [](zm_TestBody& b) { return b.loops[0]->Check(); },
+       {"zm_Loop::Check -- ErrorCode 1\nLoop[1] ... Half[-1] ERROR"}},
+      {"second half does not link back",
+       [](zm_TestBody& b) { b.loops[0]->getOneH()->getNH()->setPH(nullptr); },
+       [](zm_TestBody& b) { return b.loops[0]->Check(); },
+       {"zm_Loop::Check -- ErrorCode 2\nLoop[1] ... Half[3] ERROR"}},
+      {"a later half names another loop",
+       [](zm_TestBody& b) { b.loops[0]->getOneH()->getPH()->setPL(b.loops[2]); },
+       [](zm_TestBody& b) { return b.loops[0]->Check(); },
+       {"zm_Loop::Check -- ErrorCode 3\nLoop[1] ... Half[5] ERROR"}},
+      {"ring open at its last half",
+       [](zm_TestBody& b) { b.loops[0]->getOneH()->getPH()->setNH(nullptr); },
+       [](zm_TestBody& b) { return b.loops[0]->Check(); },
+       {"zm_Loop::Check -- ErrorCode 4\nLoop[1] ... Half[-1] ERROR"}},
+      {"a next into another ring",
+       [](zm_TestBody& b) { b.loops[0]->getOneH()->getNH()->setNH(b.halves[1]); },
+       [](zm_TestBody& b) { return b.loops[0]->Check(); },
+       {"zm_Loop::Check -- ErrorCode 4\nLoop[1] ... Half[2] ERROR"}},
+      {"shell's first loop names another shell",
+       [](zm_TestBody& b) { b.loops[0]->setShell(nullptr); },
+       [](zm_TestBody& b) { return b.shell->Check(); },
+       {"zm_Shell::Check -- ErrorCode 1\nShell[1] ... Loop[1] ERROR"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zm_DataBase store;
+    zm_TestBody body = zm_AddTetrahedron(store);
+    zm_ReportCapture reports;
+    EXPECT_TRUE(c.check(body));
+    c.breakIt(body);
+    EXPECT_FALSE(c.check(body));
+    EXPECT_EQ(reports.texts(), c.reports);
+  }
+}
+
+TEST(Elements, SoundBodiesPassEveryCheck) {
+  zm_DataBase store;
+  zm_AddTetrahedron(store);
+  zm_AddSquare(store);
+  zm_AddWirePath(store, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  zm_ReportCapture reports;
+  EXPECT_TRUE(store.checkAll());
+  EXPECT_TRUE(reports.texts().empty());
+}
+
+TEST(Elements, PrintLines) {
+  zm_DataBase store;
+  zm_TestBody body = zm_AddTetrahedron(store);
+  zm_Vertex* vertex = body.vertices[1];
+  zm_ReportCapture reports;
+  vertex->Print();
+  vertex->setNorm({0, 0, 3});
+  vertex->setOneH(nullptr);
+  vertex->Print();
+  body.halves[0]->Print();
+  body.edges[0]->Print();
+  body.loops[0]->Print();
+  body.shell->Print();
+  EXPECT_EQ(reports.texts(),
+            (Texts{"Vertex[2] = {", "\tpos = (1, 0, 0)", "\tnorm = (NULL)", "\tpH = 7", "}",
+                   "Vertex[2] = {", "\tpos = (1, 0, 0)", "\tnorm = (0, 0, 1)", "\toneH = NULL", "}",
+                   "Half[1] = {", "\tv = 1", "\tnH = 3", "\tpH = 5", "\tpE = 1", "\tpL = 1", "}",
+                   "Edge[1] = {", "\tlH = 2", "\trH = 1", "}",
+                   "Loop[1] = {", "\t1H = 1", "}",
+                   "Shell[1] = {", "\t1L = 1", "}"}));
+}
+
+TEST(Elements, PrintOfHalfBuiltElementsSaysNull) {
+  zm_ReportCapture reports;
+  zm_Half(4).Print();
+  zm_Edge(2).Print();
+  zm_Loop(3).Print();
+  zm_Shell(1).Print();
+  EXPECT_EQ(reports.texts(),
+            (Texts{"Half[4] = {", "\tv = NULL", "\tnH = NULL", "\tpH = NULL", "\tpE = NULL",
+                   "\tpL = NULL", "}", "Edge[2] = {", "\tlH = NULL", "\trH = NULL", "}",
+                   "Loop[3] = {", "\t1H = NULL", "}", "Shell[1] = {", "\t1L = NULL", "}"}));
+}
+
+TEST(Elements, ShellWritesItsLine) {
+  zm_Shell shell(3);
+  zm_Loop loop(8);
+  char buffer[64] = {};
+  std::FILE* file = fmemopen(buffer, sizeof buffer, "w");
+  shell.writeLine(file);
+  shell.setFirstLoop(&loop);
+  shell.writeLine(file);
+  std::fclose(file);
+  EXPECT_STREQ(buffer, "\ts\t3\t-1\n\ts\t3\t8\n");
+}
+
+}  // namespace

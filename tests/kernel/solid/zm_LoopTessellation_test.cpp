@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kernel/core/zm_ReportCapture_support.h"
+#include "kernel/solid/zm_DataBase.h"
+#include "kernel/solid/zm_LoopGeometry.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+using Points = std::vector<zm_Vector>;
+using Triangles = std::vector<int32_t>;
+
+// One loop whose ring runs through the points in order (no edges: the ring
+// is all that normals and tessellation read).
+zm_Loop* addRing(zm_DataBase& store, const Points& points) {
+  zm_Loop* loop = store.newLoop();
+  std::vector<zm_Half*> ring;
+  for (const zm_Vector& point : points) {
+    zm_Vertex* vertex = store.newVertex();
+    vertex->setPos(point);
+    ring.push_back(store.newHalf());
+    ring.back()->setV(vertex);
+    ring.back()->setPL(loop);
+    vertex->setOneH(ring.back());
+  }
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    ring[i]->setNH(ring[(i + 1) % ring.size()]);
+    ring[(i + 1) % ring.size()]->setPH(ring[i]);
+  }
+  loop->setOneH(ring.front());
+  return loop;
+}
+
+// The point (x, y) of a plane: z = 0, or the plane x = y.
+zm_Vector inPlane(const zm_Vector& p, bool diagonalPlane) {
+  if (!diagonalPlane) {
+    return p;
+  }
+  const double r = 1.0 / std::sqrt(2.0);
+  return {p.x * r, p.x * r, p.y};
+}
+
+double shoelace(const Points& p) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const zm_Vector& a = p[i];
+    const zm_Vector& b = p[(i + 1) % p.size()];
+    sum += a.x * b.y - b.x * a.y;
+  }
+  return std::fabs(sum) / 2.0;
+}
+
+double trianglesArea(zm_Loop& loop) {
+  double area = 0.0;
+  const std::vector<int32_t>& t = loop.getTessIndices();
+  for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+    const zm_Vector a = loop.getTessVertices()[t[i]]->getPos();
+    const zm_Vector b = loop.getTessVertices()[t[i + 1]]->getPos();
+    const zm_Vector c = loop.getTessVertices()[t[i + 2]]->getPos();
+    area += ((b - a) ^ (c - a)).length() / 2.0;
+  }
+  return area;
+}
+
+TEST(LoopTessellation, ExamplesInTwoPlanes) {
+  struct Case {
+    const char* what;
+    Points points;
+    zm_Vector normal;  // in the plane z = 0
+    Triangles triangles;
+  };
+  const Case cases[] = {
+      {"square, counter-clockwise", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 0, 1},
+       {3, 0, 1, 3, 1, 2}},
+      {"square, clockwise", {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {0, 0, -1},
+       {3, 0, 1, 3, 1, 2}},
+      {"L-shaped hexagon",
+       {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}},
+       {0, 0, 1},
+       {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5}},
+      {"notched pentagon", {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {2, 1, 0}, {0, 4, 0}}, {0, 0, 1},
+       {1, 2, 3, 3, 4, 0, 3, 0, 1}},
+      {"triangle", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 0, 1}, {2, 0, 1}},
+  };
+  for (bool diagonalPlane : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (diagonalPlane ? " in x = y" : " in z = 0"));
+      Points points;
+      for (const zm_Vector& p : c.points) {
+        points.push_back(inPlane(p, diagonalPlane));
+      }
+      zm_DataBase store;
+      zm_Loop* loop = addRing(store, points);
+      zm_ReportCapture reports;
+      ASSERT_NE(loop->getNormal(), nullptr);
+      const zm_Vector expectedNormal =
+          diagonalPlane ? zm_Vector(c.normal.z, -c.normal.z, 0) * (1.0 / std::sqrt(2.0)) : c.normal;
+      EXPECT_EQ(*loop->getNormal(), expectedNormal);
+      EXPECT_TRUE(loop->isTesselated());
+      EXPECT_EQ(loop->getTessIndices(), c.triangles);
+      EXPECT_EQ(loop->getTessIndices().size(), 3 * (c.points.size() - 2));
+      EXPECT_NEAR(trianglesArea(*loop), shoelace(c.points), 1e-12);
+      EXPECT_EQ(loop->getTessVertices().front(), loop->getOneH()->getV());
+      EXPECT_TRUE(reports.texts().empty());
+    }
+  }
+}
+
+TEST(LoopTessellation, CollinearPointsHaveNoNormalUntilMoved) {
+  zm_DataBase store;
+  zm_Loop* loop = addRing(store, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+  zm_ReportCapture reports;
+  EXPECT_EQ(loop->getNormal(), nullptr);
+  EXPECT_EQ(loop->getNormal(), nullptr);  // no second report
+  EXPECT_FALSE(loop->isTesselated());
+  EXPECT_EQ(reports.texts(), (Texts{"zm_Loop::SetNormal -- ErrorCode 1\nNormal Undefined Error",
+                                    "zm_Loop::getNormal -- ErrorCode 1\nNormal Vector Error."}));
+  loop->invalidate();  // nothing moved: still none, and reported again
+  EXPECT_EQ(loop->getNormal(), nullptr);
+  store.vertexById(2)->setPos({1, 1, 0});
+  loop->invalidate();
+  ASSERT_NE(loop->getNormal(), nullptr);
+  EXPECT_EQ(*loop->getNormal(), zm_Vector(0, 0, -1));  // clockwise seen from +z
+  EXPECT_TRUE(loop->isTesselated());
+}
+
+TEST(LoopTessellation, ABowTieHasNoNormalAndNoTriangles) {
+  zm_DataBase store;
+  zm_Loop* loop = addRing(store, {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}});
+  zm_ReportCapture reports;
+  loop->MakeTesselateData();
+  EXPECT_TRUE(loop->getTessVertices().empty());
+  EXPECT_TRUE(loop->getTessIndices().empty());
+  EXPECT_FALSE(loop->isTesselated());
+  EXPECT_EQ(reports.count(), 2u);
+}
+
+TEST(LoopTessellation, APolygonWithoutEarsIsDisabledUntilEnabledAgain) {
+  // A pentagram: every diagonal between a corner's neighbours crosses an edge.
+  Points star;
+  for (int k = 0; k < 5; ++k) {
+    const double angle = 2.0 * M_PI * (2 * k) / 5.0;
+    star.push_back({std::cos(angle), std::sin(angle), 0});
+  }
+  zm_DataBase store;
+  zm_Loop* loop = addRing(store, star);
+  zm_ReportCapture reports;
+  EXPECT_FALSE(loop->isTesselated());
+  EXPECT_EQ(loop->getTessEnabled(), 0);
+  EXPECT_TRUE(loop->getTessVertices().empty());
+  EXPECT_FALSE(loop->isTesselated());
+  EXPECT_EQ(reports.texts(), Texts{"zm_Loop::MakeTesselateData -- ErrorCode 1\nTesselate Error"});
+  loop->setTessEnabled(1);
+  EXPECT_FALSE(loop->isTesselated());
+  EXPECT_EQ(reports.count(), 2u);
+}
+
+TEST(LoopTessellation, OpenAndShortRingsGetNoTriangles) {
+  zm_DataBase store;
+  zm_Loop* open = addRing(store, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}});
+  open->getOneH()->getPH()->setNH(nullptr);
+  zm_Loop* none = store.newLoop();
+  zm_ReportCapture reports;
+  EXPECT_FALSE(open->isTesselated());
+  EXPECT_FALSE(none->isTesselated());
+  EXPECT_EQ(reports.count(), 2u);  // each: no normal, reported once by getNormal
+}
+
+TEST(LoopGeometry, PointBetween) {
+  const zm_Vector a(0, 0, 0), b(2, 0, 0);
+  EXPECT_TRUE(zm_PointBetween(a, b, a, true));
+  EXPECT_FALSE(zm_PointBetween(a, b, b, false));
+  EXPECT_TRUE(zm_PointBetween(a, b, {1, 0, 0}, false));
+  // Directions from p to the ends 1e-3 radians short of opposite.
+  EXPECT_FALSE(zm_PointBetween(a, b, {1, std::tan(0.5e-3), 0}, false));
+  EXPECT_FALSE(zm_PointBetween(a, b, {3, 0, 0}, false));
+}
+
+TEST(LoopGeometry, SegmentsCross) {
+  struct Case {
+    const char* what;
+    zm_Vector a, b, c, d;
+    bool withEnds, withoutEnds;
+  };
+  const Case cases[] = {
+      {"an X", {0, 0, 0}, {2, 2, 0}, {0, 2, 0}, {2, 0, 0}, true, true},
+      {"meeting at an end", {0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 0}, true, false},
+      {"a T", {0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {1, 1, 0}, true, false},
+      {"apart", {0, 0, 0}, {1, 0, 0}, {2, -1, 0}, {2, 1, 0}, false, false},
+      {"skew", {0, 0, 0}, {2, 2, 0}, {0, 2, 1}, {2, 0, 1}, false, false},
+      {"an X in the plane x = y", {0, 0, 0}, {2, 2, 2}, {0, 0, 2}, {2, 2, 0}, true, true},
+      {"overlapping on one line", {0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3, 0, 0}, true, true},
+      {"in line, apart", {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(zm_SegmentsCross(c.a, c.b, c.c, c.d, true), c.withEnds);
+    EXPECT_EQ(zm_SegmentsCross(c.a, c.b, c.c, c.d, false), c.withoutEnds);
+  }
+  EXPECT_TRUE(zm_SegmentsTouch({0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {1, 1, 0}));
+  EXPECT_TRUE(zm_LinesIntersect({0, 0, 0}, {1, 0, 0}, {5, 1, 0}, {5, 2, 0}));
+  EXPECT_FALSE(zm_LinesIntersect({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}));
+  EXPECT_TRUE(zm_PointsOnLine({0, 0, 0}, {1, 1, 1}, {3, 3, 3}));
+}
+
+TEST(LoopGeometry, DiagonalInCone) {
+  const zm_Vector up(0, 0, 1);
+  // Convex corner at the origin: arriving along +x, leaving along +y.
+  EXPECT_TRUE(zm_DiagonalInCone({-1, 1, 0}, {1, 0, 0}, {0, 1, 0}, up) ||
+              zm_DiagonalInCone({1, 1, 0}, {1, 0, 0}, {0, 1, 0}, up));
+  EXPECT_FALSE(zm_DiagonalInCone({1, -1, 0}, {1, 0, 0}, {0, 1, 0}, up));
+  // Reflex corner: arriving along +x, leaving along -y.
+  EXPECT_TRUE(zm_DiagonalInCone({1, 1, 0}, {1, 0, 0}, {0, -1, 0}, up));
+}
+
+}  // namespace
+
+namespace {
+
+// A star of n corners (n even) with alternating radii, and a circle.
+Points starPoints(int n, double inner) {
+  Points points;
+  for (int k = 0; k < n; ++k) {
+    const double angle = 2.0 * M_PI * k / n;
+    const double r = k % 2 == 0 ? 1.0 : inner;
+    points.push_back({r * std::cos(angle), r * std::sin(angle), 0});
+  }
+  return points;
+}
+
+TEST(LoopTessellation, LargePolygonsAreCoveredExactly) {
+  for (const Points& points : {starPoints(400, 0.5), starPoints(400, 1.0), starPoints(60, 0.05)}) {
+    for (bool diagonalPlane : {false, true}) {
+      Points placed;
+      for (const zm_Vector& p : points) {
+        placed.push_back(inPlane(p, diagonalPlane));
+      }
+      zm_DataBase store;
+      zm_Loop* loop = addRing(store, placed);
+      ASSERT_TRUE(loop->isTesselated());
+      EXPECT_EQ(loop->getTessIndices().size(), 3 * (points.size() - 2));
+      EXPECT_NEAR(trianglesArea(*loop), shoelace(points), 1e-9);
+    }
+  }
+}
+
+}  // namespace
