@@ -360,6 +360,35 @@ TEST_F(FramedWindow, ADoubleClickOnTheCaptionMaximisesAndRestores) {
   EXPECT_FALSE(window->maximized);
 }
 
+int rightDoubleClicks = 0;
+
+TEST_F(FramedWindow, ARightDoubleClickOnTheCaptionRunsItsActionAndFocusesTheFrame) {
+  open(kX, kY, 200);
+  RyExWindow::captionRightDoubleClickAction = [](RyExWindow*) { ++rightDoubleClicks; };
+  rightDoubleClicks = 0;
+  pointerTo(kX + 100, kY + 15);
+  frames(2);
+  for (int attempt = 0; attempt < 3 && rightDoubleClicks == 0; ++attempt) {
+    for (int click = 0; click < 2; ++click) {
+      XTestFakeButtonEvent(server.dpy(), 3, True, CurrentTime);
+      server.sync();
+      ASSERT_TRUE(waitUntil(
+          [] { return (globalEngine->systemState.keyState[plat::VK_RBUTTON] & 0x80) != 0; }));
+      frames(1);
+      XTestFakeButtonEvent(server.dpy(), 3, False, CurrentTime);
+      server.sync();
+      ASSERT_TRUE(waitUntil(
+          [] { return (globalEngine->systemState.keyState[plat::VK_RBUTTON] & 0x80) == 0; }));
+      frames(1);
+    }
+    frames(2);
+    noDoubleClick();
+  }
+  RyExWindow::captionRightDoubleClickAction = nullptr;
+  EXPECT_EQ(rightDoubleClicks, 1);
+  EXPECT_EQ(globalEngine->current.focusStage, window->frame);
+}
+
 TEST_F(FramedWindow, MinimiseAsksTheWindowManagerOrLeavesTheWindowAsItIs) {
   open(kX, kY, 200);
   window->onMinimizeClick(RyEventState());
