@@ -8,6 +8,7 @@
 #include "app/Glider.h"
 #include "app/LifeSeeds.h"
 #include "app/LifeStep.h"
+#include "app/PassRate.h"
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyEventConnector.h"
 #include "gui/core/RyFrameLoop.h"
@@ -95,9 +96,16 @@ RyBoard* buildWidgets(RyExWindow* window) {
 // next flush on. A glider stamped during dispatch is thus first seen one
 // generation on.
 void runFrameLoop(RyBoard* board) {
-  while (runFrameSteps(globalEngine)) {
+  PassRate rate;
+  for (;;) {
+    rate.startPass();
+    if (!runFrameSteps(globalEngine)) break;
+    rate.endPhase(PassRate::LibrarySteps);
     lifeStep();
+    rate.endPhase(PassRate::Generation);
     board->setImage(boardImage);
+    rate.endPhase(PassRate::BoardRedraw);
+    rate.endPass();
   }
 }
 
