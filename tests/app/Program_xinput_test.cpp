@@ -21,7 +21,8 @@ constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite 
 
 int diffCount(const Capture& a, const Capture& b) {
   int n = 0;
-  for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+  for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+    n += a.pixels[i] != b.pixels[i];
   return n;
 }
 
@@ -69,12 +70,8 @@ TEST_F(Program, AClickStampsAGliderInTheColourOfTheKeysHeld) {
   struct Case {
     std::vector<unsigned long> keys;
     uint32_t colour;
-  } cases[] = {{{}, kWhite},
-               {{XK_a}, kRed},
-               {{XK_s}, kGreen},
-               {{XK_d}, kBlue},
-               {{XK_a, XK_s}, kRed},
-               {{XK_s, XK_d}, kGreen}};
+  } cases[] = {{{}, kWhite},    {{XK_a}, kRed},       {{XK_s}, kGreen},
+               {{XK_d}, kBlue}, {{XK_a, XK_s}, kRed}, {{XK_s, XK_d}, kGreen}};
   for (const Case& c : cases) {
     blackenBoard();
     // A right-and-down glider keeps x - y as it travels.
@@ -106,8 +103,7 @@ TEST_F(Program, TheDirectionButtonTurnsTheGliderAndBack) {
   program.clickWidget(DirectionButton, 8, 8);
   moveOff();
   EXPECT_TRUE(waitFor([&] { return face(DirectionButton).pixels == right.pixels; }, 3000))
-      << "the first caption again: " << diffCount(face(DirectionButton), right)
-      << " pixels differ";
+      << "the first caption again: " << diffCount(face(DirectionButton), right) << " pixels differ";
   blackenBoard();
   lit = gliderAfterClick(100, 60, {});
   ASSERT_FALSE(lit.empty());

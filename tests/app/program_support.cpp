@@ -25,8 +25,8 @@ long propertyLong(Display* dpy, Window xid, const char* name) {
   unsigned long n = 0, after = 0;
   unsigned char* data = nullptr;
   long value = -1;
-  if (XGetWindowProperty(dpy, xid, XInternAtom(dpy, name, False), 0, 1, False, XA_CARDINAL,
-                         &type, &format, &n, &after, &data) == Success &&
+  if (XGetWindowProperty(dpy, xid, XInternAtom(dpy, name, False), 0, 1, False, XA_CARDINAL, &type,
+                         &format, &n, &after, &data) == Success &&
       data && n == 1 && format == 32)
     value = *reinterpret_cast<long*>(data);
   if (data) XFree(data);
@@ -112,8 +112,8 @@ ScreenRect RunningProgram::screenRect(unsigned long xid) {
 
 Capture RunningProgram::capture(const ScreenRect& area) {
   Capture c;
-  XImage* img = XGetImage(dpy(), server.root(), area.x, area.y, unsigned(area.w),
-                          unsigned(area.h), AllPlanes, ZPixmap);
+  XImage* img = XGetImage(dpy(), server.root(), area.x, area.y, unsigned(area.w), unsigned(area.h),
+                          AllPlanes, ZPixmap);
   if (!img) return c;
   c.w = area.w;
   c.h = area.h;
