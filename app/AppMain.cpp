@@ -10,6 +10,7 @@
 #include "app/LifeStep.h"
 #include "app/PassRate.h"
 #include "gui/core/RyEngine.h"
+#include "gui/core/RyGUICoreObject.h"
 #include "gui/core/RyEventConnector.h"
 #include "gui/core/RyFrameLoop.h"
 #include "gui/core/RyImage.h"
@@ -131,5 +132,7 @@ int appMain() {
 
   waitForWindowThread(globalEngine, kWindowThreadEndMs);
   delete window;
+  // The window's parts go to the deferred free as in any pass.
+  freeDeletedObjects();
   return 0;
 }
