@@ -4,6 +4,12 @@
 // record by value, as every callback of the library does.
 #include "gui/core/RyEventState.h"
 
+class RyPushButton;
+
+// The glider-direction button; its caption ("右" or "左") is the direction.
+// Set once by the main function, never freed.
+extern RyPushButton* directionButton;
+
 // The close button on the window's caption: asks the engine to stop, which
 // ends the frame loop after the pass. Nothing while there is no engine.
 void onWindowClose(RyEventState event);
@@ -14,3 +20,15 @@ void onInitialise(RyEventState event);
 
 // "真っ黒": the board cleared to opaque black, where nothing lives.
 void onPitchBlack(RyEventState event);
+
+// The direction button: its caption turns from "右" to "左" and back.
+void onDirectionToggle(RyEventState event);
+
+// A left press on the board: a glider in the colour of the key held, pointed
+// by the direction button, stamped at the pointer into the board's picture.
+// Nothing while the board has no picture yet.
+void onBoardPress(RyEventState event);
+
+// The pointer moving over the board: while the left button is held, the
+// same stamp as a press.
+void onBoardDrag(RyEventState event);

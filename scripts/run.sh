@@ -7,13 +7,9 @@ cd "$root"
 
 bash scripts/setup.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUINTEL_BUILD_TESTS=OFF -DQUINTEL_BUILD_BENCH=OFF >/dev/null
-cmake --build build/release -j "$(nproc)" -- --no-print-directory >build/release.log 2>&1 || { cat build/release.log; exit 1; }
+cmake --build build/release -j "${QUINTEL_JOBS:-$(nproc)}" --target quintel -- --no-print-directory >build/release.log 2>&1 || { cat build/release.log; exit 1; }
 
 program=build/release/app/quintel
-if [ ! -x "$program" ]; then
-  echo "The libraries are built; the program itself is not built yet."
-  exit 0
-fi
 
 source scripts/xvfb.sh
 if [ -z "${DISPLAY:-}" ]; then

@@ -69,10 +69,18 @@ void RyStageItem::ensureDisplay(int width, int height) {
   display->resize(width, height);
 }
 
+// The picture's bytes are copied, not blended: where it covers the whole
+// stage (a board redrawn every frame) the background would only be
+// overwritten.
+bool RyStageItem::pictureCoversStage() const {
+  return picture && picture->valid && picture->pixels && pictureX <= 0 && pictureY <= 0 &&
+         picture->width + pictureX >= w && picture->height + pictureY >= h;
+}
+
 void RyStageItem::redraw() {
   std::lock_guard<std::recursive_mutex> hold(globalLock);
   if (!display) return;
-  display->fillBackground(w, h);
+  if (!pictureCoversStage()) display->fillBackground(w, h);
   display->blitImage(picture, pictureX, pictureY, w - pictureX, h - pictureY);
   if (effectiveEnabled()) {
     display->drawCaption(captionStyle, captionX, captionY, w, h, caption);

@@ -27,6 +27,7 @@ class RyStageItem : public RyStageBase {
   // Recomposes the display: background, picture, caption (greyed halfway
   // to white while disabled). Nothing without a display.
   void redraw();
+  bool pictureCoversStage() const;
   void setCaption(RyString text);  // stores, redraws, invalidates
 
   // The area copied for the dirty rectangle: from 2 pixels before its left

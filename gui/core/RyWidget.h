@@ -69,6 +69,9 @@ class RyWidget : public virtual RyGUICoreObject {
   bool isLive() const { return realisationIsLive(); }
   void setAlpha(int alpha);
   void setImage(RyImage* image);
+  // The realisation's picture (the stored one while unrealised); null when
+  // none has been set.
+  RyImage* getImage() const;
   RyString getCaption() const;
   void setCaption(RyString text);
   RyStringStyle* getStringStyle() const;

@@ -44,6 +44,7 @@ int height(Ry2DItem* item);
 bool effectiveEnabled(Ry2DItem* item);
 void setOpacity(Ry2DItem* item, int alpha);  // not clamped; invalidates
 void setImage(Ry2DItem* item, RyImage* image);
+RyImage* image(Ry2DItem* item);
 RyString caption(Ry2DItem* item);
 void setCaption(Ry2DItem* item, RyString text);
 RyStringStyle* style(Ry2DItem* item);

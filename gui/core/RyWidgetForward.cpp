@@ -144,6 +144,18 @@ void RyWidget::setImage(RyImage* picture) {
   }
 }
 
+RyImage* RyWidget::getImage() const {
+  switch (kind) {
+    case RY_TARGET_STAGE: {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      return stage->picture;
+    }
+    case RY_TARGET_2DITEM: return widget2D::image(item2D);
+    case RY_TARGET_3DITEM: return item3D->picture;
+    default: return image;
+  }
+}
+
 RyString RyWidget::getCaption() const {
   switch (kind) {
     case RY_TARGET_STAGE: {

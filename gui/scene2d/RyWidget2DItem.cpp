@@ -61,6 +61,8 @@ void setImage(Ry2DItem* item, RyImage* image) {
   item->invalidate(true);
 }
 
+RyImage* image(Ry2DItem* item) { return item->picture; }
+
 RyString caption(Ry2DItem* item) { return item->caption; }
 
 void setCaption(Ry2DItem* item, RyString text) {

@@ -4,9 +4,13 @@
 
 #include <cstring>
 
+#include "app/Glider.h"
 #include "app/LifeSeeds.h"
 #include "app/LifeStep.h"
 #include "gui/core/RyEngine.h"
+#include "gui/core/RyGUICoreObject.h"
+#include "gui/widgets/RyLabels.h"
+#include "gui/widgets/RyPushButton.h"
 #include "life_board_support.h"
 
 using namespace life_test;
@@ -47,6 +51,45 @@ TEST(AppCallbacksTest, NothingHappensWithoutBoardOrEngine) {
   onPitchBlack(RyEventState{});
   if (globalEngine) GTEST_SKIP() << "an engine exists in this process";
   onWindowClose(RyEventState{});
+}
+
+// The board's press stamps into the board's own picture, at the pointer
+// truncated toward zero, pointed by the direction button (right and down
+// without one); with no engine the colour is white.
+TEST(BoardPressTest, StampsIntoTheBoardsPictureAtThePointer) {
+  if (globalEngine) GTEST_SKIP() << "an engine exists in this process";
+  {
+    auto picture = blackBoard(40, 40);
+    RyBoard board(0, 16, 40, 40);
+    RyEventState event;
+    event.widget = &board;
+    event.clientX = 10.9;
+    event.clientY = 20.2;
+    onBoardPress(event);  // no picture yet: nothing, and no crash
+    board.setImage(picture.get());
+    onBoardPress(event);
+    Cells right{{11, 20}, {12, 21}, {10, 22}, {11, 22}, {12, 22}};
+    for (Channel channel : {Blue, Green, Red}) EXPECT_EQ(liveCells(*picture, channel), right);
+
+    RyPushButton button(0, 0, 16, 16, RyString(rightCaption));
+    directionButton = &button;
+    RyEventState toggle;
+    toggle.widget = &button;
+    onDirectionToggle(toggle);
+    EXPECT_TRUE(button.getCaption() == leftCaption);
+    picture->clear();
+    onBoardPress(event);
+    Cells left{{11, 20}, {10, 21}, {10, 22}, {11, 22}, {12, 22}};
+    EXPECT_EQ(liveCells(*picture, Red), left);
+    onDirectionToggle(toggle);
+    EXPECT_TRUE(button.getCaption() == rightCaption);
+    directionButton = nullptr;
+
+    picture->clear();
+    onBoardDrag(event);  // no engine, so no button held
+    EXPECT_TRUE(liveCells(*picture, Red).empty());
+  }
+  freeDeletedObjects();  // the widgets' parts
 }
 
 }  // namespace

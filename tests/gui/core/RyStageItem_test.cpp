@@ -188,4 +188,27 @@ TEST_F(StageItems, WindowPaintsAndRecompositionShareTheDisplay) {
   }
 }
 
+// A picture covering the item (a board redrawn every frame) replaces every
+// byte; once it is moved off a corner the background shows there again.
+TEST_F(StageItems, APictureCoveringTheItemIsAllTheDisplayShows) {
+  RyImage picture(40, 30);
+  picture.fill(0, 255, 0, 255);
+  RyStageItem* item = add(0, 0, 40, 30);
+  open(item);
+  item->picture = &picture;
+  item->redraw();
+  ASSERT_TRUE(item->pictureCoversStage());
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(rgbAt(item->display->getSurface(), x, y), 0x00FF00u);
+  item->pictureX = 1;
+  item->redraw();
+  EXPECT_FALSE(item->pictureCoversStage());
+  EXPECT_EQ(rgbAt(item->display->getSurface(), 0, 0), background());
+  EXPECT_EQ(rgbAt(item->display->getSurface(), 1, 0), 0x00FF00u);
+  item->pictureX = 0;
+  item->setGeometry(0, 0, 41, 30);
+  EXPECT_FALSE(item->pictureCoversStage());
+  EXPECT_EQ(rgbAt(item->display->getSurface(), 40, 0), background());
+}
+
 }  // namespace

@@ -75,7 +75,9 @@ TEST_F(Widgets, AnUnrealisedWidgetStoresItsValues) {
 TEST_F(Widgets, RealisationTakesTheStoredValuesAndNeverChangesKind) {
   RyImage picture(4, 4);
   Probe w(10, 20, 30, 40, &log, "w");
+  EXPECT_EQ(w.getImage(), nullptr);
   w.setImage(&picture);
+  EXPECT_EQ(w.getImage(), &picture);
   w.setCaption("cap");
   w.setCaptionOffset(7, 7);
   w.setEnabled(false);
@@ -88,6 +90,7 @@ TEST_F(Widgets, RealisationTakesTheStoredValuesAndNeverChangesKind) {
   EXPECT_EQ(w.getKind(), RY_TARGET_STAGE);
   EXPECT_EQ(stage->widget, &w);
   EXPECT_EQ(stage->picture, &picture);
+  EXPECT_EQ(w.getImage(), &picture) << "read from the realisation";
   EXPECT_TRUE(stage->caption == "cap");
   EXPECT_EQ(stage->captionX, 0) << "the caption offset is not carried over";
   EXPECT_FALSE(stage->enabled);
@@ -296,9 +299,11 @@ TEST_F(Widgets, A3DItemComposesThePictureAndCaptionIntoItsTexture) {
   EXPECT_EQ(texture->getWidth(), 120);
   EXPECT_EQ(texture->getA(110, 105), 0) << "clear beyond the picture";
   EXPECT_EQ(texture->getA(50, 50), 255);
+  EXPECT_EQ(w.getImage(), &picture);
   w.setImage(nullptr);
   w.setCaption("HHH");
   EXPECT_EQ(item->picture, nullptr);
+  EXPECT_EQ(w.getImage(), nullptr);
   bool ink = false;
   for (int i = 0; i < 120 * 110 && !ink; ++i)
     ink = texture->getA(i % 120, i / 120) > 200 && texture->getB(i % 120, i / 120) < 100;

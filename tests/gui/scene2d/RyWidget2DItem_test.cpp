@@ -47,6 +47,7 @@ TEST_F(Widgets2D, ARealisedWidgetIsA2DItemThatTakesItsStoredValues) {
   EXPECT_EQ(item->zKey, 1000);
   EXPECT_EQ(item->widget, &w);
   EXPECT_EQ(item->picture, &picture);
+  EXPECT_EQ(w.getImage(), &picture);
   EXPECT_TRUE(item->caption == "cap");
   EXPECT_FALSE(item->enabled);
   EXPECT_TRUE(item->passToParent);

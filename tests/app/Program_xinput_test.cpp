@@ -1,0 +1,204 @@
+// The program itself, run as a child process on the test display: its
+// window and widgets as the X server has them, gliders stamped by clicks and
+// drags with the keys held, the direction and board buttons, and closing.
+#include "program_support.h"  // gtest before Xlib
+
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <tuple>
+
+using namespace program_test;
+
+namespace {
+
+enum Widget { ClickLabel, DirectionButton, KeysLabel, InitialiseButton, BlackButton, Board };
+
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
+
+int diffCount(const Capture& a, const Capture& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+    n += a.pixels[i] != b.pixels[i];
+  return n;
+}
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(program.start()) << "the program's window did not appear"; }
+
+  // "真っ黒", then the pointer off the buttons.
+  void blackenBoard() {
+    program.clickWidget(BlackButton, 25, 8);
+    moveOff();
+    ASSERT_TRUE(program.boardTurnsBlack());
+  }
+  // Below the board's visible rows, off the window.
+  void moveOff() { program.pointerTo(50, 950); }
+  std::vector<Lit> gliderAfterClick(int x, int y, const std::vector<unsigned long>& keys) {
+    program.clickWidget(Board, x, y, keys);
+    std::vector<Lit> lit;
+    waitFor([&] { return !(lit = program.litCells()).empty(); }, 3000);
+    return lit;
+  }
+  Capture face(Widget w) { return program.capture(program.screenRect(program.widgets[w])); }
+
+  RunningProgram program;
+};
+
+TEST_F(Program, TheWindowAndItsWidgetsStandAtTheirPlaces) {
+  ScreenRect frame = program.screenRect(program.frame);
+  EXPECT_EQ((std::vector<int>{frame.x, frame.y, frame.w, frame.h}),
+            (std::vector<int>{300, 300, 512, 554}));
+  int x, y, w, h;
+  ASSERT_TRUE(program.server.geometry(program.client, x, y, w, h));
+  EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{6, 28, 500, 516}));
+  EXPECT_EQ(program.server.property(program.frame, "_NET_WM_NAME"), "Quintel");
+
+  const std::vector<int> places[] = {{0, 0, 120, 16},  {125, 0, 16, 16}, {146, 0, 170, 16},
+                                     {316, 0, 50, 16}, {371, 0, 50, 16}, {0, 16, 500, 516}};
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(program.server.geometry(program.widgets[size_t(i)], x, y, w, h));
+    EXPECT_EQ((std::vector<int>{x, y, w, h}), places[i]) << "widget " << i;
+  }
+}
+
+TEST_F(Program, AClickStampsAGliderInTheColourOfTheKeysHeld) {
+  struct Case {
+    std::vector<unsigned long> keys;
+    uint32_t colour;
+  } cases[] = {{{}, kWhite},    {{XK_a}, kRed},       {{XK_s}, kGreen},
+               {{XK_d}, kBlue}, {{XK_a, XK_s}, kRed}, {{XK_s, XK_d}, kGreen}};
+  for (const Case& c : cases) {
+    blackenBoard();
+    // A right-and-down glider keeps x - y as it travels.
+    std::vector<Lit> lit = gliderAfterClick(100, 60, c.keys);
+    moveOff();
+    ASSERT_FALSE(lit.empty()) << std::hex << c.colour;
+    EXPECT_LE(lit.size(), 5u);
+    for (const Lit& cell : lit) {
+      EXPECT_EQ(cell.rgb, c.colour) << std::hex << c.colour;
+      EXPECT_NEAR(cell.x - cell.y, 40, 2) << cell.x << "," << cell.y;
+    }
+  }
+}
+
+TEST_F(Program, TheDirectionButtonTurnsTheGliderAndBack) {
+  moveOff();
+  Capture right = face(DirectionButton);
+  program.clickWidget(DirectionButton, 8, 8);
+  moveOff();
+  ASSERT_TRUE(waitFor([&] { return face(DirectionButton).pixels != right.pixels; }, 3000))
+      << "the caption changed";
+
+  blackenBoard();
+  // A left-and-down glider keeps x + y as it travels.
+  std::vector<Lit> lit = gliderAfterClick(300, 60, {});
+  ASSERT_FALSE(lit.empty());
+  for (const Lit& cell : lit) EXPECT_NEAR(cell.x + cell.y, 362, 3) << cell.x << "," << cell.y;
+
+  program.clickWidget(DirectionButton, 8, 8);
+  moveOff();
+  EXPECT_TRUE(waitFor([&] { return face(DirectionButton).pixels == right.pixels; }, 3000))
+      << "the first caption again: " << diffCount(face(DirectionButton), right) << " pixels differ";
+  blackenBoard();
+  lit = gliderAfterClick(100, 60, {});
+  ASSERT_FALSE(lit.empty());
+  for (const Lit& cell : lit) EXPECT_NEAR(cell.x - cell.y, 40, 2) << cell.x << "," << cell.y;
+}
+
+TEST_F(Program, ABlackBoardStaysBlackAndInitialiseSowsTheThreeWorldsAgain) {
+  blackenBoard();
+  usleep(500000);
+  EXPECT_TRUE(program.litCells().empty());
+
+  program.clickWidget(InitialiseButton, 25, 8);
+  moveOff();
+  bool red = false, green = false, blue = false;
+  EXPECT_TRUE(waitFor(
+      [&] {
+        for (const Lit& cell : program.litCells()) {
+          red |= cell.rgb == kRed;
+          green |= cell.rgb == kGreen;
+          blue |= cell.rgb == kBlue;
+        }
+        return red && green && blue;
+      },
+      3000));
+}
+
+TEST_F(Program, ADragStampsGlidersAlongItsPathAndAMoveWithoutTheButtonNothing) {
+  blackenBoard();
+  ScreenRect board = program.screenRect(program.widgets[Board]);
+  for (int x = 100; x <= 400; x += 30) {
+    program.pointerTo(board.x + x, board.y + 100);
+    usleep(20000);
+  }
+  usleep(300000);
+  EXPECT_TRUE(program.litCells().empty()) << "moved without the button";
+
+  program.pointerTo(board.x + 100, board.y + 100);
+  usleep(60000);
+  program.button(true);
+  for (int x = 130; x <= 400; x += 30) {
+    program.pointerTo(board.x + x, board.y + 100);
+    usleep(30000);
+  }
+  program.button(false);
+  moveOff();
+  std::vector<Lit> lit = program.litCells();
+  EXPECT_GT(lit.size(), 20u) << "gliders along the drag";
+  int left = 500, right = 0;
+  for (const Lit& cell : lit) {
+    left = std::min(left, cell.x);
+    right = std::max(right, cell.x);
+  }
+  EXPECT_GT(right - left, 150) << "spread along the path";
+}
+
+TEST_F(Program, NeitherTheCaptionBarNorTheEdgesNorTheMaximiseSpotChangeTheSize) {
+  ScreenRect before = program.screenRect(program.frame);
+  // A double click on the caption bar, away from the buttons.
+  program.pointerTo(before.x + 150, before.y + 14);
+  usleep(60000);
+  for (int i = 0; i < 2; ++i) {
+    program.button(true);
+    program.button(false);
+  }
+  // Where the maximise button would stand, left of the close button.
+  program.pointerTo(before.x + 462, before.y + 14);
+  usleep(60000);
+  program.button(true);
+  program.button(false);
+  // A drag from the right edge and one from the bottom edge.
+  for (auto [ex, ey, dx, dy] : {std::tuple{509, 277, 60, 0}, std::tuple{256, 550, 0, 60}}) {
+    program.pointerTo(before.x + ex, before.y + ey);
+    usleep(60000);
+    program.button(true);
+    program.pointerTo(before.x + ex + dx, before.y + ey + dy);
+    usleep(100000);
+    program.button(false);
+  }
+  moveOff();
+  usleep(300000);
+  ScreenRect after = program.screenRect(program.frame);
+  EXPECT_EQ((std::vector<int>{after.x, after.y, after.w, after.h}),
+            (std::vector<int>{before.x, before.y, before.w, before.h}));
+  int x, y, w, h;
+  ASSERT_TRUE(program.server.geometry(program.client, x, y, w, h));
+  EXPECT_EQ((std::vector<int>{w, h}), (std::vector<int>{500, 516}));
+}
+
+TEST_F(Program, TheCaptionsCloseButtonEndsTheProgramWithExitCodeZero) {
+  ScreenRect frame = program.screenRect(program.frame);
+  program.pointerTo(frame.x + 491, frame.y + 14);
+  usleep(60000);
+  program.button(true);
+  program.button(false);
+  EXPECT_EQ(program.exitStatus(5000), 0);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include "program_support.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+
+#include "support/wait.h"
+
+extern char** environ;
+
+namespace program_test {
+namespace {
+
+constexpr int kWidgetCount = 6;
+constexpr int kBoardWidget = 5;
+constexpr int kVisibleBoardRows = 500;
+
+long propertyLong(Display* dpy, Window xid, const char* name) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  long value = -1;
+  if (XGetWindowProperty(dpy, xid, XInternAtom(dpy, name, False), 0, 1, False, XA_CARDINAL, &type,
+                         &format, &n, &after, &data) == Success &&
+      data && n == 1 && format == 32)
+    value = *reinterpret_cast<long*>(data);
+  if (data) XFree(data);
+  return value;
+}
+
+std::vector<Window> childrenOf(Display* dpy, Window xid) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  std::vector<Window> out;
+  if (!XQueryTree(dpy, xid, &root, &parent, &children, &n)) return out;
+  out.assign(children, children + n);
+  if (children) XFree(children);
+  return out;
+}
+
+bool viewable(Display* dpy, Window xid) {
+  XWindowAttributes a{};
+  return XGetWindowAttributes(dpy, xid, &a) && a.map_state == IsViewable;
+}
+
+}  // namespace
+
+RunningProgram::RunningProgram() = default;
+
+RunningProgram::~RunningProgram() {
+  if (!dpy()) return;
+  XTestFakeButtonEvent(dpy(), 1, False, CurrentTime);
+  server.sync();
+  if (pid > 0 && !ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+}
+
+bool RunningProgram::start() {
+  if (!dpy()) return false;
+  // Clear of the window, so that no widget starts under the pointer.
+  pointerTo(100, 100);
+  char* argv[] = {const_cast<char*>(QUINTEL_PROGRAM), nullptr};
+  if (posix_spawn(&pid, QUINTEL_PROGRAM, nullptr, nullptr, argv, environ) != 0) return false;
+  if (!waitFor([&] { return findWindows(); }, 10000)) return false;
+  // The window shows while its widgets are still being added: the program
+  // is up once the frame loop has shown the board's first generation.
+  return waitFor([&] { return !litCells().empty(); }, 10000);
+}
+
+// The frame is the program's mapped top-level window; the client is the
+// frame's child standing where the caption bar and left edge end.
+bool RunningProgram::findWindows() {
+  frame = client = 0;
+  widgets.clear();
+  for (Window w : childrenOf(dpy(), server.root()))
+    if (propertyLong(dpy(), w, "_NET_WM_PID") == long(pid) && viewable(dpy(), w)) frame = w;
+  if (!frame) return false;
+  for (Window w : childrenOf(dpy(), frame)) {
+    int x, y, width, height;
+    if (server.geometry(w, x, y, width, height) && x == 6 && y == 28 && viewable(dpy(), w))
+      client = w;
+  }
+  if (!client) return false;
+  for (Window w : childrenOf(dpy(), client))
+    if (viewable(dpy(), w)) widgets.push_back(w);
+  return widgets.size() == size_t(kWidgetCount);
+}
+
+int RunningProgram::exitStatus(int ms) {
+  int status = 0;
+  bool done = testsupport::waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, ms);
+  if (!done) return -1;
+  ended = true;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ScreenRect RunningProgram::screenRect(unsigned long xid) {
+  XWindowAttributes a{};
+  XGetWindowAttributes(dpy(), xid, &a);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(dpy(), xid, server.root(), 0, 0, &x, &y, &child);
+  return {x, y, a.width, a.height};
+}
+
+Capture RunningProgram::capture(const ScreenRect& area) {
+  Capture c;
+  XImage* img = XGetImage(dpy(), server.root(), area.x, area.y, unsigned(area.w), unsigned(area.h),
+                          AllPlanes, ZPixmap);
+  if (!img) return c;
+  c.w = area.w;
+  c.h = area.h;
+  c.pixels.resize(size_t(area.w) * area.h);
+  for (int y = 0; y < area.h; ++y)
+    for (int x = 0; x < area.w; ++x)
+      c.pixels[size_t(y) * area.w + x] = uint32_t(XGetPixel(img, x, y)) & 0xFFFFFF;
+  XDestroyImage(img);
+  return c;
+}
+
+Capture RunningProgram::captureBoard() {
+  ScreenRect board = screenRect(widgets[kBoardWidget]);
+  board.h = kVisibleBoardRows;
+  return capture(board);
+}
+
+std::vector<Lit> RunningProgram::litCells() {
+  Capture board = captureBoard();
+  std::vector<Lit> lit;
+  for (int y = 0; y < board.h; ++y)
+    for (int x = 0; x < board.w; ++x)
+      if (board.at(x, y)) lit.push_back({x, y, board.at(x, y)});
+  return lit;
+}
+
+void RunningProgram::pointerTo(int x, int y) {
+  XTestFakeMotionEvent(dpy(), -1, x, y, CurrentTime);
+  server.sync();
+}
+
+// The program reads its buttons and keys when its window thread is idle:
+// each change is given a moment to be seen.
+void RunningProgram::button(bool down) {
+  XTestFakeButtonEvent(dpy(), 1, down, CurrentTime);
+  server.sync();
+  usleep(60000);
+}
+
+void RunningProgram::key(unsigned long keysym, bool down) {
+  XTestFakeKeyEvent(dpy(), XKeysymToKeycode(dpy(), keysym), down, CurrentTime);
+  server.sync();
+  usleep(60000);
+}
+
+void RunningProgram::clickWidget(int widget, int x, int y, const std::vector<unsigned long>& keys) {
+  ScreenRect r = screenRect(widgets[size_t(widget)]);
+  pointerTo(r.x + x, r.y + y);
+  usleep(60000);
+  for (unsigned long k : keys) key(k, true);
+  button(true);
+  button(false);
+  for (unsigned long k : keys) key(k, false);
+}
+
+bool RunningProgram::boardTurnsBlack(int ms) {
+  return waitFor([&] { return litCells().empty(); }, ms);
+}
+
+bool waitFor(const std::function<bool()>& pred, int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (pred()) return true;
+    usleep(5000);
+  }
+  return pred();
+}
+
+}  // namespace program_test

@@ -1,0 +1,80 @@
+#pragma once
+// The real program run as a child process on the test's display, found and
+// read back through the X server, and driven by the XTEST pointer and keys.
+#include <gtest/gtest.h>  // before Xlib
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "support/x_server.h"
+
+namespace program_test {
+
+// A rectangle in the screen's coordinates.
+struct ScreenRect {
+  int x, y, w, h;
+};
+
+// A screen area's pixels as 0xRRGGBB, row by row.
+struct Capture {
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t at(int x, int y) const { return pixels[size_t(y) * w + x]; }
+};
+
+// A lit pixel of the board: its position and colour.
+struct Lit {
+  int x, y;
+  uint32_t rgb;
+};
+
+// Polls pred for at most ms milliseconds of the clock; pred's last answer.
+bool waitFor(const std::function<bool()>& pred, int ms);
+
+class RunningProgram {
+ public:
+  RunningProgram();
+  ~RunningProgram();  // ends the program when it still runs
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // Starts the program and waits until its frame is mapped with every
+  // widget; false when it is not within a few seconds.
+  bool start();
+  // The exit status once the program has ended within ms milliseconds; -1
+  // when it has not (or ended by a signal).
+  int exitStatus(int ms);
+
+  Display* dpy() { return server.dpy(); }
+  testsupport::ServerBase server;
+  unsigned long frame = 0, client = 0;
+  // The client's child windows in their stacking order (the order made).
+  std::vector<unsigned long> widgets;
+
+  // Screen geometry of a window.
+  ScreenRect screenRect(unsigned long xid);
+  Capture capture(const ScreenRect& area);
+  // The board's visible part (its first 500 rows lie in the client area).
+  Capture captureBoard();
+  // The lit pixels of the visible board.
+  std::vector<Lit> litCells();
+
+  void pointerTo(int x, int y);
+  void button(bool down);
+  void key(unsigned long keysym, bool down);
+  // A left click at a widget's pixel, the keys given held around it.
+  void clickWidget(int widget, int x, int y, const std::vector<unsigned long>& keys = {});
+  // Waits until the visible board is all black.
+  bool boardTurnsBlack(int ms = 5000);
+
+ private:
+  bool findWindows();
+  pid_t pid = -1;
+  bool ended = false;
+};
+
+}  // namespace program_test
