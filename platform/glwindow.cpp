@@ -3,7 +3,10 @@
 // that renders, on an X connection of that thread's own, and all window
 // contexts share their objects.
 #include <GL/glx.h>
+#include <dlfcn.h>
+#include <link.h>
 
+#include <cstring>
 #include <mutex>
 #include <set>
 
@@ -49,6 +52,22 @@ VisualID chooseVisual(Display* dpy) {
   return id;
 }
 
+// Mesa's GLX unloads its driver from an exit handler, while a window thread
+// may still be drawing and before leak checkers have named the driver's
+// blocks. Once a context has loaded it, the driver stays mapped for the life
+// of the process.
+void keepGLDriverLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* name = info->dlpi_name;
+        size_t length = name ? std::strlen(name) : 0;
+        if (length > 7 && std::strcmp(name + length - 7, "_dri.so") == 0)
+          dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
 // Under the share mutex.
 GLXContext shareRootLocked(GLVisualState& s, XVisualInfo& info) {
   if (s.shareRoot) return s.shareRoot;
@@ -58,6 +77,7 @@ GLXContext shareRootLocked(GLVisualState& s, XVisualInfo& info) {
   XVisualInfo local;
   if (!x11::glVisualOn(s.shareDisplay, local)) return nullptr;
   s.shareRoot = glXCreateContext(s.shareDisplay, &local, nullptr, True);
+  if (s.shareRoot) keepGLDriverLoaded();
   (void)info;
   return s.shareRoot;
 }
