@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "kernel/formats/smf/zm_SMFParser.h"
+#include "kernel/formats/stl/zm_STLParser.h"
 
 bool zm_IndexFaceSet::readSMFFile(std::string fileName) {
   zm_SMFParser parser;
@@ -24,9 +25,10 @@ bool zm_IndexFaceSet::readVRMLFile(std::string /*fileName*/, bool /*useMaterial*
   return false;
 }
 
-bool zm_IndexFaceSet::readSTLFile(std::string /*fileName*/, bool /*merge*/,
-                                  double /*tolerance*/) {
-  return false;
+bool zm_IndexFaceSet::readSTLFile(std::string fileName, bool merge, double tolerance) {
+  zm_STLParser parser;
+  parser.setTarget(this);
+  return parser.readFile(fileName, merge, tolerance);
 }
 
 bool zm_IndexFaceSet::readHRCFile(std::string /*fileName*/) { return false; }
