@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,7 +23,11 @@ zm_FileHandle zm_OpenTextFile(const std::string& fileName);
 // ends and commas separate them). A missing token or one that is no number
 // reads as 0; a number too large for a double makes the result false, since
 // a coordinate read as 0 in its place would move the vertex silently.
-bool zm_ReadPoint(std::string text, zm_Vector* point);
+// Tokens are read in place, as popWord would split them.
+bool zm_ReadPoint(const std::string& text, zm_Vector* point);
+// The same for the text of line from position at on (nothing when at lies
+// at or past the end).
+bool zm_ReadPoint(const std::string& line, std::size_t at, zm_Vector* point);
 
 // The text of line from position at on; empty when at lies at or past the
 // line's end (npos included), so text taken some characters after a keyword

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -13,11 +14,23 @@ constexpr int maxDepth = 64;
 void zm_VertexMergeTable::clear() {
   nodes.clear();
   root = -1;
+  recent.fill(-1);
+  recentNext = 0;
 }
 
+// One pass over the components, as zm_Vector's < and > order them: the first
+// component that differs by 1e-12 or more decides.
 int zm_VertexMergeTable::compare(const zm_Vector& p, const zm_Vector& q) {
-  if (p < q) return -1;
-  if (p > q) return 1;
+  const double stored[3] = {q.x, q.y, q.z};
+  return compare(p, stored);
+}
+
+int zm_VertexMergeTable::compare(const zm_Vector& p, const double q[3]) {
+  const double xyz[3] = {p.x, p.y, p.z};
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(xyz[i] - q[i]) < zm_Vector::tieTolerance) continue;
+    return xyz[i] > q[i] ? 1 : -1;
+  }
   return 0;
 }
 
@@ -25,11 +38,21 @@ int zm_VertexMergeTable::compare(const zm_Vector& p, const zm_Vector& q) {
 // position on the way answers at once. Otherwise the new node hangs below the
 // last node of the path, and the path is rebalanced from the bottom up.
 int zm_VertexMergeTable::insert(const zm_Vector& p) {
+  for (const int32_t node : recent) {
+    if (node >= 0 && compare(p, nodes[node].xyz) == 0) return node + 1;
+  }
+  const int id = insertInTree(p);
+  recent[recentNext] = id - 1;
+  recentNext = (recentNext + 1) % recentSize;
+  return id;
+}
+
+int zm_VertexMergeTable::insertInTree(const zm_Vector& p) {
   std::array<int32_t, maxDepth> path;
   std::array<int, maxDepth> side;  // -1: went below, 1: went above
   int depth = 0;
   for (int32_t node = root; node >= 0;) {
-    const int order = compare(p, nodes[node].point);
+    const int order = compare(p, nodes[node].xyz);
     if (order == 0) return node + 1;
     path[depth] = node;
     side[depth] = order;
@@ -37,16 +60,16 @@ int zm_VertexMergeTable::insert(const zm_Vector& p) {
     node = order < 0 ? nodes[node].left : nodes[node].right;
   }
   const int32_t added = static_cast<int32_t>(nodes.size());
-  nodes.push_back(Node{p, -1, -1, 1});
+  nodes.push_back(Node{{p.x, p.y, p.z}, -1, -1, 1});
+  // Link the new node in and rebalance upwards; once a subtree keeps its root
+  // and its height, nothing above it changes.
   int32_t child = added;
   for (int level = depth - 1; level >= 0; --level) {
     const int32_t parent = path[level];
-    if (side[level] < 0) {
-      nodes[parent].left = child;
-    } else {
-      nodes[parent].right = child;
-    }
+    (side[level] < 0 ? nodes[parent].left : nodes[parent].right) = child;
+    const int32_t oldHeight = nodes[parent].height;
     child = rebalance(parent);
+    if (child == parent && nodes[parent].height == oldHeight) return added + 1;
   }
   root = child;
   return added + 1;
@@ -55,7 +78,10 @@ int zm_VertexMergeTable::insert(const zm_Vector& p) {
 std::vector<zm_Vector> zm_VertexMergeTable::sortedPoints() const {
   std::vector<zm_Vector> points;
   points.reserve(nodes.size());
-  walkInOrder([&](int32_t node) { points.push_back(nodes[node].point); });
+  walkInOrder([&](int32_t node) {
+    const double* xyz = nodes[node].xyz;
+    points.push_back(zm_Vector(xyz[0], xyz[1], xyz[2]));
+  });
   return points;
 }
 

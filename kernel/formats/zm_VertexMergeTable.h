@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,12 @@
 // insertion adds one node and rebalances that path, so a read of n vertices
 // takes O(n log n) whatever their order. No hashing: tolerant equality has no
 // hash.
+//
+// Meshes name a corner again soon after its first use (neighbouring faces
+// follow one another), so the last few positions looked up are compared
+// before the tree is searched. Either way finds the same stored position
+// whenever only one stored position is equal to p, as is always the case when
+// the stored positions lie more than 2e-12 apart in some coordinate.
 class zm_VertexMergeTable {
  public:
   zm_VertexMergeTable() = default;
@@ -42,13 +49,16 @@ class zm_VertexMergeTable {
   int vertexId(const zm_Vector& p, bool merge, std::vector<zm_Vector>* positions);
 
  private:
+  // The coordinates are plain doubles, which keeps a node to 40 bytes.
   struct Node {
-    zm_Vector point;
+    double xyz[3];
     int32_t left;    // index of the child below, -1 for none
     int32_t right;   // index of the child above, -1 for none
     int32_t height;  // of the subtree rooted here; a leaf has 1
   };
 
+  static int compare(const zm_Vector& p, const double q[3]);
+  int insertInTree(const zm_Vector& p);
   int32_t heightOf(int32_t node) const { return node < 0 ? 0 : nodes[node].height; }
   void updateHeight(int32_t node);
   int32_t rotateLeft(int32_t node);
@@ -60,4 +70,8 @@ class zm_VertexMergeTable {
   // Node i holds the position with id i + 1.
   std::vector<Node> nodes;
   int32_t root = -1;
+  // The nodes of the last positions looked up, -1 for none.
+  static constexpr int recentSize = 8;
+  std::array<int32_t, recentSize> recent{{-1, -1, -1, -1, -1, -1, -1, -1}};
+  int recentNext = 0;
 };

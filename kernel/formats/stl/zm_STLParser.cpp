@@ -1,6 +1,7 @@
 #include "kernel/formats/stl/zm_STLParser.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_ParserData.h"
@@ -10,9 +11,12 @@ namespace {
 constexpr long binaryHeaderSize = 84;
 constexpr long binaryFacetSize = 50;
 
-bool contains(const std::string& line, const char* word) {
-  return line.find(word) != std::string::npos;
+const char* locate(const std::string& line, const char* word) {
+  const std::size_t at = line.find(word);
+  return at == std::string::npos ? nullptr : line.data() + at;
 }
+
+bool contains(const std::string& line, const char* word) { return locate(line, word) != nullptr; }
 
 // Text STL holds no NUL byte; a binary file almost always does.
 bool holdsNul(const std::string& line) { return line.find('\0') != std::string::npos; }
@@ -72,11 +76,12 @@ bool zm_STLParser::parseFacets(std::FILE* file, bool merge, Mesh* mesh) {
       mesh->faces.push_back(loop);
       inLoop = false;
     } else if (inLoop) {
-      const std::size_t at = line.find("vertex");
-      if (at == std::string::npos) continue;
+      const char* vertex = locate(line, "vertex");
+      if (!vertex) continue;
+      const std::size_t at = static_cast<std::size_t>(vertex - line.data());
       zm_Vector point;
       // The word and the one character after it are skipped.
-      if (!zm_ReadPoint(zm_TextFrom(line, at + 7), &point)) return false;
+      if (!zm_ReadPoint(line, at + 7, &point)) return false;
       loop.push_back(mesh->table.vertexId(point, merge, &mesh->positions));
     }
   }
