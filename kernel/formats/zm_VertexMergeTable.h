@@ -22,9 +22,9 @@
 //
 // Meshes name a corner again soon after its first use (neighbouring faces
 // follow one another), so the last few positions looked up are compared
-// before the tree is searched. Either way finds the same stored position
-// whenever only one stored position is equal to p, as is always the case when
-// the stored positions lie more than 2e-12 apart in some coordinate.
+// before the tree is searched. Both ways give the same id whenever the
+// coordinates of distinct positions differ by more than 2e-12 (or not at
+// all), so that no position is within 1e-12 of two others.
 class zm_VertexMergeTable {
  public:
   zm_VertexMergeTable() = default;

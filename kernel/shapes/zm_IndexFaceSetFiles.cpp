@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include "kernel/formats/dxf/zm_DXFParser.h"
 #include "kernel/formats/smf/zm_SMFParser.h"
 #include "kernel/formats/stl/zm_STLParser.h"
 
@@ -35,7 +36,11 @@ bool zm_IndexFaceSet::readHRCFile(std::string /*fileName*/) { return false; }
 
 bool zm_IndexFaceSet::read3DCFile(std::string /*fileName*/, bool /*merge*/) { return false; }
 
-bool zm_IndexFaceSet::readDXFFile(std::string /*fileName*/, bool /*merge*/) { return false; }
+bool zm_IndexFaceSet::readDXFFile(std::string fileName, bool merge) {
+  zm_DXFParser parser;
+  parser.setTarget(this);
+  return parser.readFile(fileName, merge);
+}
 
 // Every material of the document (filter -1).
 bool zm_IndexFaceSet::readMQOFile(std::string fileName, std::string objectName, bool checkFlag,
