@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include "kernel/formats/3dc/zm_3DCParser.h"
 #include "kernel/formats/dxf/zm_DXFParser.h"
 #include "kernel/formats/smf/zm_SMFParser.h"
 #include "kernel/formats/stl/zm_STLParser.h"
@@ -34,7 +35,11 @@ bool zm_IndexFaceSet::readSTLFile(std::string fileName, bool merge, double toler
 
 bool zm_IndexFaceSet::readHRCFile(std::string /*fileName*/) { return false; }
 
-bool zm_IndexFaceSet::read3DCFile(std::string /*fileName*/, bool /*merge*/) { return false; }
+bool zm_IndexFaceSet::read3DCFile(std::string fileName, bool merge) {
+  zm_3DCParser parser;
+  parser.setTarget(this);
+  return parser.readFile(fileName, merge);
+}
 
 bool zm_IndexFaceSet::readDXFFile(std::string fileName, bool merge) {
   zm_DXFParser parser;
