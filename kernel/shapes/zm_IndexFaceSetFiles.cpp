@@ -15,6 +15,7 @@
 #include "kernel/formats/dxf/zm_DXFParser.h"
 #include "kernel/formats/smf/zm_SMFParser.h"
 #include "kernel/formats/stl/zm_STLParser.h"
+#include "kernel/formats/vrml/zm_VRMLParser.h"
 
 bool zm_IndexFaceSet::readSMFFile(std::string fileName) {
   zm_SMFParser parser;
@@ -22,9 +23,10 @@ bool zm_IndexFaceSet::readSMFFile(std::string fileName) {
   return parser.readFile(fileName);
 }
 
-bool zm_IndexFaceSet::readVRMLFile(std::string /*fileName*/, bool /*useMaterial*/,
-                                   bool /*checkFlag*/) {
-  return false;
+bool zm_IndexFaceSet::readVRMLFile(std::string fileName, bool useMaterial, bool checkFlag) {
+  zm_VRMLParser parser;
+  parser.setTarget(this);
+  return parser.readFile(fileName, useMaterial, checkFlag);
 }
 
 bool zm_IndexFaceSet::readSTLFile(std::string fileName, bool merge, double tolerance) {
