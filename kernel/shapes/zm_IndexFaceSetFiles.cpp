@@ -13,6 +13,7 @@
 
 #include "kernel/formats/3dc/zm_3DCParser.h"
 #include "kernel/formats/dxf/zm_DXFParser.h"
+#include "kernel/formats/hrc/zm_HRCParser.h"
 #include "kernel/formats/smf/zm_SMFParser.h"
 #include "kernel/formats/stl/zm_STLParser.h"
 #include "kernel/formats/vrml/zm_VRMLParser.h"
@@ -35,7 +36,11 @@ bool zm_IndexFaceSet::readSTLFile(std::string fileName, bool merge, double toler
   return parser.readFile(fileName, merge, tolerance);
 }
 
-bool zm_IndexFaceSet::readHRCFile(std::string /*fileName*/) { return false; }
+bool zm_IndexFaceSet::readHRCFile(std::string fileName) {
+  zm_HRCParser parser;
+  parser.setTarget(this);
+  return parser.readFile(fileName);
+}
 
 bool zm_IndexFaceSet::read3DCFile(std::string fileName, bool merge) {
   zm_3DCParser parser;
