@@ -73,7 +73,8 @@ bool zm_STLParser::parseFacets(std::FILE* file, bool merge, Mesh* mesh) {
       loop.clear();
     } else if (contains(line, "endloop")) {
       if (!inLoop) return false;
-      mesh->faces.push_back(loop);
+      // A loop without vertices names nothing: it makes no face.
+      if (!loop.empty()) mesh->faces.push_back(loop);
       inLoop = false;
     } else if (inLoop) {
       const char* vertex = locate(line, "vertex");

@@ -86,6 +86,8 @@ TEST(STLParser, FilesThatRead) {
       {"a missing coordinate reads 0", "solid\nouter\nvertex 2\nvertex\nvertex 1 1 1\nendloop\n", 3,
        {{1, 2, 3}}},
       {"no facets at all", "solid empty\nendsolid empty\n", 0, {}},
+      {"a loop without vertices makes no face", "solid\nouter loop\nendloop\n" + loop4, 4,
+       {{1, 2, 3, 4}}},
       {"a last line without a line feed", "solid\n" + loop4.substr(0, loop4.size() - 1), 4,
        {{1, 2, 3, 4}}},
       {"carriage returns", "solid\r\nouter loop\r\nvertex 1 2 3\r\nvertex 4 5 6\r\n"
