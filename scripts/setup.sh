@@ -12,7 +12,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libosmesa6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  libassimp-dev
+  libassimp-dev assimp-utils admesh python3-ezdxf
   xvfb xauth x11-utils xdotool imagemagick
 )
 
