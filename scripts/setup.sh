@@ -12,6 +12,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libosmesa6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
+  # The STL benchmark's comparison library and the model readers' independent checks.
   libassimp-dev assimp-utils admesh python3-ezdxf
   xvfb xauth x11-utils xdotool imagemagick
 )

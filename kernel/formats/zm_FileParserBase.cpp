@@ -25,7 +25,9 @@ void zm_FileParserBase::addComment(const std::string& marker) {
 
 namespace {
 
-constexpr int chunkSize = 512;
+// Short enough that filling it costs little per line, long enough for the
+// lines of most model files.
+constexpr int chunkSize = 128;
 
 // How many bytes fgets delivered into a chunk that was filled with line
 // feeds before the call, counted without strlen so that a NUL byte inside

@@ -67,11 +67,14 @@ bool zm_STLParser::parseFacets(std::FILE* file, bool merge, Mesh* mesh) {
   while (readLine(file, &line)) {
     if (holdsNul(line)) return false;
     toLower(&line);
-    if (contains(line, "outer")) {
+    // Both loop keywords hold an "o", which vertex lines of numbers lack: one
+    // scan for it spares them the two keyword searches.
+    const bool mayHoldLoopKeyword = line.find('o') != std::string::npos;
+    if (mayHoldLoopKeyword && contains(line, "outer")) {
       if (inLoop) return false;
       inLoop = true;
       loop.clear();
-    } else if (contains(line, "endloop")) {
+    } else if (mayHoldLoopKeyword && contains(line, "endloop")) {
       if (!inLoop) return false;
       // A loop without vertices names nothing: it makes no face.
       if (!loop.empty()) mesh->faces.push_back(loop);

@@ -67,7 +67,7 @@ TEST(FileParserBaseLines, DeliversEveryLineWithItsLineFeed) {
 // Lines are read in chunks of a few hundred bytes: lengths and NUL bytes
 // around a chunk's end must come through whole.
 TEST(FileParserBaseLines, LinesAroundTheReadChunkComeThroughWhole) {
-  for (std::size_t length : {1u, 509u, 510u, 511u, 512u, 513u, 1022u, 1023u, 1024u, 3000u}) {
+  for (std::size_t length : {1u, 126u, 127u, 128u, 129u, 254u, 255u, 256u, 510u, 511u, 512u, 3000u}) {
     for (bool feed : {true, false}) {
       for (std::size_t nulAt : {std::size_t{0}, length / 2, length - 1}) {
         std::string line(length, 'a');
