@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <regex>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,22 @@ std::string run(const std::string& command) {
   return output;
 }
 
-// The numbers of the first match of pattern in text, one per group.
-std::vector<double> numbers(const std::string& text, const std::string& pattern) {
-  std::smatch match;
+// The count numbers that follow the first occurrence of label in text,
+// passing over the punctuation around them ("=", ":", "(", ","); fewer when
+// the text ends first or the label is missing.
+std::vector<double> numbersAfter(const std::string& text, const std::string& label, int count) {
   std::vector<double> values;
-  if (!std::regex_search(text, match, std::regex(pattern))) return values;
-  for (std::size_t i = 1; i < match.size(); ++i) values.push_back(std::stod(match[i].str()));
+  const std::size_t at = text.find(label);
+  if (at == std::string::npos) return values;
+  const char* next = text.c_str() + at + label.size();
+  while (static_cast<int>(values.size()) < count) {
+    next += std::strcspn(next, "-+.0123456789\n");
+    if (*next == '\0' || *next == '\n') break;
+    char* end = nullptr;
+    values.push_back(std::strtod(next, &end));
+    if (end == next) break;
+    next = end;
+  }
   return values;
 }
 
@@ -78,16 +89,14 @@ void expectBox(const Box& box, const std::vector<double>& min, const std::vector
   }
 }
 
-const char* const point = R"(\(\s*([-0-9.e+]+)\s+([-0-9.e+]+)\s+([-0-9.e+]+)\s*\))";
-
 // What `assimp info` reports: with raw, no post-processing (no vertex join).
 Counts assimpInfo(const std::string& path, bool raw) {
   const std::string text = run("assimp info '" + path + "'" + (raw ? " -r" : ""));
   Counts counts;
-  const std::vector<double> vertices = numbers(text, R"(Vertices:\s+(\d+))");
-  const std::vector<double> faces = numbers(text, R"(Faces:\s+(\d+))");
-  const std::vector<double> min = numbers(text, std::string("Minimum point\\s+") + point);
-  const std::vector<double> max = numbers(text, std::string("Maximum point\\s+") + point);
+  const std::vector<double> vertices = numbersAfter(text, "Vertices:", 1);
+  const std::vector<double> faces = numbersAfter(text, "Faces:", 1);
+  const std::vector<double> min = numbersAfter(text, "Minimum point", 3);
+  const std::vector<double> max = numbersAfter(text, "Maximum point", 3);
   if (vertices.size() != 1 || faces.size() != 1 || min.size() != 3 || max.size() != 3) {
     ADD_FAILURE() << "unexpected assimp output:\n" << text;
     return counts;
@@ -150,14 +159,12 @@ TEST(ReaderOracle, STLAgainstAdmeshAndAssimp) {
     EXPECT_EQ(off.vertices, 3 * on.faces);
     if (admesh) {
       const std::string report = run("admesh -c '" + file.path() + "'");
-      const std::vector<double> facets = numbers(report, R"(Number of facets\s*:\s*(\d+))");
+      const std::vector<double> facets = numbersAfter(report, "Number of facets", 1);
       ASSERT_EQ(facets.size(), 1u) << report;
       EXPECT_EQ(on.faces, static_cast<int>(facets[0]));
       std::vector<double> min, max;
       for (const char* axis : {"X", "Y", "Z"}) {
-        const std::vector<double> range =
-            numbers(report, std::string("Min ") + axis + R"( =\s*([-0-9.e+]+), Max )" + axis +
-                                R"( =\s*([-0-9.e+]+))");
+        const std::vector<double> range = numbersAfter(report, std::string("Min ") + axis, 2);
         ASSERT_EQ(range.size(), 2u) << report;
         min.push_back(range[0]);
         max.push_back(range[1]);
@@ -220,12 +227,10 @@ TEST(ReaderOracle, DXFAgainstEzdxfAndAssimp) {
         "print('max', *[max(p[k] for p in points) for k in range(3)])\n";
     TextFile program(script, ".py");
     const std::string report = run("/usr/bin/python3 '" + program.path() + "'");
-    const std::vector<double> faces = numbers(report, R"(faces (\d+))");
+    const std::vector<double> faces = numbersAfter(report, "faces", 1);
     ASSERT_EQ(faces.size(), 1u) << report;
     EXPECT_EQ(on.faces, static_cast<int>(faces[0]));
-    const char* const three = R"(\s+([-0-9.e+]+)\s+([-0-9.e+]+)\s+([-0-9.e+]+))";
-    expectBox(on.box, numbers(report, std::string("min") + three),
-              numbers(report, std::string("max") + three));
+    expectBox(on.box, numbersAfter(report, "min", 3), numbersAfter(report, "max", 3));
   }
   if (assimp) expectAssimpDXF(file.path(), on);
 }
