@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   # The STL benchmark's comparison library and the model readers' independent checks.
-  libassimp-dev assimp-utils admesh python3-ezdxf
+  libassimp-dev assimp-utils admesh python3-ezdxf meshlab
   xvfb xauth x11-utils xdotool imagemagick
 )
 

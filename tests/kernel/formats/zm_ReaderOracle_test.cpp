@@ -1,7 +1,8 @@
 // The model readers against independent tools of the system's package
 // set: on files written here, the counts and bounding boxes of what we read
-// agree with what admesh, assimp's command line tool and the ezdxf Python
-// module report. A tool that is not installed skips its checks.
+// agree with what admesh, assimp's command line tool, the ezdxf Python
+// module and meshlab's command line server report. A tool that is not
+// installed skips its checks.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -254,6 +255,51 @@ TEST(ReaderOracle, DXFWrittenByAdmesh) {
   EXPECT_EQ(a.vertices, b.vertices);
   expectBox(a.box, std::vector<double>(b.box.min, b.box.min + 3),
             std::vector<double>(b.box.max, b.box.max + 3));
+}
+
+// meshlab reads VRML 2.0 into one indexed mesh, each Shape's points kept
+// apart, which is our read without merging. Its server needs a display.
+TEST(ReaderOracle, VRMLAgainstMeshlab) {
+  if (!haveTool("command -v meshlabserver") || !haveTool("command -v xvfb-run")) {
+    GTEST_SKIP() << "meshlabserver or xvfb-run is not installed";
+  }
+  const std::string text =
+      "#VRML V2.0 utf8\n"
+      "Shape {\n  appearance Appearance { material Material { diffuseColor 1 0 0 } }\n"
+      "  geometry IndexedFaceSet {\n    coord Coordinate { point [ 0 0 0, 2 0 0, 2 1 0, 0 1 0 ] }\n"
+      "    coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1 ]\n  }\n}\n"
+      "Transform { translation 0 0 0 children [\n"
+      "Shape {\n geometry IndexedFaceSet {\n  coord Coordinate {\n   point [\n"
+      "    0 0 1 1 0 1\n    0 1 -3\n    1 1 2\n   ]\n  }\n"
+      "  coordIndex [\n\t\t0, 1, 2, -1,\n\t\t1, 3, 2, -1\n  ]\n }\n}\n] }\n";
+  TextFile file(text, ".wrl");
+  zm_IndexFaceSet set;
+  ASSERT_TRUE(set.readVRMLFile(file.path(), true, false));
+  const Counts on = ours(set);
+  const std::string off = file.path() + ".off";
+  const std::string log =
+      run("xvfb-run -a meshlabserver -i '" + file.path() + "' -o '" + off + "'");
+  std::FILE* stream = std::fopen(off.c_str(), "r");
+  ASSERT_NE(stream, nullptr) << log;
+  char magic[8] = {0};
+  int vertices = 0, faces = 0, edges = 0;
+  const bool header = std::fscanf(stream, "%7s %d %d %d", magic, &vertices, &faces, &edges) == 4;
+  Box box;
+  for (int v = 0; header && v < vertices; ++v) {
+    double xyz[3];
+    if (std::fscanf(stream, "%lf %lf %lf", &xyz[0], &xyz[1], &xyz[2]) != 3) break;
+    for (int i = 0; i < 3; ++i) {
+      box.min[i] = v == 0 ? xyz[i] : std::min(box.min[i], xyz[i]);
+      box.max[i] = v == 0 ? xyz[i] : std::max(box.max[i], xyz[i]);
+    }
+  }
+  std::fclose(stream);
+  std::remove(off.c_str());
+  ASSERT_TRUE(header) << log;
+  EXPECT_EQ(on.vertices, vertices);
+  EXPECT_EQ(on.faces, faces);
+  expectBox(on.box, std::vector<double>(box.min, box.min + 3),
+            std::vector<double>(box.max, box.max + 3));
 }
 
 }  // namespace
