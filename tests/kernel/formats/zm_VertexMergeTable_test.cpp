@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -85,6 +86,28 @@ TEST(VertexMergeTable, StaysSortedAndFindsEveryPointInAnyInsertionOrder) {
     const std::vector<zm_Vector> sorted = table.sortedPoints();
     for (std::size_t i = 1; i < sorted.size(); ++i) ASSERT_TRUE(sorted[i - 1] < sorted[i]);
   }
+}
+
+// New points and repeats of recent and long-past ones, mixed at random:
+// each answer is the id of the point's first insertion, as an exact map of
+// the points seen so far says.
+TEST(VertexMergeTable, RecentAndOldRepeatsGetTheFirstId) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> coordinate(-30, 30);
+  std::map<zm_Vector, int, zm_VectorExactLess> firstIds;
+  std::vector<zm_Vector> seen;
+  zm_VertexMergeTable table;
+  for (int step = 0; step < 20000; ++step) {
+    zm_Vector p(coordinate(random) * 0.25, coordinate(random), coordinate(random) * 0.5);
+    if (!seen.empty() && step % 3 != 0) {
+      const std::size_t back = std::min<std::size_t>(seen.size(), step % 2 ? 4 : seen.size());
+      p = seen[seen.size() - 1 - random() % back];
+    }
+    const auto known = firstIds.emplace(p, static_cast<int>(firstIds.size()) + 1);
+    seen.push_back(p);
+    ASSERT_EQ(table.insert(p), known.first->second) << "step " << step;
+  }
+  EXPECT_EQ(table.size(), static_cast<int>(firstIds.size()));
 }
 
 TEST(VertexMergeTable, ReaderStepAppendsOnlyNewPositionsWhenMerging) {

@@ -51,6 +51,33 @@ TEST(STLParser, TwoTrianglesSharingAnEdgeMergeIntoFourVertices) {
   EXPECT_FALSE(apart.checkFlag);
 }
 
+// A unit cube of twelve triangles, two per side, written as an exporter
+// would: each corner shared by up to six facets.
+TEST(STLParser, ACubeMergesIntoEightVertices) {
+  const zm_Vector p[8] = {zm_Vector(0, 0, 0), zm_Vector(1, 0, 0), zm_Vector(1, 1, 0),
+                          zm_Vector(0, 1, 0), zm_Vector(0, 0, 1), zm_Vector(1, 0, 1),
+                          zm_Vector(1, 1, 1), zm_Vector(0, 1, 1)};
+  const int sides[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                           {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  std::string text = "solid cube\n";
+  for (const auto& q : sides) {
+    text += facet({p[q[0]], p[q[1]], p[q[2]]}) + facet({p[q[0]], p[q[2]], p[q[3]]});
+  }
+  text += "endsolid cube\n";
+  TextFile file(text, ".stl");
+  zm_IndexFaceSet merged;
+  ASSERT_TRUE(merged.readSTLFile(file.path(), true, 0.0));
+  EXPECT_EQ(merged.getVertexSize(), 8);
+  EXPECT_EQ(merged.getFaceSize(), 12);
+  // Every side's normal points out of the cube.
+  EXPECT_EQ(merged.getFaceNormal(0), zm_Vector(0, 0, -1));
+  EXPECT_EQ(merged.getFaceNormal(11), zm_Vector(-1, 0, 0));
+  zm_IndexFaceSet apart;
+  ASSERT_TRUE(apart.readSTLFile(file.path(), false, 0.0));
+  EXPECT_EQ(apart.getVertexSize(), 36);
+  EXPECT_EQ(apart.getFaceSize(), 12);
+}
+
 TEST(STLParser, ClearsOnceAfterTheParseThenBuildsOnceWithoutMaterials) {
   RecordingShape shape;
   ASSERT_TRUE(readInto(&shape, twoTriangles, true));
