@@ -14,8 +14,6 @@ bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 
 }  // namespace
 
-bool zm_ReadPoint(const std::string& text, zm_Vector* point) { return zm_ReadPoint(text, 0, point); }
-
 bool zm_ReadPoint(const std::string& line, std::size_t at, zm_Vector* point) {
   double xyz[3] = {0.0, 0.0, 0.0};
   const char* next = line.data() + std::min(at, line.size());

@@ -19,14 +19,12 @@ using zm_FileHandle = std::unique_ptr<std::FILE, zm_FileCloser>;
 // Opens a file for reading in text mode; null when it cannot be opened.
 zm_FileHandle zm_OpenTextFile(const std::string& fileName);
 
-// Reads x, y and z from the first three tokens of text (blanks, tabs, line
-// ends and commas separate them). A missing token or one that is no number
-// reads as 0; a number too large for a double makes the result false, since
-// a coordinate read as 0 in its place would move the vertex silently.
-// Tokens are read in place, as popWord would split them.
-bool zm_ReadPoint(const std::string& text, zm_Vector* point);
-// The same for the text of line from position at on (nothing when at lies
-// at or past the end).
+// Reads x, y and z from the first three tokens of the line's text from
+// position at on (none when at lies at or past the end); blanks, tabs, line
+// ends and commas separate them, as for popWord, and they are read in place.
+// A missing token or one that is no number reads as 0; a number too large
+// for a double makes the result false, since a coordinate read as 0 in its
+// place would move the vertex silently.
 bool zm_ReadPoint(const std::string& line, std::size_t at, zm_Vector* point);
 
 // The text of line from position at on; empty when at lies at or past the
