@@ -1,2 +1,0 @@
-// The kernel core tests' report capture, shared rather than copied.
-#include "kernel/core/zm_ReportCapture_support.cpp"
