@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "kernel/shapes/zm_IndexFaceSet.h"
@@ -27,6 +28,7 @@ constexpr long triangleCount = 2L * rings * segments;
 
 struct Result {
   double bestSeconds = 0.0;
+  double bestCpuSeconds = 0.0;
   long triangles = 0;
   long vertices = 0;
 };
@@ -81,18 +83,24 @@ long fileBytes(const std::string& path) {
   return size;
 }
 
-void note(Result* result, benchmark::State& state, double seconds) {
+// Wall time decides; the process's CPU time is noted beside it, since on a
+// busy machine a read can wait for a core.
+void note(Result* result, benchmark::State& state, double seconds, std::clock_t cpuStart) {
+  const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   if (result->bestSeconds == 0.0 || seconds < result->bestSeconds) result->bestSeconds = seconds;
+  if (result->bestCpuSeconds == 0.0 || cpu < result->bestCpuSeconds) result->bestCpuSeconds = cpu;
   state.SetIterationTime(seconds);
 }
 
 void BM_QuintelSTLMerged(benchmark::State& state) {
   const std::string& path = torusFile();
   for (auto _ : state) {
+    const std::clock_t cpuStart = std::clock();
     const auto start = std::chrono::steady_clock::now();
     zm_IndexFaceSet set;
     if (!set.readSTLFile(path, true, 0.0)) state.SkipWithError("read failed");
-    note(&ours, state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    note(&ours, state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+         cpuStart);
     ours.triangles = set.getFaceSize();
     ours.vertices = set.getVertexSize();
   }
@@ -102,10 +110,12 @@ void BM_QuintelSTLMerged(benchmark::State& state) {
 void BM_AssimpSTLJoined(benchmark::State& state) {
   const std::string& path = torusFile();
   for (auto _ : state) {
+    const std::clock_t cpuStart = std::clock();
     const auto start = std::chrono::steady_clock::now();
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path, aiProcess_JoinIdenticalVertices);
-    note(&theirs, state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    note(&theirs, state,
+         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), cpuStart);
     if (!scene) {
       state.SkipWithError("assimp failed");
       continue;
@@ -120,8 +130,8 @@ void BM_AssimpSTLJoined(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * fileBytes(path));
 }
 
-BENCHMARK(BM_QuintelSTLMerged)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_AssimpSTLJoined)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_QuintelSTLMerged)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_AssimpSTLJoined)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 
@@ -131,10 +141,13 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const double megabytes = fileBytes(torusFile()) / 1e6;
   std::printf("file: %.1f MB, %ld triangles written\n", megabytes, triangleCount);
-  std::printf("quintel: %ld triangles, %ld vertices, best %.3f s, %.1f MB/s\n", ours.triangles,
-              ours.vertices, ours.bestSeconds, megabytes / ours.bestSeconds);
-  std::printf("assimp:  %ld triangles, %ld vertices, best %.3f s, %.1f MB/s\n", theirs.triangles,
-              theirs.vertices, theirs.bestSeconds, megabytes / theirs.bestSeconds);
+  std::printf("quintel: %ld triangles, %ld vertices, best %.3f s (cpu %.3f s), %.1f MB/s\n",
+              ours.triangles, ours.vertices, ours.bestSeconds, ours.bestCpuSeconds,
+              megabytes / ours.bestSeconds);
+  std::printf("assimp:  %ld triangles, %ld vertices, best %.3f s (cpu %.3f s), %.1f MB/s\n",
+              theirs.triangles, theirs.vertices, theirs.bestSeconds, theirs.bestCpuSeconds,
+              megabytes / theirs.bestSeconds);
+  std::printf("cpu-time ratio: %.2fx\n", theirs.bestCpuSeconds / ours.bestCpuSeconds);
   std::printf("ratio (assimp time / quintel time, goal >= 1.0): %.2fx%s\n",
               theirs.bestSeconds / ours.bestSeconds,
               ours.triangles == theirs.triangles ? "" : "  TRIANGLE COUNTS DIFFER");

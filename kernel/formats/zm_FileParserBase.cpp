@@ -46,9 +46,9 @@ std::size_t deliveredLength(const char* chunk) {
 
 bool zm_FileParserBase::readLine(std::FILE* stream, std::string* line) {
   if (!stream || !line || readError) return false;
-  // The bytes gather in a buffer the reader keeps, and the caller's line
-  // takes a copy into its own storage: neither allocates once both have
-  // grown to the file's longest line.
+  // The bytes gather in a buffer the reader keeps, which then trades places
+  // with the caller's line: the two storages take turns, and neither
+  // allocates once both have grown to the file's longest line.
   std::string& text = lineBuffer;
   text.clear();
   char chunk[chunkSize];
@@ -68,7 +68,7 @@ bool zm_FileParserBase::readLine(std::FILE* stream, std::string* line) {
     return false;
   }
   if (text.empty()) return false;
-  line->assign(text);
+  line->swap(text);
   return true;
 }
 

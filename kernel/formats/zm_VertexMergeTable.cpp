@@ -13,6 +13,7 @@ constexpr int maxDepth = 64;
 
 void zm_VertexMergeTable::clear() {
   nodes.clear();
+  heights.clear();
   root = -1;
   recent.fill(-1);
   recentNext = 0;
@@ -60,16 +61,17 @@ int zm_VertexMergeTable::insertInTree(const zm_Vector& p) {
     node = order < 0 ? nodes[node].left : nodes[node].right;
   }
   const int32_t added = static_cast<int32_t>(nodes.size());
-  nodes.push_back(Node{{p.x, p.y, p.z}, -1, -1, 1});
+  nodes.push_back(Node{{p.x, p.y, p.z}, -1, -1});
+  heights.push_back(1);
   // Link the new node in and rebalance upwards; once a subtree keeps its root
   // and its height, nothing above it changes.
   int32_t child = added;
   for (int level = depth - 1; level >= 0; --level) {
     const int32_t parent = path[level];
     (side[level] < 0 ? nodes[parent].left : nodes[parent].right) = child;
-    const int32_t oldHeight = nodes[parent].height;
+    const int32_t oldHeight = heights[parent];
     child = rebalance(parent);
-    if (child == parent && nodes[parent].height == oldHeight) return added + 1;
+    if (child == parent && heights[parent] == oldHeight) return added + 1;
   }
   root = child;
   return added + 1;
@@ -103,7 +105,8 @@ int zm_VertexMergeTable::vertexId(const zm_Vector& p, bool merge,
 }
 
 void zm_VertexMergeTable::updateHeight(int32_t node) {
-  nodes[node].height = 1 + std::max(heightOf(nodes[node].left), heightOf(nodes[node].right));
+  heights[node] = static_cast<uint8_t>(
+      1 + std::max(heightOf(nodes[node].left), heightOf(nodes[node].right)));
 }
 
 int32_t zm_VertexMergeTable::rotateLeft(int32_t node) {

@@ -49,17 +49,18 @@ class zm_VertexMergeTable {
   int vertexId(const zm_Vector& p, bool merge, std::vector<zm_Vector>* positions);
 
  private:
-  // The coordinates are plain doubles, which keeps a node to 40 bytes.
-  struct Node {
+  // What a search reads of a node: plain double coordinates and the two
+  // children, 32 bytes aligned to 32, so that no node straddles a cache line.
+  // The heights, needed only to rebalance, live apart.
+  struct alignas(32) Node {
     double xyz[3];
-    int32_t left;    // index of the child below, -1 for none
-    int32_t right;   // index of the child above, -1 for none
-    int32_t height;  // of the subtree rooted here; a leaf has 1
+    int32_t left;   // index of the child below, -1 for none
+    int32_t right;  // index of the child above, -1 for none
   };
 
   static int compare(const zm_Vector& p, const double q[3]);
   int insertInTree(const zm_Vector& p);
-  int32_t heightOf(int32_t node) const { return node < 0 ? 0 : nodes[node].height; }
+  int32_t heightOf(int32_t node) const { return node < 0 ? 0 : heights[node]; }
   void updateHeight(int32_t node);
   int32_t rotateLeft(int32_t node);
   int32_t rotateRight(int32_t node);
@@ -69,6 +70,9 @@ class zm_VertexMergeTable {
 
   // Node i holds the position with id i + 1.
   std::vector<Node> nodes;
+  // The height of the subtree at each node (a leaf has 1); an AVL tree of
+  // 2^31 nodes is less than 46 high.
+  std::vector<uint8_t> heights;
   int32_t root = -1;
   // The nodes of the last positions looked up, -1 for none.
   static constexpr int recentSize = 8;
