@@ -19,6 +19,8 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick xclip
   uim-xim uim-anthy locales
   openbox
+  # The STL benchmark's comparison library and the model readers' independent checks.
+  libassimp-dev admesh python3-ezdxf meshlab
 )
 
 missing=()

@@ -23,24 +23,47 @@ void zm_FileParserBase::addComment(const std::string& marker) {
   comments.push_back(marker);
 }
 
-// Reads byte by byte rather than with fgets so that a NUL byte inside a line
-// neither cuts it short nor hides its line feed.
+namespace {
+
+// Short enough that filling it costs little per line, long enough for the
+// lines of most model files.
+constexpr int chunkSize = 128;
+
+// How many bytes fgets delivered into a chunk that was filled with line
+// feeds before the call, counted without strlen so that a NUL byte inside
+// the line neither cuts it short nor hides its line feed. The first line
+// feed in the chunk is either the line's own, then followed by fgets' NUL, or
+// the first untouched fill byte, then preceded by it; a full chunk holds none.
+std::size_t deliveredLength(const char* chunk) {
+  const void* feed = std::memchr(chunk, '\n', chunkSize);
+  if (!feed) return chunkSize - 1;
+  const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(feed) - chunk);
+  if (at + 1 < chunkSize && chunk[at + 1] == '\0') return at + 1;
+  return at - 1;
+}
+
+}  // namespace
+
 bool zm_FileParserBase::readLine(std::FILE* stream, std::string* line) {
   if (!stream || !line || readError) return false;
-  std::string text;
-  bool tooLong = false;
-  flockfile(stream);
-  for (int c = getc_unlocked(stream); c != EOF; c = getc_unlocked(stream)) {
-    if (text.size() == maxLineLength) {
-      tooLong = true;
-      break;
+  // The bytes gather in a buffer the reader keeps, which then trades places
+  // with the caller's line: the two storages take turns, and neither
+  // allocates once both have grown to the file's longest line.
+  std::string& text = lineBuffer;
+  text.clear();
+  char chunk[chunkSize];
+  for (;;) {
+    std::memset(chunk, '\n', sizeof chunk);
+    if (!std::fgets(chunk, chunkSize, stream)) break;
+    const std::size_t length = deliveredLength(chunk);
+    if (text.size() + length > maxLineLength) {
+      readError = true;
+      return false;
     }
-    text.push_back(static_cast<char>(c));
-    if (c == '\n') break;
+    text.append(chunk, length);
+    if (text.back() == '\n') break;
   }
-  const bool streamFailed = ferror_unlocked(stream) != 0;
-  funlockfile(stream);
-  if (tooLong || streamFailed) {
+  if (std::ferror(stream)) {
     readError = true;
     return false;
   }
@@ -120,7 +143,9 @@ void zm_FileParserBase::trim(std::string* text) {
 void zm_FileParserBase::toLower(std::string* text) {
   if (!text) return;
   for (char& c : *text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    // Branch-free, so that the compiler can lower whole blocks at once.
+    const unsigned char offset = static_cast<unsigned char>(c - 'A') < 26 ? 'a' - 'A' : 0;
+    c = static_cast<char>(c + offset);
   }
 }
 

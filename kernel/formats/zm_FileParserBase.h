@@ -99,6 +99,9 @@ class zm_FileParserBase {
   static zm_NumberStatus parseInt(const std::string& text, int* value);
   static zm_NumberStatus parseFloat(const std::string& text, float* value);
   static zm_NumberStatus parseDouble(const std::string& text, double* value);
+  // The same for the number that starts right at first (no white space is
+  // skipped) and ends at or before last.
+  static zm_NumberStatus parseDouble(const char* first, const char* last, double* value);
   // The value, or 0 when the text holds no number or one out of range.
   static int toInt(const std::string& text);
   static float toFloat(const std::string& text);
@@ -124,4 +127,5 @@ class zm_FileParserBase {
   std::vector<std::string> comments;
   zm_ParserData* target = nullptr;  // not owned
   bool readError = false;
+  std::string lineBuffer;  // readLine's bytes before they reach the caller
 };

@@ -23,30 +23,30 @@ std::size_t skipSpace(const std::string& text) {
   return at;
 }
 
-std::size_t skipDigits(const std::string& text, std::size_t at) {
-  while (at < text.size() && isDigit(text[at])) ++at;
+const char* skipDigits(const char* at, const char* last) {
+  while (at < last && isDigit(*at)) ++at;
   return at;
 }
 
 // The end of the decimal number that starts at begin (sign, digits, point,
 // exponent), or begin when no number starts there. Hexadecimal, "inf" and
 // "nan" are not numbers of any file format read here.
-std::size_t scanDecimal(const std::string& text, std::size_t begin) {
-  std::size_t at = begin;
-  if (at < text.size() && isSign(text[at])) ++at;
-  const std::size_t intEnd = skipDigits(text, at);
-  std::size_t end = intEnd;
-  std::size_t digits = intEnd - at;
-  if (end < text.size() && text[end] == '.') {
-    const std::size_t fracEnd = skipDigits(text, end + 1);
-    digits += fracEnd - (end + 1);
+const char* scanDecimal(const char* begin, const char* last) {
+  const char* at = begin;
+  if (at < last && isSign(*at)) ++at;
+  const char* intEnd = skipDigits(at, last);
+  const char* end = intEnd;
+  std::size_t digits = static_cast<std::size_t>(intEnd - at);
+  if (end < last && *end == '.') {
+    const char* fracEnd = skipDigits(end + 1, last);
+    digits += static_cast<std::size_t>(fracEnd - (end + 1));
     end = fracEnd;
   }
   if (digits == 0) return begin;
-  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
-    std::size_t exp = end + 1;
-    if (exp < text.size() && isSign(text[exp])) ++exp;
-    const std::size_t expEnd = skipDigits(text, exp);
+  if (end < last && (*end == 'e' || *end == 'E')) {
+    const char* exp = end + 1;
+    if (exp < last && isSign(*exp)) ++exp;
+    const char* expEnd = skipDigits(exp, last);
     if (expEnd > exp) end = expEnd;
   }
   return end;
@@ -103,14 +103,37 @@ zm_NumberStatus zm_FileParserBase::parseInt(const std::string& text, int* value)
 
 zm_NumberStatus zm_FileParserBase::parseDouble(const std::string& text, double* value) {
   const std::size_t begin = skipSpace(text);
-  const std::size_t end = scanDecimal(text, begin);
-  if (end == begin) return ZM_NUMBER_NONE;
-  const std::string number = text.substr(begin, end - begin);
-  const locale_t locale = classicLocale();
-  if (!locale) return ZM_NUMBER_NONE;
-  const double result = strtod_l(number.c_str(), nullptr, locale);
-  // Underflow comes back as zero or a tiny value, which stands; only an
-  // overflow to infinity is refused.
+  return parseDouble(text.data() + begin, text.data() + text.size(), value);
+}
+
+// from_chars reads the scanned digits exactly and without any locale; only
+// when it reports a range error does the C library tell overflow, which is
+// refused, from underflow to zero or a tiny value, which stands.
+zm_NumberStatus zm_FileParserBase::parseDouble(const char* first, const char* last,
+                                               double* value) {
+  const char* digits = first < last && *first == '+' ? first + 1 : first;  // from_chars takes no "+"
+  if (digits > first && digits < last && *digits == '-') return ZM_NUMBER_NONE;  // "+-1"
+  const char* mantissa = digits < last && *digits == '-' ? digits + 1 : digits;
+  // A number starts with a digit or a point after its sign: this keeps out
+  // what from_chars also reads ("inf", "nan", a second sign), so that a
+  // successful read ends where the grammar above ends.
+  if (mantissa == last || !(isDigit(*mantissa) || *mantissa == '.')) return ZM_NUMBER_NONE;
+  double result = 0.0;
+  std::from_chars_result read = std::from_chars(digits, last, result);
+  if (read.ec == std::errc()) {
+    if (value) *value = result;
+    return ZM_NUMBER_OK;
+  }
+  const char* end = scanDecimal(first, last);
+  if (end == first) return ZM_NUMBER_NONE;
+  read = std::from_chars(digits, end, result);
+  if (read.ec == std::errc::result_out_of_range) {
+    const locale_t locale = classicLocale();
+    if (!locale) return ZM_NUMBER_NONE;
+    result = strtod_l(std::string(first, end).c_str(), nullptr, locale);
+  } else if (read.ec != std::errc() || read.ptr != end) {
+    return ZM_NUMBER_NONE;
+  }
   if (!std::isfinite(result)) return ZM_NUMBER_OUT_OF_RANGE;
   if (value) *value = result;
   return ZM_NUMBER_OK;

@@ -11,7 +11,12 @@
 #include <utility>
 
 #include "kernel/shapes/zm_IndexFaceSet.h"
+#include "kernel/formats/3dc/zm_3DCParser.h"
+#include "kernel/formats/dxf/zm_DXFParser.h"
+#include "kernel/formats/hrc/zm_HRCParser.h"
 #include "kernel/formats/smf/zm_SMFParser.h"
+#include "kernel/formats/stl/zm_STLParser.h"
+#include "kernel/formats/vrml/zm_VRMLParser.h"
 #include "kernel/formats/x/zm_D3DXParser.h"
 #include "kernel/formats/x/zm_D3DXSkinData.h"
 
@@ -21,20 +26,35 @@ bool zm_IndexFaceSet::readSMFFile(std::string fileName) {
   return parser.readFile(fileName);
 }
 
-bool zm_IndexFaceSet::readVRMLFile(std::string /*fileName*/, bool /*useMaterial*/,
-                                   bool /*checkFlag*/) {
-  return false;
+bool zm_IndexFaceSet::readVRMLFile(std::string fileName, bool useMaterial, bool checkFlag) {
+  zm_VRMLParser parser;
+  parser.setTarget(this);
+  return parser.readFile(fileName, useMaterial, checkFlag);
 }
 
-bool zm_IndexFaceSet::readSTLFile(std::string /*fileName*/, bool /*merge*/, double /*tolerance*/) {
-  return false;
+bool zm_IndexFaceSet::readSTLFile(std::string fileName, bool merge, double tolerance) {
+  zm_STLParser parser;
+  parser.setTarget(this);
+  return parser.readFile(fileName, merge, tolerance);
 }
 
-bool zm_IndexFaceSet::readHRCFile(std::string /*fileName*/) { return false; }
+bool zm_IndexFaceSet::readHRCFile(std::string fileName) {
+  zm_HRCParser parser;
+  parser.setTarget(this);
+  return parser.readFile(fileName);
+}
 
-bool zm_IndexFaceSet::read3DCFile(std::string /*fileName*/, bool /*merge*/) { return false; }
+bool zm_IndexFaceSet::read3DCFile(std::string fileName, bool merge) {
+  zm_3DCParser parser;
+  parser.setTarget(this);
+  return parser.readFile(fileName, merge);
+}
 
-bool zm_IndexFaceSet::readDXFFile(std::string /*fileName*/, bool /*merge*/) { return false; }
+bool zm_IndexFaceSet::readDXFFile(std::string fileName, bool merge) {
+  zm_DXFParser parser;
+  parser.setTarget(this);
+  return parser.readFile(fileName, merge);
+}
 
 // Every material of the document (filter -1).
 bool zm_IndexFaceSet::readMQOFile(std::string fileName, std::string objectName, bool checkFlag,

@@ -64,6 +64,28 @@ TEST(FileParserBaseLines, DeliversEveryLineWithItsLineFeed) {
   }
 }
 
+// Lines are read in chunks of a few hundred bytes: lengths and NUL bytes
+// around a chunk's end must come through whole.
+TEST(FileParserBaseLines, LinesAroundTheReadChunkComeThroughWhole) {
+  for (std::size_t length : {1u, 126u, 127u, 128u, 129u, 254u, 255u, 256u, 510u, 511u, 512u, 3000u}) {
+    for (bool feed : {true, false}) {
+      for (std::size_t nulAt : {std::size_t{0}, length / 2, length - 1}) {
+        std::string line(length, 'a');
+        line[nulAt] = '\0';
+        if (feed) line += '\n';
+        SCOPED_TRACE(std::to_string(length) + (feed ? " with" : " without") + " line feed, NUL at " +
+                     std::to_string(nulAt));
+        Base base;
+        TextStream stream(line + (feed ? "next\n" : ""));
+        const std::vector<std::string> expected =
+            feed ? std::vector<std::string>{line, "next\n"} : std::vector<std::string>{line};
+        EXPECT_EQ(readAllLines(base, stream.get()), expected);
+        EXPECT_FALSE(base.hasReadError());
+      }
+    }
+  }
+}
+
 TEST(FileParserBaseLines, EndOfStreamLeavesTheLineAlone) {
   Base base;
   TextStream stream("only\n");

@@ -1,0 +1,90 @@
+#pragma once
+// What the model readers' tests share: a file holding a given text, and a
+// shape that records what a reader hands it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kernel/core/zm_MatAdmin.h"
+#include "kernel/shapes/zm_ParserData.h"
+
+namespace zm_readertest {
+
+using Faces = std::vector<std::vector<int>>;
+
+// A file holding text byte for byte, removed when the test ends.
+class TextFile {
+ public:
+  explicit TextFile(const std::string& text, const std::string& suffix = ".txt") {
+    static int serial = 0;
+    path_ = testing::TempDir() + "reader_" + std::to_string(getpid()) + "_" +
+            std::to_string(serial++) + suffix;
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    if (file) {
+      std::fwrite(text.data(), 1, text.size(), file);
+      std::fclose(file);
+    }
+  }
+  ~TextFile() { std::remove(path_.c_str()); }
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A shape that keeps what a reader hands it, counts the calls and notes
+// their order, and owns a palette the reader may fill.
+class RecordingShape : public zm_ParserData {
+ public:
+  RecordingShape() : zm_ParserData(ZM_SHAPE) { setPalette(&palette); }
+  bool buildFromLists(const std::vector<zm_Vector>* p, const Faces* f,
+                      const std::vector<int>* materials, bool check) override {
+    ++builds;
+    builtAfterClear = clears > 0;
+    positions = *p;
+    faces = *f;
+    materialIdsGiven = materials != nullptr;
+    if (materials) materialIds = *materials;
+    checkFlag = check;
+    paletteSizeAtBuild = getPaletteSize();
+    return buildResult;
+  }
+  void clearForParse() override { ++clears; }
+  bool readSMFFile(std::string) override { return false; }
+  bool readVRMLFile(std::string, bool, bool) override { return false; }
+  bool readSTLFile(std::string, bool, double) override { return false; }
+  bool readHRCFile(std::string) override { return false; }
+  bool read3DCFile(std::string, bool) override { return false; }
+  bool readDXFFile(std::string, bool) override { return false; }
+  bool readMQOFile(std::string, std::string, bool, bool, bool) override { return false; }
+  bool writeVRMLAnimationFile(std::string, const std::vector<double>*,
+                              const std::vector<zm_Vector>*, const zm_Material*, bool) override {
+    return false;
+  }
+  bool writeVRMLFile(std::string, const zm_Material*, bool) override { return false; }
+  bool writeSTLFile(std::string) override { return false; }
+  bool writeDXFFile(std::string, bool) override { return false; }
+
+  // A read that failed before its build leaves these untouched.
+  bool untouched() const { return builds == 0 && clears == 0; }
+
+  zm_MatAdmin palette;
+  bool buildResult = true;
+  int builds = 0;
+  int clears = 0;
+  bool builtAfterClear = false;
+  std::vector<zm_Vector> positions;
+  Faces faces;
+  bool materialIdsGiven = false;
+  std::vector<int> materialIds;
+  bool checkFlag = false;
+  int paletteSizeAtBuild = -1;
+};
+
+}  // namespace zm_readertest
