@@ -5,7 +5,12 @@
 #include "kernel/core/zm_ObjectType.h"
 #include "kernel/formats/datafile/zm_DataFileWriter.h"
 #include "kernel/formats/datafile/zm_FileInput.h"
+#include "kernel/formats/3dc/zm_3DCParser.h"
+#include "kernel/formats/dxf/zm_DXFParser.h"
+#include "kernel/formats/hrc/zm_HRCParser.h"
 #include "kernel/formats/smf/zm_SMFParser.h"
+#include "kernel/formats/stl/zm_STLParser.h"
+#include "kernel/formats/vrml/zm_VRMLParser.h"
 
 zm_Solid::zm_Solid() : dataBase_(new zm_DataBase), palette_(new zm_MatAdmin) {
   setObjectType(ZM_SOLID);
@@ -28,11 +33,31 @@ bool zm_Solid::readSMFFile(std::string fileName) {
   return parser.readFile(fileName);
 }
 
-bool zm_Solid::readVRMLFile(std::string, bool, bool) { return false; }
-bool zm_Solid::readSTLFile(std::string, bool, double) { return false; }
-bool zm_Solid::readHRCFile(std::string) { return false; }
-bool zm_Solid::read3DCFile(std::string, bool) { return false; }
-bool zm_Solid::readDXFFile(std::string, bool) { return false; }
+// Each reader fills the solid through the shape interface, which clears it
+// only once the file has parsed.
+template <typename Parser, typename... Options>
+static bool readInto(zm_Solid* solid, std::string fileName, Options... options) {
+  Parser parser;
+  parser.setTarget(solid);
+  solid->clearCache();
+  return parser.readFile(std::move(fileName), options...);
+}
+
+bool zm_Solid::readVRMLFile(std::string fileName, bool useMaterial, bool checkFlag) {
+  return readInto<zm_VRMLParser>(this, std::move(fileName), useMaterial, checkFlag);
+}
+bool zm_Solid::readSTLFile(std::string fileName, bool merge, double tolerance) {
+  return readInto<zm_STLParser>(this, std::move(fileName), merge, tolerance);
+}
+bool zm_Solid::readHRCFile(std::string fileName) {
+  return readInto<zm_HRCParser>(this, std::move(fileName));
+}
+bool zm_Solid::read3DCFile(std::string fileName, bool merge) {
+  return readInto<zm_3DCParser>(this, std::move(fileName), merge);
+}
+bool zm_Solid::readDXFFile(std::string fileName, bool merge) {
+  return readInto<zm_DXFParser>(this, std::move(fileName), merge);
+}
 
 bool zm_Solid::readMQOFile(std::string fileName, std::string objectName, bool checkFlag,
                            bool splitByTexCoord, bool useMaterial) {

@@ -254,3 +254,44 @@ TEST(Line, LinesFromPointPairs) {
   EXPECT_EQ(empty.vertexById(2)->getPos().x, 3.0);
   EXPECT_EQ(zm_CheckSolid(empty), "");
 }
+
+TEST(Solid, ModelReadersFillASolidAndAFailedReadKeepsIt) {
+  // A closed tetrahedron: with merging, four vertices, six edges, four faces.
+  const char* tetrahedron =
+      "solid t\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 0 1 0\n   vertex 1 0 0\n"
+      "  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 1 0 0\n   vertex 0 0 1\n"
+      "  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 0 0 1\n   vertex 0 1 0\n"
+      "  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 1 0 0\n   vertex 0 1 0\n   vertex 0 0 1\n"
+      "  endloop\n endfacet\n"
+      "endsolid t\n";
+  const std::string good = tempPath("tetrahedron.stl");
+  const std::string bad = tempPath("cut.stl");
+  {
+    FILE* f = std::fopen(good.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(tetrahedron, f);
+    std::fclose(f);
+    f = std::fopen(bad.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("solid t\n facet normal 0 0 0\n  outer loop\n   vertex 0 0 x\n", f);
+    std::fclose(f);
+  }
+  zm_Solid solid;
+  ASSERT_TRUE(solid.readSTLFile(good, true, 1e-12));
+  EXPECT_EQ(solid.vertexCount(), 4);
+  EXPECT_EQ(solid.edgeCount(), 6);
+  EXPECT_EQ(solid.loopCount(), 4);
+  EXPECT_EQ(zm_CheckSolid(solid), "");
+
+  zm_ReportCapture capture;
+  EXPECT_FALSE(solid.readSTLFile(bad, true, 1e-12));
+  EXPECT_EQ(solid.vertexCount(), 4) << "a failed read leaves the solid as it was";
+  EXPECT_FALSE(solid.readDXFFile(tempPath("missing.dxf"), true));
+  EXPECT_EQ(solid.loopCount(), 4);
+  std::remove(good.c_str());
+  std::remove(bad.c_str());
+}
