@@ -3,6 +3,7 @@
 // the vendor-neutral GL library, which routes them to the EGL context made
 // current here just as it routes them to a GLX context.
 #include "platform/glcontext.h"
+#include "platform/x11/glvisual.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -46,6 +47,7 @@ HeadlessDisplay& headlessDisplay() {
     if (!eglBindAPI(EGL_OPENGL_API)) return;
     EGLContext root = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
     if (root == EGL_NO_CONTEXT) return;
+    x11::keepGLLibrariesLoaded();
     hd.display = display;
     hd.config = config;
     hd.shareRoot = root;

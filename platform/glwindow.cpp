@@ -46,27 +46,41 @@ VisualID chooseVisual(Display* dpy) {
   int attributes[] = {GLX_RGBA, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
                       GLX_DEPTH_SIZE, 24, GLX_DOUBLEBUFFER, None};
   XVisualInfo* info = glXChooseVisual(dpy, DefaultScreen(dpy), attributes);
+  x11::keepGLLibrariesLoaded();  // choosing loaded the vendor library
   if (!info) return 0;
   VisualID id = info->visualid;
   XFree(info);
   return id;
 }
 
-// Mesa's GLX unloads its driver from an exit handler, while a window thread
-// may still be drawing and before leak checkers have named the driver's
-// blocks. Once a context has loaded it, the driver stays mapped for the life
-// of the process.
-void keepGLDriverLoaded() {
+// The GL dispatch libraries unload their vendor library and its driver from
+// exit handlers, while a window thread may still be drawing and before leak
+// checkers have named their blocks. Once a context has loaded them, they stay
+// mapped for the life of the process.
+bool isGLVendorLibrary(const char* name) {
+  static const char* const parts[] = {"_dri.so", "libGLX_mesa", "libEGL_mesa", "libglapi"};
+  for (const char* part : parts)
+    if (std::strstr(name, part)) return true;
+  return false;
+}
+
+}  // namespace
+
+namespace x11 {
+
+void keepGLLibrariesLoaded() {
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) {
-        const char* name = info->dlpi_name;
-        size_t length = name ? std::strlen(name) : 0;
-        if (length > 7 && std::strcmp(name + length - 7, "_dri.so") == 0)
-          dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        if (info->dlpi_name && isGLVendorLibrary(info->dlpi_name))
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
         return 0;
       },
       nullptr);
 }
+
+}  // namespace x11
+
+namespace {
 
 // Under the share mutex.
 GLXContext shareRootLocked(GLVisualState& s, XVisualInfo& info) {
@@ -77,7 +91,7 @@ GLXContext shareRootLocked(GLVisualState& s, XVisualInfo& info) {
   XVisualInfo local;
   if (!x11::glVisualOn(s.shareDisplay, local)) return nullptr;
   s.shareRoot = glXCreateContext(s.shareDisplay, &local, nullptr, True);
-  if (s.shareRoot) keepGLDriverLoaded();
+  if (s.shareRoot) x11::keepGLLibrariesLoaded();
   (void)info;
   return s.shareRoot;
 }

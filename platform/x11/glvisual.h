@@ -11,5 +11,8 @@ namespace plat::x11 {
 bool classUsesGLVisual(const std::string& className);
 // The visual on this connection; false when the server offers none.
 bool glVisualOn(Display* dpy, XVisualInfo& out);
+// Keeps the GL vendor libraries and drivers loaded so far mapped until the
+// process ends.
+void keepGLLibrariesLoaded();
 
 }  // namespace plat::x11
