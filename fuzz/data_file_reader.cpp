@@ -8,14 +8,12 @@
 // every ring and fan walks back to its start and which saves and loads again
 // to an equal solid.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/zm_FuzzSupport.h"
 #include "kernel/core/zm_MatAdmin.h"
 #include "kernel/formats/datafile/zm_DataFileWriter.h"
 #include "kernel/formats/datafile/zm_FileInput.h"
@@ -23,27 +21,8 @@
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
-
-// The input as a file that lives in memory only.
-class MemoryFile {
- public:
-  MemoryFile(const uint8_t* data, size_t size) : fd_(memfd_create("datafile", 0)) {
-    require(fd_ >= 0);
-    for (size_t done = 0; done < size;) {
-      const ssize_t n = write(fd_, data + done, size - done);
-      require(n > 0);
-      done += static_cast<size_t>(n);
-    }
-  }
-  ~MemoryFile() { close(fd_); }
-  std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
-
- private:
-  int fd_;
-};
+using zm_fuzz::MemoryFile;
+using zm_fuzz::require;
 
 // Every ring (next) and every fan (mate, then next) must come back to its
 // start within as many steps as there are halves.
@@ -133,7 +112,7 @@ void readPalette(const MemoryFile& file, unsigned options) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const unsigned options = data[0];
-  MemoryFile file(data + 1, size - 1);
+  MemoryFile file(data + 1, size - 1, "datafile");
   if (options & 2) {
     readPalette(file, options);
   } else {

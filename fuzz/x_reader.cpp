@@ -6,39 +6,18 @@
 // keys at a few times, and a second load of the same file replaces the skin
 // rather than adding to it.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/zm_FuzzSupport.h"
 #include "kernel/formats/x/zm_D3DXSkinData.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
-
-// The input as a file that lives in memory only.
-class MemoryFile {
- public:
-  MemoryFile(const uint8_t* data, size_t size) : fd_(memfd_create("x", 0)) {
-    require(fd_ >= 0);
-    for (size_t done = 0; done < size;) {
-      const ssize_t n = write(fd_, data + done, size - done);
-      require(n > 0);
-      done += static_cast<size_t>(n);
-    }
-  }
-  ~MemoryFile() { close(fd_); }
-  std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
-
- private:
-  int fd_;
-};
+using zm_fuzz::MemoryFile;
+using zm_fuzz::require;
 
 void requireSound(const zm_IndexFaceSet& set) {
   const int vertices = set.getVertexSize();
@@ -73,7 +52,7 @@ void load(const std::string& path, const std::string& object, int filter) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  MemoryFile file(data, size);
+  MemoryFile file(data, size, "x");
   load(file.path(), "", -1);
   load(file.path(), "Body", 0);
   return 0;

@@ -20,10 +20,12 @@ inline void require(bool condition) {
   if (!condition) std::abort();
 }
 
-// The input as a file that lives in memory only.
+// The input as a file that lives in memory only; name is what the kernel
+// calls it.
 class MemoryFile {
  public:
-  MemoryFile(const uint8_t* data, size_t size) : fd_(memfd_create("reader", 0)) {
+  MemoryFile(const uint8_t* data, size_t size, const char* name = "reader")
+      : fd_(memfd_create(name, 0)) {
     require(fd_ >= 0);
     for (size_t done = 0; done < size;) {
       const ssize_t n = write(fd_, data + done, size - done);
