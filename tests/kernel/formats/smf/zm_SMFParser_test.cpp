@@ -1,13 +1,13 @@
 #include "kernel/formats/smf/zm_SMFParser.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "kernel/core/zm_ReportCapture_support.h"
+#include "kernel/formats/zm_ReaderTestSupport.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 
 namespace {
@@ -16,25 +16,7 @@ using Faces = std::vector<std::vector<int>>;
 
 std::string fixture(const std::string& name) { return std::string(QUINTEL_TEST_DATA) + "/" + name; }
 
-// A file holding text, removed when the test ends.
-class TextFile {
- public:
-  explicit TextFile(const std::string& text) {
-    static int serial = 0;
-    path_ = testing::TempDir() + "smf_" + std::to_string(getpid()) + "_" +
-            std::to_string(serial++) + ".smf";
-    std::FILE* file = std::fopen(path_.c_str(), "wb");
-    if (file) {
-      std::fwrite(text.data(), 1, text.size(), file);
-      std::fclose(file);
-    }
-  }
-  ~TextFile() { std::remove(path_.c_str()); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using zm_readertest::TextFile;
 
 // A shape that keeps what a reader hands it, to see the lists themselves.
 class RecordingShape : public zm_ParserData {
@@ -161,7 +143,7 @@ TEST(SMFParser, HandsTheShapeWhatTheFileHolds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TextFile file(c.text);
+    TextFile file(c.text, ".smf");
     RecordingShape shape;
     ASSERT_TRUE(readInto(&shape, file.path()));
     EXPECT_EQ(shape.positions.size(), c.positions);
@@ -175,7 +157,8 @@ TEST(SMFParser, HandsTheShapeWhatTheFileHolds) {
 }
 
 TEST(SMFParser, CoordinatesTakeSignsAndExponents) {
-  TextFile file("#$vertices 3\n#$faces 1\nv 1.0e+01 -2.5 +3\nv .5\nv -1E-1 x 4,5\nf 1 2 3\n");
+  TextFile file("#$vertices 3\n#$faces 1\nv 1.0e+01 -2.5 +3\nv .5\nv -1E-1 x 4,5\nf 1 2 3\n",
+                ".smf");
   RecordingShape shape;
   ASSERT_TRUE(readInto(&shape, file.path()));
   ASSERT_EQ(shape.positions.size(), 3u);
@@ -211,7 +194,7 @@ TEST(SMFParser, RefusesBrokenFilesWithoutTouchingTheShape) {
   zm_ReportCapture reports;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TextFile file(c.text);
+    TextFile file(c.text, ".smf");
     RecordingShape shape;
     EXPECT_FALSE(readInto(&shape, file.path()));
     EXPECT_EQ(shape.clears, 0);

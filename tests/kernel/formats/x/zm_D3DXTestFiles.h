@@ -1,36 +1,22 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "kernel/formats/zm_ReaderTestSupport.h"
 #include "kernel/shapes/zm_ParserData.h"
 
 namespace x_test {
 
 using Faces = std::vector<std::vector<int>>;
 
-// A file holding text, removed when the test ends.
-class TextFile {
+// A file holding text, removed when the test ends, named as a .x file.
+class TextFile : public zm_readertest::TextFile {
  public:
-  explicit TextFile(const std::string& text) {
-    static int serial = 0;
-    path_ = testing::TempDir() + "x_" + std::to_string(getpid()) + "_" +
-            std::to_string(serial++) + ".x";
-    std::FILE* file = std::fopen(path_.c_str(), "wb");
-    if (file) {
-      std::fwrite(text.data(), 1, text.size(), file);
-      std::fclose(file);
-    }
-  }
-  ~TextFile() { std::remove(path_.c_str()); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  explicit TextFile(const std::string& text) : zm_readertest::TextFile(text, ".x") {}
 };
 
 // A shape that keeps what a reader hands it.
