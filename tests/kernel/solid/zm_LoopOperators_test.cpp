@@ -28,19 +28,6 @@ struct Solid : zm_Operation {
   zm_Vertex* vertex(int id) { return vertexById(id); }
 };
 
-template <class Element>
-int32_t nextId(const zm_DataBase& store) {
-  return store.tableOf<Element>().pool().peekNewId();
-}
-
-void expectSameStore(const zm_DataBase& a, const zm_DataBase& b) {
-  EXPECT_TRUE(a.compare(b));
-  EXPECT_EQ(nextId<zm_Vertex>(a), nextId<zm_Vertex>(b));
-  EXPECT_EQ(nextId<zm_Half>(a), nextId<zm_Half>(b));
-  EXPECT_EQ(nextId<zm_Edge>(a), nextId<zm_Edge>(b));
-  EXPECT_EQ(nextId<zm_Loop>(a), nextId<zm_Loop>(b));
-}
-
 std::vector<int> corners(Solid& solid, zm_Loop* loop) {
   std::vector<int> ids;
   for (const zm_Vertex* v : solid.getLoopVertices(loop)) {
@@ -348,7 +335,7 @@ TEST(LoopOperators, Cases) {
       EXPECT_FALSE(done);
       EXPECT_EQ(reports.texts(), c.reports);
       EXPECT_EQ(solid.getHistory().commandCount(), 0);
-      expectSameStore(solid.store, before);
+      zm_ExpectSameStore(solid.store, before);
       continue;
     }
     ASSERT_TRUE(done);
@@ -361,10 +348,10 @@ TEST(LoopOperators, Cases) {
     after.copyFrom(solid.store);
     ASSERT_TRUE(solid.Undo());
     ASSERT_EQ(zm_CheckSolid(solid), "");
-    expectSameStore(solid.store, before);
+    zm_ExpectSameStore(solid.store, before);
     ASSERT_TRUE(solid.Redo());
     ASSERT_EQ(zm_CheckSolid(solid), "");
-    expectSameStore(solid.store, after);
+    zm_ExpectSameStore(solid.store, after);
     EXPECT_EQ(reports.count(), 0u);
   }
 }

@@ -22,33 +22,6 @@ struct Solid : zm_Operation {
   zm_DataBase store;
 };
 
-template <class Element>
-int32_t nextId(const zm_DataBase& store) {
-  return store.tableOf<Element>().pool().peekNewId();
-}
-
-void expectSameStore(const zm_DataBase& a, const zm_DataBase& b) {
-  EXPECT_TRUE(a.compare(b));
-  EXPECT_EQ(nextId<zm_Vertex>(a), nextId<zm_Vertex>(b));
-  EXPECT_EQ(nextId<zm_Half>(a), nextId<zm_Half>(b));
-  EXPECT_EQ(nextId<zm_Edge>(a), nextId<zm_Edge>(b));
-  EXPECT_EQ(nextId<zm_Loop>(a), nextId<zm_Loop>(b));
-}
-
-template <class Element>
-Element* pick(const zm_DataBase& store, std::mt19937& random) {
-  const zm_ElementTable<Element>& table = store.tableOf<Element>();
-  if (table.count() == 0) {
-    return nullptr;
-  }
-  for (;;) {
-    const int32_t id = std::uniform_int_distribution<int32_t>(1, table.length())(random);
-    if (table.hasId(id)) {
-      return table.byId(id);
-    }
-  }
-}
-
 void octahedron(Solid& solid) {
   zm_IFSetHandle builder(&solid.store);
   ASSERT_TRUE(builder.MakeSolid(
@@ -88,10 +61,10 @@ class RandomOperators {
 
   void step() {
     zm_DataBase& store = solid_.store;
-    zm_Vertex* v = pick<zm_Vertex>(store, random_);
-    zm_Edge* e = pick<zm_Edge>(store, random_);
-    zm_Loop* l = pick<zm_Loop>(store, random_);
-    zm_Half* h = pick<zm_Half>(store, random_);
+    zm_Vertex* v = zm_PickElement<zm_Vertex>(store, random_);
+    zm_Edge* e = zm_PickElement<zm_Edge>(store, random_);
+    zm_Loop* l = zm_PickElement<zm_Loop>(store, random_);
+    zm_Half* h = zm_PickElement<zm_Half>(store, random_);
     switch (std::uniform_int_distribution<int>(0, 13)(random_)) {
       case 0:
         solid_.MakeVertex(position());
@@ -103,7 +76,7 @@ class RandomOperators {
         solid_.deleteEdge(e);
         break;
       case 3:
-        makeEdge(v, pick<zm_Vertex>(store, random_));
+        makeEdge(v, zm_PickElement<zm_Vertex>(store, random_));
         break;
       case 4:
         solid_.SetLoop(h);
@@ -213,12 +186,12 @@ void runSequence(void (*fixture)(Solid&), unsigned seed) {
     ADD_FAILURE() << reports.texts()[k];
   }
   EXPECT_EQ(solid.getHistory().GetComIndex(), -1);
-  expectSameStore(solid.store, before);
+  zm_ExpectSameStore(solid.store, before);
   while (solid.Redo()) {
     ASSERT_EQ(zm_CheckSolid(solid), "");
   }
   EXPECT_EQ(solid.getHistory().GetComIndex(), commands - 1);
-  expectSameStore(solid.store, after);
+  zm_ExpectSameStore(solid.store, after);
   EXPECT_EQ(reports.count(), reportsBefore);
 }
 

@@ -20,33 +20,6 @@ struct Solid : zm_Operation {
   zm_DataBase store;
 };
 
-template <class Element>
-int32_t nextId(const zm_DataBase& store) {
-  return store.tableOf<Element>().pool().peekNewId();
-}
-
-void expectSameNextIds(const zm_DataBase& a, const zm_DataBase& b) {
-  EXPECT_EQ(nextId<zm_Vertex>(a), nextId<zm_Vertex>(b));
-  EXPECT_EQ(nextId<zm_Half>(a), nextId<zm_Half>(b));
-  EXPECT_EQ(nextId<zm_Edge>(a), nextId<zm_Edge>(b));
-  EXPECT_EQ(nextId<zm_Loop>(a), nextId<zm_Loop>(b));
-}
-
-// A random live element of the kind, or null when there is none.
-template <class Element>
-Element* pick(const zm_DataBase& store, std::mt19937& random) {
-  const zm_ElementTable<Element>& table = store.tableOf<Element>();
-  if (table.count() == 0) {
-    return nullptr;
-  }
-  for (;;) {
-    const int32_t id = std::uniform_int_distribution<int32_t>(1, table.length())(random);
-    if (table.hasId(id)) {
-      return table.byId(id);
-    }
-  }
-}
-
 // A random place at a connected vertex: the halves before and after one of
 // the halves leaving it; both null for an isolated vertex.
 void pickPlace(const zm_Operation& solid, zm_Vertex* v, std::mt19937& random, zm_Half*& prev,
@@ -69,8 +42,8 @@ class RandomOperators {
     const int kind = std::uniform_int_distribution<int>(0, 9)(random_);
     const bool bad = std::uniform_int_distribution<int>(0, 7)(random_) == 0;
     zm_DataBase& store = solid_.store;
-    zm_Vertex* v = bad ? badVertex() : pick<zm_Vertex>(store, random_);
-    zm_Vertex* w = pick<zm_Vertex>(store, random_);
+    zm_Vertex* v = bad ? badVertex() : zm_PickElement<zm_Vertex>(store, random_);
+    zm_Vertex* w = zm_PickElement<zm_Vertex>(store, random_);
     const zm_Vector position(coordinate(), coordinate(), coordinate());
     if (kind <= 2) {
       solid_.MakeVertex(position);
@@ -84,7 +57,7 @@ class RandomOperators {
       pickPlace(solid_, w, random_, prevB, nextB);
       solid_.MakeEdge(v, w, prevA, nextA, prevB, nextB);
     } else {
-      zm_Edge* e = bad ? foreign_.edgeById(1) : pick<zm_Edge>(store, random_);
+      zm_Edge* e = bad ? foreign_.edgeById(1) : zm_PickElement<zm_Edge>(store, random_);
       solid_.deleteEdge(e);
     }
     if (std::uniform_int_distribution<int>(0, 2)(random_) == 0) {
@@ -162,14 +135,14 @@ TEST(OperationUndo, UndoAllAndRedoAllAreExact) {
     }
     EXPECT_EQ(solid.getHistory().GetComIndex(), -1);
     EXPECT_TRUE(solid.store.compare(before));
-    expectSameNextIds(solid.store, before);
+    zm_ExpectSameNextIds(solid.store, before);
 
     while (solid.Redo()) {
       ASSERT_EQ(zm_CheckSolid(solid), "");
     }
     EXPECT_EQ(solid.getHistory().GetComIndex(), commands - 1);
     EXPECT_TRUE(solid.store.compare(after));
-    expectSameNextIds(solid.store, after);
+    zm_ExpectSameNextIds(solid.store, after);
     for (const std::string& text : reports.texts()) {
       EXPECT_EQ(text.find("Replay Error."), std::string::npos);
     }

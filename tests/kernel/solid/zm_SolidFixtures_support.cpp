@@ -1,5 +1,7 @@
 #include "kernel/solid/zm_SolidFixtures_support.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -109,4 +111,16 @@ zm_TestBody zm_AddWirePath(zm_DataBase& store, const std::vector<zm_Vector>& poi
   }
   linkRing(ring, nullptr);
   return body;
+}
+
+void zm_ExpectSameNextIds(const zm_DataBase& a, const zm_DataBase& b) {
+  EXPECT_EQ(zm_NextId<zm_Vertex>(a), zm_NextId<zm_Vertex>(b));
+  EXPECT_EQ(zm_NextId<zm_Half>(a), zm_NextId<zm_Half>(b));
+  EXPECT_EQ(zm_NextId<zm_Edge>(a), zm_NextId<zm_Edge>(b));
+  EXPECT_EQ(zm_NextId<zm_Loop>(a), zm_NextId<zm_Loop>(b));
+}
+
+void zm_ExpectSameStore(const zm_DataBase& a, const zm_DataBase& b) {
+  EXPECT_TRUE(a.compare(b));
+  zm_ExpectSameNextIds(a, b);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "kernel/core/zm_Vector.h"
@@ -40,3 +42,30 @@ zm_TestBody zm_AddSquare(zm_DataBase& store);
 // ring of halves that runs out along the right halves and back along the left
 // ones, no loop and no shell.
 zm_TestBody zm_AddWirePath(zm_DataBase& store, const std::vector<zm_Vector>& points);
+
+// The id the store's table of the kind hands out next.
+template <class Element>
+int32_t zm_NextId(const zm_DataBase& store) {
+  return store.tableOf<Element>().pool().peekNewId();
+}
+
+// Both stores hand out the same next vertex, half, edge and loop ids.
+void zm_ExpectSameNextIds(const zm_DataBase& a, const zm_DataBase& b);
+
+// Both stores hold the same elements and links and hand out the same next ids.
+void zm_ExpectSameStore(const zm_DataBase& a, const zm_DataBase& b);
+
+// A random live element of the kind, or null when there is none.
+template <class Element>
+Element* zm_PickElement(const zm_DataBase& store, std::mt19937& random) {
+  const zm_ElementTable<Element>& table = store.tableOf<Element>();
+  if (table.count() == 0) {
+    return nullptr;
+  }
+  for (;;) {
+    const int32_t id = std::uniform_int_distribution<int32_t>(1, table.length())(random);
+    if (table.hasId(id)) {
+      return table.byId(id);
+    }
+  }
+}
