@@ -61,7 +61,7 @@ class Input2D : public ::testing::Test {
     });
   }
 
-  StageServer server;
+  Server server;
   Ry2DStage* stage = nullptr;
   Ry2DScene scene;
   RyImage picture{200, 200};
@@ -85,7 +85,7 @@ TEST_F(Input2D, ThePollFindsTheItemAndItsLocalPoint) {
   EXPECT_EQ(now.hitKind, RY_TARGET_2DITEM);
   EXPECT_EQ(now.item2D, nullptr) << "no item there";
   EXPECT_EQ((std::vector<double>{now.localX, now.localY}), (std::vector<double>{150, 120}));
-  takeQueued(globalEngine);
+  takeEvents(globalEngine);
 }
 
 TEST_F(Input2D, APressGoesToTheItemAndThroughItToItsParent) {
@@ -100,7 +100,7 @@ TEST_F(Input2D, APressGoesToTheItemAndThroughItToItsParent) {
   pointerTo(kStageX + 55, kStageY + 35);
   ASSERT_TRUE(pollOver());
   globalEngine->makeEvents();
-  takeQueued(globalEngine);
+  takeEvents(globalEngine);
   ASSERT_TRUE(leftButton(true));
   runFrameSteps(globalEngine);
   EXPECT_EQ(calls, (std::vector<std::string>{"child", "parent"}));

@@ -46,7 +46,7 @@ class Stages2D : public ::testing::Test {
   // The queued events that name a 2D item, taken off the queue with the rest.
   std::vector<RyEventState> itemEvents() {
     std::vector<RyEventState> out;
-    for (const RyEventState& e : takeQueued(globalEngine))
+    for (const RyEventState& e : takeEvents(globalEngine))
       if (e.item2D) out.push_back(e);
     return out;
   }
@@ -55,7 +55,7 @@ class Stages2D : public ::testing::Test {
     return {stage->dirtyLeft, stage->dirtyTop, stage->dirtyRight, stage->dirtyBottom};
   }
 
-  StageServer server;
+  Server server;
   Ry2DStage* stage = nullptr;
   Ry2DScene* scene = nullptr;
   RyImage red{10, 10};
@@ -205,7 +205,7 @@ TEST_F(Stages2D, GeometryChangesRaiseMovedAndResizedOnlyWhileShown) {
   item.resize(20, 10);
   item.setGeometry(0, 0, 5, 5);
   std::vector<RyEventState> events = itemEvents();
-  EXPECT_EQ(kinds(events), (std::vector<int>{17, 18, 17, 18}));
+  EXPECT_EQ(kindsOf(events), (std::vector<int>{17, 18, 17, 18}));
   for (const RyEventState& e : events) {
     EXPECT_EQ(e.item2D, &item);
     EXPECT_EQ(e.stage, stage);
