@@ -38,24 +38,11 @@ class TextFile {
   std::string path_;
 };
 
-// A shape that keeps what a reader hands it, counts the calls and notes
-// their order, and owns a palette the reader may fill.
-class RecordingShape : public zm_ParserData {
+// A shape whose own file readers and writers do nothing and fail: the base
+// of the shapes a test hands a reader.
+class StubShape : public zm_ParserData {
  public:
-  RecordingShape() : zm_ParserData(ZM_SHAPE) { setPalette(&palette); }
-  bool buildFromLists(const std::vector<zm_Vector>* p, const Faces* f,
-                      const std::vector<int>* materials, bool check) override {
-    ++builds;
-    builtAfterClear = clears > 0;
-    positions = *p;
-    faces = *f;
-    materialIdsGiven = materials != nullptr;
-    if (materials) materialIds = *materials;
-    checkFlag = check;
-    paletteSizeAtBuild = getPaletteSize();
-    return buildResult;
-  }
-  void clearForParse() override { ++clears; }
+  StubShape() : zm_ParserData(ZM_SHAPE) {}
   bool readSMFFile(std::string) override { return false; }
   bool readVRMLFile(std::string, bool, bool) override { return false; }
   bool readSTLFile(std::string, bool, double) override { return false; }
@@ -70,6 +57,26 @@ class RecordingShape : public zm_ParserData {
   bool writeVRMLFile(std::string, const zm_Material*, bool) override { return false; }
   bool writeSTLFile(std::string) override { return false; }
   bool writeDXFFile(std::string, bool) override { return false; }
+};
+
+// A shape that keeps what a reader hands it, counts the calls and notes
+// their order, and owns a palette the reader may fill.
+class RecordingShape : public StubShape {
+ public:
+  RecordingShape() { setPalette(&palette); }
+  bool buildFromLists(const std::vector<zm_Vector>* p, const Faces* f,
+                      const std::vector<int>* materials, bool check) override {
+    ++builds;
+    builtAfterClear = clears > 0;
+    positions = *p;
+    faces = *f;
+    materialIdsGiven = materials != nullptr;
+    if (materials) materialIds = *materials;
+    checkFlag = check;
+    paletteSizeAtBuild = getPaletteSize();
+    return buildResult;
+  }
+  void clearForParse() override { ++clears; }
 
   // A read that failed before its build leaves these untouched.
   bool untouched() const { return builds == 0 && clears == 0; }

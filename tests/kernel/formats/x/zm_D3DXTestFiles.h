@@ -20,9 +20,8 @@ class TextFile : public zm_readertest::TextFile {
 };
 
 // A shape that keeps what a reader hands it.
-class RecordingShape : public zm_ParserData {
+class RecordingShape : public zm_readertest::StubShape {
  public:
-  RecordingShape() : zm_ParserData(ZM_SHAPE) {}
   bool buildFromLists(const std::vector<zm_Vector>* p, const Faces* f,
                       const std::vector<int>* materials, bool check) override {
     ++builds;
@@ -33,20 +32,6 @@ class RecordingShape : public zm_ParserData {
     return true;
   }
   void clearForParse() override { ++clears; }
-  bool readSMFFile(std::string) override { return false; }
-  bool readVRMLFile(std::string, bool, bool) override { return false; }
-  bool readSTLFile(std::string, bool, double) override { return false; }
-  bool readHRCFile(std::string) override { return false; }
-  bool read3DCFile(std::string, bool) override { return false; }
-  bool readDXFFile(std::string, bool) override { return false; }
-  bool readMQOFile(std::string, std::string, bool, bool, bool) override { return false; }
-  bool writeVRMLAnimationFile(std::string, const std::vector<double>*,
-                              const std::vector<zm_Vector>*, const zm_Material*, bool) override {
-    return false;
-  }
-  bool writeVRMLFile(std::string, const zm_Material*, bool) override { return false; }
-  bool writeSTLFile(std::string) override { return false; }
-  bool writeDXFFile(std::string, bool) override { return false; }
 
   int builds = 0;
   int clears = 0;
