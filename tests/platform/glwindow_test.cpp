@@ -23,9 +23,9 @@ class GLWindows : public ::testing::Test {
     ASSERT_NE(server.dpy(), nullptr);
   }
   plat::WindowId glWindow(int w, int h) {
-    plat::WindowSpec spec = windowSpec(30, 30, w, h);
-    spec.className = "TEST_GL";
-    plat::WindowId window = thread.create(spec);
+    plat::WindowSpec request = windowSpec(30, 30, w, h);
+    request.className = "TEST_GL";
+    plat::WindowId window = thread.create(request);
     thread.run([window] { plat::showWindow(window, true); });
     return window;
   }
