@@ -107,9 +107,9 @@ TEST_F(StageItems, APictureSetBeforeTheWindowShowsOnceItExists) {
   open(item);
   ASSERT_NE(item->display, nullptr);
   flushStage(item);
-  server.sync();
-  EXPECT_EQ(server.pixel(item, 5, 5), 0xFF0000u);
-  EXPECT_EQ(server.pixel(item, 15, 15), background());
+  // The window thread paints the new window in its own time.
+  EXPECT_TRUE(waitUntil([&] { return server.pixel(item, 5, 5) == 0xFF0000u; }));
+  EXPECT_TRUE(waitUntil([&] { return server.pixel(item, 15, 15) == background(); }));
   EXPECT_EQ(item->getClassName(), RyString("RyStageItem"));
   EXPECT_TRUE(item->windowClass == "RY_TOUMEI");
 }

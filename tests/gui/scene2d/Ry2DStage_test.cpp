@@ -89,6 +89,13 @@ TEST_F(Stages2D, AFlushCopiesTheDirtyAreaGrownTwoBeforeAndFourPast) {
   stage->attachScene(scene);
   frame();
   ASSERT_TRUE(shows(50, 50, kBlue));
+  // A late expose of the new window repaints all of it from the backbuffer;
+  // let those pass before the backbuffer differs from the window.
+  for (int i = 0; i < 6; ++i) {
+    plat::sleepMs(50);
+    frame();
+  }
+  ASSERT_TRUE(shows(7, 8, kBlue));
   {
     std::lock_guard<std::recursive_mutex> hold(globalLock);
     stage->backbuffer->fill(0, 255, 0, 255);
