@@ -211,10 +211,12 @@ bool zm_DataFileWriter::writeMaterial(int mode, std::FILE* stream, const zm_Mate
   const zm_Color* colors[4] = {material.getAmbient(), material.getDiffuse(), material.getSpecular(),
                                material.getEmission()};
   if (mode == zm_DataFile::textMode) {
-    static const char* const names[4] = {"amb", "diff", "spec", "emis"};
+    // Each colour line from its whole format, in the order of colors[].
+    static const char* const lines[4] = {"\tamb\t%g\t%g\t%g\n", "\tdiff\t%g\t%g\t%g\n",
+                                         "\tspec\t%g\t%g\t%g\n", "\temis\t%g\t%g\t%g\n"};
     std::fprintf(stream, "\talpha\t%g\n", static_cast<double>(material.getAlpha()));
     for (int i = 0; i < 4; ++i) {
-      std::fprintf(stream, "\t%s\t%g\t%g\t%g\n", names[i], static_cast<double>(colors[i]->getR()),
+      std::fprintf(stream, lines[i], static_cast<double>(colors[i]->getR()),
                    static_cast<double>(colors[i]->getG()), static_cast<double>(colors[i]->getB()));
     }
     std::fprintf(stream, "\tshini\t%g\n", static_cast<double>(material.getShininess()));
