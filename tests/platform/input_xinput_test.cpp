@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "support/foreign_window.h"
 #include "window_thread_support.h"
 
 using namespace testsupport;
@@ -253,36 +254,6 @@ TEST_F(Input, InputMethodResultsArriveAsText) {
   EXPECT_EQ(waitFor(child, plat::MSG_IME_COMPOSITION).text, text);
   EXPECT_FALSE(plat::testing::commitImeText(987654, "x"));
 }
-
-}  // namespace
-
-namespace {
-
-// Another client's window: where the clicks are not ours.
-class ForeignWindow {
- public:
-  ForeignWindow(Display* dpy, int x, int y) : dpy_(dpy) {
-    xid_ = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), x, y, 60, 60, 0, 0, 0);
-    XSelectInput(dpy, xid_, ButtonPressMask | ButtonReleaseMask);
-    XMapWindow(dpy, xid_);
-    XSync(dpy, False);
-  }
-  ~ForeignWindow() {
-    XDestroyWindow(dpy_, xid_);
-    XSync(dpy_, False);
-  }
-  // Whether a button press reached this window (within a second).
-  bool pressed() {
-    return waitUntil([&] {
-      XEvent ev;
-      return XCheckTypedWindowEvent(dpy_, xid_, ButtonPress, &ev) == True;
-    }, 1000);
-  }
-
- private:
-  Display* dpy_;
-  Window xid_;
-};
 
 // The capture follows a press made in one of the thread's windows, and it
 // ends with the button: nobody needs to release it for the next click

@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 
 #include "platform/keyboard.h"
+#include "support/foreign_window.h"
 
 using namespace testsupport;
 
@@ -13,31 +14,6 @@ namespace {
 
 // Where no test of the other executables puts a window.
 constexpr int kTopX = 800, kTopY = 400;
-
-// Another client's window: where the clicks are not ours.
-class ForeignWindow {
- public:
-  ForeignWindow(Display* dpy, int x, int y) : dpy_(dpy) {
-    xid_ = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), x, y, 60, 60, 0, 0, 0);
-    XSelectInput(dpy, xid_, ButtonPressMask | ButtonReleaseMask);
-    XMapWindow(dpy, xid_);
-    XSync(dpy, False);
-  }
-  ~ForeignWindow() {
-    XDestroyWindow(dpy_, xid_);
-    XSync(dpy_, False);
-  }
-  bool pressed() {
-    return waitUntil([&] {
-      XEvent ev;
-      return XCheckTypedWindowEvent(dpy_, xid_, ButtonPress, &ev) == True;
-    }, 1000);
-  }
-
- private:
-  Display* dpy_;
-  Window xid_;
-};
 
 class EngineCapture : public ::testing::Test {
  protected:
