@@ -6,23 +6,12 @@
 // order of their making, so that the ids come back in the order they left.
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_Operation.h"
+#include "kernel/solid/zm_OperationSupport.h"
 
 namespace {
 
-std::nullptr_t refuse(const char* method, int code, const char* message) {
-  zm_ReportError("zm_Operation", method, code, message);
-  return nullptr;
-}
-
-bool refused(const char* method, int code, const char* message) {
-  zm_ReportError("zm_Operation", method, code, message);
-  return false;
-}
-
-void link(zm_Half* previous, zm_Half* next) {
-  previous->setNH(next);
-  next->setPH(previous);
-}
+using zm_operation_support::link;
+using zm_operation_support::refuse;
 
 // prev and next are consecutive around v: prev ends at v, next starts there.
 bool consecutiveAt(const zm_Half* prev, const zm_Half* next, const zm_Vertex* v) {
@@ -47,13 +36,13 @@ bool anyHasLoop(std::initializer_list<const zm_Half*> halves) {
 zm_Edge* zm_Operation::MakeEdge1(zm_Vertex* vA, zm_Vertex* vB, int32_t edgeId, int32_t leftId,
                                  int32_t rightId) {
   if (!hasVertex(vA) || !hasVertex(vB)) {
-    return refuse("MakeEdge1", 2, "Vertex Null Pointer Error.");
+    return refuse<std::nullptr_t>("MakeEdge1", 2, "Vertex Null Pointer Error.");
   }
   if (vA->getOneH() != nullptr || vB->getOneH() != nullptr) {
-    return refuse("MakeEdge1", 1, "Vertex Topology Error.");
+    return refuse<std::nullptr_t>("MakeEdge1", 1, "Vertex Topology Error.");
   }
   if (!isFreeId<zm_Edge>(edgeId) || !areFreeHalfIds(leftId, rightId)) {
-    return refuse("MakeEdge1", 3, "Id Error.");
+    return refuse<std::nullptr_t>("MakeEdge1", 3, "Id Error.");
   }
   zm_Edge* edge = edgeId == -1 ? newEdge() : newEdgeWithId(edgeId);
   zm_Half* left = leftId == -1 ? newHalf() : newHalfWithId(leftId);
@@ -83,25 +72,25 @@ zm_Edge* zm_Operation::MakeEdge2(zm_Vertex* vA, zm_Vertex* vB, zm_Half* hPrev, z
                                  int32_t idB) {
   const char* method = "MakeEdge2";
   if (!hasVertex(vA) || !hasVertex(vB)) {
-    return refuse(method, 5, "Element Not In DataBase Error.");
+    return refuse<std::nullptr_t>(method, 5, "Element Not In DataBase Error.");
   }
   if (vA->getOneH() == nullptr || vB->getOneH() != nullptr) {
-    return refuse(method, 1, "Vertex Topology Error.");
+    return refuse<std::nullptr_t>(method, 1, "Vertex Topology Error.");
   }
   if (hPrev == nullptr || hNext == nullptr) {
-    return refuse(method, 2, "Half Edge Null Pointer Error.");
+    return refuse<std::nullptr_t>(method, 2, "Half Edge Null Pointer Error.");
   }
   if (!hasHalf(hPrev) || !hasHalf(hNext)) {
-    return refuse(method, 5, "Element Not In DataBase Error.");
+    return refuse<std::nullptr_t>(method, 5, "Element Not In DataBase Error.");
   }
   if (!consecutiveAt(hPrev, hNext, vA)) {
-    return refuse(method, 3, "Half Edge Topology Error.");
+    return refuse<std::nullptr_t>(method, 3, "Half Edge Topology Error.");
   }
   if (anyHasLoop({hPrev, hNext})) {
-    return refuse(method, 4, "Half Edge Has Loop Error.");
+    return refuse<std::nullptr_t>(method, 4, "Half Edge Has Loop Error.");
   }
   if (!isFreeId<zm_Edge>(edgeId) || !areFreeHalfIds(idA, idB)) {
-    return refuse(method, 6, "Id Error.");
+    return refuse<std::nullptr_t>(method, 6, "Id Error.");
   }
   const int32_t formerOneH = vA->getOneH()->getID();
   zm_Edge* edge = edgeId == -1 ? newEdge() : newEdgeWithId(edgeId);
@@ -139,26 +128,26 @@ zm_Edge* zm_Operation::MakeEdge3(zm_Vertex* vA, zm_Vertex* vB, zm_Half* prevA, z
                                  int32_t edgeId, int32_t idA, int32_t idB) {
   const char* method = "MakeEdge3";
   if (!hasVertex(vA) || !hasVertex(vB)) {
-    return refuse(method, 5, "Element Not In DataBase Error.");
+    return refuse<std::nullptr_t>(method, 5, "Element Not In DataBase Error.");
   }
   if (vA->getOneH() == nullptr || vB->getOneH() == nullptr) {
-    return refuse(method, 1, "Vertex Topology Error.");
+    return refuse<std::nullptr_t>(method, 1, "Vertex Topology Error.");
   }
   if (prevA == nullptr || nextA == nullptr || prevB == nullptr || nextB == nullptr) {
-    return refuse(method, 2, "Half Edge Null Pointer Error.");
+    return refuse<std::nullptr_t>(method, 2, "Half Edge Null Pointer Error.");
   }
   if (!hasHalf(prevA) || !hasHalf(nextA) || !hasHalf(prevB) || !hasHalf(nextB)) {
-    return refuse(method, 5, "Element Not In DataBase Error.");
+    return refuse<std::nullptr_t>(method, 5, "Element Not In DataBase Error.");
   }
   // The same place twice would leave a new half outside every ring.
   if (!consecutiveAt(prevA, nextA, vA) || !consecutiveAt(prevB, nextB, vB) || prevA == prevB) {
-    return refuse(method, 3, "Half Edge Topology Error.");
+    return refuse<std::nullptr_t>(method, 3, "Half Edge Topology Error.");
   }
   if (anyHasLoop({prevA, nextA, prevB, nextB})) {
-    return refuse(method, 4, "Half Edge Has Loop Error.");
+    return refuse<std::nullptr_t>(method, 4, "Half Edge Has Loop Error.");
   }
   if (!isFreeId<zm_Edge>(edgeId) || !areFreeHalfIds(idA, idB)) {
-    return refuse(method, 6, "Id Error.");
+    return refuse<std::nullptr_t>(method, 6, "Id Error.");
   }
   const int32_t formerA = vA->getOneH()->getID();
   const int32_t formerB = vB->getOneH()->getID();
@@ -235,7 +224,7 @@ bool isLiveWireEdge(const Access& access, const zm_Edge* edge) {
 bool zm_Operation::DeleteEdge1(zm_Edge* edge) {
   if (!isLiveWireEdge(*this, edge) || edge->getLH()->getNH() != edge->getRH() ||
       edge->getRH()->getNH() != edge->getLH()) {
-    return refused("DeleteEdge1", 2, "Edge Topology Error.");
+    return refuse<bool>("DeleteEdge1", 2, "Edge Topology Error.");
   }
   zm_Half* left = edge->getLH();
   zm_Half* right = edge->getRH();
@@ -258,7 +247,7 @@ bool zm_Operation::DeleteEdge2(zm_Half* half) {
   if (!hasHalf(half) || !isLiveWireEdge(*this, half->getPE()) ||
       half->getNH() != half->getMate() || half->getMate()->getNH() == half ||
       half->getV() == half->getMate()->getV()) {
-    return refused("DeleteEdge2", 2, "Edge Topology Error.");
+    return refuse<bool>("DeleteEdge2", 2, "Edge Topology Error.");
   }
   zm_Edge* edge = half->getPE();
   zm_Half* mate = half->getMate();
@@ -289,7 +278,7 @@ bool zm_Operation::DeleteEdge3(zm_Edge* edge) {
   if (!isLiveWireEdge(*this, edge) || edge->getLH()->getNH() == edge->getRH() ||
       edge->getRH()->getNH() == edge->getLH() || edge->getLH()->getNH() == edge->getLH() ||
       edge->getRH()->getNH() == edge->getRH()) {
-    return refused("DeleteEdge3", 2, "Edge Topology Error.");
+    return refuse<bool>("DeleteEdge3", 2, "Edge Topology Error.");
   }
   zm_Half* left = edge->getLH();
   zm_Half* right = edge->getRH();
@@ -318,10 +307,10 @@ bool zm_Operation::deleteEdge(zm_Edge* edge) {
     return false;
   }
   if (getEdgeStatus(edge) != 1) {
-    return refused("deleteEdge", 1, "No UndefEdge Error.");
+    return refuse<bool>("deleteEdge", 1, "No UndefEdge Error.");
   }
   if (!isLiveWireEdge(*this, edge)) {
-    return refused("deleteEdge", 2, "Edge Topology Error.");
+    return refuse<bool>("deleteEdge", 2, "Edge Topology Error.");
   }
   zm_Half* left = edge->getLH();
   zm_Half* right = edge->getRH();

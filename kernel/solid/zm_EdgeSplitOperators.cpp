@@ -4,21 +4,13 @@
 // wire's last segment) or a side without a face (a border or a wire).
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_Operation.h"
+#include "kernel/solid/zm_OperationSupport.h"
 
 namespace {
 
-template <class Result>
-Result refuse(const char* method, int code, const char* message) {
-  zm_ReportError("zm_Operation", method, code, message);
-  return Result{};
-}
-
-void link(zm_Half* previous, zm_Half* next) {
-  previous->setNH(next);
-  next->setPH(previous);
-}
-
-int32_t idOrNone(const zm_Half* half) { return half != nullptr ? half->getID() : -1; }
+using zm_operation_support::idOrNone;
+using zm_operation_support::link;
+using zm_operation_support::refuse;
 
 }  // namespace
 

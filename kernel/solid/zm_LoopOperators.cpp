@@ -7,25 +7,17 @@
 
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_Operation.h"
+#include "kernel/solid/zm_OperationSupport.h"
 
 namespace {
 
-template <class Result>
-Result refuse(const char* method, int code, const char* message) {
-  zm_ReportError("zm_Operation", method, code, message);
-  return Result{};
-}
-
-void link(zm_Half* previous, zm_Half* next) {
-  previous->setNH(next);
-  next->setPH(previous);
-}
+using zm_operation_support::idOrNone;
+using zm_operation_support::link;
+using zm_operation_support::refuse;
 
 bool contains(const std::vector<zm_Half*>& halves, const zm_Half* half) {
   return std::find(halves.begin(), halves.end(), half) != halves.end();
 }
-
-int32_t idOrNone(const zm_Half* half) { return half != nullptr ? half->getID() : -1; }
 
 }  // namespace
 
