@@ -44,15 +44,9 @@ zm_Edge* zm_Operation::MakeEdge1(zm_Vertex* vA, zm_Vertex* vB, int32_t edgeId, i
   if (!isFreeId<zm_Edge>(edgeId) || !areFreeHalfIds(leftId, rightId)) {
     return refuse<std::nullptr_t>("MakeEdge1", 3, "Id Error.");
   }
-  zm_Edge* edge = edgeId == -1 ? newEdge() : newEdgeWithId(edgeId);
-  zm_Half* left = leftId == -1 ? newHalf() : newHalfWithId(leftId);
-  zm_Half* right = rightId == -1 ? newHalf() : newHalfWithId(rightId);
-  edge->setLH(left);
-  edge->setRH(right);
-  left->setPE(edge);
-  right->setPE(edge);
-  left->setV(vA);
-  right->setV(vB);
+  zm_Edge* edge = newEdgeBetween(vA, vB, edgeId, leftId, rightId);
+  zm_Half* left = edge->getLH();
+  zm_Half* right = edge->getRH();
   link(left, right);
   link(right, left);
   vA->setOneH(left);
@@ -93,15 +87,9 @@ zm_Edge* zm_Operation::MakeEdge2(zm_Vertex* vA, zm_Vertex* vB, zm_Half* hPrev, z
     return refuse<std::nullptr_t>(method, 6, "Id Error.");
   }
   const int32_t formerOneH = vA->getOneH()->getID();
-  zm_Edge* edge = edgeId == -1 ? newEdge() : newEdgeWithId(edgeId);
-  zm_Half* h1 = idA == -1 ? newHalf() : newHalfWithId(idA);
-  zm_Half* h2 = idB == -1 ? newHalf() : newHalfWithId(idB);
-  edge->setLH(h1);
-  edge->setRH(h2);
-  h1->setPE(edge);
-  h2->setPE(edge);
-  h1->setV(vA);
-  h2->setV(vB);
+  zm_Edge* edge = newEdgeBetween(vA, vB, edgeId, idA, idB);
+  zm_Half* h1 = edge->getLH();
+  zm_Half* h2 = edge->getRH();
   link(hPrev, h1);
   link(h1, h2);
   link(h2, hNext);
@@ -151,15 +139,9 @@ zm_Edge* zm_Operation::MakeEdge3(zm_Vertex* vA, zm_Vertex* vB, zm_Half* prevA, z
   }
   const int32_t formerA = vA->getOneH()->getID();
   const int32_t formerB = vB->getOneH()->getID();
-  zm_Edge* edge = edgeId == -1 ? newEdge() : newEdgeWithId(edgeId);
-  zm_Half* h1 = idA == -1 ? newHalf() : newHalfWithId(idA);
-  zm_Half* h2 = idB == -1 ? newHalf() : newHalfWithId(idB);
-  edge->setLH(h1);
-  edge->setRH(h2);
-  h1->setPE(edge);
-  h2->setPE(edge);
-  h1->setV(vA);
-  h2->setV(vB);
+  zm_Edge* edge = newEdgeBetween(vA, vB, edgeId, idA, idB);
+  zm_Half* h1 = edge->getLH();
+  zm_Half* h2 = edge->getRH();
   link(prevA, h1);
   link(h1, nextB);
   link(prevB, h2);
@@ -324,4 +306,18 @@ bool zm_Operation::deleteEdge(zm_Edge* edge) {
     return DeleteEdge2(right);
   }
   return DeleteEdge3(edge);
+}
+
+zm_Edge* zm_Operation::newEdgeBetween(zm_Vertex* from, zm_Vertex* to, int32_t edgeId,
+                                      int32_t leftId, int32_t rightId) {
+  zm_Edge* edge = edgeId == -1 ? newEdge() : newEdgeWithId(edgeId);
+  zm_Half* left = leftId == -1 ? newHalf() : newHalfWithId(leftId);
+  zm_Half* right = rightId == -1 ? newHalf() : newHalfWithId(rightId);
+  edge->setLH(left);
+  edge->setRH(right);
+  left->setPE(edge);
+  right->setPE(edge);
+  left->setV(from);
+  right->setV(to);
+  return edge;
 }

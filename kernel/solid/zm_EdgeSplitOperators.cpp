@@ -48,16 +48,13 @@ zm_Vertex* zm_Operation::separateEdge(zm_Edge* edge, bool sideFlag, bool leftFla
   zm_Half* nB = b->getNH();
 
   zm_Vertex* v = vertexId == -1 ? newVertex() : newVertexWithId(vertexId);
-  zm_Edge* f = edgeId == -1 ? newEdge() : newEdgeWithId(edgeId);
-  zm_Half* h1 = h1Id == -1 ? newHalf() : newHalfWithId(h1Id);
-  zm_Half* h2 = h2Id == -1 ? newHalf() : newHalfWithId(h2Id);
-  f->setLH(leftFlag ? h1 : h2);
-  f->setRH(leftFlag ? h2 : h1);
-  h1->setV(vA);
-  h1->setPE(f);
+  zm_Edge* f = newEdgeBetween(vA, v, edgeId, h1Id, h2Id);
+  zm_Half* h1 = f->getLH();
+  zm_Half* h2 = f->getRH();
+  if (!leftFlag) {
+    f->swapHalves();
+  }
   h1->setPL(loopA);
-  h2->setV(v);
-  h2->setPE(f);
   h2->setPL(loopB);
   if (pA == b) {
     // vA is a free end: the ring turns there, so the new edge turns with it.

@@ -183,15 +183,9 @@ zm_Edge* zm_Operation::separateLoop(zm_Half* a, zm_Half* b, zm_Half* h3, zm_Half
   zm_Half* bp = b->getPH();
   zm_Vertex* p = an->getV();
   zm_Vertex* q = b->getV();
-  zm_Edge* edge = edgeId == -1 ? newEdge() : newEdgeWithId(edgeId);
-  zm_Half* h = hId == -1 ? newHalf() : newHalfWithId(hId);
-  zm_Half* l = lId == -1 ? newHalf() : newHalfWithId(lId);
-  edge->setLH(h);
-  edge->setRH(l);
-  h->setPE(edge);
-  l->setPE(edge);
-  h->setV(p);
-  l->setV(q);
+  zm_Edge* edge = newEdgeBetween(p, q, edgeId, hId, lId);
+  zm_Half* h = edge->getLH();
+  zm_Half* l = edge->getRH();
   h->setPL(nullptr);
   l->setPL(loop);
   link(a, h);

@@ -143,6 +143,12 @@ class zm_Operation : public zm_DrawCache {
   // sides of an edge.
   bool wouldFaceItself(const std::vector<zm_Half*>& ring, const zm_Loop* loop) const;
 
+  // A new edge (edgeId, or the next id) with its left half (leftId) from
+  // `from` and its right half (rightId) from `to`, made in that order; the
+  // halves name the edge and are linked into no ring yet.
+  zm_Edge* newEdgeBetween(zm_Vertex* from, zm_Vertex* to, int32_t edgeId, int32_t leftId,
+                          int32_t rightId);
+
   void record(zm_HistoryCommandCode code, std::initializer_list<int32_t> ints,
               std::initializer_list<bool> bools, std::initializer_list<zm_Vector> vecs);
   bool replay(const zm_HistoryCommand& command, bool undo);
