@@ -6,30 +6,28 @@
 class zm_Material;
 class zm_Model;
 
-class zm_GLPointRenderer {
+// Whether a sub-renderer draws from vertex arrays or call by call.
+class zm_GLArraySwitch {
  public:
   void setUseArrays(bool on) { useArrays = on; }
   bool getUseArrays() const { return useArrays; }
-  void draw(zm_Model* model, bool pick);
 
- private:
+ protected:
   bool useArrays = false;
 };
 
-class zm_GLLineRenderer {
+class zm_GLPointRenderer : public zm_GLArraySwitch {
  public:
-  void setUseArrays(bool on) { useArrays = on; }
-  bool getUseArrays() const { return useArrays; }
   void draw(zm_Model* model, bool pick);
-
- private:
-  bool useArrays = false;
 };
 
-class zm_GLFaceRenderer {
+class zm_GLLineRenderer : public zm_GLArraySwitch {
  public:
-  void setUseArrays(bool on) { useArrays = on; }
-  bool getUseArrays() const { return useArrays; }
+  void draw(zm_Model* model, bool pick);
+};
+
+class zm_GLFaceRenderer : public zm_GLArraySwitch {
+ public:
   void draw(zm_Model* model, bool lit, int drawMode, bool pick);
 
   // Lit: lighting on and the material's four colours and shininess on the
@@ -38,7 +36,4 @@ class zm_GLFaceRenderer {
   // the model has no shape, else the shape's palette entry 0.
   static void applyMaterial(const zm_Model* model, bool lit, bool useModelMaterial);
   static void applyPaletteMaterial(const zm_Material* material, bool lit);
-
- private:
-  bool useArrays = false;
 };
