@@ -163,6 +163,11 @@ TEST(InputMethod, Child) {
     typist.key(k);
   typist.key(XK_space);   // convert
   typist.key(XK_Return);  // commit the first candidate
+  // The conversion engine may take a while to answer on a busy machine.
+  waitUntil([&] {
+    runFrameSteps(globalEngine);
+    return box->getText().toStdString().size() > text.size();
+  });
   std::string converted = box->getText().toStdString().substr(text.size());
   EXPECT_FALSE(converted.empty());
   EXPECT_NE(converted, plat::utf8ToCp932("かんじ")) << plat::cp932ToUtf8(converted);
