@@ -3,20 +3,19 @@
 // each write does the same with its format's writer. A format whose reader or
 // writer is not part of the kernel yet answers false: the file was neither
 // read nor written.
-//
-// A face set cannot write an animation, STL or DXF file (those writers work
-// on solids), and says so by answering false rather than claiming a file it
-// never wrote.
 #include <memory>
 #include <utility>
 
 #include "kernel/shapes/zm_IndexFaceSet.h"
 #include "kernel/formats/3dc/zm_3DCParser.h"
 #include "kernel/formats/dxf/zm_DXFParser.h"
+#include "kernel/formats/dxf/zm_DXFWriter.h"
 #include "kernel/formats/hrc/zm_HRCParser.h"
 #include "kernel/formats/smf/zm_SMFParser.h"
 #include "kernel/formats/stl/zm_STLParser.h"
+#include "kernel/formats/stl/zm_STLWriter.h"
 #include "kernel/formats/vrml/zm_VRMLParser.h"
+#include "kernel/formats/vrml/zm_VRMLWriter.h"
 #include "kernel/formats/x/zm_D3DXParser.h"
 #include "kernel/formats/x/zm_D3DXSkinData.h"
 
@@ -109,20 +108,26 @@ void zm_IndexFaceSet::applyAnimationAt(double time) {
   }
 }
 
-bool zm_IndexFaceSet::writeVRMLAnimationFile(std::string /*fileName*/,
-                                             const std::vector<double>* /*keyTimes*/,
-                                             const std::vector<zm_Vector>* /*keyPositions*/,
-                                             const zm_Material* /*material*/, bool /*split*/) {
-  return false;
+bool zm_IndexFaceSet::writeVRMLAnimationFile(std::string fileName,
+                                             const std::vector<double>* keyTimes,
+                                             const std::vector<zm_Vector>* keyPositions,
+                                             const zm_Material* material, bool split) {
+  zm_VRMLWriter writer(this);
+  return writer.writeAnimationFile(fileName, keyTimes, keyPositions, material, split);
 }
 
-bool zm_IndexFaceSet::writeVRMLFile(std::string /*fileName*/, const zm_Material* /*material*/,
-                                    bool /*split*/) {
-  return false;
+bool zm_IndexFaceSet::writeVRMLFile(std::string fileName, const zm_Material* material,
+                                    bool split) {
+  zm_VRMLWriter writer(this);
+  return writer.writeFile(fileName, material, split);
 }
 
-bool zm_IndexFaceSet::writeSTLFile(std::string /*fileName*/) { return false; }
+bool zm_IndexFaceSet::writeSTLFile(std::string fileName) {
+  zm_STLWriter writer(this);
+  return writer.writeFile(fileName);
+}
 
-bool zm_IndexFaceSet::writeDXFFile(std::string /*fileName*/, bool /*noFourthCorner*/) {
-  return false;
+bool zm_IndexFaceSet::writeDXFFile(std::string fileName, bool noFourthCorner) {
+  zm_DXFWriter writer(this);
+  return writer.writeFile(fileName, noFourthCorner);
 }

@@ -7,10 +7,13 @@
 #include "kernel/formats/datafile/zm_FileInput.h"
 #include "kernel/formats/3dc/zm_3DCParser.h"
 #include "kernel/formats/dxf/zm_DXFParser.h"
+#include "kernel/formats/dxf/zm_DXFWriter.h"
 #include "kernel/formats/hrc/zm_HRCParser.h"
 #include "kernel/formats/smf/zm_SMFParser.h"
 #include "kernel/formats/stl/zm_STLParser.h"
+#include "kernel/formats/stl/zm_STLWriter.h"
 #include "kernel/formats/vrml/zm_VRMLParser.h"
+#include "kernel/formats/vrml/zm_VRMLWriter.h"
 
 zm_Solid::zm_Solid() : dataBase_(new zm_DataBase), palette_(new zm_MatAdmin) {
   setObjectType(ZM_SOLID);
@@ -75,13 +78,27 @@ bool zm_Solid::loadD3DX(std::string fileName, std::string objectName, bool check
   return loadD3DX(std::move(fileName), std::move(objectName), -1, checkFlag);
 }
 
-bool zm_Solid::writeVRMLAnimationFile(std::string, const std::vector<double>*,
-                                      const std::vector<zm_Vector>*, const zm_Material*, bool) {
-  return false;
+bool zm_Solid::writeVRMLAnimationFile(std::string fileName, const std::vector<double>* keyTimes,
+                                      const std::vector<zm_Vector>* keyPositions,
+                                      const zm_Material* material, bool split) {
+  zm_VRMLWriter writer(this);
+  return writer.writeAnimationFile(fileName, keyTimes, keyPositions, material, split);
 }
-bool zm_Solid::writeVRMLFile(std::string, const zm_Material*, bool) { return false; }
-bool zm_Solid::writeSTLFile(std::string) { return false; }
-bool zm_Solid::writeDXFFile(std::string, bool) { return false; }
+
+bool zm_Solid::writeVRMLFile(std::string fileName, const zm_Material* material, bool split) {
+  zm_VRMLWriter writer(this);
+  return writer.writeFile(fileName, material, split);
+}
+
+bool zm_Solid::writeSTLFile(std::string fileName) {
+  zm_STLWriter writer(this);
+  return writer.writeFile(fileName);
+}
+
+bool zm_Solid::writeDXFFile(std::string fileName, bool noFourthCorner) {
+  zm_DXFWriter writer(this);
+  return writer.writeFile(fileName, noFourthCorner);
+}
 
 void zm_Solid::clearData(bool clearPaletteToo) {
   clearSolid();

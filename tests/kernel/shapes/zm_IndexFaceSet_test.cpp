@@ -245,13 +245,11 @@ TEST(zm_IndexFaceSet, NormalsAreAddressedWithAnIndexBase) {
   EXPECT_EQ(set.getFaceUpdateFlags(), (std::vector<unsigned char>{1, 1}));
 }
 
-TEST(zm_IndexFaceSet, FileEntryPointsWithoutAReaderOrWriterFailAndTouchNothing) {
+TEST(zm_IndexFaceSet, AnimationWithoutKeysAndClearingForAReaderTouchNothing) {
   zm_IndexFaceSet set;
   buildSquare(set);
   const std::string path = ::testing::TempDir() + "zm_IndexFaceSet_write_test.out";
   std::remove(path.c_str());
-  EXPECT_FALSE(set.writeSTLFile(path));
-  EXPECT_FALSE(set.writeDXFFile(path, true));
   EXPECT_FALSE(set.writeVRMLAnimationFile(path, nullptr, nullptr, nullptr, false));
   EXPECT_EQ(std::fopen(path.c_str(), "r"), nullptr);
   set.clearForParse();
