@@ -73,6 +73,16 @@ TEST(zm_STLWriter, FaceSetTriangleNormalComesFromItsCorners) {
             "   vertex 0e+00 1e+00 0e+00\n  endloop\n endfacet\nendsolid design\n");
 }
 
+TEST(zm_STLWriter, EmptyShapesWriteHeadAndEndOnly) {
+  zm_IndexFaceSet set;
+  zm_Solid solid;
+  for (zm_ParserData* shape : std::vector<zm_ParserData*>{&set, &solid}) {
+    OutputFile out(".stl");
+    ASSERT_TRUE(shape->writeSTLFile(out.path()));
+    EXPECT_EQ(out.text(), "solid design\nendsolid design\n");
+  }
+}
+
 // Every facet is a triangle: quads of a face set and of a solid, and a
 // solid's pentagon, go out as triangles that cover them.
 TEST(zm_STLWriter, QuadsAndPolygonsGoOutAsTriangles) {
@@ -126,6 +136,19 @@ TEST(zm_STLWriter, LoopWithoutNormalEndsAPartialFileWithFalse) {
   EXPECT_FALSE(solid.writeSTLFile(out.path()));
   const std::vector<std::string> lines = out.lines();
   ASSERT_EQ(lines.size(), 1u + 7u);
+  EXPECT_EQ(lines.back(), " endfacet");
+}
+
+// So does a loop that has a normal but no triangles (its cutting failed
+// before and stays off until the operators turn it on again).
+TEST(zm_STLWriter, LoopWithoutTessellationEndsAPartialFileWithFalse) {
+  zm_Solid solid;
+  build(&solid, cubePoints(), cubeFaces());
+  solid.loopById(3)->setTessEnabled(0);
+  OutputFile out(".stl");
+  EXPECT_FALSE(solid.writeSTLFile(out.path()));
+  const std::vector<std::string> lines = out.lines();
+  ASSERT_EQ(lines.size(), 1u + 4u * 7u);
   EXPECT_EQ(lines.back(), " endfacet");
 }
 

@@ -95,6 +95,16 @@ TEST(zm_VRMLWriter, MaterialLines) {
       << text;
 }
 
+TEST(zm_VRMLWriter, EmptyFaceSetWritesEmptyLists) {
+  zm_IndexFaceSet set;
+  OutputFile out(".wrl");
+  ASSERT_TRUE(set.writeVRMLFile(out.path(), nullptr, false));
+  EXPECT_NE(out.text().find("\t\t\t\t\tpoint [\n\t\t\t\t\t]\n\t\t\t\t}\n"
+                            "\t\t\t\tcoordIndex [\n\t\t\t\t]\n"),
+            std::string::npos)
+      << out.text();
+}
+
 // Split quads a b c d become (a, b, d) and (d, b, c); only an all-triangle
 // face list is declared convex.
 TEST(zm_VRMLWriter, SplitQuadsAndTheConvexFlag) {
