@@ -5,6 +5,7 @@
 #include "kernel/core/zm_ObjectType.h"
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/core/zm_TexCoordRange.h"
+#include "kernel/formats/mqo/zm_MQOParser.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 
 namespace {
@@ -167,8 +168,12 @@ void zm_MeshTexture::putIndexFaceSet(zm_IndexFaceSet* set) const {
                        positions.data(), 0);
 }
 
-// Metasequoia reader not yet joined: nothing was read.
-bool zm_MeshTexture::readMQOFile(std::string /*fileName*/, std::string /*objectName*/,
-                                 bool /*splitByTexCoord*/) {
-  return false;
+// Every material of the document (filter -1); the build flag reaches no
+// shape here.
+bool zm_MeshTexture::readMQOFile(std::string fileName, std::string objectName,
+                                 bool splitByTexCoord) {
+  zm_MQOParser parser;
+  parser.setMeshTexture(this);
+  parser.setSplitByTexCoord(splitByTexCoord);
+  return parser.readFile(fileName, objectName, -1, true);
 }

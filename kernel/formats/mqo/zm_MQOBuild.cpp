@@ -140,8 +140,7 @@ bool zm_MQOParser::splitVertices() {
 
 bool zm_MQOParser::deliver(bool buildFlag) {
   if (getTarget() && !buildShape(buildFlag)) return false;
-  deliverTextures();
-  return true;
+  return deliverTextures();
 }
 
 // The shape's palette is replaced by the document's materials for the build

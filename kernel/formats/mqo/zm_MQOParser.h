@@ -38,6 +38,13 @@ class zm_MQOParser : public zm_FileParserBase {
   zm_MQOParser(const zm_MQOParser&) = delete;
   zm_MQOParser& operator=(const zm_MQOParser&) = delete;
 
+  // The target kinds exclude each other. A mesh texture takes the triangles
+  // as corners with their coordinates (a face without coordinates gets (0, 0)
+  // at each corner) and no materials. A textured face set is built as its
+  // face set is, then gets the faces' coordinates and, for each vertex, the
+  // copies the split made of it.
+  void setMeshTexture(zm_MeshTexture* mesh);
+  void setIFSTexture(zm_IFSTexture* texture);
   // Splitting is on by default; materials are used per face only when asked.
   void setSplitByTexCoord(bool split) { splitByTexCoord = split; }
   void setUseMaterial(bool use) { useMaterial = use; }
@@ -87,7 +94,7 @@ class zm_MQOParser : public zm_FileParserBase {
   bool splitVertices();
   bool deliver(bool buildFlag);
   bool buildShape(bool buildFlag);
-  void deliverTextures();
+  bool deliverTextures();
 
   zm_MeshTexture* meshTexture = nullptr;  // not owned
   zm_IFSTexture* ifsTexture = nullptr;    // not owned
