@@ -11,6 +11,7 @@
 #include "kernel/formats/dxf/zm_DXFParser.h"
 #include "kernel/formats/dxf/zm_DXFWriter.h"
 #include "kernel/formats/hrc/zm_HRCParser.h"
+#include "kernel/formats/mqo/zm_MQOParser.h"
 #include "kernel/formats/smf/zm_SMFParser.h"
 #include "kernel/formats/stl/zm_STLParser.h"
 #include "kernel/formats/stl/zm_STLWriter.h"
@@ -62,16 +63,24 @@ bool zm_IndexFaceSet::readMQOFile(std::string fileName, std::string objectName, 
                      useMaterial);
 }
 
-bool zm_IndexFaceSet::readMQOFile(std::string /*fileName*/, std::string /*objectName*/,
-                                  int /*materialFilter*/, bool /*checkFlag*/,
-                                  bool /*splitByTexCoord*/, bool /*useMaterial*/) {
-  return false;
+bool zm_IndexFaceSet::readMQOFile(std::string fileName, std::string objectName,
+                                  int materialFilter, bool checkFlag, bool splitByTexCoord,
+                                  bool useMaterial) {
+  zm_MQOParser parser;
+  parser.setTarget(this);
+  parser.setSplitByTexCoord(splitByTexCoord);
+  parser.setUseMaterial(useMaterial);
+  return parser.readFile(fileName, objectName, materialFilter, checkFlag);
 }
 
-bool zm_IndexFaceSet::loadMQOData(const std::string& /*text*/, std::string /*objectName*/,
-                                  bool /*checkFlag*/, bool /*splitByTexCoord*/,
-                                  bool /*useMaterial*/) {
-  return false;
+// Text in memory has no header; every material of the document (filter -1).
+bool zm_IndexFaceSet::loadMQOData(const std::string& text, std::string objectName,
+                                  bool checkFlag, bool splitByTexCoord, bool useMaterial) {
+  zm_MQOParser parser;
+  parser.setTarget(this);
+  parser.setSplitByTexCoord(splitByTexCoord);
+  parser.setUseMaterial(useMaterial);
+  return parser.readMemory(text.c_str(), objectName, -1, checkFlag);
 }
 
 // The skin is collected in a fresh object so that a failed read cannot leave

@@ -9,6 +9,7 @@
 #include "kernel/formats/dxf/zm_DXFParser.h"
 #include "kernel/formats/dxf/zm_DXFWriter.h"
 #include "kernel/formats/hrc/zm_HRCParser.h"
+#include "kernel/formats/mqo/zm_MQOParser.h"
 #include "kernel/formats/smf/zm_SMFParser.h"
 #include "kernel/formats/stl/zm_STLParser.h"
 #include "kernel/formats/stl/zm_STLWriter.h"
@@ -68,8 +69,15 @@ bool zm_Solid::readMQOFile(std::string fileName, std::string objectName, bool ch
                              splitByTexCoord, useMaterial);
 }
 
-bool zm_Solid::readMQOFileFiltered(std::string, std::string, int, bool, bool, bool) {
-  return false;
+bool zm_Solid::readMQOFileFiltered(std::string fileName, std::string objectName,
+                                   int materialFilter, bool checkFlag, bool splitByTexCoord,
+                                   bool useMaterial) {
+  zm_MQOParser parser;
+  parser.setTarget(this);
+  parser.setSplitByTexCoord(splitByTexCoord);
+  parser.setUseMaterial(useMaterial);
+  clearCache();
+  return parser.readFile(fileName, objectName, materialFilter, checkFlag);
 }
 
 bool zm_Solid::loadD3DX(std::string, std::string, int, bool) { return false; }

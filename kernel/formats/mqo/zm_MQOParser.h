@@ -1,0 +1,111 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kernel/core/zm_Material.h"
+#include "kernel/core/zm_UVCoord.h"
+#include "kernel/core/zm_Vector.h"
+#include "kernel/formats/mqo/zm_MQOUVRecord.h"
+#include "kernel/formats/zm_FileParserBase.h"
+
+class zm_IFSTexture;
+class zm_MeshTexture;
+class zm_Tree;
+class zm_TreeNode;
+
+// Reads one named object of a Metasequoia text document, with the
+// document's materials, from a file or from text in memory. It delivers
+// triangles only (a quad becomes two), drops the vertices no face uses and
+// can split a vertex that its faces give different texture coordinates into
+// coincident copies. The target is a shape (setTarget: a face set or a
+// solid), a mesh texture or a textured face set.
+//
+// Documents are untrusted: every line is checked against its grammar, face
+// corners are checked against the vertex lines actually read, and a line
+// that does not fit fails the whole read. Nothing reaches the target unless
+// the whole document was read; a shape whose build fails gets its palette
+// and material mode back.
+//
+// A reader serves one read: set the target and the flags, call readFile or
+// readMemory once.
+class zm_MQOParser : public zm_FileParserBase {
+ public:
+  zm_MQOParser();
+  ~zm_MQOParser();
+  zm_MQOParser(const zm_MQOParser&) = delete;
+  zm_MQOParser& operator=(const zm_MQOParser&) = delete;
+
+  // The target kinds exclude each other. A mesh texture takes the triangles
+  // as corners with their coordinates (a face without coordinates gets (0, 0)
+  // at each corner) and no materials. A textured face set is built as its
+  // face set is, then gets the faces' coordinates and, for each vertex, the
+  // copies the split made of it.
+  void setMeshTexture(zm_MeshTexture* mesh);
+  void setIFSTexture(zm_IFSTexture* texture);
+  // Splitting is on by default; materials are used per face only when asked.
+  void setSplitByTexCoord(bool split) { splitByTexCoord = split; }
+  void setUseMaterial(bool use) { useMaterial = use; }
+
+  // objectName selects the Object chunk by its argument; materialFilter -1
+  // keeps every face, another value only the faces of that material;
+  // buildFlag is handed to the shape's build. A file must start with the
+  // document header; text in memory need not.
+  bool readFile(const std::string& fileName, const std::string& objectName, int materialFilter,
+                bool buildFlag);
+  bool readMemory(const char* text, const std::string& objectName, int materialFilter,
+                  bool buildFlag);
+
+  // What the last read gathered, for callers that want more than the target.
+  const zm_Tree& getTree() const { return *tree; }
+  const std::vector<zm_Vector>& getVertices() const { return vertices; }
+  const std::vector<std::vector<int>>& getFaces() const { return faces; }
+  const std::vector<std::vector<zm_UVCoord>>& getFaceTexCoords() const { return faceCoords; }
+  const std::vector<zm_Material>& getMaterials() const { return materials; }
+  const std::vector<int>& getFaceMaterialIds() const { return faceMaterialIds; }
+  // For each vertex that existed before the split, the 0-based copies made of
+  // it, in creation order (empty lists when splitting is off).
+  const std::vector<std::vector<int>>& getSplitGroups() const { return splitGroups; }
+
+  // Line grammar, one line at a time (public for tests).
+  struct FaceLine {
+    std::vector<int> indices;  // 1-based, corner order as in the document
+    std::vector<zm_UVCoord> coords;
+    int material = -1;
+  };
+  static bool parseVertexLine(const std::string& line, zm_Vector* vertex);
+  static bool parseFaceLine(const std::string& line, FaceLine* face);
+  static bool parseMaterialLine(const std::string& line, zm_Material* material);
+
+ private:
+  enum class Chunk { other, object, material, vertex, face };
+  struct ParseState;
+  using LineSource = std::function<bool(std::string*)>;
+
+  bool parse(const LineSource& nextLine, const std::string& objectName, int materialFilter);
+  bool parseLine(const std::string& line, int materialFilter, ParseState* state);
+  bool openChunk(const std::string& line, std::size_t brace, ParseState* state);
+  bool closeChunk(ParseState* state);
+  void addFace(FaceLine face, int materialFilter);
+  bool finish();
+  void compact();
+  bool splitVertices();
+  bool deliver(bool buildFlag);
+  bool buildShape(bool buildFlag);
+  bool deliverTextures();
+
+  zm_MeshTexture* meshTexture = nullptr;  // not owned
+  zm_IFSTexture* ifsTexture = nullptr;    // not owned
+  std::unique_ptr<zm_Tree> tree;
+  std::vector<zm_Vector> rawVertices;
+  std::vector<zm_Vector> vertices;
+  std::vector<std::vector<int>> faces;
+  std::vector<std::vector<zm_UVCoord>> faceCoords;
+  std::vector<zm_Material> materials;
+  std::vector<int> faceMaterialIds;
+  std::vector<std::vector<int>> splitGroups;
+  bool splitByTexCoord = true;
+  bool useMaterial = false;
+};
