@@ -43,10 +43,11 @@ void zm_IFSTexture::setTextureCoord(int face, int corner, const zm_UVCoord& coor
   if (bufferSize->w < minBufferSide || bufferSize->h < minBufferSide) return;
   const int vertex = faceSet->getFaceData(face, corner);
   if (vertex < 0) return;
-  if (texCoords.size() <= static_cast<std::size_t>(vertex)) texCoords.resize(vertex + 1);
+  const std::size_t entry = static_cast<std::size_t>(vertex);
+  if (texCoords.size() <= entry) texCoords.resize(entry + 1);
   const float fw = static_cast<float>(double(imageSize->w) / double(bufferSize->w));
   const float fh = static_cast<float>(double(imageSize->h) / double(bufferSize->h));
-  texCoords[vertex] = zm_UVCoord(coord.s * fw, coord.t * fh);
+  texCoords[entry] = zm_UVCoord(coord.s * fw, coord.t * fh);
 }
 
 bool zm_IFSTexture::setPosition(int vertex, const zm_Vector& position, int indexBase) {

@@ -136,11 +136,11 @@ std::string translation(double x, double y, double z) {
 // The textured set is shown in its rest pose (frame transforms applied) and
 // posed through the frames' keys, its coordinates staying with the vertices.
 TEST(D3DXTexture, ATexturedSetIsSkinnedAndPosed) {
+  const std::string coords = "MeshTextureCoords {\n3;\n0;0;,\n1;0;,\n0;1;;\n}\n";
   const std::string text =
       x_test::header +
       x_test::inFrame("Bone", translation(0, 0, 5) +
-                                  x_test::mesh("", std::string(x_test::triangle) +
-                                                       "MeshTextureCoords {\n3;\n0;0;,\n1;0;,\n0;1;;\n}\n")) +
+                                  x_test::mesh("", std::string(x_test::triangle) + coords)) +
       "AnimationSet Run {\nAnimation {\n{ Bone }\nAnimationKey {\n2;\n2;\n"
       "0;3;0.0,0.0,0.0;;,\n10;3;10.0,0.0,0.0;;;\n}\n}\n}\n";
   TextFile file(text);
@@ -188,7 +188,8 @@ TEST(D3DXTexture, ASolidReadsTheMeshAsTriangleLoops) {
   EXPECT_EQ(solid.loopCount(), 12);
   EXPECT_EQ(solid.edgeCount(), 18);
   EXPECT_TRUE(solid.checkData());
-  TextFile bad(std::string("xof 0302txt 0016\n") + x_test::inFrame("A", x_test::mesh("", x_test::triangle)));
+  TextFile bad(std::string("xof 0302txt 0016\n") +
+               x_test::inFrame("A", x_test::mesh("", x_test::triangle)));
   EXPECT_FALSE(solid.loadD3DX(bad.path(), "", true));
   EXPECT_FALSE(solid.loadD3DX(QUINTEL_TEST_DATA "/translated_cube.x", "NoSuchObject", -1, true));
   EXPECT_EQ(solid.vertexCount(), 8);  // untouched by the refused reads
