@@ -1,7 +1,10 @@
 #include "kernel/shapes/zm_IFSTexture.h"
 
+#include <utility>
+
 #include "kernel/core/zm_ObjectType.h"
 #include "kernel/core/zm_ReportError.h"
+#include "kernel/formats/x/zm_D3DXParser.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 
 zm_IFSTexture::zm_IFSTexture(zm_Image* image)
@@ -40,10 +43,11 @@ void zm_IFSTexture::setTextureCoord(int face, int corner, const zm_UVCoord& coor
   if (bufferSize->w < minBufferSide || bufferSize->h < minBufferSide) return;
   const int vertex = faceSet->getFaceData(face, corner);
   if (vertex < 0) return;
-  if (texCoords.size() <= static_cast<std::size_t>(vertex)) texCoords.resize(vertex + 1);
+  const std::size_t entry = static_cast<std::size_t>(vertex);
+  if (texCoords.size() <= entry) texCoords.resize(entry + 1);
   const float fw = static_cast<float>(double(imageSize->w) / double(bufferSize->w));
   const float fh = static_cast<float>(double(imageSize->h) / double(bufferSize->h));
-  texCoords[vertex] = zm_UVCoord(coord.s * fw, coord.t * fh);
+  texCoords[entry] = zm_UVCoord(coord.s * fw, coord.t * fh);
 }
 
 bool zm_IFSTexture::setPosition(int vertex, const zm_Vector& position, int indexBase) {
@@ -83,8 +87,17 @@ void zm_IFSTexture::smoothSplitNormals() {
 
 void zm_IFSTexture::applyAnimationAt(double time) { faceSet->applyAnimationAt(time); }
 
-// The .x reader does not deliver texture coordinates yet: nothing was read.
-bool zm_IFSTexture::loadD3DX(std::string /*fileName*/, std::string /*objectName*/,
-                             int /*materialFilter*/) {
-  return false;
+// The set is built, given its coordinates and skin and posed at its rest
+// pose only when the whole file was read; a failed read leaves the texture,
+// its face set, coordinates, groups and skin as they were. A .x mesh is never
+// split, so the groups of an earlier split go with the mesh they described.
+bool zm_IFSTexture::loadD3DX(std::string fileName, std::string objectName, int materialFilter) {
+  zm_D3DXParser parser;
+  parser.setTextureTarget(this);
+  if (!faceSet->loadD3DXThrough(&parser, std::move(fileName), std::move(objectName),
+                                materialFilter, true)) {
+    return false;
+  }
+  coincidentVertices.clear();
+  return true;
 }

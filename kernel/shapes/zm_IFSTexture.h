@@ -45,6 +45,9 @@ class zm_IFSTexture : public zm_Texture {
   // at that corner. Nothing without an image buffer of at least 64 x 64 or
   // for a corner the set does not have.
   void setTextureCoord(int face, int corner, const zm_UVCoord& coord);
+  // Forgets every stored coordinate, for a reader about to store a new
+  // mesh's.
+  void clearTextureCoords() { texCoords.clear(); }
 
   // Moves vertex (number - indexBase) and then each of its copies. False
   // for a vertex outside the group list or as soon as a move fails. A set

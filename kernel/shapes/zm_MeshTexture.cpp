@@ -12,7 +12,9 @@ namespace {
 
 const char* const className = "zm_MeshTexture";
 
-bool inRange(double s, double u) { return zm_TexCoordRange::holds(s) && zm_TexCoordRange::holds(u); }
+bool inRange(double s, double u) {
+  return zm_TexCoordRange::holds(s) && zm_TexCoordRange::holds(u);
+}
 
 }  // namespace
 
