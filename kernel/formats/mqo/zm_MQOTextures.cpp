@@ -41,6 +41,9 @@ bool zm_MQOParser::deliverTextures() {
     }
   }
   if (ifsTexture) {
+    // The previous mesh's coordinates go first: a vertex whose faces carry
+    // none now must read (0, 0), not what an earlier document gave it.
+    ifsTexture->clearTextureCoords();
     for (std::size_t f = 0; f < faceCoords.size(); ++f) {
       for (std::size_t k = 0; k < faceCoords[f].size(); ++k) {
         ifsTexture->setTextureCoord(static_cast<int>(f), static_cast<int>(k), faceCoords[f][k]);

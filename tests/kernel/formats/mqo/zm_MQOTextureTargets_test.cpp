@@ -109,6 +109,13 @@ TEST(MQOTextureTargets, WithoutSplittingATexturedFaceSetHasNoGroups) {
                                    "hinge", -1, true));
   EXPECT_EQ(texture.getIFS()->getVertexSize(), 4);
   EXPECT_TRUE(texture.getCoincidentVertices()->empty());
+
+  // A later document without coordinates leaves none of the earlier ones.
+  ASSERT_TRUE(texture.loadMQOData("Object \"hinge\" {\nvertex 3 {\n0 0 0\n1 0 0\n0 1 0\n}\n"
+                                  "face 1 {\n3 V(0 1 2)\n}\n}\n",
+                                  "hinge", -1, false));
+  EXPECT_EQ(texture.getTextureCoord(0, 0), zm_UVCoord(0, 0));
+  EXPECT_EQ(texture.getTextureCoord(0, 2), zm_UVCoord(0, 0));
 }
 
 TEST(MQOTextureTargets, TheTargetKindsExcludeEachOther) {
