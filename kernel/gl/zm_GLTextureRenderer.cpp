@@ -12,7 +12,7 @@
 #include "kernel/core/zm_RectTexture.h"
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/core/zm_TriTexture.h"
-#include "kernel/gl/zm_GLPrimitiveRenderers.h"
+#include "kernel/gl/zm_GLFaceRenderer.h"
 
 namespace {
 
