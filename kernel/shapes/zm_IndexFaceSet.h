@@ -9,6 +9,7 @@
 #include "kernel/core/zm_Vector.h"
 #include "kernel/shapes/zm_ParserData.h"
 
+class zm_D3DXParser;
 class zm_D3DXSkinData;
 class zm_SolidBase;
 
@@ -182,6 +183,11 @@ class zm_IndexFaceSet : public zm_ParserData {
   // data as they were.
   bool loadD3DX(std::string fileName, std::string objectName, int materialFilter, bool checkFlag);
   bool loadD3DX(std::string fileName, std::string objectName, bool checkFlag);
+  // The same through a reader whose targets the caller set (this set as the
+  // shape target, directly or through a textured set that owns it); the
+  // skin target is replaced by a fresh one here.
+  bool loadD3DXThrough(zm_D3DXParser* parser, std::string fileName, std::string objectName,
+                       int materialFilter, bool checkFlag);
   // Poses the skinned mesh at `time`, moving every vertex from its rest
   // place; a vertex that no frame moves stays at its rest place, and a set
   // without skin weights is left as it is.

@@ -75,16 +75,23 @@ bool zm_IndexFaceSet::loadMQOData(const std::string& /*text*/, std::string /*obj
   return false;
 }
 
+bool zm_IndexFaceSet::loadD3DX(std::string fileName, std::string objectName, int materialFilter,
+                               bool checkFlag) {
+  zm_D3DXParser parser;
+  parser.setTarget(this);
+  return loadD3DXThrough(&parser, std::move(fileName), std::move(objectName), materialFilter,
+                         checkFlag);
+}
+
 // The skin is collected in a fresh object so that a failed read cannot leave
 // the set with half a skeleton, and so that a second file's frames and
 // weights replace the first one's instead of adding to them.
-bool zm_IndexFaceSet::loadD3DX(std::string fileName, std::string objectName, int materialFilter,
-                               bool checkFlag) {
+bool zm_IndexFaceSet::loadD3DXThrough(zm_D3DXParser* parser, std::string fileName,
+                                      std::string objectName, int materialFilter,
+                                      bool checkFlag) {
   auto skin = std::make_unique<zm_D3DXSkinData>();
-  zm_D3DXParser parser;
-  parser.setTarget(this);
-  parser.setSkinTarget(skin.get());
-  if (!parser.readFile(std::move(fileName), std::move(objectName), materialFilter, checkFlag)) {
+  parser->setSkinTarget(skin.get());
+  if (!parser->readFile(std::move(fileName), std::move(objectName), materialFilter, checkFlag)) {
     return false;
   }
   skinData = std::move(skin);

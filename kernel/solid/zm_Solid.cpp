@@ -11,6 +11,7 @@
 #include "kernel/formats/smf/zm_SMFParser.h"
 #include "kernel/formats/stl/zm_STLParser.h"
 #include "kernel/formats/vrml/zm_VRMLParser.h"
+#include "kernel/formats/x/zm_D3DXParser.h"
 
 zm_Solid::zm_Solid() : dataBase_(new zm_DataBase), palette_(new zm_MatAdmin) {
   setObjectType(ZM_SOLID);
@@ -69,7 +70,12 @@ bool zm_Solid::readMQOFileFiltered(std::string, std::string, int, bool, bool, bo
   return false;
 }
 
-bool zm_Solid::loadD3DX(std::string, std::string, int, bool) { return false; }
+// The solid takes the mesh only; frames and weights have no place in it.
+bool zm_Solid::loadD3DX(std::string fileName, std::string objectName, int materialFilter,
+                        bool checkFlag) {
+  return readInto<zm_D3DXParser>(this, std::move(fileName), std::move(objectName), materialFilter,
+                                 checkFlag);
+}
 
 bool zm_Solid::loadD3DX(std::string fileName, std::string objectName, bool checkFlag) {
   return loadD3DX(std::move(fileName), std::move(objectName), -1, checkFlag);

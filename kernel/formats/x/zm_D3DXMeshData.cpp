@@ -4,6 +4,7 @@
 
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/core/zm_TreeNode.h"
+#include "kernel/shapes/zm_IFSTexture.h"
 #include "kernel/shapes/zm_ParserData.h"
 
 namespace {
@@ -191,6 +192,21 @@ bool zm_D3DXMeshData::handOver(zm_ParserData* target, bool buildFlag) const {
   if (!target) return false;
   target->clearForParse();
   return target->buildFromLists(&positions, &faces, nullptr, buildFlag);
+}
+
+// The set's coordinates of the mesh it held before are dropped first: a
+// vertex that gets none now (an image too small to draw) must not show the
+// old mesh's.
+void zm_D3DXMeshData::handTexCoords(zm_IFSTexture* texture) const {
+  if (!texture) return;
+  texture->clearTextureCoords();
+  for (std::size_t i = 0; i < faces.size() && i < INT_MAX; ++i) {
+    for (std::size_t j = 0; j < faces[i].size() && j < 3; ++j) {
+      const long long vertex = static_cast<long long>(faces[i][j]) - 1;
+      if (vertex < 0 || vertex >= static_cast<long long>(texCoords.size())) continue;
+      texture->setTextureCoord(static_cast<int>(i), static_cast<int>(j), texCoords[vertex]);
+    }
+  }
 }
 
 int zm_D3DXMeshData::getNewIndex(int rawIndex) const {

@@ -7,6 +7,7 @@
 #include "kernel/core/zm_Vector.h"
 #include "kernel/formats/zm_FileParserBase.h"
 
+class zm_IFSTexture;
 class zm_ParserData;
 class zm_TreeNode;
 
@@ -41,6 +42,9 @@ class zm_D3DXMeshData : public zm_FileParserBase {
   // The converted mesh into the target: clearForParse, then buildFromLists;
   // the build's result.
   bool handOver(zm_ParserData* target, bool buildFlag) const;
+  // The converted texture coordinates into a textured set built from the
+  // converted mesh: each corner of each face gets its vertex's coordinate.
+  void handTexCoords(zm_IFSTexture* texture) const;
 
   // The converted index of a raw vertex; -1 for one that was dropped or
   // does not exist.

@@ -4,6 +4,8 @@
 #include "kernel/core/zm_TreeNode.h"
 #include "kernel/formats/x/zm_D3DXNodeRecord.h"
 #include "kernel/formats/x/zm_D3DXSkinData.h"
+#include "kernel/shapes/zm_IFSTexture.h"
+#include "kernel/shapes/zm_IndexFaceSet.h"
 #include "kernel/shapes/zm_ParserData.h"
 
 namespace {
@@ -44,6 +46,13 @@ zm_D3DXParser::~zm_D3DXParser() = default;
 void zm_D3DXParser::setSkinTarget(zm_D3DXSkinData* skinData) {
   skin = skinData;
   if (skin) skin->setTree(tree.get());
+}
+
+void zm_D3DXParser::setTextureTarget(zm_IFSTexture* texture) {
+  textureTarget = texture;
+  if (!texture) return;
+  setTarget(texture->getIFS());
+  setSkinTarget(texture->getIFS()->getSkinData());
 }
 
 bool zm_D3DXParser::readFile(std::string fileName, std::string objectName, int materialFilter,
@@ -226,6 +235,8 @@ bool zm_D3DXParser::finish(int materialFilter, bool buildFlag) {
   if (!meshData.convert(materialFilter)) return false;
   zm_ParserData* target = getTarget();
   if (target && !meshData.handOver(target, buildFlag)) return false;
+  // Only into the set just built: the target may have been changed since.
+  if (textureTarget && textureTarget->getIFS() == target) meshData.handTexCoords(textureTarget);
   if (skin) skin->bindMesh(meshData);
   return true;
 }

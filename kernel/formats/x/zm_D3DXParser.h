@@ -8,6 +8,7 @@
 #include "kernel/formats/zm_FileParserBase.h"
 
 class zm_D3DXSkinData;
+class zm_IFSTexture;
 class zm_Tree;
 class zm_TreeNode;
 
@@ -39,6 +40,10 @@ class zm_D3DXParser : public zm_FileParserBase {
   // Receives frames, weights and animations; not owned. It should be fresh:
   // a failed read leaves it half filled.
   void setSkinTarget(zm_D3DXSkinData* skin);
+  // A textured face set: its face set becomes the target, its skin data the
+  // skin target, and it receives the mesh's texture coordinates once its
+  // face set was built. Not owned.
+  void setTextureTarget(zm_IFSTexture* texture);
 
   // objectName empty takes the first mesh; materialFilter -1 keeps every
   // face; buildFlag is handed to the target's build. True when the mesh was
@@ -73,4 +78,5 @@ class zm_D3DXParser : public zm_FileParserBase {
   std::unique_ptr<zm_Tree> tree;
   zm_D3DXMeshData meshData;
   zm_D3DXSkinData* skin = nullptr;  // not owned
+  zm_IFSTexture* textureTarget = nullptr;  // not owned
 };

@@ -1,0 +1,102 @@
+#include "kernel/shapes/zm_IFSTexture.h"
+
+#include <utility>
+
+#include "kernel/core/zm_ObjectType.h"
+#include "kernel/core/zm_ReportError.h"
+#include "kernel/formats/x/zm_D3DXParser.h"
+#include "kernel/shapes/zm_IndexFaceSet.h"
+
+zm_IFSTexture::zm_IFSTexture(zm_Image* image)
+    : zm_Texture(image), faceSet(std::make_unique<zm_IndexFaceSet>()) {
+  setObjectType(ZM_IFSTEXTURE);
+  setImage(image);
+}
+
+zm_IFSTexture::~zm_IFSTexture() = default;
+
+void zm_IFSTexture::clear() {
+  initBase();
+  texCoords.clear();
+}
+
+// The coordinate list may be shorter than the vertex list: a reader stores
+// nothing for faces without coordinates or for an image too small to draw.
+zm_UVCoord zm_IFSTexture::getTextureCoord(int face, int corner) const {
+  const int type = faceSet->getFaceType();
+  if (type != zm_IndexFaceSet::triangles && type != zm_IndexFaceSet::quads) return zm_UVCoord(0, 0);
+  const int vertex = faceSet->getFaceData(face, corner);
+  if (vertex < 0) {
+    zm_ReportError("zm_IFSTexture", "getTextureCoord", 1, "Face ID Error.");
+    return zm_UVCoord(0, 0);
+  }
+  if (static_cast<std::size_t>(vertex) >= texCoords.size()) return zm_UVCoord(0, 0);
+  return texCoords[vertex];
+}
+
+// Each scale is the image side over the buffer side, narrowed to float
+// before the product as the drawing expects.
+void zm_IFSTexture::setTextureCoord(int face, int corner, const zm_UVCoord& coord) {
+  const zm_Dimension* imageSize = getImageSize();
+  const zm_Dimension* bufferSize = getBufferSize();
+  if (!getImageBuf() || !imageSize || !bufferSize) return;
+  if (bufferSize->w < minBufferSide || bufferSize->h < minBufferSide) return;
+  const int vertex = faceSet->getFaceData(face, corner);
+  if (vertex < 0) return;
+  if (texCoords.size() <= static_cast<std::size_t>(vertex)) texCoords.resize(vertex + 1);
+  const float fw = static_cast<float>(double(imageSize->w) / double(bufferSize->w));
+  const float fh = static_cast<float>(double(imageSize->h) / double(bufferSize->h));
+  texCoords[vertex] = zm_UVCoord(coord.s * fw, coord.t * fh);
+}
+
+bool zm_IFSTexture::setPosition(int vertex, const zm_Vector& position, int indexBase) {
+  const long long i = static_cast<long long>(vertex) - indexBase;
+  if (coincidentVertices.empty()) {
+    return i >= 0 && i <= 0x7fffffff && faceSet->setPosition(static_cast<int>(i), position, 0);
+  }
+  if (i < 0 || i >= static_cast<long long>(coincidentVertices.size())) return false;
+  if (!faceSet->setPosition(static_cast<int>(i), position, 0)) return false;
+  for (int copy : coincidentVertices[i]) {
+    if (!faceSet->setPosition(copy, position, 0)) return false;
+  }
+  return true;
+}
+
+bool zm_IFSTexture::setPosition(int vertex, double x, double y, double z, int indexBase) {
+  return setPosition(vertex, zm_Vector(x, y, z), indexBase);
+}
+
+bool zm_IFSTexture::setPosition(int vertex, const double position[3], int indexBase) {
+  if (!position) return false;
+  return setPosition(vertex, zm_Vector(position[0], position[1], position[2]), indexBase);
+}
+
+void zm_IFSTexture::smoothSplitNormals() {
+  for (std::size_t v = 0; v < coincidentVertices.size(); ++v) {
+    const std::vector<int>& copies = coincidentVertices[v];
+    if (copies.empty()) continue;
+    const int vertex = static_cast<int>(v);
+    zm_Vector sum = faceSet->getVertexNormal(vertex);
+    for (int copy : copies) sum = sum + faceSet->getVertexNormal(copy);
+    sum.normalize();
+    faceSet->setVertexNormal(vertex, sum);
+    for (int copy : copies) faceSet->setVertexNormal(copy, sum);
+  }
+}
+
+void zm_IFSTexture::applyAnimationAt(double time) { faceSet->applyAnimationAt(time); }
+
+// The set is built, given its coordinates and skin and posed at its rest
+// pose only when the whole file was read; a failed read leaves the texture,
+// its face set, coordinates, groups and skin as they were. A .x mesh is never
+// split, so the groups of an earlier split go with the mesh they described.
+bool zm_IFSTexture::loadD3DX(std::string fileName, std::string objectName, int materialFilter) {
+  zm_D3DXParser parser;
+  parser.setTextureTarget(this);
+  if (!faceSet->loadD3DXThrough(&parser, std::move(fileName), std::move(objectName),
+                                materialFilter, true)) {
+    return false;
+  }
+  coincidentVertices.clear();
+  return true;
+}
