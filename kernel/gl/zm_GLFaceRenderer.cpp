@@ -163,8 +163,7 @@ void zm_GLFaceRenderer::drawFaceSet(const zm_Model& model, zm_IndexFaceSet& set,
   glShadeModel(GL_FLAT);
   set.updateFaceNormals();
   FaceLayout layout = layoutOf(set);
-  if (layout.corners == 0) return;
-  const int paletteSize = set.getPaletteSize();
+  if (layout.corners == 0 || layout.faces == 0) return;
   bool perFace = palette && set.hasFaceMaterialIDs();
   // Lighting is switched here, outside glBegin / glEnd; inside only the
   // material values change.
@@ -173,6 +172,17 @@ void zm_GLFaceRenderer::drawFaceSet(const zm_Model& model, zm_IndexFaceSet& set,
     if (lit) glEnable(GL_LIGHTING);
     else glDisable(GL_LIGHTING);
   }
+  bool withNormals = set.getFaceNormals().size() >= std::size_t(layout.faces);
+  if (useArrays && withNormals && drawFlatFromArrays(model, set, lit, perFace)) return;
+  drawFlatFaces(model, set, lit, perFace);
+}
+
+// Each face's normal, then its corners, in one primitive; per-face palette
+// materials change between faces.
+void zm_GLFaceRenderer::drawFlatFaces(const zm_Model& model, const zm_IndexFaceSet& set, bool lit,
+                                      bool perFace) {
+  FaceLayout layout = layoutOf(set);
+  const int paletteSize = set.getPaletteSize();
   const std::vector<zm_FVector>& positions = set.getPositions();
   const std::vector<zm_FVector>& normals = set.getFaceNormals();
   bool withNormals = normals.size() >= std::size_t(layout.faces);
@@ -190,6 +200,49 @@ void zm_GLFaceRenderer::drawFaceSet(const zm_Model& model, zm_IndexFaceSet& set,
     for (int k = 0; k < layout.corners; ++k) sendPosition(positions[std::size_t(*index++)]);
   }
   glEnd();
+}
+
+// The same pixels from vertex arrays: unlit, the set's own arrays (a face's
+// normal does not show); lit, the flat form whose last corners carry the
+// face normals. Per-face materials are drawn run by run, and only when
+// faces come in runs of one material: false, nothing drawn, otherwise.
+bool zm_GLFaceRenderer::drawFlatFromArrays(const zm_Model& model, const zm_IndexFaceSet& set, bool lit,
+                                           bool perFace) {
+  FaceLayout layout = layoutOf(set);
+  const int paletteSize = set.getPaletteSize();
+  auto idOf = [&](int face) { return zm_gl::paletteIdIn(set.getFaceMaterialID(face), paletteSize); };
+  if (perFace) {
+    int runs = 1;
+    for (int face = 1; face < layout.faces; ++face) runs += idOf(face) != idOf(face - 1);
+    if (runs * 8 > layout.faces) return false;
+  }
+  const GLuint* indices;
+  zm_gl::ClientArrays arrays{GL_VERTEX_ARRAY};
+  if (lit) {
+    flatArrays.build(set, layout.corners, layout.faces);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, flatArrays.positions());
+    glNormalPointer(GL_FLOAT, 0, flatArrays.normals());
+    indices = flatArrays.indices();
+  } else {
+    glVertexPointer(3, GL_FLOAT, 0, set.getPositions().data());
+    indices = reinterpret_cast<const GLuint*>(set.getIndices().data());
+  }
+  int first = 0;
+  while (first < layout.faces) {
+    int end = layout.faces;
+    if (perFace) {
+      int id = idOf(first);
+      end = first + 1;
+      while (end < layout.faces && idOf(end) == id) ++end;
+      zm_gl::setMaterialValues(id < 0 ? *model.findMaterial() : *set.getPaletteMaterial(id), lit);
+    }
+    glDrawElements(layout.primitive, (end - first) * layout.corners, GL_UNSIGNED_INT,
+                   indices + std::size_t(first) * std::size_t(layout.corners));
+    first = end;
+  }
+  if (lit) glDisableClientState(GL_NORMAL_ARRAY);
+  return true;
 }
 
 void zm_GLFaceRenderer::drawFaceSetSmooth(zm_IndexFaceSet& set) {

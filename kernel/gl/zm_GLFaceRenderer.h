@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/gl/zm_GLArraySwitch.h"
+#include "kernel/gl/zm_GLFlatFaceArrays.h"
 
 class zm_DrawCache;
 class zm_IndexFaceSet;
@@ -33,5 +34,9 @@ class zm_GLFaceRenderer : public zm_GLArraySwitch {
   void drawSolid(const zm_Model& model, const zm_Shape& shape, zm_DrawCache& solid, bool lit,
                  zm_gl::Path path);
   void drawFaceSet(const zm_Model& model, zm_IndexFaceSet& set, bool lit, zm_gl::Path path);
+  void drawFlatFaces(const zm_Model& model, const zm_IndexFaceSet& set, bool lit, bool perFace);
+  bool drawFlatFromArrays(const zm_Model& model, const zm_IndexFaceSet& set, bool lit, bool perFace);
   void drawFaceSetSmooth(zm_IndexFaceSet& set);
+
+  zm_GLFlatFaceArrays flatArrays;  // kept between frames
 };

@@ -185,14 +185,16 @@ TEST_F(Faces, LitPathsGiveTheSamePixelsWithAndWithoutArrays) {
   sphere.makeSphere(16, 9);
   sphere.pushPalette(materialOf(0, 1, 0));
   sphere.pushPalette(materialOf(0, 0, 1));
-  for (int face = 0; face < sphere.getFaceSize(); ++face) sphere.setFaceMaterialID(face, face % 3);
   CheckedModel& model = add(&sphere);
   model.setMaterial(materialOf(1, 0, 0));
   struct Case {
     unsigned char modelMode, shapeMode;
     bool smooth;
-  } cases[] = {{1, 3, false}, {1, 3, true}, {2, 2, false}};
+    int run;  // faces per palette id
+  } cases[] = {{1, 3, false, 1}, {1, 3, true, 1}, {2, 2, false, 1}, {2, 2, false, 40}};
   for (const Case& c : cases) {
+    for (int face = 0; face < sphere.getFaceSize(); ++face)
+      sphere.setFaceMaterialID(face, face / c.run % 3);
     model.setMaterialMode(c.modelMode);
     sphere.setMaterialMode(c.shapeMode);
     model.setSmoothMode(c.smooth);
@@ -210,7 +212,7 @@ TEST_F(Faces, LitPathsGiveTheSamePixelsWithAndWithoutArrays) {
     }
     // Smooth lighting from arrays and from calls may round a few vertex
     // colours apart by a step or so; flat faces are exact.
-    EXPECT_LE(most, c.smooth ? 3 : 0) << int(c.modelMode) << " differing bytes " << differ;
+    EXPECT_LE(most, c.smooth ? 3 : 0) << int(c.modelMode) << " " << c.run << " differing bytes " << differ;
     EXPECT_NE(at(0, 0), black);
   }
   // Lit palette faces: the material changes between faces inside one
