@@ -220,6 +220,24 @@ TEST_F(Faces, LitPathsGiveTheSamePixelsWithAndWithoutArrays) {
   EXPECT_GT(areasOf(at(0, 0)).size(), 0u);
 }
 
+TEST_F(Faces, LitFlatQuadsAreTheSameFromArrays) {
+  addLight();
+  zm_IndexFaceSet box;
+  box.makeBox(14, 14, 14);
+  ASSERT_EQ(box.getFaceType(), zm_IndexFaceSet::quads);
+  CheckedModel& model = add(&box);
+  model.setMaterial(materialOf(0.2, 0.8, 0.6));
+  model.glAngle(zm_Angle(0.6, 0.4, 0.2));
+  renderer->setUseArrays(false);
+  frame();
+  std::vector<unsigned char> without = grab();
+  renderer->setUseArrays(true);
+  frame();
+  EXPECT_EQ(grab(), without);
+  EXPECT_GE(areasOf(at(0, 0)).size(), 1u);
+  EXPECT_NE(at(0, 0), black);
+}
+
 TEST_F(Faces, SolidWithoutLoopsDrawsNoFacesAndMakesNoLoopList) {
   std::vector<zm_Vector> ends{{-10, 0, 0}, {10, 0, 0}};
   zm_Line line(&ends);
