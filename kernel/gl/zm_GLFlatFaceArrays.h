@@ -9,11 +9,11 @@
 class zm_IndexFaceSet;
 
 // A face set in a form that draws flat and lit from vertex arrays. Flat
-// shading takes a face's lighting from its last corner, so each face gets a
-// last corner of its own that carries the face normal: the set's positions,
-// then one copy of each face's last corner; the indices name the face's
-// first corners in the set and its own copy last. The pixels are those of
-// sending each face's normal before its corners.
+// shading takes a face's lighting from its last corner, so each face needs
+// a last corner of its own that carries the face normal: a vertex of the
+// set that no other face has as its last corner, or else a copy of its
+// last corner after the set's positions. The pixels are those of sending
+// each face's normal before its corners.
 class zm_GLFlatFaceArrays {
  public:
   // From the set's positions, indices and (up to date) face normals; faces
@@ -27,4 +27,5 @@ class zm_GLFlatFaceArrays {
   std::vector<zm_FVector> positions_;
   std::vector<zm_FVector> normals_;
   std::vector<GLuint> indices_;
+  std::vector<unsigned char> takenAsLast_;  // per vertex of the set
 };
