@@ -9,7 +9,9 @@
 #include "kernel/core/zm_Model.h"
 #include "kernel/core/zm_PickResult.h"
 #include "kernel/core/zm_RenderScene.h"
-#include "kernel/gl/zm_GLPrimitiveRenderers.h"
+#include "kernel/gl/zm_GLFaceRenderer.h"
+#include "kernel/gl/zm_GLLineRenderer.h"
+#include "kernel/gl/zm_GLPointRenderer.h"
 #include "kernel/gl/zm_GLTextureRenderer.h"
 
 namespace {

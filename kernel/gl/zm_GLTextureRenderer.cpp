@@ -9,10 +9,9 @@
 
 #include "kernel/core/zm_Image.h"
 #include "kernel/core/zm_Model.h"
-#include "kernel/core/zm_RectTexture.h"
 #include "kernel/core/zm_ReportError.h"
-#include "kernel/core/zm_TriTexture.h"
-#include "kernel/gl/zm_GLPrimitiveRenderers.h"
+#include "kernel/core/zm_Texture.h"
+#include "kernel/gl/zm_GLFaceRenderer.h"
 
 namespace {
 
@@ -75,11 +74,6 @@ bool bufferFits(const zm_Texture* texture) {
   if (buffer && buffer->w <= maxSide && buffer->h <= maxSide) return true;
   zm_ReportError("zm_GLTextureRenderer", "createGLTexture", 1, "Texture Size Error.");
   return false;
-}
-
-bool bufferDrawable(const zm_Texture* texture) {
-  const zm_Dimension* buffer = texture->getBufferSize();
-  return buffer && buffer->w >= 64 && buffer->h >= 64 && texture->getImageBuf();
 }
 
 }  // namespace
@@ -147,8 +141,7 @@ void zm_GLTextureRenderer::draw(zm_Model* model, bool lit, bool pick) {
   if (ready) {
     bindTexture(texture);
     model->textureBound(texture->getTexID());
-    if (shape->getObjectType() == ZM_RECTTEXTURE) drawRect(static_cast<zm_RectTexture*>(texture));
-    if (shape->getObjectType() == ZM_TRITEXTURE) drawTriangle(static_cast<zm_TriTexture*>(texture));
+    drawGeometry(texture);
   }
   if (lit) glEnable(GL_LIGHTING);
   else glDisable(GL_LIGHTING);
@@ -219,78 +212,4 @@ void zm_GLTextureRenderer::bindTexture(zm_Texture* texture) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   lastBound = texture->getTexID();
-}
-
-void zm_GLTextureRenderer::drawPickGeometry(zm_Texture* texture) {
-  if (!bufferDrawable(texture)) return;
-  glDisable(GL_TEXTURE_2D);
-  glPushName(0);
-  if (texture->getObjectType() == ZM_RECTTEXTURE) {
-    auto size = static_cast<zm_RectTexture*>(texture)->getTextureSize();
-    double w = size.first / 2.0, h = size.second / 2.0;
-    glBegin(GL_QUADS);
-    glVertex3d(-w, -h, 0);
-    glVertex3d(w, -h, 0);
-    glVertex3d(w, h, 0);
-    glVertex3d(-w, h, 0);
-    glEnd();
-  } else if (texture->getObjectType() == ZM_TRITEXTURE) {
-    const zm_Vector* p = static_cast<zm_TriTexture*>(texture)->getVertexPositions();
-    glBegin(GL_TRIANGLES);
-    for (int i = 0; i < 3; ++i) glVertex3d(p[i].x, p[i].y, p[i].z);
-    glEnd();
-  }
-  glPopName();
-}
-
-void zm_GLTextureRenderer::drawRect(const zm_RectTexture* texture) {
-  if (!bufferDrawable(texture)) return;
-  const zm_Dimension* image = texture->getImageSize();
-  const zm_Dimension* buffer = texture->getBufferSize();
-  double rw = double(image->w) / buffer->w, rh = double(image->h) / buffer->h;
-  double sa = 0, ta = 0, sb, tb;
-  if (texture->getRepeatMode()) {
-    sb = texture->getRepeatParam().first;
-    tb = texture->getRepeatParam().second;
-  } else {
-    zm_UVCoord lower = texture->getTextureCoord(0), upper = texture->getTextureCoord(1);
-    sa = rw * lower.s;
-    ta = rh * lower.t;
-    sb = rw * upper.s;
-    tb = rh * upper.t;
-  }
-  auto size = texture->getTextureSize();
-  double w = size.first / 2.0, h = size.second / 2.0;
-  glNormal3d(0, 0, 1);
-  glBegin(GL_QUADS);
-  glTexCoord2d(sa, ta);
-  glVertex3d(-w, -h, 0);
-  glTexCoord2d(sb, ta);
-  glVertex3d(w, -h, 0);
-  glTexCoord2d(sb, tb);
-  glVertex3d(w, h, 0);
-  glTexCoord2d(sa, tb);
-  glVertex3d(-w, h, 0);
-  glEnd();
-}
-
-void zm_GLTextureRenderer::drawTriangle(const zm_TriTexture* texture) {
-  if (!bufferDrawable(texture)) return;
-  const zm_Vector* p = texture->getVertexPositions();
-  const zm_UVCoord* uv = texture->getTextureCoords();
-  zm_Vector normal = (p[1] - p[0]) ^ (p[2] - p[0]);
-  if (!normal.normalize()) {
-    zm_ReportError("zm_Window", "DrawTriTextureObj", 1, "Triangle Normal Vector Error.");
-    return;
-  }
-  const zm_Dimension* image = texture->getImageSize();
-  const zm_Dimension* buffer = texture->getBufferSize();
-  double rw = double(image->w) / buffer->w, rh = double(image->h) / buffer->h;
-  glBegin(GL_TRIANGLES);
-  glNormal3d(normal.x, normal.y, normal.z);
-  for (int i = 0; i < 3; ++i) {
-    glTexCoord2d(rw * uv[i].s, rh * uv[i].t);
-    glVertex3d(p[i].x, p[i].y, p[i].z);
-  }
-  glEnd();
 }

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
+#include "kernel/core/zm_UVCoord.h"
+
+class zm_IFSTexture;
+class zm_MeshTexture;
 class zm_Model;
 class zm_RectTexture;
 class zm_Texture;
@@ -44,11 +49,21 @@ class zm_GLTextureRenderer {
   void bindTexture(zm_Texture* texture);
 
  private:
+  // The geometry of each texture shape (zm_GLTextureShapes.cpp).
+  static bool bufferDrawable(const zm_Texture* texture);
   void drawPickGeometry(zm_Texture* texture);
+  void drawGeometry(zm_Texture* texture);
   void drawRect(const zm_RectTexture* texture);
   void drawTriangle(const zm_TriTexture* texture);
+  void drawMesh(const zm_MeshTexture* texture);
+  void drawMeshArrays(const zm_MeshTexture* texture, double rw, double rh);
+  void drawFaceSetTexture(zm_IFSTexture* texture);
 
   bool useArrays = false;
   bool bindCache = false;
   int lastBound = 0;
+  // Scratch kept between frames: the mesh's corners as float arrays, and a
+  // face set's coordinates made as long as its vertex list.
+  std::vector<float> meshPositions, meshNormals, meshCoords;
+  std::vector<zm_UVCoord> paddedCoords;
 };

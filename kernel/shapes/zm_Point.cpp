@@ -81,6 +81,13 @@ const zm_FVector* zm_Point::getVertex(int id) const {
   return ids.isUsed(id) ? slot(id) : nullptr;
 }
 
+const zm_FVector* zm_Point::getBlock(int block, int32_t* firstId, int32_t* count) const {
+  if (block < 0 || block >= getBlockCount()) return nullptr;
+  if (firstId) *firstId = static_cast<int32_t>(firstIdOf(block));
+  if (count) *count = static_cast<int32_t>(blockSize(block));
+  return blocks[static_cast<std::size_t>(block)].get();
+}
+
 void zm_Point::setDrawMode(int id, bool drawn) {
   if (!ids.isUsed(id)) return;
   unsigned char& flag = drawFlags[static_cast<std::size_t>(id)];

@@ -48,6 +48,11 @@ class zm_Point : public zm_Shape {
   const zm_IdPool& getIdPool() const { return ids; }
   // How many positions the blocks hold: 0, then 1, 2, 4, 8, ...
   int64_t getCapacity() const { return capacity; }
+  // The storage blocks, for drawing from vertex arrays: block b holds the
+  // positions of ids firstId .. firstId + count - 1 one after the other
+  // (live or not). Null, with nothing set, for a block that does not exist.
+  int getBlockCount() const { return static_cast<int>(blocks.size()); }
+  const zm_FVector* getBlock(int block, int32_t* firstId, int32_t* count) const;
 
   // Hides or shows a live point; other ids are ignored.
   void setDrawMode(int id, bool drawn);

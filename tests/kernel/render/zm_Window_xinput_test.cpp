@@ -6,7 +6,20 @@
 
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyImage.h"
+#include <cmath>
+#include <memory>
+
+#include "kernel/core/zm_Image.h"
 #include "kernel/core/zm_PickResult.h"
+#include "kernel/core/zm_RectTexture.h"
+#include "kernel/shapes/zm_Curve.h"
+#include "kernel/shapes/zm_IFSTexture.h"
+#include "kernel/shapes/zm_IndexFaceSet.h"
+#include "kernel/shapes/zm_MeshTexture.h"
+#include "kernel/shapes/zm_Point.h"
+#include "kernel/solid/zm_Edge.h"
+#include "kernel/solid/zm_Line.h"
+#include "kernel/solid/zm_Solid.h"
 #include "kernel/gl/zm_GLRenderer.h"
 #include "kernel/render/Ry3DItem.h"
 #include "kernel/render/zm_ItemScene.h"
@@ -92,6 +105,150 @@ TEST_F(Stage3D, ClosingBetweenFramesReleasesTheContextFirst) {
   EXPECT_EQ(scene.stage, nullptr);
   // The items stay usable without a stage.
   item->updatePlacement();
+}
+
+// Every family of shape in one scene beside the item, read back from the X
+// server: face set, solid, line set with a curve edge, point set, and the
+// rectangle, mesh and face-set textures. One unit per window pixel, the
+// origin at the stage's centre.
+class Arch : public zm_Curve {
+ public:
+  zm_Vector getPosition(double t) const override {
+    return zm_Vector(20 + 60 * t, -40 + 20 * std::sin(M_PI * t), 0);
+  }
+  zm_Vector getDerivative(double) const override { return zm_Vector(60, 0, 0); }
+};
+
+struct ShapeScene {
+  // Window pixel (x, y) -> the world point at its centre.
+  static zm_Vector at(int x, int y) { return zm_Vector(x - 100 + 0.5, 75 - y - 0.5, 0); }
+  static zm_Material colour(double r, double g, double b) {
+    zm_Material m;
+    m.setAmbientDiffuse(r, g, b);
+    return m;
+  }
+  // A square from window pixel (x, y) (its top-left) of side n.
+  static void square(int x, int y, int n, zm_Vector corners[4]) {
+    corners[0] = at(x, y + n - 1);
+    corners[1] = at(x + n - 1, y + n - 1);
+    corners[2] = at(x + n - 1, y);
+    corners[3] = at(x, y);
+  }
+  zm_Model& add(zm_Shape* shape) {
+    models.push_back(std::make_unique<zm_Model>(shape));
+    models.back()->setPickMode(true);
+    return *models.back();
+  }
+
+  ShapeScene() {
+    int triangles[6] = {0, 1, 2, 0, 2, 3};
+    zm_Vector corners[4];
+    square(90, 30, 30, corners);  // face set: red
+    faceSet.buildFromArrays(2, 3, triangles, 4, corners, 0);
+    add(&faceSet).setMaterial(colour(1, 0, 0));
+    square(130, 30, 30, corners);  // solid: green
+    solid.buildFromArrays(2, 3, triangles, 4, corners, 0);
+    add(&solid).setMaterial(colour(0, 1, 0));
+    square(10, 90, 30, corners);  // textured face set: magenta
+    magenta.fillColor(255, 0, 255, 255);
+    ifs.setImage(&magenta);
+    ifs.getIFS()->buildFromArrays(2, 3, triangles, 4, corners, 0);
+    const zm_UVCoord uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int f = 0; f < 2; ++f)
+      for (int k = 0; k < 3; ++k) ifs.setTextureCoord(f, k, uv[triangles[3 * f + k]]);
+    ifs.setTextureMode(ZM_TEXTURE_REPLACE);
+    add(&ifs);
+    square(50, 90, 30, corners);  // mesh texture: cyan
+    cyan.fillColor(0, 255, 255, 255);
+    mesh.setImage(&cyan);
+    for (int t = 0; t < 2; ++t)
+      for (int k = 0; k < 3; ++k) {
+        mesh.setVertexPos(t, k, corners[triangles[3 * t + k]]);
+        mesh.setTextureCoord(t, k, uv[triangles[3 * t + k]]);
+      }
+    mesh.setTextureMode(ZM_TEXTURE_REPLACE);
+    add(&mesh);
+    yellow.fillColor(255, 255, 0, 255);  // rectangle texture: yellow, centred on (175, 45)
+    rect.setImage(&yellow);
+    rect.setTextureSize(20, 20);
+    rect.setTextureMode(ZM_TEXTURE_REPLACE);
+    add(&rect).glMoveTo(at(175, 45) + zm_Vector(0.5, -0.5, 0));
+    // Line set: a straight line along window row 130 and the arch.
+    std::vector<zm_Vector> ends{at(10, 130), at(80, 130), at(120, 115), at(180, 115)};
+    lines.setLines(&ends);
+    arch.setDivision(16);
+    lines.edgeById(2)->setCurve(&arch);
+    zm_Model& lineModel = add(&lines);
+    lineModel.setLineColor(1, 1, 1);
+    lineModel.setLineWidth(3);
+    // Point set: two points on row 140.
+    points.pushVertex(at(100, 140));
+    points.pushVertex(at(150, 140));
+    zm_Model& pointModel = add(&points);
+    pointModel.setPointColor(0, 0, 1);
+    pointModel.setPointSize(7);
+  }
+
+  zm_IndexFaceSet faceSet;
+  zm_Solid solid;
+  zm_Image magenta{64, 64}, cyan{64, 64}, yellow{64, 64};
+  zm_IFSTexture ifs;
+  zm_MeshTexture mesh;
+  zm_RectTexture rect;
+  zm_Line lines;
+  Arch arch;
+  zm_Point points;
+  std::vector<std::unique_ptr<zm_Model>> models;
+};
+
+// Red, green and blue of an X pixel as 0xRRGGBB, each above 200 where
+// wanted and below 60 elsewhere (smoothed lines and points are blended at
+// their rims).
+bool looksLike(uint32_t pixel, uint32_t wanted) {
+  for (int shift : {16, 8, 0}) {
+    int got = int((pixel >> shift) & 0xFF), want = int((wanted >> shift) & 0xFF);
+    if (want ? got < 200 : got > 60) return false;
+  }
+  return true;
+}
+
+TEST_F(Stage3D, ShowsAndPicksEveryFamilyOfShape) {
+  ShapeScene shapes;
+  zm_OrthoBox box(-100, 100, -75, 75, -10, 10);
+  scene.renderScene.setProjection(&box);
+  for (auto& model : shapes.models) scene.renderScene.addModel(model.get());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return stage->created.load(); }));
+  ASSERT_TRUE(stage->renderFrame());
+  struct Spot {
+    int x, y;
+    uint32_t colour;
+  } spots[] = {
+      {100, 40, 0xFF0000}, {140, 50, 0x00FF00}, {20, 100, 0xFF00FF}, {60, 110, 0x00FFFF},
+      {175, 45, 0xFFFF00}, {40, 130, 0xFFFFFF}, {150, 94, 0xFFFFFF},  // the arch's top
+      {100, 140, 0x0000FF}, {150, 140, 0x0000FF}, {40, 40, 0x0000FF},  // the item
+      {150, 115, 0x000000},  // under the arch: no straight edge
+      {85, 40, 0x000000},
+  };
+  EXPECT_TRUE(testsupport::waitUntil([&] { return looksLike(pixel(100, 40), 0xFF0000); }));
+  for (const Spot& s : spots) EXPECT_TRUE(looksLike(pixel(s.x, s.y), s.colour)) << s.x << "," << s.y << " "
+                                                                                 << std::hex << pixel(s.x, s.y);
+
+  struct Hit {
+    int x, y;
+    zm_Shape* shape;
+    zm_ObjectType type;
+  } hits[] = {{100, 40, &shapes.faceSet, ZM_LOOP}, {140, 50, &shapes.solid, ZM_LOOP},
+              {20, 100, &shapes.ifs, ZM_LOOP},      {60, 110, &shapes.mesh, ZM_LOOP},
+              {175, 45, &shapes.rect, ZM_LOOP},     {40, 130, &shapes.lines, ZM_EDGE},
+              {150, 140, &shapes.points, ZM_VERTEX}};
+  for (const Hit& h : hits) {
+    zm_PickResult result;
+    pick3DModels(stage, h.x, h.y, &result);
+    ASSERT_EQ(result.getSize(), 1) << h.x << "," << h.y;
+    EXPECT_EQ(result.getModel(0)->getShape(), h.shape) << h.x << "," << h.y;
+    EXPECT_EQ(result.getType(0), h.type) << h.x << "," << h.y;
+  }
+  for (auto& model : shapes.models) scene.renderScene.removeModel(model.get());
 }
 
 }  // namespace
