@@ -2,8 +2,10 @@
 // own no windows, the atoms the layer uses and the non-fatal error handler.
 #include <langinfo.h>
 #include <pthread.h>
+#include <signal.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstring>
 
 #include <atomic>
@@ -102,6 +104,16 @@ void setLocaleOnce() {
   XSetLocaleModifiers("");
 }
 
+// A write on a connection the server has closed must fail with EPIPE and
+// reach the lost-connection path above; the default SIGPIPE would end the
+// process by a signal instead (seen when a second connection of the process
+// flushed after the server went). A handler the program set stays.
+void ignoreBrokenPipes() {
+  struct sigaction current {};
+  if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 }  // namespace
 
 void initLocaleOnce() {
@@ -111,6 +123,7 @@ void initLocaleOnce() {
 
 void initOnce() {
   std::call_once(initFlag, [] {
+    ignoreBrokenPipes();
     XInitThreads();
     XSetErrorHandler(absorbError);
     XSetIOErrorHandler(reportLostConnection);
