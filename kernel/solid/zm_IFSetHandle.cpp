@@ -46,13 +46,24 @@ bool zm_IFSetHandle::MakeSolid(const std::vector<zm_Vector>& positions,
   if (dataBase_ == nullptr) {
     return false;
   }
+  // With no half in the store, every half at a vertex is one of this build:
+  // the sets joined while linking see every fan.
+  fansBySets_ = check && dataBase_->halfCount() == 0;
+  std::size_t sides = 0;
+  for (const std::vector<int>& face : faces) {
+    sides += face.size();
+  }
+  edgeUse_.reserve(at(dataBase_->tableOf<zm_Edge>().length()) + sides + 1);
+  if (fansBySets_) {
+    fans_.start(at(dataBase_->tableOf<zm_Half>().length()) + 2 * sides + 1);
+  }
   for (const zm_Vector& position : positions) {
     dataBase_->newVertex()->setPos(position);
   }
   const auto vertexSlots = at(dataBase_->tableOf<zm_Vertex>().length()) + 1;
   VertexEdgeIndex index;
   index.head.assign(vertexSlots, -1);
-  index.entries.reserve(faces.size() * 3);
+  index.entries.reserve(2 * sides);
   halvesAt_.assign(vertexSlots, 0);
   for (const std::vector<int>& face : faces) {
     if (!MakeFace(face, index, check)) {
@@ -62,7 +73,11 @@ bool zm_IFSetHandle::MakeSolid(const std::vector<zm_Vector>& positions,
   if (!check) {
     return true;
   }
-  if (!SearchAllUndefLoop() || !CheckVertexFans() || !dataBase_->checkAll()) {
+  if (!SearchAllUndefLoop()) {
+    return fail();
+  }
+  const bool oneFanEach = fansBySets_ ? checkFanSets() : CheckVertexFans();
+  if (!oneFanEach || !dataBase_->checkAll()) {
     return fail();
   }
   return true;
@@ -86,6 +101,13 @@ bool zm_IFSetHandle::MakeFace(const std::vector<int>& face, VertexEdgeIndex& ind
     }
   }
   LinkLoop(halves_, true);
+  if (fansBySets_) {
+    // Around the corner after side k, the turn goes from the mate of side
+    // k's half to side k + 1's half.
+    for (std::size_t k = 0; k < halves_.size(); ++k) {
+      fans_.join(halves_[k]->getMate()->getID(), halves_[(k + 1) % halves_.size()]->getID());
+    }
+  }
   if (!check) {
     // The left half of side k runs from corner k + 1 back to corner k, so it
     // follows the left half of side k + 1.
@@ -176,14 +198,25 @@ zm_Half* zm_IFSetHandle::MakeNewEH(int32_t a, int32_t b, VertexEdgeIndex& index)
   edge->setLH(left);
   va->setOneH(right);
   vb->setOneH(left);
-  const auto entry = static_cast<int32_t>(index.entries.size());
-  index.entries.push_back({edge, b, index.head[at(a)]});
-  index.head[at(a)] = entry;
-  index.entries.push_back({edge, a, index.head[at(b)]});
-  index.head[at(b)] = entry + 1;
+  addIndexEntry(index, a, b, edge);
+  addIndexEntry(index, b, a, edge);
   halvesAt_[at(a)] += 1;
   halvesAt_[at(b)] += 1;
+  if (fansBySets_) {
+    fans_.add(right->getID(), a);
+    fans_.add(left->getID(), b);
+  }
   return right;
+}
+
+void zm_IFSetHandle::addIndexEntry(VertexEdgeIndex& index, int32_t from, int32_t to,
+                                   zm_Edge* edge) {
+  int32_t& head = index.head[at(from)];
+  VertexEdgeIndex::Entry& entry = index.entries.emplace_back();
+  entry.edge = edge;
+  entry.other = to;
+  entry.next = head;
+  head = static_cast<int32_t>(index.entries.size() - 1);
 }
 
 void zm_IFSetHandle::LinkLoop(const std::vector<zm_Half*>& halves, bool makeLoop) {
@@ -224,6 +257,9 @@ bool zm_IFSetHandle::SearchUndefLoop(zm_Half* half) {
     }
     cur->setNH(candidate);
     candidate->setPH(cur);
+    if (fansBySets_) {
+      fans_.join(cur->getMate()->getID(), candidate->getID());
+    }
     if (candidate == half) {
       return true;
     }
@@ -276,10 +312,21 @@ bool zm_IFSetHandle::CheckVertexFans() const {
       ++walked;
     } while (h != first && walked <= expected);
     if (walked != expected) {
-      zm_ReportError(kClass, "CheckVertexFans", 1,
-                     zm_FormatString("Vertex Fan Error. (Vertex ID ... %d)", v->getID()));
-      return false;
+      return reportFan(v->getID());
     }
   }
   return true;
+}
+
+// The same finding as CheckVertexFans (a vertex whose turn does not visit
+// all its halves lies in more than one set), from the sets.
+bool zm_IFSetHandle::checkFanSets() {
+  const int32_t split = fans_.firstSplitVertex();
+  return split == -1 || reportFan(split);
+}
+
+bool zm_IFSetHandle::reportFan(int32_t vertexId) const {
+  zm_ReportError(kClass, "CheckVertexFans", 1,
+                 zm_FormatString("Vertex Fan Error. (Vertex ID ... %d)", vertexId));
+  return false;
 }
