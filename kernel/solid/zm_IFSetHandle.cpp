@@ -245,8 +245,8 @@ bool zm_IFSetHandle::SearchUndefLoop(zm_Half* half) {
     const int32_t v = cur->getMate()->getV()->getID();
     zm_Half* candidate = nullptr;
     int candidates = 0;
-    for (int32_t h = openHead_[at(v)]; h != -1; h = openNext_[at(h)]) {
-      zm_Half* open = dataBase_->halfById(h);
+    for (int32_t i = openHead_[at(v)]; i != -1; i = openNext_[at(i)]) {
+      zm_Half* open = open_[at(i)];
       if (open->getPH() == nullptr) {
         candidate = candidates++ == 0 ? open : candidate;
       }
@@ -274,21 +274,21 @@ bool zm_IFSetHandle::SearchAllUndefLoop() {
   // The loop-less halves are the left halves of the edges only one face
   // used; walking the edges' use counts finds them in id order without
   // visiting every half.
-  std::vector<zm_Half*> open;
+  open_.clear();
   for (std::size_t id = 1; id < edgeUse_.size(); ++id) {
     const zm_Edge* edge = edgeUse_[id] == 1 ? dataBase_->edgeById(int32_t(id)) : nullptr;
     if (edge != nullptr && edge->getLH()->getPH() == nullptr) {
-      open.push_back(edge->getLH());
+      open_.push_back(edge->getLH());
     }
   }
   openHead_.assign(at(dataBase_->tableOf<zm_Vertex>().length()) + 1, -1);
-  openNext_.assign(at(dataBase_->tableOf<zm_Half>().length()) + 1, -1);
-  for (const zm_Half* h : open) {
-    const int32_t v = h->getV()->getID();
-    openNext_[at(h->getID())] = openHead_[at(v)];
-    openHead_[at(v)] = h->getID();
+  openNext_.assign(open_.size(), -1);
+  for (std::size_t i = 0; i < open_.size(); ++i) {
+    const int32_t v = open_[i]->getV()->getID();
+    openNext_[i] = openHead_[at(v)];
+    openHead_[at(v)] = static_cast<int32_t>(i);
   }
-  for (zm_Half* h : open) {
+  for (zm_Half* h : open_) {
     if (h->getNH() == nullptr && !SearchUndefLoop(h)) {
       return false;
     }

@@ -73,9 +73,10 @@ class zm_IFSetHandle {
   zm_DataBase* dataBase_ = nullptr;
   std::vector<int> edgeUse_;  // by edge id
   // Per build: the halves leaving each vertex id, and the loop-less halves
-  // by start vertex id (lists through openNext_, by half id) for closing the
-  // boundary rings.
+  // (open_) by start vertex id, as lists of their places in open_ (through
+  // openNext_), for closing the boundary rings.
   std::vector<int32_t> halvesAt_;
+  std::vector<zm_Half*> open_;
   std::vector<int32_t> openHead_;
   std::vector<int32_t> openNext_;
   std::vector<zm_Half*> halves_;
