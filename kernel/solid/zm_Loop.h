@@ -88,14 +88,17 @@ class zm_Loop : public zm_ElementBase, public zm_ElementMaterial {
   bool collectCorners();
   void failTessellation();
 
-  zm_Half* oneH_ = nullptr;
-  zm_Shell* shell_ = nullptr;
-  zm_Vector normal_;
+  // The small members first, where they fill the bases' padding: a solid
+  // may hold millions of loops.
   unsigned char normValid_ = 0;
   unsigned char normFailed_ = 0;
   unsigned char tessValid_ = 0;
   unsigned char tessEnabled_ = 1;
   int32_t noDraw_ = 0;
+  int32_t tag_ = -1;
+  zm_Half* oneH_ = nullptr;
+  zm_Shell* shell_ = nullptr;
+  zm_Vector normal_;
   // Made on first use: most loops of a large solid are never tessellated
   // (triangles draw as they are), and a loop is one of millions.
   struct Tessellation {
@@ -109,5 +112,4 @@ class zm_Loop : public zm_ElementBase, public zm_ElementMaterial {
     return *tess_;
   }
   std::unique_ptr<Tessellation> tess_;
-  int32_t tag_ = -1;
 };

@@ -67,10 +67,11 @@ class zm_Vertex : public zm_ElementBase, public zm_ElementMaterial {
   void failNorm();
   void storeNorm(const zm_Vector& normal);
 
-  zm_Vector pos_;
-  std::unique_ptr<zm_Vector> norm_;  // absent until first computed or set
+  // The flags first, where they fill the bases' padding.
   unsigned char normValid_ = 0;
   unsigned char normFailed_ = 0;
+  zm_Vector pos_;
+  std::unique_ptr<zm_Vector> norm_;  // absent until first computed or set
   zm_Half* oneH_ = nullptr;
   double drawSize_ = -1.0;
 };
