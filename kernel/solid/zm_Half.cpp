@@ -27,7 +27,7 @@ void zm_Half::Print() const {
   zm_ReportMessage("}");
 }
 
-bool zm_Half::Check() const {
+bool zm_Half::reportLinks() const {
   bool sound = true;
   if (nH_ != nullptr && nH_->getPH() != this) {
     zm_ReportError("zm_Half", "Check", 1,

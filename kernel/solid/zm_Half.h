@@ -56,9 +56,17 @@ class zm_Half : public zm_ElementBase {
   void Print() const;
   // Reports a next half whose previous is not this one (code 1) and a
   // previous half whose next is not this one (code 2).
-  bool Check() const;
+  bool Check() const {
+    // The sound case inline: a store's check visits millions of halves.
+    if ((nH_ == nullptr || nH_->pH_ == this) && (pH_ == nullptr || pH_->nH_ == this)) {
+      return true;
+    }
+    return reportLinks();
+  }
 
  private:
+  bool reportLinks() const;
+
   template <class Link>
   static Link* exchange(Link*& link, Link* value) {
     Link* old = link;
