@@ -61,12 +61,6 @@ class zm_ElementTable {
     pool_.init(1);
     slots_.clear();
   }
-  // Makes room for n slots in all (no element is made).
-  void reserve(int32_t n) {
-    if (n > 0) {
-      slots_.reserve(static_cast<std::size_t>(n));
-    }
-  }
   // Makes the table exactly n slots long with ids 1 to n in use and none
   // freed: new slots get new elements numbered by their slot, a dead element
   // in a kept slot starts over under its slot's id, surplus slots are
