@@ -79,8 +79,6 @@ void zm_IdPool::compactFreed() {
   stale_ = 0;
 }
 
-bool zm_IdPool::isUsed(int32_t id) const { return inRange(id) && used_[slot(id)] != 0; }
-
 int32_t zm_IdPool::getSize() const {
   const auto freedCount = static_cast<int64_t>(freed_.size() - stale_);
   return static_cast<int32_t>(int64_t{last_} - first_ + 1 - freedCount);

@@ -22,7 +22,7 @@ class zm_IdPool {
   bool eraseId(int32_t id);
   // Takes one particular freed id back into use; false unless it is freed.
   bool reserveId(int32_t id);
-  bool isUsed(int32_t id) const;
+  bool isUsed(int32_t id) const { return inRange(id) && used_[slot(id)] != 0; }
 
   // The number of ids in use.
   int32_t getSize() const;

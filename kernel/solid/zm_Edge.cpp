@@ -5,18 +5,6 @@
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_Half.h"
 
-zm_Edge::zm_Edge(int32_t id) { init(id); }
-
-void zm_Edge::init(int32_t id) {
-  zm_ElementBase::init(id, ZM_ELEMENT_EDGE);
-  drawWidth_ = -1.0;
-  lH_ = nullptr;
-  rH_ = nullptr;
-  curve_ = nullptr;
-}
-
-zm_Half* zm_Edge::setLH(zm_Half* half) { return std::exchange(lH_, half); }
-zm_Half* zm_Edge::setRH(zm_Half* half) { return std::exchange(rH_, half); }
 void zm_Edge::swapHalves() { std::swap(lH_, rH_); }
 
 bool zm_Edge::isEqual(const zm_Edge* other) const {

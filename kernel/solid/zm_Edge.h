@@ -13,11 +13,17 @@ class zm_Curve;
 // width and a material.
 class zm_Edge : public zm_ElementBase, public zm_ElementMaterial {
  public:
-  explicit zm_Edge(int32_t id);
+  explicit zm_Edge(int32_t id) { init(id); }
 
   // Starts the edge over under the id: no halves, no curve, the model's line
   // width. The material stays.
-  void init(int32_t id);
+  void init(int32_t id) {
+    zm_ElementBase::init(id, ZM_ELEMENT_EDGE);
+    drawWidth_ = -1.0;
+    lH_ = nullptr;
+    rH_ = nullptr;
+    curve_ = nullptr;
+  }
   // How the store revives an edge under its old id (undo): only the id
   // returns, so the edge comes back with its old halves, curve, width and
   // material.
@@ -26,8 +32,16 @@ class zm_Edge : public zm_ElementBase, public zm_ElementMaterial {
   zm_Half* getLH() const { return lH_; }
   zm_Half* getRH() const { return rH_; }
   // Each setter returns the half it replaced.
-  zm_Half* setLH(zm_Half* half);
-  zm_Half* setRH(zm_Half* half);
+  zm_Half* setLH(zm_Half* half) {
+    zm_Half* old = lH_;
+    lH_ = half;
+    return old;
+  }
+  zm_Half* setRH(zm_Half* half) {
+    zm_Half* old = rH_;
+    rH_ = half;
+    return old;
+  }
   void swapHalves();
 
   double getDrawWidth() const { return drawWidth_; }

@@ -2,14 +2,6 @@
 
 #include "kernel/core/zm_ReportError.h"
 
-void zm_ElementBase::init(int32_t id, unsigned char kind) {
-  id_ = noId;
-  clearAttributes();
-  kind_ = kind;
-  mark_ = 0;
-  setID(id);
-}
-
 void zm_ElementBase::markDead() {
   id_ = noId;
   clearAttributes();

@@ -35,7 +35,14 @@ class zm_ElementBase : public zm_Attribute, public zm_BaseObject {
   unsigned char getMark() const { return mark_; }
 
   // Starts the element over: no attributes, no mark, the given kind and id.
-  void init(int32_t id, unsigned char kind);
+  void init(int32_t id, unsigned char kind) {
+    if (hasAttributes()) {
+      clearAttributes();
+    }
+    kind_ = kind;
+    mark_ = 0;
+    setID(id);
+  }
   // What erasing does to an element: no id, no attributes, no mark. Its links
   // stay as they were.
   void markDead();

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "kernel/core/zm_IdPool.h"
+#include "kernel/solid/zm_ElementBlocks.h"
 
 // The store of one kind of half-edge element (vertex, half, edge, loop or
 // shell): an id pool from 1 and a table that owns the element with id i in
 // slot i - 1. Erasing frees the id and marks the element dead but keeps the
 // object, which the next creation under that id makes ready again; so the
 // table is always exactly as long as the largest id ever handed out, and a
-// slot holds the same object for as long as it exists.
+// slot holds the same object, at the same address, for as long as it exists.
 //
 // Element needs a constructor from its id, init(id) (start as a new element),
 // reviveWithId(id) (come back under an old id, for undo), markDead(),
@@ -58,10 +59,7 @@ class zm_ElementTable {
   // Deletes every element, from the last slot down; ids start at 1 again.
   void clear() {
     pool_.init(1);
-    while (!slots_.empty()) {
-      delete slots_.back();
-      slots_.pop_back();
-    }
+    slots_.clear();
   }
   // Makes the table exactly n slots long with ids 1 to n in use and none
   // freed: new slots get new elements numbered by their slot, a dead element
@@ -72,11 +70,13 @@ class zm_ElementTable {
       return;
     }
     setLength(static_cast<std::size_t>(n));
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-      if (slots_[i]->isDead()) {
-        slots_[i]->init(static_cast<int32_t>(i + 1));
+    int32_t id = 0;
+    slots_.forEach([&id](Element& element) {
+      ++id;
+      if (element.isDead()) {
+        element.init(id);
       }
-    }
+    });
     pool_.resize(n);
   }
   // Makes this table as long as the other with a copy of its pool; every
@@ -85,20 +85,19 @@ class zm_ElementTable {
   void copyIdsFrom(const zm_ElementTable& other) {
     setLength(other.slots_.size());
     pool_.copyFrom(other.pool_);
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-      slots_[i]->copyIdFrom(*other.slots_[i]);
-    }
+    std::size_t i = 0;
+    slots_.forEach([&](Element& element) { element.copyIdFrom(*other.slots_.at(i++)); });
   }
 
   // Prints the element of the id, or every live one for -1. False for any
   // other id.
   bool print(int32_t id) const {
     if (id == -1) {
-      for (const Element* element : slots_) {
-        if (!element->isDead()) {
-          element->Print();
+      slots_.forEach([](const Element& element) {
+        if (!element.isDead()) {
+          element.Print();
         }
-      }
+      });
       return true;
     }
     if (!hasId(id)) {
@@ -113,11 +112,11 @@ class zm_ElementTable {
     known = true;
     if (id == -1) {
       bool sound = true;
-      for (const Element* element : slots_) {
-        if (!element->isDead() && !element->Check()) {
+      slots_.forEach([&sound](const Element& element) {
+        if (!element.isDead() && !element.Check()) {
           sound = false;
         }
-      }
+      });
       return sound;
     }
     known = hasId(id);
@@ -137,16 +136,15 @@ class zm_ElementTable {
 
   // The number of slots, dead ones included, and a slot's object.
   int32_t length() const { return static_cast<int32_t>(slots_.size()); }
-  Element* slot(int32_t index) const { return slots_[static_cast<std::size_t>(index)]; }
+  Element* slot(int32_t index) const { return slots_.at(static_cast<std::size_t>(index)); }
   const zm_IdPool& pool() const { return pool_; }
 
  private:
-  Element* slotOf(int32_t id) const { return slots_[static_cast<std::size_t>(id - 1)]; }
+  Element* slotOf(int32_t id) const { return slots_.at(static_cast<std::size_t>(id - 1)); }
 
   Element* place(int32_t id, bool revive) {
     if (static_cast<std::size_t>(id) > slots_.size()) {
-      slots_.push_back(new Element(id));
-      return slots_.back();
+      return slots_.emplaceBack(id);
     }
     Element* element = slotOf(id);
     if (revive) {
@@ -159,15 +157,14 @@ class zm_ElementTable {
 
   void setLength(std::size_t n) {
     while (slots_.size() > n) {
-      delete slots_.back();
-      slots_.pop_back();
+      slots_.popBack();
     }
     slots_.reserve(n);
     while (slots_.size() < n) {
-      slots_.push_back(new Element(static_cast<int32_t>(slots_.size() + 1)));
+      slots_.emplaceBack(static_cast<int32_t>(slots_.size() + 1));
     }
   }
 
   zm_IdPool pool_{1};
-  std::vector<Element*> slots_;  // owning; the element of id i at i - 1
+  zm_ElementBlocks<Element> slots_;  // the element of id i at i - 1
 };

@@ -1,39 +1,9 @@
 #include "kernel/solid/zm_Half.h"
 
-#include <utility>
-
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_Edge.h"
 #include "kernel/solid/zm_Loop.h"
 #include "kernel/solid/zm_Vertex.h"
-
-zm_Half::zm_Half(int32_t id) { init(id); }
-
-void zm_Half::init(int32_t id) {
-  zm_ElementBase::init(id, ZM_ELEMENT_HALF);
-  v_ = nullptr;
-  nH_ = nullptr;
-  pH_ = nullptr;
-  pE_ = nullptr;
-  pL_ = nullptr;
-}
-
-zm_Vertex* zm_Half::setV(zm_Vertex* vertex) { return std::exchange(v_, vertex); }
-zm_Half* zm_Half::setNH(zm_Half* next) { return std::exchange(nH_, next); }
-zm_Half* zm_Half::setPH(zm_Half* previous) { return std::exchange(pH_, previous); }
-zm_Edge* zm_Half::setPE(zm_Edge* edge) { return std::exchange(pE_, edge); }
-zm_Loop* zm_Half::setPL(zm_Loop* loop) { return std::exchange(pL_, loop); }
-
-bool zm_Half::isLeft() const { return pE_ != nullptr && pE_->getLH() == this; }
-
-bool zm_Half::isRight() const { return pE_ != nullptr && pE_->getRH() == this; }
-
-zm_Half* zm_Half::getMate() const {
-  if (pE_ == nullptr) {
-    return nullptr;
-  }
-  return pE_->getRH() == this ? pE_->getLH() : pE_->getRH();
-}
 
 bool zm_Half::isEqual(const zm_Half* other) const {
   if (other == nullptr || other->getID() != getID()) {
@@ -57,7 +27,7 @@ void zm_Half::Print() const {
   zm_ReportMessage("}");
 }
 
-bool zm_Half::Check() const {
+bool zm_Half::reportLinks() const {
   bool sound = true;
   if (nH_ != nullptr && nH_->getPH() != this) {
     zm_ReportError("zm_Half", "Check", 1,

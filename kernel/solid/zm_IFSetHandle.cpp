@@ -46,13 +46,24 @@ bool zm_IFSetHandle::MakeSolid(const std::vector<zm_Vector>& positions,
   if (dataBase_ == nullptr) {
     return false;
   }
+  // With no half in the store, every half at a vertex is one of this build:
+  // the sets joined while linking see every fan.
+  fansBySets_ = check && dataBase_->halfCount() == 0;
+  std::size_t sides = 0;
+  for (const std::vector<int>& face : faces) {
+    sides += face.size();
+  }
+  edgeUse_.reserve(at(dataBase_->tableOf<zm_Edge>().length()) + sides + 1);
+  if (fansBySets_) {
+    fans_.start(at(dataBase_->tableOf<zm_Half>().length()) + 2 * sides + 1);
+  }
   for (const zm_Vector& position : positions) {
     dataBase_->newVertex()->setPos(position);
   }
   const auto vertexSlots = at(dataBase_->tableOf<zm_Vertex>().length()) + 1;
   VertexEdgeIndex index;
   index.head.assign(vertexSlots, -1);
-  index.entries.reserve(faces.size() * 3);
+  index.entries.reserve(2 * sides);
   halvesAt_.assign(vertexSlots, 0);
   for (const std::vector<int>& face : faces) {
     if (!MakeFace(face, index, check)) {
@@ -62,7 +73,11 @@ bool zm_IFSetHandle::MakeSolid(const std::vector<zm_Vector>& positions,
   if (!check) {
     return true;
   }
-  if (!SearchAllUndefLoop() || !CheckVertexFans() || !dataBase_->checkAll()) {
+  if (!SearchAllUndefLoop()) {
+    return fail();
+  }
+  const bool oneFanEach = fansBySets_ ? checkFanSets() : CheckVertexFans();
+  if (!oneFanEach || !dataBase_->checkAll()) {
     return fail();
   }
   return true;
@@ -86,6 +101,13 @@ bool zm_IFSetHandle::MakeFace(const std::vector<int>& face, VertexEdgeIndex& ind
     }
   }
   LinkLoop(halves_, true);
+  if (fansBySets_) {
+    // Around the corner after side k, the turn goes from the mate of side
+    // k's half to side k + 1's half.
+    for (std::size_t k = 0; k < halves_.size(); ++k) {
+      fans_.join(halves_[k]->getMate()->getID(), halves_[(k + 1) % halves_.size()]->getID());
+    }
+  }
   if (!check) {
     // The left half of side k runs from corner k + 1 back to corner k, so it
     // follows the left half of side k + 1.
@@ -176,14 +198,25 @@ zm_Half* zm_IFSetHandle::MakeNewEH(int32_t a, int32_t b, VertexEdgeIndex& index)
   edge->setLH(left);
   va->setOneH(right);
   vb->setOneH(left);
-  const auto entry = static_cast<int32_t>(index.entries.size());
-  index.entries.push_back({edge, b, index.head[at(a)]});
-  index.head[at(a)] = entry;
-  index.entries.push_back({edge, a, index.head[at(b)]});
-  index.head[at(b)] = entry + 1;
+  addIndexEntry(index, a, b, edge);
+  addIndexEntry(index, b, a, edge);
   halvesAt_[at(a)] += 1;
   halvesAt_[at(b)] += 1;
+  if (fansBySets_) {
+    fans_.add(right->getID(), a);
+    fans_.add(left->getID(), b);
+  }
   return right;
+}
+
+void zm_IFSetHandle::addIndexEntry(VertexEdgeIndex& index, int32_t from, int32_t to,
+                                   zm_Edge* edge) {
+  int32_t& head = index.head[at(from)];
+  VertexEdgeIndex::Entry& entry = index.entries.emplace_back();
+  entry.edge = edge;
+  entry.other = to;
+  entry.next = head;
+  head = static_cast<int32_t>(index.entries.size() - 1);
 }
 
 void zm_IFSetHandle::LinkLoop(const std::vector<zm_Half*>& halves, bool makeLoop) {
@@ -212,8 +245,8 @@ bool zm_IFSetHandle::SearchUndefLoop(zm_Half* half) {
     const int32_t v = cur->getMate()->getV()->getID();
     zm_Half* candidate = nullptr;
     int candidates = 0;
-    for (int32_t h = openHead_[at(v)]; h != -1; h = openNext_[at(h)]) {
-      zm_Half* open = dataBase_->halfById(h);
+    for (int32_t i = openHead_[at(v)]; i != -1; i = openNext_[at(i)]) {
+      zm_Half* open = open_[at(i)];
       if (open->getPH() == nullptr) {
         candidate = candidates++ == 0 ? open : candidate;
       }
@@ -224,6 +257,9 @@ bool zm_IFSetHandle::SearchUndefLoop(zm_Half* half) {
     }
     cur->setNH(candidate);
     candidate->setPH(cur);
+    if (fansBySets_) {
+      fans_.join(cur->getMate()->getID(), candidate->getID());
+    }
     if (candidate == half) {
       return true;
     }
@@ -238,21 +274,21 @@ bool zm_IFSetHandle::SearchAllUndefLoop() {
   // The loop-less halves are the left halves of the edges only one face
   // used; walking the edges' use counts finds them in id order without
   // visiting every half.
-  std::vector<zm_Half*> open;
+  open_.clear();
   for (std::size_t id = 1; id < edgeUse_.size(); ++id) {
     const zm_Edge* edge = edgeUse_[id] == 1 ? dataBase_->edgeById(int32_t(id)) : nullptr;
     if (edge != nullptr && edge->getLH()->getPH() == nullptr) {
-      open.push_back(edge->getLH());
+      open_.push_back(edge->getLH());
     }
   }
   openHead_.assign(at(dataBase_->tableOf<zm_Vertex>().length()) + 1, -1);
-  openNext_.assign(at(dataBase_->tableOf<zm_Half>().length()) + 1, -1);
-  for (const zm_Half* h : open) {
-    const int32_t v = h->getV()->getID();
-    openNext_[at(h->getID())] = openHead_[at(v)];
-    openHead_[at(v)] = h->getID();
+  openNext_.assign(open_.size(), -1);
+  for (std::size_t i = 0; i < open_.size(); ++i) {
+    const int32_t v = open_[i]->getV()->getID();
+    openNext_[i] = openHead_[at(v)];
+    openHead_[at(v)] = static_cast<int32_t>(i);
   }
-  for (zm_Half* h : open) {
+  for (zm_Half* h : open_) {
     if (h->getNH() == nullptr && !SearchUndefLoop(h)) {
       return false;
     }
@@ -276,10 +312,21 @@ bool zm_IFSetHandle::CheckVertexFans() const {
       ++walked;
     } while (h != first && walked <= expected);
     if (walked != expected) {
-      zm_ReportError(kClass, "CheckVertexFans", 1,
-                     zm_FormatString("Vertex Fan Error. (Vertex ID ... %d)", v->getID()));
-      return false;
+      return reportFan(v->getID());
     }
   }
   return true;
+}
+
+// The same finding as CheckVertexFans (a vertex whose turn does not visit
+// all its halves lies in more than one set), from the sets.
+bool zm_IFSetHandle::checkFanSets() {
+  const int32_t split = fans_.firstSplitVertex();
+  return split == -1 || reportFan(split);
+}
+
+bool zm_IFSetHandle::reportFan(int32_t vertexId) const {
+  zm_ReportError(kClass, "CheckVertexFans", 1,
+                 zm_FormatString("Vertex Fan Error. (Vertex ID ... %d)", vertexId));
+  return false;
 }

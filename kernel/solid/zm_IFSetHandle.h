@@ -5,6 +5,7 @@
 
 #include "kernel/core/zm_Vector.h"
 #include "kernel/solid/zm_DataBase.h"
+#include "kernel/solid/zm_VertexFanSets.h"
 
 // Builds half-edge topology from vertex positions and faces of 1-based vertex
 // ids, straight into an element store (nothing is recorded for undo).
@@ -57,10 +58,13 @@ class zm_IFSetHandle {
                    std::vector<zm_Half*>& mates, bool check);
   zm_Edge* SearchEdge(int32_t a, int32_t b, const VertexEdgeIndex& index) const;
   zm_Half* MakeNewEH(int32_t a, int32_t b, VertexEdgeIndex& index);
+  static void addIndexEntry(VertexEdgeIndex& index, int32_t from, int32_t to, zm_Edge* edge);
   void LinkLoop(const std::vector<zm_Half*>& halves, bool makeLoop);
   bool SearchUndefLoop(zm_Half* half);
   bool SearchAllUndefLoop();
   bool CheckVertexFans() const;
+  bool checkFanSets();
+  bool reportFan(int32_t vertexId) const;
 
   bool fail();
   int& useOf(const zm_Edge* edge);
@@ -69,11 +73,16 @@ class zm_IFSetHandle {
   zm_DataBase* dataBase_ = nullptr;
   std::vector<int> edgeUse_;  // by edge id
   // Per build: the halves leaving each vertex id, and the loop-less halves
-  // by start vertex id (lists through openNext_, by half id) for closing the
-  // boundary rings.
+  // (open_) by start vertex id, as lists of their places in open_ (through
+  // openNext_), for closing the boundary rings.
   std::vector<int32_t> halvesAt_;
+  std::vector<zm_Half*> open_;
   std::vector<int32_t> openHead_;
   std::vector<int32_t> openNext_;
   std::vector<zm_Half*> halves_;
   std::vector<zm_Half*> mates_;
+  // Per checked build into a store without halves: the fans as sets, so
+  // that no walk around the vertices is needed at the end.
+  bool fansBySets_ = false;
+  zm_VertexFanSets fans_;
 };

@@ -36,8 +36,7 @@ void zm_Loop::resetCaches() {
   normFailed_ = 0;
   tessValid_ = 0;
   tessEnabled_ = 1;
-  tessVertices_.clear();
-  tessIndices_.clear();
+  tess_.reset();
 }
 
 void zm_Loop::copyNormalFrom(const zm_Loop& other) {

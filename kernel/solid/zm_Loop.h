@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kernel/core/zm_Vector.h"
@@ -56,8 +57,8 @@ class zm_Loop : public zm_ElementBase, public zm_ElementMaterial {
   // making them when not valid, a non-empty tessellation.
   bool isTesselated();
 
-  std::vector<zm_Vertex*>& getTessVertices() { return tessVertices_; }
-  std::vector<int32_t>& getTessIndices() { return tessIndices_; }
+  std::vector<zm_Vertex*>& getTessVertices() { return tess().vertices; }
+  std::vector<int32_t>& getTessIndices() { return tess().indices; }
   bool isTessValid() const { return tessValid_ != 0; }
 
   // The normal of the ring, computed when not yet known; null (and, the
@@ -87,15 +88,28 @@ class zm_Loop : public zm_ElementBase, public zm_ElementMaterial {
   bool collectCorners();
   void failTessellation();
 
-  zm_Half* oneH_ = nullptr;
-  zm_Shell* shell_ = nullptr;
-  zm_Vector normal_;
+  // The small members first, where they fill the bases' padding: a solid
+  // may hold millions of loops.
   unsigned char normValid_ = 0;
   unsigned char normFailed_ = 0;
   unsigned char tessValid_ = 0;
   unsigned char tessEnabled_ = 1;
   int32_t noDraw_ = 0;
-  std::vector<zm_Vertex*> tessVertices_;
-  std::vector<int32_t> tessIndices_;
   int32_t tag_ = -1;
+  zm_Half* oneH_ = nullptr;
+  zm_Shell* shell_ = nullptr;
+  zm_Vector normal_;
+  // Made on first use: most loops of a large solid are never tessellated
+  // (triangles draw as they are), and a loop is one of millions.
+  struct Tessellation {
+    std::vector<zm_Vertex*> vertices;
+    std::vector<int32_t> indices;
+  };
+  Tessellation& tess() {
+    if (tess_ == nullptr) {
+      tess_ = std::make_unique<Tessellation>();
+    }
+    return *tess_;
+  }
+  std::unique_ptr<Tessellation> tess_;
 };

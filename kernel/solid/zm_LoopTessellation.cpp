@@ -33,8 +33,8 @@ bool isFinite(const zm_Vector& p) {
 // an open or broken ring, fewer than three corners or a corner at no finite
 // place.
 bool zm_Loop::collectCorners() {
-  tessVertices_.clear();
-  tessIndices_.clear();
+  tess().vertices.clear();
+  tess().indices.clear();
   if (oneH_ == nullptr) {
     return false;
   }
@@ -45,18 +45,18 @@ bool zm_Loop::collectCorners() {
     if (vertex == nullptr || !isFinite(vertex->getPos())) {
       return false;
     }
-    tessVertices_.push_back(half->getV());
+    tess().vertices.push_back(half->getV());
     half = half->getNH();
     if (half == nullptr || (half != oneH_ && guard.isLost(half))) {
       return false;
     }
   } while (half != oneH_);
-  return tessVertices_.size() >= 3;
+  return tess().vertices.size() >= 3;
 }
 
 void zm_Loop::failTessellation() {
-  tessVertices_.clear();
-  tessIndices_.clear();
+  tess().vertices.clear();
+  tess().indices.clear();
 }
 
 void zm_Loop::MakeTesselateData() {
@@ -69,14 +69,14 @@ void zm_Loop::MakeTesselateData() {
     return;
   }
   const zm_Vector normal = *normalPtr;
-  const auto n = static_cast<int32_t>(tessVertices_.size());
+  const auto n = static_cast<int32_t>(tess().vertices.size());
   std::vector<zm_Vector> p;
-  p.reserve(tessVertices_.size());
-  for (const zm_Vertex* vertex : tessVertices_) {
+  p.reserve(tess().vertices.size());
+  for (const zm_Vertex* vertex : tess().vertices) {
     p.push_back(vertex->getPos());
   }
-  std::vector<int32_t> next(tessVertices_.size());
-  std::vector<int32_t> prev(tessVertices_.size());
+  std::vector<int32_t> next(tess().vertices.size());
+  std::vector<int32_t> prev(tess().vertices.size());
   zm_EdgeGrid edges(p, normal);
   for (int32_t i = 0; i < n; ++i) {
     next[i] = (i + 1) % n;
@@ -105,7 +105,7 @@ void zm_Loop::MakeTesselateData() {
       const zm_Vector d = p[nx] - diagonalShortening * along;
       if (!touchesAnEdge(c, d) &&
           zm_DiagonalInCone(along, p[pv] - p[ppv], p[current] - p[pv], normal)) {
-        tessIndices_.insert(tessIndices_.end(), {pv, current, nx});
+        tess().indices.insert(tess().indices.end(), {pv, current, nx});
         next[pv] = nx;
         prev[nx] = pv;
         edges.drop(current);
@@ -122,7 +122,7 @@ void zm_Loop::MakeTesselateData() {
     }
     current = nx;
   }
-  tessIndices_.insert(tessIndices_.end(), {prev[current], current, next[current]});
+  tess().indices.insert(tess().indices.end(), {prev[current], current, next[current]});
   tessValid_ = 1;
 }
 
@@ -133,5 +133,5 @@ bool zm_Loop::isTesselated() {
   if (tessValid_ == 0) {
     MakeTesselateData();
   }
-  return !tessVertices_.empty();
+  return tess_ != nullptr && !tess_->vertices.empty();
 }

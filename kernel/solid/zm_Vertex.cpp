@@ -147,7 +147,7 @@ void zm_Vertex::Print() const {
   zm_ReportMessage("}");
 }
 
-bool zm_Vertex::Check() const {
+bool zm_Vertex::reportOneH() const {
   if (oneH_ != nullptr && oneH_->getV() != this) {
     zm_ReportError("zm_Vertex", "Check", 1,
                    zm_FormatString("Vertex[%d] ... Half[%d] ERROR", getID(), oneH_->getID()));

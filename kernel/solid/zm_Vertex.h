@@ -6,8 +6,8 @@
 #include "kernel/core/zm_Vector.h"
 #include "kernel/solid/zm_ElementBase.h"
 #include "kernel/solid/zm_ElementMaterial.h"
+#include "kernel/solid/zm_Half.h"
 
-class zm_Half;
 
 // A corner of a solid: a position, a cached normal, a material and one
 // half-edge that starts here (none for an isolated vertex). The other
@@ -61,16 +61,21 @@ class zm_Vertex : public zm_ElementBase, public zm_ElementMaterial {
   bool isEqual(const zm_Vertex* other) const;
   void Print() const;
   // Reports a one half that does not start here.
-  bool Check() const;
+  bool Check() const {
+    // The sound case inline: a store's check visits millions of vertices.
+    return oneH_ == nullptr || oneH_->getV() == this || reportOneH();
+  }
 
  private:
+  bool reportOneH() const;
   void failNorm();
   void storeNorm(const zm_Vector& normal);
 
-  zm_Vector pos_;
-  std::unique_ptr<zm_Vector> norm_;  // absent until first computed or set
+  // The flags first, where they fill the bases' padding.
   unsigned char normValid_ = 0;
   unsigned char normFailed_ = 0;
+  zm_Vector pos_;
+  std::unique_ptr<zm_Vector> norm_;  // absent until first computed or set
   zm_Half* oneH_ = nullptr;
   double drawSize_ = -1.0;
 };

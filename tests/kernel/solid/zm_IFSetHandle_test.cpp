@@ -312,4 +312,77 @@ TEST(IFSetHandle, RandomFaceListsBuildSoundlyOrNotAtAll) {
   EXPECT_GT(built, 300);
 }
 
+// A store that already holds halves makes the builder walk around each
+// vertex for the fan check; an empty one lets it join sets while linking.
+// Both must refuse and accept the same face lists with the same report.
+struct FanOutcome {
+  bool built;
+  std::vector<std::string> reports;
+};
+
+FanOutcome buildChecked(const Faces& faces, int vertexCount, bool afterTetrahedron) {
+  zm_ReportCapture capture;
+  zm_DataBase store;
+  zm_IFSetHandle builder(&store);
+  Faces shifted = faces;
+  if (afterTetrahedron) {
+    EXPECT_TRUE(builder.MakeSolid(points(4), {{1, 3, 2}, {1, 2, 4}, {1, 4, 3}, {2, 3, 4}}, true));
+    for (std::vector<int>& face : shifted) {
+      for (int& corner : face) {
+        corner += 4;
+      }
+    }
+  }
+  FanOutcome outcome{builder.MakeSolid(points(vertexCount), shifted, true), {}};
+  for (std::string text : capture.texts()) {
+    // After the tetrahedron, vertex and edge ids are higher: a fan report
+    // keeps its vertex (shifted back), the others their first line.
+    const auto at = text.find("Vertex ID ... ");
+    if (at != std::string::npos) {
+      const std::size_t digits = at + 14;
+      const int vertex = std::stoi(text.substr(digits)) - (afterTetrahedron ? 4 : 0);
+      text = text.substr(0, digits) + std::to_string(vertex) + ")";
+    } else {
+      text = text.substr(0, text.find('\n'));
+    }
+    outcome.reports.push_back(text);
+  }
+  return outcome;
+}
+
+TEST(IFSetHandle, FanCheckAgreesWithAndWithoutEarlierHalves) {
+  std::vector<Faces> cases = {
+      // Two tetrahedra sharing vertex 1.
+      {{1, 3, 2}, {1, 2, 4}, {1, 4, 3}, {2, 3, 4}, {1, 6, 5}, {1, 5, 7}, {1, 7, 6}, {5, 6, 7}},
+      // A tetrahedron and an open fan at its vertex 1.
+      {{1, 3, 2}, {1, 2, 4}, {1, 4, 3}, {2, 3, 4}, {1, 5, 6}, {1, 6, 7}},
+      // A single closed fan and an open one.
+      {{1, 3, 2}, {1, 2, 4}, {1, 4, 3}, {2, 3, 4}},
+      {{1, 2, 3}, {1, 3, 4}, {1, 4, 5}},
+  };
+  std::mt19937 random(11);
+  for (int round = 0; round < 1500; ++round) {
+    Faces faces(std::uniform_int_distribution<int>(2, 8)(random));
+    for (std::vector<int>& face : faces) {
+      face.resize(3);
+      for (int& corner : face) {
+        corner = std::uniform_int_distribution<int>(1, 7)(random);
+      }
+    }
+    cases.push_back(faces);
+  }
+  int fanRefusals = 0;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const FanOutcome bySets = buildChecked(cases[i], 7, false);
+    const FanOutcome byWalk = buildChecked(cases[i], 7, true);
+    EXPECT_EQ(bySets.built, byWalk.built);
+    EXPECT_EQ(bySets.reports, byWalk.reports);
+    for (const std::string& text : bySets.reports) {
+      fanRefusals += text.find("Vertex Fan Error") != std::string::npos ? 1 : 0;
+    }
+  }
+  EXPECT_GE(fanRefusals, 2);
+}
+
 }  // namespace
