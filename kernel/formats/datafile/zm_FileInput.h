@@ -69,6 +69,7 @@ class zm_FileInput : public zm_FileParserBase {
   bool skipHeader(int mode, std::FILE* stream);
   bool readCounts(int mode, std::FILE* stream, zm_DataFileTopology* file);
   bool GetElem(int mode, std::FILE* stream, zm_DataFileTopology* file);
+  bool readRecord(int kind, int mode, std::FILE* stream, int32_t id, zm_DataFileTopology* file);
   bool readSection(std::FILE* stream, int kind);
   bool readVertex(int mode, std::FILE* stream, int32_t id, zm_DataFileTopology* file);
   bool readHalf(int mode, std::FILE* stream, int32_t id, zm_DataFileTopology* file);

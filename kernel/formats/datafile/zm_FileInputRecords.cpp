@@ -46,9 +46,6 @@ void reserveSome(std::vector<Record>* records, int32_t count) {
 }  // namespace
 
 bool zm_FileInput::GetElem(int mode, std::FILE* stream, zm_DataFileTopology* file) {
-  using Reader = bool (zm_FileInput::*)(int, std::FILE*, int32_t, zm_DataFileTopology*);
-  static const Reader readers[4] = {&zm_FileInput::readVertex, &zm_FileInput::readHalf,
-                                    &zm_FileInput::readEdge, &zm_FileInput::readLoop};
   reserveSome(&file->vertices, file->counts[vertexKind]);
   reserveSome(&file->halves, file->counts[halfKind]);
   reserveSome(&file->edges, file->counts[edgeKind]);
@@ -59,13 +56,23 @@ bool zm_FileInput::GetElem(int mode, std::FILE* stream, zm_DataFileTopology* fil
       return false;
     }
     for (int32_t id = 1; id <= file->counts[kind]; ++id) {
-      if (!(this->*readers[kind])(mode, stream, id, file)) {
+      if (!readRecord(kind, mode, stream, id, file)) {
         zm_ReportError("zm_FileInput", "GetElem", 2 * kind + 2, dataErrors[kind]);
         return false;
       }
     }
   }
   return true;
+}
+
+bool zm_FileInput::readRecord(int kind, int mode, std::FILE* stream, int32_t id,
+                              zm_DataFileTopology* file) {
+  switch (kind) {
+    case vertexKind: return readVertex(mode, stream, id, file);
+    case halfKind: return readHalf(mode, stream, id, file);
+    case edgeKind: return readEdge(mode, stream, id, file);
+    default: return readLoop(mode, stream, id, file);
+  }
 }
 
 bool zm_FileInput::readSection(std::FILE* stream, int kind) {
