@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "gui/core/Ry3DLink.h"
+#include "gui/core/RyGUICoreObject.h"
 #include "gui/core/RyWidget.h"
 
 namespace {
 
-TEST(With3DSide, TheLinkIsInstalledAndWidgetsBecome3DItems) {
-  ASSERT_NE(the3DLink(), nullptr);
-  RyWidget parent(1, 2, 30, 40), child(3, 4, 5, 6);
+void realiseAndForward(RyWidget& parent, RyWidget& child) {
   ASSERT_NE(parent.as3DItem(), nullptr);
   EXPECT_EQ(parent.getKind(), RY_TARGET_3DITEM);
   parent.addChild(&child, true);
@@ -20,6 +19,15 @@ TEST(With3DSide, TheLinkIsInstalledAndWidgetsBecome3DItems) {
   parent.setEnabled(false);
   EXPECT_FALSE(child.isEnabled());
   EXPECT_EQ(the3DLink()->widget(the3DLink()->base(child.item3DRealisation())), &child);
+}
+
+TEST(With3DSide, TheLinkIsInstalledAndWidgetsBecome3DItems) {
+  ASSERT_NE(the3DLink(), nullptr);
+  {
+    RyWidget parent(1, 2, 30, 40), child(3, 4, 5, 6);
+    realiseAndForward(parent, child);
+  }
+  freeDeletedObjects();  // the items' memory, as at the end of a frame
 }
 
 }  // namespace
