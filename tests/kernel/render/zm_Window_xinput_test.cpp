@@ -43,6 +43,10 @@ class Stage3D : public ::testing::Test {
     item = new Ry3DItem(20, 30, 50, 40);
     item->setImage(&picture);
     Ry3DItemBase::attachToStage(&scene, item, true);
+    // A frame swapped before the server maps the window is lost.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+      return stage->created && server.viewable(plat::testing::xWindowOf(stage->window));
+    }));
   }
   void TearDown() override {
     delete item;
