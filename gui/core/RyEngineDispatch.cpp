@@ -2,11 +2,11 @@
 // the callbacks drew reaches the windows.
 #include <mutex>
 
+#include "gui/core/Ry3DLink.h"
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyEventConnector.h"
 #include "gui/core/RyStageBase.h"
 #include "gui/scene2d/Ry2DItemBase.h"
-#include "kernel/render/Ry3DItemBase.h"
 
 int RyEngine::dispatchEvents() {
   RyEventState event;
@@ -35,9 +35,10 @@ bool RyEngine::connectorsFor(const RyEventState& event, std::vector<RyEventConne
     out = collect2DItemConnectors(event.item2D);
     return true;
   }
+  // Only the 3D side makes 3D items: an event that names one has a link.
   if (event.item3D) {
-    bool guiItem = event.item3D->getObjectType() == ZM_NONE;
-    if (guiItem && !event.item3D->effectiveEnabled()) return false;
+    const Ry3DLink* link = the3DLink();
+    if (link->isGUIItem(event.item3D) && !link->effectiveEnabled(event.item3D)) return false;
     out = collect3DItemConnectors(event.item3D);
     return true;
   }

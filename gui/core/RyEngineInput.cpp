@@ -3,14 +3,11 @@
 // stage or item under the pointer.
 #include <mutex>
 
+#include "gui/core/Ry3DLink.h"
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyStageBase.h"
 #include "gui/scene2d/Ry2DItemBase.h"
 #include "gui/scene2d/Ry2DStage.h"
-#include "kernel/core/zm_PickResult.h"
-#include "kernel/render/Ry3DItemBase.h"
-#include "kernel/render/zm_ItemScene.h"
-#include "kernel/render/zm_Window.h"
 #include "platform/keyboard.h"
 #include "platform/time.h"
 
@@ -143,23 +140,24 @@ void RyEngine::hitTest2DStage(bool dragging) {
   current.widget = item->widget;
 }
 
+// Without a 3D side linked in, a 3D stage is hit as a whole.
 void RyEngine::hitTest3DStage(bool dragging) {
-  auto* stage = static_cast<zm_Window*>(current.stage);
+  const Ry3DLink* link = the3DLink();
+  RyStageBase* stage = current.stage;
   int x = int(current.clientX), y = int(current.clientY);
+  bool showsItems = link && link->showsItems(stage);
   Ry3DItemBase* item = nullptr;
   if (!dragging) {
-    std::vector<Ry3DItemBase*> hits;
-    pick3DItems(stage->itemScene, hits, x, y);
-    if (!hits.empty()) item = hits.front();
-  } else if (stage->itemScene && previous.hitKind == RY_TARGET_3DITEM) {
+    if (link) item = link->itemAt(stage, x, y);
+  } else if (showsItems && previous.hitKind == RY_TARGET_3DITEM) {
     item = previous.item3D;
   }
   if (item) {
     current.hitKind = RY_TARGET_3DITEM;
     current.item3D = item;
-    current.widget = item->widget;
-    current.localX = x - item->absoluteX();
-    current.localY = y - item->absoluteY();
+    current.widget = link->widget(item);
+    current.localX = x - link->absoluteX(item);
+    current.localY = y - link->absoluteY(item);
     return;
   }
   if (dragging && previous.item3D) {
@@ -167,13 +165,11 @@ void RyEngine::hitTest3DStage(bool dragging) {
     // own place while the stage shows a scene, else the origin.
     current.hitKind = RY_TARGET_3DMODEL;
     current.item3D = previous.item3D;
-    current.localX = stage->itemScene ? x : 0;
-    current.localY = stage->itemScene ? y : 0;
+    current.localX = showsItems ? x : 0;
+    current.localY = showsItems ? y : 0;
     return;
   }
-  zm_PickResult picks;
-  if (!dragging) pick3DModels(stage, x, y, &picks);
-  if (picks.getSize() > 0) {
+  if (!dragging && link && link->modelAt(stage, x, y)) {
     // A kernel model is not a GUI item: it is not carried as one, and the
     // events go to the stage.
     current.hitKind = RY_TARGET_3DMODEL;
@@ -185,12 +181,13 @@ void RyEngine::hitTest3DStage(bool dragging) {
 }
 
 void request3DItemFocus(Ry3DItemBase* item) {
-  RyEngine* engine = item ? item->getEngine() : nullptr;
+  const Ry3DLink* link = the3DLink();
+  RyEngine* engine = item && link ? link->engine(item) : nullptr;
   if (!engine) return;
   std::lock_guard<std::recursive_mutex> hold(globalLock);
   RyFocusRequest request;
-  request.stage = item->itemScene->stage;
-  request.widget = item->widget;
+  request.stage = link->stage(item);
+  request.widget = link->widget(item);
   request.item3D = item;
   engine->focusRequests.push_back(request);
 }

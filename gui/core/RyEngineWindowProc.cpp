@@ -118,10 +118,13 @@ intptr_t RyEngine::handleWindowMessage(RyStageBase* stage, const plat::Message& 
 
 // The dirty rectangle is united, painted and reset in one hold of the lock,
 // so a rectangle the application thread adds meanwhile waits for the next
-// flush instead of being lost.
+// flush instead of being lost. A stage drawn in the frame pass keeps the
+// exposed area dirty for the next pass: the window thread never waits for
+// the application thread's drawing.
 void RyEngine::paintStage(RyStageBase* stage, const plat::Message& msg) {
-  plat::Surface* surface = plat::acquireSurface(msg.window);
   stage->addDirtyRect(msg.rect.left, msg.rect.top, msg.rect.right, msg.rect.bottom);
+  if (stage->drawnInFramePass) return;
+  plat::Surface* surface = plat::acquireSurface(msg.window);
   stage->paint(surface);
   stage->resetDirtyRect();
   plat::releaseSurface(surface);

@@ -3,13 +3,12 @@
 #include <map>
 #include <set>
 
+#include "gui/core/Ry3DLink.h"
 #include "gui/core/RyStageBase.h"
 #include "gui/core/RyStageItem.h"
 #include "gui/core/RyWidget.h"
 #include "gui/core/RyWidget2DItem.h"
 #include "gui/scene2d/Ry2DItemBase.h"
-#include "kernel/render/Ry3DItem.h"
-#include "kernel/render/Ry3DItemBase.h"
 
 namespace {
 
@@ -71,7 +70,9 @@ RyEventConnector::RyEventConnector(RyWidget* widget) {
     case RY_TARGET_2DITEM:
       registerIn(widget2D::base(widget->item2DRealisation()), this);
       break;
-    case RY_TARGET_3DITEM: registerIn<Ry3DItemBase>(widget->item3DRealisation(), this); break;
+    case RY_TARGET_3DITEM:
+      registerIn<Ry3DItemBase>(the3DLink()->base(widget->item3DRealisation()), this);
+      break;
     default: break;
   }
 }
@@ -130,13 +131,14 @@ std::vector<RyEventConnector*> collect2DItemConnectors(Ry2DItemBase* item) {
 }
 
 // Only a GUI item continues to its parent; a kernel model picked in a 3D
-// stage has no parent item.
+// stage has no parent item. Only the 3D side makes 3D items: a non-null
+// item means a link.
 std::vector<RyEventConnector*> collect3DItemConnectors(Ry3DItemBase* item) {
   std::vector<RyEventConnector*> out;
   for (Ry3DItemBase* i = item; i;) {
     appendConnectorsOf(i, out);
-    bool guiItem = i->getObjectType() == ZM_NONE;
-    i = guiItem && i->passToParent ? i->parentItem : nullptr;
+    const Ry3DLink* link = the3DLink();
+    i = link->isGUIItem(i) ? link->eventParent(i) : nullptr;
   }
   return out;
 }

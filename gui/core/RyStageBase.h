@@ -80,6 +80,9 @@ class RyStageBase : public virtual RyGUICoreObject {
   bool topLevel = false;
   std::atomic<bool> enabled{true};
   bool passToParent = false;
+  // Drawn by the application thread in the frame pass (a GL stage): the
+  // window thread paints nothing into it, an expose marks it dirty instead.
+  bool drawnInFramePass = false;
   // Empty as (w, h, 0, 0), so that any union replaces it.
   int dirtyLeft = 300, dirtyTop = 300, dirtyRight = 0, dirtyBottom = 0;
   // Set by the window thread when the window cannot be created; openStage

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "gui/core/Ry3DLink.h"
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyStageItem.h"
 #include "gui/core/RyWidget2DItem.h"
-#include "kernel/render/Ry3DItem.h"
 
 RyWidget::RyWidget(int x0, int y0, int w0, int h0) : x(x0), y(y0), width(w0), height(h0) {
   className = "RyWidget";
@@ -19,7 +19,7 @@ RyWidget::~RyWidget() {
   RyEngine::forgetTargetEverywhere(nullptr, nullptr, nullptr, this);
   if (stage) delete stage;
   if (item2D) widget2D::destroy(item2D);
-  if (item3D) delete item3D;
+  if (item3D) link3D().destroy(item3D);
   stage = nullptr;
   item2D = nullptr;
   item3D = nullptr;
@@ -52,12 +52,13 @@ Ry2DItem* RyWidget::as2DItem() {
   return item2D;
 }
 
+// Null also when the program has no 3D side to make the item.
 Ry3DItem* RyWidget::as3DItem() {
   if (kind == RY_TARGET_3DITEM) return item3D;
-  if (kind != RY_TARGET_NONE) return nullptr;
+  if (kind != RY_TARGET_NONE || !the3DLink()) return nullptr;
   initLibrary();
-  item3D = new Ry3DItem(x, y, width, height);
-  item3D->widget = this;
+  item3D = the3DLink()->make(this, x, y, width, height);
+  if (!item3D) return nullptr;
   kind = RY_TARGET_3DITEM;
   applyStoredValues();
   return item3D;
@@ -72,7 +73,7 @@ void RyWidget::applyStoredValues() {
   switch (kind) {
     case RY_TARGET_STAGE: stage->setEnabled(enabled); break;
     case RY_TARGET_2DITEM: widget2D::setEnabled(item2D, enabled); break;
-    case RY_TARGET_3DITEM: item3D->setEnabled(enabled); break;
+    case RY_TARGET_3DITEM: link3D().setEnabled(item3D, enabled); break;
     default: break;
   }
   onEnabledChanged(isEnabled());
@@ -101,7 +102,7 @@ bool RyWidget::attachRealisation(RyWidget* child, bool show) {
     case RY_TARGET_3DITEM: {
       Ry3DItem* childItem = child->as3DItem();
       if (!childItem) return false;
-      Ry3DItemBase::addChild(childItem, item3D, show);
+      link3D().addChild(childItem, item3D, show);
       child->onAttached();
       return true;
     }
@@ -128,7 +129,7 @@ void RyWidget::removeChild(RyWidget* child) {
     case RY_TARGET_2DITEM: widget2D::removeWidget(item2D, child); break;
     case RY_TARGET_3DITEM:
       child->onDetached();
-      if (child->item3D) Ry3DItemBase::removeChild(child->item3D, item3D);
+      if (child->item3D) link3D().removeChild(child->item3D, item3D);
       break;
     default: break;
   }
@@ -143,7 +144,7 @@ void RyWidget::setEnabled(bool flag) {
   switch (kind) {
     case RY_TARGET_STAGE: stage->setEnabled(flag); break;
     case RY_TARGET_2DITEM: widget2D::setEnabled(item2D, flag); break;
-    case RY_TARGET_3DITEM: item3D->setEnabled(flag); break;
+    case RY_TARGET_3DITEM: link3D().setEnabled(item3D, flag); break;
     default: enabled = flag; return;
   }
   onEnabledChanged(isEnabled());
@@ -153,7 +154,7 @@ int RyWidget::setGeometry(int nx, int ny, int w, int h) {
   switch (kind) {
     case RY_TARGET_STAGE: stage->setGeometry(nx, ny, w, h); break;
     case RY_TARGET_2DITEM: widget2D::setGeometry(item2D, nx, ny, w, h); break;
-    case RY_TARGET_3DITEM: item3D->setGeometry(nx, ny, w, h, 1.0); break;
+    case RY_TARGET_3DITEM: link3D().setGeometry(item3D, nx, ny, w, h); break;
     default:
       x = nx;
       y = ny;
@@ -170,7 +171,7 @@ int RyWidget::setGeometry(int nx, int ny, int w, int h) {
 int RyWidget::resize(int w, int h) {
   switch (kind) {
     case RY_TARGET_2DITEM: return setGeometry(widget2D::x(item2D), widget2D::y(item2D), w, h);
-    case RY_TARGET_3DITEM: return setGeometry(item3D->x, item3D->y, w, h);
+    case RY_TARGET_3DITEM: return setGeometry(link3D().x(item3D), link3D().y(item3D), w, h);
     default: return setGeometry(getX(), getY(), w, h);
   }
 }
@@ -179,7 +180,7 @@ int RyWidget::moveBy(int dx, int dy) {
   switch (kind) {
     case RY_TARGET_STAGE: return stage->moveBy(dx, dy);
     case RY_TARGET_2DITEM: return widget2D::moveBy(item2D, dx, dy);
-    case RY_TARGET_3DITEM: item3D->moveBy(dx, dy); return 1;
+    case RY_TARGET_3DITEM: link3D().moveBy(item3D, dx, dy); return 1;
     default: return 0;
   }
 }
@@ -188,7 +189,7 @@ int RyWidget::moveTo(int nx, int ny) {
   switch (kind) {
     case RY_TARGET_STAGE: return stage->moveTo(nx, ny);
     case RY_TARGET_2DITEM: return widget2D::moveTo(item2D, nx, ny);
-    case RY_TARGET_3DITEM: item3D->moveTo(nx, ny); return 1;
+    case RY_TARGET_3DITEM: link3D().moveTo(item3D, nx, ny); return 1;
     default: return 0;
   }
 }
@@ -197,7 +198,7 @@ void RyWidget::setFocus() {
   switch (kind) {
     case RY_TARGET_STAGE: stage->setFocus(); break;
     case RY_TARGET_2DITEM: widget2D::setFocus(item2D); break;
-    case RY_TARGET_3DITEM: item3D->setFocus(); break;
+    case RY_TARGET_3DITEM: link3D().setFocus(item3D); break;
     default: break;
   }
 }
@@ -212,7 +213,7 @@ void postWidgetEvent(RyWidget* widget, int kind) {
   switch (widget->getKind()) {
     case RY_TARGET_STAGE: event.stage = widget->stageRealisation(); break;
     case RY_TARGET_2DITEM: event.item2D = widget2D::base(widget->item2DRealisation()); break;
-    case RY_TARGET_3DITEM: event.item3D = widget->item3DRealisation(); break;
+    case RY_TARGET_3DITEM: event.item3D = link3D().base(widget->item3DRealisation()); break;
     default: break;
   }
   engine->pushEvent(event);

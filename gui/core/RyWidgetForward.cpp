@@ -3,18 +3,18 @@
 // values while the widget is not realised.
 #include <mutex>
 
+#include "gui/core/Ry3DLink.h"
 #include "gui/core/RyStageItem.h"
 #include "gui/core/RyThread.h"
 #include "gui/core/RyWidget.h"
 #include "gui/core/RyWidget2DItem.h"
-#include "kernel/render/Ry3DItem.h"
 
 int RyWidget::invalidate(bool whole) {
   for (RyWidget* child : children) child->invalidate(whole);
   switch (kind) {
     case RY_TARGET_STAGE: return stage->invalidate(whole);
     case RY_TARGET_2DITEM: return widget2D::invalidate(item2D, whole);
-    case RY_TARGET_3DITEM: return item3D->requestRedraw(whole);
+    case RY_TARGET_3DITEM: return link3D().requestRedraw(item3D, whole);
     default: return 0;
   }
 }
@@ -24,10 +24,7 @@ int RyWidget::show() {
   switch (kind) {
     case RY_TARGET_STAGE: return stage->show();
     case RY_TARGET_2DITEM: widget2D::show(item2D); return 1;
-    case RY_TARGET_3DITEM:
-      item3D->visible = true;
-      item3D->updatePlacement();
-      return 1;
+    case RY_TARGET_3DITEM: link3D().setVisible(item3D, true); return 1;
     default: return 0;
   }
 }
@@ -37,10 +34,7 @@ int RyWidget::hide() {
   switch (kind) {
     case RY_TARGET_STAGE: return stage->hide();
     case RY_TARGET_2DITEM: widget2D::hide(item2D); return 1;
-    case RY_TARGET_3DITEM:
-      item3D->visible = false;
-      item3D->updatePlacement();
-      return 1;
+    case RY_TARGET_3DITEM: link3D().setVisible(item3D, false); return 1;
     default: return 0;
   }
 }
@@ -49,7 +43,7 @@ RyEngine* RyWidget::getEngine() const {
   switch (kind) {
     case RY_TARGET_STAGE: return stage->engine;
     case RY_TARGET_2DITEM: return widget2D::engine(item2D);
-    case RY_TARGET_3DITEM: return item3D->getEngine();
+    case RY_TARGET_3DITEM: return link3D().engine(link3D().base(item3D));
     default: return nullptr;
   }
 }
@@ -62,7 +56,7 @@ int RyWidget::getX() const {
       return stage->x;
     }
     case RY_TARGET_2DITEM: return widget2D::absoluteX(item2D);
-    case RY_TARGET_3DITEM: return item3D->absoluteX();
+    case RY_TARGET_3DITEM: return link3D().absoluteX(link3D().base(item3D));
     default: return x;
   }
 }
@@ -74,7 +68,7 @@ int RyWidget::getY() const {
       return stage->y;
     }
     case RY_TARGET_2DITEM: return widget2D::absoluteY(item2D);
-    case RY_TARGET_3DITEM: return item3D->absoluteY();
+    case RY_TARGET_3DITEM: return link3D().absoluteY(link3D().base(item3D));
     default: return y;
   }
 }
@@ -86,7 +80,7 @@ int RyWidget::getWidth() const {
       return stage->w;
     }
     case RY_TARGET_2DITEM: return widget2D::width(item2D);
-    case RY_TARGET_3DITEM: return item3D->w;
+    case RY_TARGET_3DITEM: return link3D().width(item3D);
     default: return width;
   }
 }
@@ -98,7 +92,7 @@ int RyWidget::getHeight() const {
       return stage->h;
     }
     case RY_TARGET_2DITEM: return widget2D::height(item2D);
-    case RY_TARGET_3DITEM: return item3D->h;
+    case RY_TARGET_3DITEM: return link3D().height(item3D);
     default: return height;
   }
 }
@@ -107,7 +101,7 @@ bool RyWidget::isEnabled() const {
   switch (kind) {
     case RY_TARGET_STAGE: return stage->effectiveEnabled();
     case RY_TARGET_2DITEM: return widget2D::effectiveEnabled(item2D);
-    case RY_TARGET_3DITEM: return item3D->effectiveEnabled();
+    case RY_TARGET_3DITEM: return link3D().effectiveEnabled(link3D().base(item3D));
     default: return enabled;
   }
 }
@@ -121,7 +115,7 @@ void RyWidget::setAlpha(int alpha) {
       if (stage->created) stage->invalidate(true);
       return;
     case RY_TARGET_2DITEM: widget2D::setOpacity(item2D, alpha); return;
-    case RY_TARGET_3DITEM: item3D->setAlpha(alpha); return;
+    case RY_TARGET_3DITEM: link3D().setAlpha(item3D, alpha); return;
     default: return;
   }
 }
@@ -137,8 +131,8 @@ void RyWidget::setImage(RyImage* picture) {
       return;
     case RY_TARGET_2DITEM: widget2D::setImage(item2D, picture); return;
     case RY_TARGET_3DITEM:
-      item3D->setImage(picture);
-      item3D->requestRedraw(1);
+      link3D().setImage(item3D, picture);
+      link3D().requestRedraw(item3D, 1);
       return;
     default: image = picture; return;
   }
@@ -151,7 +145,7 @@ RyImage* RyWidget::getImage() const {
       return stage->picture;
     }
     case RY_TARGET_2DITEM: return widget2D::image(item2D);
-    case RY_TARGET_3DITEM: return item3D->picture;
+    case RY_TARGET_3DITEM: return link3D().picture(item3D);
     default: return image;
   }
 }
@@ -163,7 +157,7 @@ RyString RyWidget::getCaption() const {
       return stage->caption;
     }
     case RY_TARGET_2DITEM: return widget2D::caption(item2D);
-    case RY_TARGET_3DITEM: return item3D->caption;
+    case RY_TARGET_3DITEM: return link3D().caption(item3D);
     default: return caption;
   }
 }
@@ -177,8 +171,8 @@ void RyWidget::setCaption(RyString text) {
     }
     case RY_TARGET_2DITEM: widget2D::setCaption(item2D, text); return;
     case RY_TARGET_3DITEM:
-      item3D->setCaption(text);
-      item3D->requestRedraw(1);
+      link3D().setCaption(item3D, text);
+      link3D().requestRedraw(item3D, 1);
       return;
     default: caption = text; return;
   }
@@ -188,7 +182,7 @@ RyStringStyle* RyWidget::getStringStyle() const {
   switch (kind) {
     case RY_TARGET_STAGE: return stage->captionStyle;
     case RY_TARGET_2DITEM: return widget2D::style(item2D);
-    case RY_TARGET_3DITEM: return item3D->style;
+    case RY_TARGET_3DITEM: return link3D().style(item3D);
     default: return stringStyle;
   }
 }
@@ -204,8 +198,8 @@ void RyWidget::setStringStyle(RyStringStyle* style) {
       return;
     case RY_TARGET_2DITEM: widget2D::setStyle(item2D, style); return;
     case RY_TARGET_3DITEM:
-      item3D->setStringStyle(style);
-      item3D->requestRedraw(1);
+      link3D().setStringStyle(item3D, style);
+      link3D().requestRedraw(item3D, 1);
       return;
     default: stringStyle = style; return;
   }
@@ -224,8 +218,8 @@ void RyWidget::setCaptionOffset(int cx, int cy) {
       return;
     case RY_TARGET_2DITEM: widget2D::setCaptionOffset(item2D, cx, cy); return;
     case RY_TARGET_3DITEM:
-      item3D->setCaptionOffset(cx, cy);
-      item3D->requestRedraw(1);
+      link3D().setCaptionOffset(item3D, cx, cy);
+      link3D().requestRedraw(item3D, 1);
       return;
     default: return;
   }
@@ -235,7 +229,7 @@ void RyWidget::setPassToParent(bool flag) {
   switch (kind) {
     case RY_TARGET_STAGE: stage->passToParent = flag; return;
     case RY_TARGET_2DITEM: widget2D::setPassToParent(item2D, flag); return;
-    case RY_TARGET_3DITEM: item3D->passToParent = flag; return;
+    case RY_TARGET_3DITEM: link3D().setPassToParent(item3D, flag); return;
     default: passToParent = flag; return;
   }
 }

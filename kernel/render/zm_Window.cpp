@@ -13,6 +13,7 @@
 zm_Window::zm_Window() {
   className = "zm_Window";
   kind = RY_STAGE_3D;
+  drawnInFramePass = true;
   plat::useGLVisualForClass("RY_GLWINDOW");
   configureWindow(this, RY_WS_CHILD, 0, RyString(""), RyString("RY_GLWINDOW"));
 }
@@ -23,8 +24,6 @@ zm_Window::~zm_Window() {
   // The scene outlives the stage; it must not point at it any more.
   if (itemScene && itemScene->stage == this) itemScene->stage = nullptr;
 }
-
-void zm_Window::paint(plat::Surface*) {}
 
 void zm_Window::flushDirtyRect() { renderFrame(); }
 

@@ -23,10 +23,9 @@ class zm_Window : public RyStageBase {
   // the window.
   ~zm_Window() override;
 
-  // The frame pass of a dirty stage: draws the scene and swaps.
+  // The frame pass of a dirty stage: draws the scene and swaps. The window
+  // thread paints nothing into the window; an expose makes the stage dirty.
   void flushDirtyRect() override;
-  // GL draws the window; the window thread paints nothing into it.
-  void paint(plat::Surface* surface) override;
 
   // Draws the item scene (nothing without one) and swaps; makes the context
   // and the renderer at the first call. False while the window or a GL

@@ -22,8 +22,10 @@ class GLWindows : public ::testing::Test {
     thread.run([] { plat::registerWindowClass("TEST_GL", recordingProc, plat::Background()); });
     ASSERT_NE(server.dpy(), nullptr);
   }
+  // Away from the other tests' windows: the pixels of a covered window are
+  // undefined.
   plat::WindowId glWindow(int w, int h) {
-    plat::WindowSpec request = windowSpec(30, 30, w, h);
+    plat::WindowSpec request = windowSpec(1150, 900, w, h);
     request.className = "TEST_GL";
     plat::WindowId window = thread.create(request);
     thread.run([window] { plat::showWindow(window, true); });
@@ -61,6 +63,8 @@ TEST_F(GLWindows, AGLWindowShowsTheSwappedFrame) {
   EXPECT_EQ(attributes.depth, 24);
   EXPECT_NE(attributes.colormap, DefaultColormap(server.dpy(), DefaultScreen(server.dpy())));
   (void)defaultVisual;
+  // A frame swapped before the server maps the window is lost.
+  ASSERT_TRUE(waitUntil([&] { return server.viewable(plat::testing::xWindowOf(window)); }));
   ASSERT_TRUE(renderOnOtherThread(window, 1, 0, 0, 80, 60));
   EXPECT_TRUE(waitUntil([&] { return server.pixel(window, 40, 30) == 0xFF0000; }));
   ASSERT_TRUE(renderOnOtherThread(window, 0, 0, 1, 80, 60));

@@ -37,6 +37,11 @@ class ServerBase {
     XWindowAttributes a{};
     return xid && XGetWindowAttributes(dpy_, xid, &a) && a.map_state != IsUnmapped;
   }
+  // Mapped with every ancestor: what is drawn into it now reaches the screen.
+  bool viewable(unsigned long xid) {
+    XWindowAttributes a{};
+    return xid && XGetWindowAttributes(dpy_, xid, &a) && a.map_state == IsViewable;
+  }
   // Relative to the parent window.
   bool geometry(unsigned long xid, int& x, int& y, int& w, int& h) {
     XWindowAttributes a{};

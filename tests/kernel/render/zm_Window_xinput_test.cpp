@@ -1,8 +1,11 @@
 // A 3D stage under the X server: its items drawn through GL into its window
-// and read back after the swap, a resize, and closing between frames.
+// and read back after the swap, drawn again by the frame pass after an
+// expose, a resize, and closing between frames.
 #include "kernel/render/zm_Window.h"
 
 #include <gtest/gtest.h>  // before Xlib
+
+#include <mutex>
 
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyImage.h"
@@ -53,6 +56,10 @@ class Stage3D : public ::testing::Test {
     item = new Ry3DItem(20, 30, 50, 40);
     item->setImage(&picture);
     Ry3DItemBase::attachToStage(&scene, item, true);
+    // A frame swapped before the server maps the window is lost.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+      return stage->created && server.viewable(plat::testing::xWindowOf(stage->window));
+    }));
   }
   void TearDown() override {
     delete item;
@@ -82,6 +89,55 @@ TEST_F(Stage3D, ShowsItsItemsAfterTheSwap) {
   pick3DModels(stage, 40, 40, &result);
   ASSERT_EQ(result.getSize(), 1);
   EXPECT_EQ(result.getModel(0), static_cast<zm_Model*>(item));
+}
+
+// Whether the stage waits for a frame pass; the window thread writes the
+// dirty rectangle under the lock. (The test thread is the application
+// thread: it runs the frame pass, flushDirtyRects, itself.)
+bool dirty(RyStageBase* stage) {
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  return !stage->dirtyRectIsEmpty();
+}
+
+// Nothing draws the stage but the frame pass: its first showing and an
+// expose after another window covered it make it dirty, and the next pass
+// draws it again. The window thread paints nothing into it meanwhile.
+TEST_F(Stage3D, AnExposedStageIsDrawnAgainByTheNextFramePass) {
+  auto shown = [&] { return pixel(20, 30) == 0x0000FF && pixel(69, 69) == 0x0000FF; };
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    globalEngine->flushDirtyRects();
+    return shown();
+  })) << "the first showing is drawn";
+  globalEngine->flushDirtyRects();
+  EXPECT_FALSE(dirty(stage));
+
+  Display* dpy = server.dpy();
+  unsigned long xid = plat::testing::xWindowOf(stage->window);
+  int sx = 0, sy = 0;
+  Window child;
+  XTranslateCoordinates(dpy, xid, DefaultRootWindow(dpy), 0, 0, &sx, &sy, &child);
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = True;
+  attrs.background_pixel = WhitePixel(dpy, DefaultScreen(dpy));
+  Window cover =
+      XCreateWindow(dpy, DefaultRootWindow(dpy), sx, sy, 200, 150, 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
+  XMapRaised(dpy, cover);
+  XSync(dpy, False);
+  // What the screen shows there: a window's own obscured pixels read as
+  // undefined.
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return server.pixel(DefaultRootWindow(dpy), sx + 20, sy + 30) == 0xFFFFFF; }));
+  XDestroyWindow(dpy, cover);
+  XSync(dpy, False);
+
+  ASSERT_TRUE(testsupport::waitUntil([&] { return dirty(stage); }))
+      << "the expose marks the stage dirty";
+  EXPECT_EQ(pixel(20, 30), 0xFFFFFFu) << "the cover's pixels stay until the frame pass";
+  globalEngine->flushDirtyRects();
+  EXPECT_TRUE(testsupport::waitUntil(shown)) << "the frame pass draws the exposed stage";
+  EXPECT_EQ(pixel(19, 30), 0x000000u);
+  EXPECT_FALSE(dirty(stage));
 }
 
 TEST_F(Stage3D, AResizedStageDrawsAtItsNewSize) {
