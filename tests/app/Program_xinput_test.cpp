@@ -149,14 +149,25 @@ TEST_F(Program, ADragStampsGlidersAlongItsPathAndAMoveWithoutTheButtonNothing) {
   }
   program.button(false);
   moveOff();
-  std::vector<Lit> lit = program.litCells();
-  EXPECT_GT(lit.size(), 20u) << "gliders along the drag";
-  int left = 500, right = 0;
-  for (const Lit& cell : lit) {
-    left = std::min(left, cell.x);
-    right = std::max(right, cell.x);
-  }
-  EXPECT_GT(right - left, 150) << "spread along the path";
+  // The last stamps reach the screen with a later frame: a loaded machine may
+  // read the board before it shows them all.
+  std::size_t count = 0;
+  int spread = 0;
+  waitFor(
+      [&] {
+        std::vector<Lit> lit = program.litCells();
+        int left = 500, right = 0;
+        for (const Lit& cell : lit) {
+          left = std::min(left, cell.x);
+          right = std::max(right, cell.x);
+        }
+        count = lit.size();
+        spread = right - left;
+        return count > 20u && spread > 150;
+      },
+      3000);
+  EXPECT_GT(count, 20u) << "gliders along the drag";
+  EXPECT_GT(spread, 150) << "spread along the path";
 }
 
 TEST_F(Program, NeitherTheCaptionBarNorTheEdgesNorTheMaximiseSpotChangeTheSize) {
