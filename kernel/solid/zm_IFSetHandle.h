@@ -57,9 +57,9 @@ class zm_IFSetHandle {
   };
 
   void warmElementsAhead(zm_PageWarmer& warmer, std::size_t vertexCount, std::size_t faceCount,
-                         std::size_t sides);
+                         std::size_t sides, VertexEdgeIndex& index);
   bool build(const std::vector<zm_Vector>& positions, const std::vector<std::vector<int>>& faces,
-             std::size_t sides, bool check);
+             std::size_t sides, bool check, VertexEdgeIndex& index, zm_PageWarmer& warmer);
   bool MakeFace(const std::vector<int>& face, VertexEdgeIndex& index, bool check);
   bool DefineNewEH(int32_t a, int32_t b, VertexEdgeIndex& index, std::vector<zm_Half*>& halves,
                    std::vector<zm_Half*>& mates, bool check);
