@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <system_error>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -55,7 +56,11 @@ void zm_PageWarmer::start() {
     return;
   }
   stop_.store(false, std::memory_order_relaxed);
-  helper_ = std::thread([this] { warmAll(); });
+  try {
+    helper_ = std::thread([this] { warmAll(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the pages fault in on first touch.
+  }
 }
 
 void zm_PageWarmer::finish() {

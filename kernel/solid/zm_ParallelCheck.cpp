@@ -1,6 +1,7 @@
 #include "kernel/solid/zm_ParallelCheck.h"
 
 #include <cstddef>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -75,7 +76,13 @@ bool zm_CheckAllInParallel(const zm_DataBase& store) {
                                static_cast<std::size_t>(store.tableOf<zm_Loop>().length());
   if (elements >= kMinimumElements) {
     bool secondSound = false;
-    std::thread second([&store, &secondSound] { secondSound = soundPart(store, 1, 2); });
+    std::thread second;
+    try {
+      second = std::thread([&store, &secondSound] { secondSound = soundPart(store, 1, 2); });
+    } catch (const std::system_error&) {
+      // No thread to be had: checkAll alone below.
+      return store.checkAll();
+    }
     const bool firstSound = soundPart(store, 0, 2);
     second.join();
     // The shells (few, if any) are checked by SCheck, which reports only
