@@ -68,6 +68,21 @@ class zm_ElementBlocks {
     }
   }
 
+  // Calls f(begin, bytes) for the raw memory of slots [from, to), one call
+  // per block it spans. Pre: from <= to and room for to slots is reserved.
+  template <class F>
+  void forEachRange(std::size_t from, std::size_t to, F&& f) const {
+    for (std::size_t block = 0; block < blocks_.size() && from < to; ++block) {
+      const std::size_t first = capacityBelow(block);
+      const std::size_t end = first + blockSize(block);
+      if (from < end) {
+        const std::size_t n = std::min(end, to) - from;
+        f(static_cast<void*>(blocks_[block] + (from - first)), n * sizeof(Element));
+        from += n;
+      }
+    }
+  }
+
   // Destroys every element, last slot first, and frees every block.
   void clear() {
     while (size_ > 0) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "kernel/core/zm_IdPool.h"
@@ -132,6 +134,14 @@ class zm_ElementTable {
       theirs = other.next(theirs);
     }
     return theirs == nullptr;
+  }
+
+  // Makes room for n more slots than there are and calls f(begin, bytes)
+  // for the raw memory of those slots (see zm_ElementBlocks::forEachRange).
+  template <class F>
+  void reserveMore(std::size_t n, F&& f) {
+    slots_.reserve(slots_.size() + n);
+    slots_.forEachRange(slots_.size(), slots_.size() + n, std::forward<F>(f));
   }
 
   // The number of slots, dead ones included, and a slot's object.

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "kernel/core/zm_ReportError.h"
+#include "kernel/solid/zm_PageWarmer.h"
+#include "kernel/solid/zm_ParallelCheck.h"
 
 namespace {
 
@@ -46,39 +48,77 @@ bool zm_IFSetHandle::MakeSolid(const std::vector<zm_Vector>& positions,
   if (dataBase_ == nullptr) {
     return false;
   }
-  // With no half in the store, every half at a vertex is one of this build:
-  // the sets joined while linking see every fan.
-  fansBySets_ = check && dataBase_->halfCount() == 0;
   std::size_t sides = 0;
   for (const std::vector<int>& face : faces) {
     sides += face.size();
   }
+  // The helper thread warms the index too: declared first, it outlives the
+  // warmer.
+  VertexEdgeIndex index;
+  zm_PageWarmer warmer;
+  const bool built = build(positions, faces, sides, check, index, warmer);
+  // The helper must be done with the blocks before a failure frees them.
+  warmer.finish();
+  return built || fail();
+}
+
+// A sound build of a closed surface makes one edge and two halves per two
+// sides and one loop per face: that much of the element blocks is reserved
+// and faulted in on a helper thread while the faces are linked (an open
+// surface's boundary halves and edges, fewer, fault in as they are made),
+// and so is the part of the vertex-edge index these edges fill.
+void zm_IFSetHandle::warmElementsAhead(zm_PageWarmer& warmer, std::size_t vertexCount,
+                                       std::size_t faceCount, std::size_t sides,
+                                       VertexEdgeIndex& index) {
+  const std::size_t edges = (sides + 1) / 2;
+  const std::size_t entries = std::min(index.entries.capacity(), index.entries.size() + 2 * edges);
+  warmer.add(3, index.entries.data() + index.entries.size(),
+             (entries - index.entries.size()) * sizeof(VertexEdgeIndex::Entry));
+  dataBase_->tableOf<zm_Vertex>().reserveMore(
+      vertexCount, [&warmer](void* begin, std::size_t bytes) { warmer.addLead(begin, bytes); });
+  dataBase_->tableOf<zm_Half>().reserveMore(
+      2 * edges, [&warmer](void* begin, std::size_t bytes) { warmer.add(0, begin, bytes); });
+  dataBase_->tableOf<zm_Edge>().reserveMore(
+      edges, [&warmer](void* begin, std::size_t bytes) { warmer.add(1, begin, bytes); });
+  dataBase_->tableOf<zm_Loop>().reserveMore(
+      faceCount, [&warmer](void* begin, std::size_t bytes) { warmer.add(2, begin, bytes); });
+  warmer.start();
+}
+
+// The build of MakeSolid; false on a refusal, leaving the emptying to the
+// caller.
+bool zm_IFSetHandle::build(const std::vector<zm_Vector>& positions,
+                           const std::vector<std::vector<int>>& faces, std::size_t sides,
+                           bool check, VertexEdgeIndex& index, zm_PageWarmer& warmer) {
+  // With no half in the store, every half at a vertex is one of this build:
+  // the sets joined while linking see every fan.
+  fansBySets_ = check && dataBase_->halfCount() == 0;
   edgeUse_.reserve(at(dataBase_->tableOf<zm_Edge>().length()) + sides + 1);
   if (fansBySets_) {
     fans_.start(at(dataBase_->tableOf<zm_Half>().length()) + 2 * sides + 1);
   }
+  index.entries.reserve(2 * sides);
+  warmElementsAhead(warmer, positions.size(), faces.size(), sides, index);
   for (const zm_Vector& position : positions) {
     dataBase_->newVertex()->setPos(position);
   }
   const auto vertexSlots = at(dataBase_->tableOf<zm_Vertex>().length()) + 1;
-  VertexEdgeIndex index;
   index.head.assign(vertexSlots, -1);
-  index.entries.reserve(2 * sides);
   halvesAt_.assign(vertexSlots, 0);
   for (const std::vector<int>& face : faces) {
     if (!MakeFace(face, index, check)) {
-      return fail();
+      return false;
     }
   }
   if (!check) {
     return true;
   }
   if (!SearchAllUndefLoop()) {
-    return fail();
+    return false;
   }
   const bool oneFanEach = fansBySets_ ? checkFanSets() : CheckVertexFans();
-  if (!oneFanEach || !dataBase_->checkAll()) {
-    return fail();
+  if (!oneFanEach || !zm_CheckAllInParallel(*dataBase_)) {
+    return false;
   }
   return true;
 }

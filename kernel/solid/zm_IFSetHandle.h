@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "kernel/core/zm_Vector.h"
 #include "kernel/solid/zm_DataBase.h"
 #include "kernel/solid/zm_VertexFanSets.h"
+
+class zm_PageWarmer;
 
 // Builds half-edge topology from vertex positions and faces of 1-based vertex
 // ids, straight into an element store (nothing is recorded for undo).
@@ -53,6 +56,10 @@ class zm_IFSetHandle {
     std::vector<Entry> entries;
   };
 
+  void warmElementsAhead(zm_PageWarmer& warmer, std::size_t vertexCount, std::size_t faceCount,
+                         std::size_t sides, VertexEdgeIndex& index);
+  bool build(const std::vector<zm_Vector>& positions, const std::vector<std::vector<int>>& faces,
+             std::size_t sides, bool check, VertexEdgeIndex& index, zm_PageWarmer& warmer);
   bool MakeFace(const std::vector<int>& face, VertexEdgeIndex& index, bool check);
   bool DefineNewEH(int32_t a, int32_t b, VertexEdgeIndex& index, std::vector<zm_Half*>& halves,
                    std::vector<zm_Half*>& mates, bool check);
