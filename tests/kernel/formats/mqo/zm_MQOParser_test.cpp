@@ -14,6 +14,8 @@
 namespace {
 
 using zm_readertest::Faces;
+using zm_readertest::expectOwnPalette;
+using zm_readertest::giveOwnPalette;
 using zm_readertest::RecordingShape;
 using zm_readertest::TextFile;
 using Ids = std::vector<int>;
@@ -281,30 +283,20 @@ TEST(MQOParser, DocumentsThatFailLeaveTheShapeAndItsPaletteUntouched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RecordingShape shape;
-    zm_Material mine;
-    mine.setShininess(99);
-    shape.pushPalette(mine);
-    shape.setMaterialMode(ZM_MATMODE_NONE);
+    giveOwnPalette(&shape);
     EXPECT_FALSE(readText(&shape, c.text));
     EXPECT_TRUE(shape.untouched());
-    ASSERT_EQ(shape.getPaletteSize(), 1);
-    EXPECT_FLOAT_EQ(shape.getPaletteMaterial(0)->getShininess(), 99.0f);
-    EXPECT_EQ(shape.getMaterialMode(), ZM_MATMODE_NONE);
+    expectOwnPalette(shape);
   }
 }
 
 TEST(MQOParser, AFailedBuildPutsThePaletteBack) {
   RecordingShape shape;
-  zm_Material mine;
-  mine.setShininess(99);
-  shape.pushPalette(mine);
-  shape.setMaterialMode(ZM_MATMODE_NONE);
+  giveOwnPalette(&shape);
   shape.buildResult = false;
   EXPECT_FALSE(readText(&shape, twoMaterials + object(square, {"3 V(0 1 2) M(1)"})));
   EXPECT_EQ(shape.paletteSizeAtBuild, 2);
-  ASSERT_EQ(shape.getPaletteSize(), 1);
-  EXPECT_FLOAT_EQ(shape.getPaletteMaterial(0)->getShininess(), 99.0f);
-  EXPECT_EQ(shape.getMaterialMode(), ZM_MATMODE_NONE);
+  expectOwnPalette(shape);
 }
 
 TEST(MQOParser, NothingIsReadWithoutATarget) {
