@@ -21,13 +21,7 @@
 namespace {
 
 using zm_readertest::TextFile;
-using zm_tooltest::admeshInfo;
-using zm_tooltest::AdmeshCounts;
-using zm_tooltest::assimpInfo;
-using zm_tooltest::AssimpCounts;
-using zm_tooltest::haveTool;
-using zm_tooltest::numbersAfter;
-using zm_tooltest::run;
+using namespace zm_tooltest;
 
 struct Box {
   double min[3] = {0, 0, 0};

@@ -16,9 +16,7 @@
 namespace {
 
 using zm_readertest::TextFile;
-using zm_tooltest::haveTool;
-using zm_tooltest::numbersAfter;
-using zm_tooltest::run;
+using namespace zm_tooltest;
 
 // A box 2 x 4 x 6 around (1, 2, 3) with one vertex no face uses; the
 // document's faces run clockwise seen from outside, the OBJ's counter-

@@ -14,8 +14,6 @@
 namespace {
 
 using zm_readertest::Faces;
-using zm_readertest::expectOwnPalette;
-using zm_readertest::giveOwnPalette;
 using zm_readertest::RecordingShape;
 using zm_readertest::TextFile;
 using Ids = std::vector<int>;
@@ -283,20 +281,20 @@ TEST(MQOParser, DocumentsThatFailLeaveTheShapeAndItsPaletteUntouched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RecordingShape shape;
-    giveOwnPalette(&shape);
+    zm_readertest::giveOwnPalette(&shape);
     EXPECT_FALSE(readText(&shape, c.text));
     EXPECT_TRUE(shape.untouched());
-    expectOwnPalette(shape);
+    zm_readertest::expectOwnPalette(shape);
   }
 }
 
 TEST(MQOParser, AFailedBuildPutsThePaletteBack) {
   RecordingShape shape;
-  giveOwnPalette(&shape);
+  zm_readertest::giveOwnPalette(&shape);
   shape.buildResult = false;
   EXPECT_FALSE(readText(&shape, twoMaterials + object(square, {"3 V(0 1 2) M(1)"})));
   EXPECT_EQ(shape.paletteSizeAtBuild, 2);
-  expectOwnPalette(shape);
+  zm_readertest::expectOwnPalette(shape);
 }
 
 TEST(MQOParser, NothingIsReadWithoutATarget) {

@@ -12,8 +12,6 @@
 namespace {
 
 using zm_readertest::Faces;
-using zm_readertest::expectOwnPalette;
-using zm_readertest::giveOwnPalette;
 using zm_readertest::RecordingShape;
 using zm_readertest::TextFile;
 
@@ -193,10 +191,10 @@ TEST(VRMLParser, FilesThatFailLeaveTheShapeAndItsPaletteUntouched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RecordingShape target;
-    giveOwnPalette(&target);
+    zm_readertest::giveOwnPalette(&target);
     EXPECT_FALSE(readInto(&target, c.text, true, true));
     EXPECT_TRUE(target.untouched());
-    expectOwnPalette(target);
+    zm_readertest::expectOwnPalette(target);
   }
 }
 
