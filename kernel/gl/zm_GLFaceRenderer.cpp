@@ -226,13 +226,7 @@ void zm_GLFaceRenderer::drawFaceSetSmooth(zm_IndexFaceSet& set) {
   const int count = layout.faces * layout.corners;
   if (useArrays) {
     zm_gl::ClientArrays arrays{GL_VERTEX_ARRAY};
-    glVertexPointer(3, GL_FLOAT, 0, positions.data());
-    if (withNormals) {
-      glEnableClientState(GL_NORMAL_ARRAY);
-      glNormalPointer(GL_FLOAT, 0, normals.data());
-    }
-    glDrawElements(layout.primitive, count, GL_UNSIGNED_INT, indices);
-    if (withNormals) glDisableClientState(GL_NORMAL_ARRAY);
+    zm_gl::drawFaceElements(set, layout, withNormals);
     return;
   }
   glBegin(layout.primitive);

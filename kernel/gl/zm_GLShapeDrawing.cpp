@@ -177,6 +177,17 @@ void pickFaceSetFaces(const zm_IndexFaceSet& set) {
   }
 }
 
+void drawFaceElements(const zm_IndexFaceSet& set, const FaceLayout& layout, bool withNormals) {
+  glVertexPointer(3, GL_FLOAT, 0, set.getPositions().data());
+  if (withNormals) {
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, set.getVertexNormals().data());
+  }
+  glDrawElements(layout.primitive, layout.faces * layout.corners, GL_UNSIGNED_INT,
+                 set.getIndices().data());
+  if (withNormals) glDisableClientState(GL_NORMAL_ARRAY);
+}
+
 ClientArrays::ClientArrays(std::initializer_list<GLenum> arrays) {
   for (GLenum array : arrays) {
     if (count == 4) break;

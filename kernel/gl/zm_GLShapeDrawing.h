@@ -91,6 +91,10 @@ struct FaceLayout {
 FaceLayout faceLayoutOf(const zm_IndexFaceSet& set);
 // Each face of the set as one polygon under its own GL name (3 x its index).
 void pickFaceSetFaces(const zm_IndexFaceSet& set);
+// The layout's faces from the set's own arrays in one glDrawElements, with
+// its vertex normals when withNormals. The caller has switched the vertex
+// array (and any array of its own) on; the normal array is off again after.
+void drawFaceElements(const zm_IndexFaceSet& set, const FaceLayout& layout, bool withNormals);
 
 // Client arrays on for one draw, off again when the scope ends, so that no
 // later draw reads through a pointer into a shape that may be gone.
