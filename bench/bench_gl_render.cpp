@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+#include "bench_gl_support.h"
+
 #include "gui/core/RyGUICoreObject.h"
 #include "gui/core/RyImage.h"
 #include "kernel/core/zm_Image.h"
@@ -26,28 +28,16 @@
 #include "kernel/gl/zm_GLRenderer.h"
 #include "kernel/render/Ry3DItem.h"
 #include "kernel/render/zm_ItemScene.h"
-#include "platform/glcontext.h"
 
 namespace {
 
 constexpr int side = 300;  // an item scene without stage is 300 x 300 pixels
 
-struct Harness {
-  Harness() {
-    context = plat::createHeadlessGLContext(side, side);
-    if (!context || !plat::makeGLContextCurrent(context)) std::fprintf(stderr, "no GL context\n");
-    zm_GLRenderer::initGLState();
-  }
-  ~Harness() { plat::destroyGLContext(context); }
-  plat::GLContext context = nullptr;
-};
-
-double seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+using benchgl::Harness;
+using benchgl::seconds;
 
 void BM_ReferenceMillionTriangles(benchmark::State& state) {
-  Harness gl;
+  Harness gl(side);
   // A 500 x 1000 grid of quads, two triangles each, over the whole view.
   const int columns = 500, rows = 1000;
   std::vector<float> positions;
@@ -80,7 +70,7 @@ BENCHMARK(BM_ReferenceMillionTriangles)->Unit(benchmark::kMillisecond)->UseRealT
 // 1,000 items of 10 x 10 pixels in a 300 x 300 stage (overlapping rows),
 // each showing the same 10 x 10 picture.
 void BM_StageOfThousandItemsAgainstTexturedQuads(benchmark::State& state) {
-  Harness gl;
+  Harness gl(side);
   RyImage picture(10, 10);
   picture.fill(200, 100, 50, 255);
   zm_ItemScene scene;
@@ -161,7 +151,7 @@ void BM_StageOfThousandItemsAgainstTexturedQuads(benchmark::State& state) {
 BENCHMARK(BM_StageOfThousandItemsAgainstTexturedQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PickOverHundredThousandModels(benchmark::State& state) {
-  Harness gl;
+  Harness gl(side);
   zm_Image image(8, 8);
   image.fillColor(255, 255, 255, 255);
   zm_RectTexture shape(&image);

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+#include "bench_gl_support.h"
+
 #include "kernel/core/zm_Image.h"
 #include "kernel/core/zm_Light.h"
 #include "kernel/core/zm_Model.h"
@@ -25,25 +27,13 @@
 #include "kernel/gl/zm_GLRenderer.h"
 #include "kernel/shapes/zm_IFSTexture.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
-#include "platform/glcontext.h"
 
 namespace {
 
 constexpr int side = 300;
 
-struct Harness {
-  Harness() {
-    context = plat::createHeadlessGLContext(side, side);
-    if (!context || !plat::makeGLContextCurrent(context)) std::fprintf(stderr, "no GL context\n");
-    zm_GLRenderer::initGLState();
-  }
-  ~Harness() { plat::destroyGLContext(context); }
-  plat::GLContext context = nullptr;
-};
-
-double seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+using benchgl::Harness;
+using benchgl::seconds;
 
 // A columns x rows grid of quads, two triangles each, over [-1, 1]^2 at z 0.
 struct Grid {
@@ -142,7 +132,7 @@ enum Kind { flat, smooth, palette, textured };
 const char* const kindNames[] = {"flat", "smooth", "palette", "textured"};
 
 void BM_MillionTriangleFaceSet(benchmark::State& state) {
-  Harness gl;
+  Harness gl(side);
   const Kind kind = Kind(state.range(0));
   const bool lit = state.range(1) != 0;
   Grid grid(500, 1000);
@@ -213,7 +203,7 @@ BENCHMARK(BM_MillionTriangleFaceSet)
     ->Iterations(10);
 
 void BM_PickOverHundredThousandFaces(benchmark::State& state) {
-  Harness gl;
+  Harness gl(side);
   Grid grid(250, 200);  // 100,000 triangles
   zm_IndexFaceSet set;
   set.buildFromArrays(grid.faces(), 3, grid.indices.data(), int(grid.positions.size()),

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "kernel/core/zm_MatAdmin.h"
 #include "kernel/formats/zm_FileParserBase.h"
+#include "kernel/shapes/zm_ParserData.h"
 
 zm_FileHandle zm_OpenTextFile(const std::string& fileName) {
   return zm_FileHandle(std::fopen(fileName.c_str(), "r"));
@@ -31,4 +33,24 @@ bool zm_ReadPoint(const std::string& line, std::size_t at, zm_Vector* point) {
 
 std::string zm_TextFrom(const std::string& line, std::size_t at) {
   return at < line.size() ? line.substr(at) : std::string();
+}
+
+bool zm_BuildWithPalette(zm_ParserData* shape, const std::vector<zm_Material>& materials,
+                         const std::vector<zm_Vector>& positions,
+                         const std::vector<std::vector<int>>& faces,
+                         const std::vector<int>& materialIds, bool buildFlag, bool useMaterial) {
+  zm_MatAdmin* palette = shape->getMatAdmin();
+  const zm_MatAdmin savedPalette = palette ? *palette : zm_MatAdmin();
+  const unsigned char savedMode = shape->getMaterialMode();
+  shape->clearPalette();
+  for (const zm_Material& material : materials) shape->pushPalette(material);
+  shape->clearForParse();
+  if (!shape->buildFromLists(&positions, &faces, &materialIds, buildFlag)) {
+    if (palette) *palette = savedPalette;
+    shape->setMaterialMode(savedMode);
+    return false;
+  }
+  const bool perFace = useMaterial && shape->getPaletteSize() > 0;
+  shape->setMaterialMode(perFace ? ZM_MATMODE_ELEMENTS : ZM_MATMODE_WHOLE);
+  return true;
 }

@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kernel/core/zm_Vector.h"
+
+class zm_Material;
+class zm_ParserData;
 
 // Small pieces the model readers share.
 
@@ -31,3 +35,13 @@ bool zm_ReadPoint(const std::string& line, std::size_t at, zm_Vector* point);
 // line's end (npos included), so text taken some characters after a keyword
 // never starts outside the line.
 std::string zm_TextFrom(const std::string& line, std::size_t at);
+
+// Builds the shape from a reader's lists with the file's materials as its
+// palette (a solid's build takes its materials from the palette), after
+// clearForParse. Once built, the material mode is per element when
+// useMaterial is set and the palette holds any entry, else whole; when the
+// build fails, the palette and the material mode are put back.
+bool zm_BuildWithPalette(zm_ParserData* shape, const std::vector<zm_Material>& materials,
+                         const std::vector<zm_Vector>& positions,
+                         const std::vector<std::vector<int>>& faces,
+                         const std::vector<int>& materialIds, bool buildFlag, bool useMaterial);

@@ -41,36 +41,6 @@ void restoreCulling() {
 void sendNormal(const zm_FVector& n) { glNormal3f(n.x, n.y, n.z); }
 void sendPosition(const zm_FVector& p) { glVertex3f(p.x, p.y, p.z); }
 
-// The faces a set can draw: its type's primitive and corner count, or none.
-struct FaceLayout {
-  GLenum primitive = GL_TRIANGLES;
-  int corners = 0;  // 0: the set draws no faces
-  int faces = 0;
-};
-
-FaceLayout layoutOf(const zm_IndexFaceSet& set) {
-  FaceLayout layout;
-  if (set.getFaceType() == zm_IndexFaceSet::triangles) layout.corners = 3;
-  else if (set.getFaceType() == zm_IndexFaceSet::quads) layout.corners = 4;
-  else return layout;
-  if (layout.corners == 4) layout.primitive = GL_QUADS;
-  layout.faces = std::min(set.getFaceSize(), int(set.getIndices().size()) / layout.corners);
-  return layout;
-}
-
-void pickFaceSet(const zm_IndexFaceSet& set) {
-  FaceLayout layout = layoutOf(set);
-  const std::vector<zm_FVector>& positions = set.getPositions();
-  const int* index = set.getIndices().data();
-  for (int face = 0; face < layout.faces; ++face) {
-    glPushName(GLuint(face) * 3);
-    glBegin(GL_POLYGON);
-    for (int k = 0; k < layout.corners; ++k) sendPosition(positions[std::size_t(*index++)]);
-    glEnd();
-    glPopName();
-  }
-}
-
 }  // namespace
 
 void zm_GLFaceRenderer::applyMaterial(const zm_Model* model, bool lit, bool useModelMaterial) {
@@ -150,7 +120,7 @@ void zm_GLFaceRenderer::drawSolid(const zm_Model& model, const zm_Shape& shape, 
 
 void zm_GLFaceRenderer::drawFaceSet(const zm_Model& model, zm_IndexFaceSet& set, bool lit, Path path) {
   if (path == Path::pick) {
-    pickFaceSet(set);
+    zm_gl::pickFaceSetFaces(set);
     return;
   }
   bool palette = path == Path::palette;
@@ -162,7 +132,7 @@ void zm_GLFaceRenderer::drawFaceSet(const zm_Model& model, zm_IndexFaceSet& set,
   }
   glShadeModel(GL_FLAT);
   set.updateFaceNormals();
-  FaceLayout layout = layoutOf(set);
+  zm_gl::FaceLayout layout = zm_gl::faceLayoutOf(set);
   if (layout.corners == 0 || layout.faces == 0) return;
   bool perFace = palette && set.hasFaceMaterialIDs();
   // Lighting is switched here, outside glBegin / glEnd; inside only the
@@ -181,7 +151,7 @@ void zm_GLFaceRenderer::drawFaceSet(const zm_Model& model, zm_IndexFaceSet& set,
 // materials change between faces.
 void zm_GLFaceRenderer::drawFlatFaces(const zm_Model& model, const zm_IndexFaceSet& set, bool lit,
                                       bool perFace) {
-  FaceLayout layout = layoutOf(set);
+  zm_gl::FaceLayout layout = zm_gl::faceLayoutOf(set);
   const int paletteSize = set.getPaletteSize();
   const std::vector<zm_FVector>& positions = set.getPositions();
   const std::vector<zm_FVector>& normals = set.getFaceNormals();
@@ -208,7 +178,7 @@ void zm_GLFaceRenderer::drawFlatFaces(const zm_Model& model, const zm_IndexFaceS
 // faces come in runs of one material: false, nothing drawn, otherwise.
 bool zm_GLFaceRenderer::drawFlatFromArrays(const zm_Model& model, const zm_IndexFaceSet& set, bool lit,
                                            bool perFace) {
-  FaceLayout layout = layoutOf(set);
+  zm_gl::FaceLayout layout = zm_gl::faceLayoutOf(set);
   const int paletteSize = set.getPaletteSize();
   auto idOf = [&](int face) { return zm_gl::paletteIdIn(set.getFaceMaterialID(face), paletteSize); };
   if (perFace) {
@@ -247,7 +217,7 @@ bool zm_GLFaceRenderer::drawFlatFromArrays(const zm_Model& model, const zm_Index
 
 void zm_GLFaceRenderer::drawFaceSetSmooth(zm_IndexFaceSet& set) {
   set.updateVertexNormals();
-  FaceLayout layout = layoutOf(set);
+  zm_gl::FaceLayout layout = zm_gl::faceLayoutOf(set);
   if (layout.corners == 0 || layout.faces == 0) return;
   const std::vector<zm_FVector>& positions = set.getPositions();
   const std::vector<zm_FVector>& normals = set.getVertexNormals();
@@ -256,13 +226,7 @@ void zm_GLFaceRenderer::drawFaceSetSmooth(zm_IndexFaceSet& set) {
   const int count = layout.faces * layout.corners;
   if (useArrays) {
     zm_gl::ClientArrays arrays{GL_VERTEX_ARRAY};
-    glVertexPointer(3, GL_FLOAT, 0, positions.data());
-    if (withNormals) {
-      glEnableClientState(GL_NORMAL_ARRAY);
-      glNormalPointer(GL_FLOAT, 0, normals.data());
-    }
-    glDrawElements(layout.primitive, count, GL_UNSIGNED_INT, indices);
-    if (withNormals) glDisableClientState(GL_NORMAL_ARRAY);
+    zm_gl::drawFaceElements(set, layout, withNormals);
     return;
   }
   glBegin(layout.primitive);

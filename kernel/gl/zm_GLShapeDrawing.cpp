@@ -1,5 +1,8 @@
 #include "kernel/gl/zm_GLShapeDrawing.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "kernel/core/zm_Material.h"
 #include "kernel/core/zm_Model.h"
 #include "kernel/core/zm_ObjectType.h"
@@ -146,6 +149,43 @@ void drawLoop(zm_Loop& loop) {
     sendRing(loop, false);
   }
   glEnd();
+}
+
+FaceLayout faceLayoutOf(const zm_IndexFaceSet& set) {
+  FaceLayout layout;
+  if (set.getFaceType() == zm_IndexFaceSet::triangles) layout.corners = 3;
+  else if (set.getFaceType() == zm_IndexFaceSet::quads) layout.corners = 4;
+  else return layout;
+  if (layout.corners == 4) layout.primitive = GL_QUADS;
+  layout.faces = std::min(set.getFaceSize(), int(set.getIndices().size()) / layout.corners);
+  return layout;
+}
+
+void pickFaceSetFaces(const zm_IndexFaceSet& set) {
+  FaceLayout layout = faceLayoutOf(set);
+  const std::vector<zm_FVector>& positions = set.getPositions();
+  const int* index = set.getIndices().data();
+  for (int face = 0; face < layout.faces; ++face) {
+    glPushName(GLuint(face) * 3);
+    glBegin(GL_POLYGON);
+    for (int k = 0; k < layout.corners; ++k) {
+      const zm_FVector& p = positions[std::size_t(*index++)];
+      glVertex3f(p.x, p.y, p.z);
+    }
+    glEnd();
+    glPopName();
+  }
+}
+
+void drawFaceElements(const zm_IndexFaceSet& set, const FaceLayout& layout, bool withNormals) {
+  glVertexPointer(3, GL_FLOAT, 0, set.getPositions().data());
+  if (withNormals) {
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, set.getVertexNormals().data());
+  }
+  glDrawElements(layout.primitive, layout.faces * layout.corners, GL_UNSIGNED_INT,
+                 set.getIndices().data());
+  if (withNormals) glDisableClientState(GL_NORMAL_ARRAY);
 }
 
 ClientArrays::ClientArrays(std::initializer_list<GLenum> arrays) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the point, line and face sub-renderers share: which family a shape
 // belongs to, which path a model is drawn in, the colours of each path, the
-// palette choice of solid elements, the walk in draw order, and client
-// arrays that are always switched off again.
+// palette choice of solid elements, the walk in draw order, the faces of a
+// face set, and client arrays that are always switched off again.
 
 #include <GL/gl.h>
 
@@ -79,6 +79,22 @@ void sendRing(const zm_Loop& loop, bool withVertexNormals);
 void sendTessellation(zm_Loop& loop);
 // The loop as one primitive: its tessellation when it has one, else its ring.
 void drawLoop(zm_Loop& loop);
+
+// The faces a face set can draw: its type's primitive and corner count,
+// and the faces its index list holds in full; corners 0 for a face type
+// that is neither triangles nor quads (the set draws no faces).
+struct FaceLayout {
+  GLenum primitive = GL_TRIANGLES;
+  int corners = 0;
+  int faces = 0;
+};
+FaceLayout faceLayoutOf(const zm_IndexFaceSet& set);
+// Each face of the set as one polygon under its own GL name (3 x its index).
+void pickFaceSetFaces(const zm_IndexFaceSet& set);
+// The layout's faces from the set's own arrays in one glDrawElements, with
+// its vertex normals when withNormals. The caller has switched the vertex
+// array (and any array of its own) on; the normal array is off again after.
+void drawFaceElements(const zm_IndexFaceSet& set, const FaceLayout& layout, bool withNormals);
 
 // Client arrays on for one draw, off again when the scope ends, so that no
 // later draw reads through a pointer into a shape that may be gone.

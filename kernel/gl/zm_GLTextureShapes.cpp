@@ -40,24 +40,6 @@ int meshTriangles(const zm_MeshTexture& mesh) {
   return std::min(mesh.getTriNum(), int(corners / 3));
 }
 
-// The faces of a textured face set: its primitive and corner count, or
-// none for a face type that is neither triangles nor quads.
-struct TexturedFaces {
-  GLenum primitive = GL_TRIANGLES;
-  int corners = 0;
-  int faces = 0;
-};
-
-TexturedFaces texturedFacesOf(const zm_IndexFaceSet& set) {
-  TexturedFaces layout;
-  if (set.getFaceType() == zm_IndexFaceSet::triangles) layout.corners = 3;
-  else if (set.getFaceType() == zm_IndexFaceSet::quads) layout.corners = 4;
-  else return layout;
-  if (layout.corners == 4) layout.primitive = GL_QUADS;
-  layout.faces = std::min(set.getFaceSize(), int(set.getIndices().size()) / layout.corners);
-  return layout;
-}
-
 }  // namespace
 
 bool zm_GLTextureRenderer::bufferDrawable(const zm_Texture* texture) {
@@ -69,20 +51,7 @@ void zm_GLTextureRenderer::drawPickGeometry(zm_Texture* texture) {
   glDisable(GL_TEXTURE_2D);
   int type = texture->getObjectType();
   if (type == ZM_IFSTEXTURE) {
-    const zm_IndexFaceSet& set = *static_cast<zm_IFSTexture*>(texture)->getIFS();
-    TexturedFaces layout = texturedFacesOf(set);
-    const std::vector<zm_FVector>& positions = set.getPositions();
-    const int* index = set.getIndices().data();
-    for (int face = 0; face < layout.faces; ++face) {
-      glPushName(GLuint(face) * 3);
-      glBegin(GL_POLYGON);
-      for (int k = 0; k < layout.corners; ++k) {
-        const zm_FVector& p = positions[std::size_t(*index++)];
-        glVertex3f(p.x, p.y, p.z);
-      }
-      glEnd();
-      glPopName();
-    }
+    zm_gl::pickFaceSetFaces(*static_cast<zm_IFSTexture*>(texture)->getIFS());
     return;
   }
   if (!bufferDrawable(texture)) return;
@@ -243,7 +212,7 @@ void zm_GLTextureRenderer::drawFaceSetTexture(zm_IFSTexture* texture) {
   if (!bufferDrawable(texture)) return;
   zm_IndexFaceSet& set = *texture->getIFS();
   if (set.isChanged()) set.updateVertexNormals();
-  TexturedFaces layout = texturedFacesOf(set);
+  zm_gl::FaceLayout layout = zm_gl::faceLayoutOf(set);
   if (layout.corners == 0 || layout.faces == 0) return;
   glShadeModel(GL_SMOOTH);
   const std::vector<zm_FVector>& positions = set.getPositions();
@@ -259,14 +228,8 @@ void zm_GLTextureRenderer::drawFaceSetTexture(zm_IFSTexture* texture) {
   const int count = layout.faces * layout.corners;
   if (useArrays) {
     zm_gl::ClientArrays arrays{GL_VERTEX_ARRAY, GL_TEXTURE_COORD_ARRAY};
-    glVertexPointer(3, GL_FLOAT, 0, positions.data());
     glTexCoordPointer(2, GL_FLOAT, 0, coords->data());
-    if (withNormals) {
-      glEnableClientState(GL_NORMAL_ARRAY);
-      glNormalPointer(GL_FLOAT, 0, normals.data());
-    }
-    glDrawElements(layout.primitive, count, GL_UNSIGNED_INT, indices);
-    if (withNormals) glDisableClientState(GL_NORMAL_ARRAY);
+    zm_gl::drawFaceElements(set, layout, withNormals);
     return;
   }
   glBegin(layout.primitive);

@@ -7,8 +7,8 @@
 #include <functional>
 #include <unordered_map>
 
-#include "kernel/core/zm_MatAdmin.h"
 #include "kernel/formats/mqo/zm_MQOParser.h"
+#include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_ParserData.h"
 
 namespace {
@@ -143,23 +143,8 @@ bool zm_MQOParser::deliver(bool buildFlag) {
   return deliverTextures();
 }
 
-// The shape's palette is replaced by the document's materials for the build
-// (a solid's build takes its materials from it); when the build fails, the
-// palette and the material mode are put back.
+// The document's materials become the shape's palette for the build.
 bool zm_MQOParser::buildShape(bool buildFlag) {
-  zm_ParserData* shape = getTarget();
-  zm_MatAdmin* palette = shape->getMatAdmin();
-  const zm_MatAdmin savedPalette = palette ? *palette : zm_MatAdmin();
-  const unsigned char savedMode = shape->getMaterialMode();
-  shape->clearPalette();
-  for (const zm_Material& material : materials) shape->pushPalette(material);
-  shape->clearForParse();
-  if (!shape->buildFromLists(&vertices, &faces, &faceMaterialIds, buildFlag)) {
-    if (palette) *palette = savedPalette;
-    shape->setMaterialMode(savedMode);
-    return false;
-  }
-  const bool perFace = useMaterial && shape->getPaletteSize() > 0;
-  shape->setMaterialMode(perFace ? ZM_MATMODE_ELEMENTS : ZM_MATMODE_WHOLE);
-  return true;
+  return zm_BuildWithPalette(getTarget(), materials, vertices, faces, faceMaterialIds, buildFlag,
+                             useMaterial);
 }

@@ -213,23 +213,8 @@ bool zm_VRMLParser::readFaces(const std::string& node, const std::vector<int>& i
   });
 }
 
-// The shape's palette is replaced by the file's materials for the build
-// (a solid's build takes its materials from it); when the build fails, the
-// palette and the material mode are put back.
+// The file's materials become the shape's palette for the build.
 bool zm_VRMLParser::build(Mesh* mesh, bool useMaterial, bool merge) {
-  zm_ParserData* shape = getTarget();
-  zm_MatAdmin* palette = shape->getMatAdmin();
-  const zm_MatAdmin savedPalette = palette ? *palette : zm_MatAdmin();
-  const unsigned char savedMode = shape->getMaterialMode();
-  shape->clearPalette();
-  for (const zm_Material& material : mesh->materials) shape->pushPalette(material);
-  shape->clearForParse();
-  if (!shape->buildFromLists(&mesh->positions, &mesh->faces, &mesh->materialIds, merge)) {
-    if (palette) *palette = savedPalette;
-    shape->setMaterialMode(savedMode);
-    return false;
-  }
-  const bool perFace = useMaterial && shape->getPaletteSize() > 0;
-  shape->setMaterialMode(perFace ? ZM_MATMODE_ELEMENTS : ZM_MATMODE_WHOLE);
-  return true;
+  return zm_BuildWithPalette(getTarget(), mesh->materials, mesh->positions, mesh->faces,
+                             mesh->materialIds, merge, useMaterial);
 }

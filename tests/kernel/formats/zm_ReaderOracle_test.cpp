@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "kernel/formats/zm_ReaderTestSupport.h"
+#include "kernel/formats/zm_ToolTestSupport.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 
 namespace {
 
 using zm_readertest::TextFile;
+using namespace zm_tooltest;
 
 struct Box {
   double min[3] = {0, 0, 0};
@@ -31,39 +33,6 @@ struct Counts {
   int faces = 0;
   Box box;
 };
-
-bool haveTool(const std::string& check) {
-  return std::system((check + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string run(const std::string& command) {
-  std::string output;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
-
-// The count numbers that follow the first occurrence of label in text,
-// passing over the punctuation around them ("=", ":", "(", ","); fewer when
-// the text ends first or the label is missing.
-std::vector<double> numbersAfter(const std::string& text, const std::string& label, int count) {
-  std::vector<double> values;
-  const std::size_t at = text.find(label);
-  if (at == std::string::npos) return values;
-  const char* next = text.c_str() + at + label.size();
-  while (static_cast<int>(values.size()) < count) {
-    next += std::strcspn(next, "-+.0123456789\n");
-    if (*next == '\0' || *next == '\n') break;
-    char* end = nullptr;
-    values.push_back(std::strtod(next, &end));
-    if (end == next) break;
-    next = end;
-  }
-  return values;
-}
 
 Counts ours(const zm_IndexFaceSet& set) {
   Counts counts;
@@ -88,25 +57,6 @@ void expectBox(const Box& box, const std::vector<double>& min, const std::vector
     EXPECT_NEAR(box.min[i], min[i], 2e-6) << "axis " << i;
     EXPECT_NEAR(box.max[i], max[i], 2e-6) << "axis " << i;
   }
-}
-
-// What `assimp info` reports: with raw, no post-processing (no vertex join).
-Counts assimpInfo(const std::string& path, bool raw) {
-  const std::string text = run("assimp info '" + path + "'" + (raw ? " -r" : ""));
-  Counts counts;
-  const std::vector<double> vertices = numbersAfter(text, "Vertices:", 1);
-  const std::vector<double> faces = numbersAfter(text, "Faces:", 1);
-  const std::vector<double> min = numbersAfter(text, "Minimum point", 3);
-  const std::vector<double> max = numbersAfter(text, "Maximum point", 3);
-  if (vertices.size() != 1 || faces.size() != 1 || min.size() != 3 || max.size() != 3) {
-    ADD_FAILURE() << "unexpected assimp output:\n" << text;
-    return counts;
-  }
-  counts.vertices = static_cast<int>(vertices[0]);
-  counts.faces = static_cast<int>(faces[0]);
-  std::copy(min.begin(), min.end(), counts.box.min);
-  std::copy(max.begin(), max.end(), counts.box.max);
-  return counts;
 }
 
 // A closed torus of rings x segments quads, two triangles each, written with
@@ -159,27 +109,17 @@ TEST(ReaderOracle, STLAgainstAdmeshAndAssimp) {
     const Counts off = ours(apart);
     EXPECT_EQ(off.vertices, 3 * on.faces);
     if (admesh) {
-      const std::string report = run("admesh -c '" + file.path() + "'");
-      const std::vector<double> facets = numbersAfter(report, "Number of facets", 1);
-      ASSERT_EQ(facets.size(), 1u) << report;
-      EXPECT_EQ(on.faces, static_cast<int>(facets[0]));
-      std::vector<double> min, max;
-      for (const char* axis : {"X", "Y", "Z"}) {
-        const std::vector<double> range = numbersAfter(report, std::string("Min ") + axis, 2);
-        ASSERT_EQ(range.size(), 2u) << report;
-        min.push_back(range[0]);
-        max.push_back(range[1]);
-      }
-      expectBox(on.box, min, max);
+      const AdmeshCounts theirs = admeshInfo(file.path());
+      EXPECT_EQ(on.faces, theirs.facets);
+      expectBox(on.box, theirs.min, theirs.max);
     }
     if (assimp) {
-      const Counts raw = assimpInfo(file.path(), true);
+      const AssimpCounts raw = assimpInfo(file.path(), true);
       EXPECT_EQ(off.vertices, raw.vertices);
       EXPECT_EQ(off.faces, raw.faces);
-      expectBox(off.box, std::vector<double>(raw.box.min, raw.box.min + 3),
-                std::vector<double>(raw.box.max, raw.box.max + 3));
+      expectBox(off.box, raw.min, raw.max);
       // Zero normals: assimp's join then merges exactly the equal positions.
-      const Counts joined = assimpInfo(file.path(), false);
+      const AssimpCounts joined = assimpInfo(file.path(), false);
       EXPECT_EQ(on.vertices, joined.vertices);
       EXPECT_EQ(on.faces, joined.faces);
     }
@@ -188,11 +128,12 @@ TEST(ReaderOracle, STLAgainstAdmeshAndAssimp) {
 
 // Our (x, y, z) is assimp's (x, z, -y): it turns DXF's z-up into y-up.
 void expectAssimpDXF(const std::string& path, const Counts& on) {
-  const Counts theirs = assimpInfo(path, false);
+  const AssimpCounts theirs = assimpInfo(path, false);
   EXPECT_EQ(on.faces, theirs.faces);
   EXPECT_EQ(on.vertices, theirs.vertices);
-  expectBox(on.box, {theirs.box.min[0], -theirs.box.max[2], theirs.box.min[1]},
-            {theirs.box.max[0], -theirs.box.min[2], theirs.box.max[1]});
+  if (theirs.min.size() != 3) return;
+  expectBox(on.box, {theirs.min[0], -theirs.max[2], theirs.min[1]},
+            {theirs.max[0], -theirs.min[2], theirs.max[1]});
 }
 
 std::string dxfFace(const std::vector<zm_Vector>& corners) {

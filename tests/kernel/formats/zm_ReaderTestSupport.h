@@ -1,6 +1,7 @@
 #pragma once
-// What the model readers' tests share: a file holding a given text, and a
-// shape that records what a reader hands it.
+// What the model readers' tests share: a file holding a given text, a
+// shape that records what a reader hands it, and a palette of its own that
+// a failed read must leave as it was.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -93,5 +94,20 @@ class RecordingShape : public StubShape {
   bool checkFlag = false;
   int paletteSizeAtBuild = -1;
 };
+
+// Gives the shape a palette of its own (one material of shininess 99) and
+// no material mode: what a failed read must leave as it was.
+inline void giveOwnPalette(RecordingShape* shape) {
+  zm_Material mine;
+  mine.setShininess(99);
+  shape->pushPalette(mine);
+  shape->setMaterialMode(ZM_MATMODE_NONE);
+}
+// The palette and material mode giveOwnPalette gave, unchanged.
+inline void expectOwnPalette(const RecordingShape& shape) {
+  ASSERT_EQ(shape.getPaletteSize(), 1);
+  EXPECT_FLOAT_EQ(shape.getPaletteMaterial(0)->getShininess(), 99.0f);
+  EXPECT_EQ(shape.getMaterialMode(), ZM_MATMODE_NONE);
+}
 
 }  // namespace zm_readertest

@@ -1,7 +1,8 @@
 #pragma once
 // What the model writers' tests share: small solids and face sets with
 // awkward coordinates, the polygons a reader hands back, the text of a
-// written file, a locale switch and the independent tools' command lines.
+// written file, a locale switch, and the independent tools' reports
+// (zm_ToolTestSupport.h).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "kernel/formats/zm_ReaderTestSupport.h"
+#include "kernel/formats/zm_ToolTestSupport.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 #include "kernel/solid/zm_Loop.h"
 #include "kernel/solid/zm_Solid.h"
@@ -25,6 +27,13 @@ namespace zm_writertest {
 
 using Polygon = std::vector<zm_Vector>;
 using Faces = std::vector<std::vector<int>>;
+using zm_tooltest::admeshInfo;
+using zm_tooltest::AdmeshCounts;
+using zm_tooltest::assimpInfo;
+using zm_tooltest::AssimpCounts;
+using zm_tooltest::haveTool;
+using zm_tooltest::numbersAfter;
+using zm_tooltest::run;
 
 // A path for a file the test writes, removed when the test ends.
 class OutputFile {
@@ -190,39 +199,6 @@ class CommaLocale {
 // A writable file on which every write fails: the full-disk case.
 inline bool haveFullDevice() { return access("/dev/full", W_OK) == 0; }
 
-inline bool haveTool(const std::string& check) {
-  return std::system((check + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-inline std::string run(const std::string& command) {
-  std::string output;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
-
-// The count numbers after the first occurrence of label, passing over the
-// punctuation around them; fewer when the text ends first.
-inline std::vector<double> numbersAfter(const std::string& text, const std::string& label,
-                                        int count) {
-  std::vector<double> values;
-  const std::size_t at = text.find(label);
-  if (at == std::string::npos) return values;
-  const char* next = text.c_str() + at + label.size();
-  while (static_cast<int>(values.size()) < count) {
-    next += std::strcspn(next, "-+.0123456789\n");
-    if (*next == '\0' || *next == '\n') break;
-    char* end = nullptr;
-    values.push_back(std::strtod(next, &end));
-    if (end == next) break;
-    next = end;
-  }
-  return values;
-}
-
 struct Box {
   double min[3] = {0, 0, 0};
   double max[3] = {0, 0, 0};
@@ -251,28 +227,6 @@ inline void expectBox(const Box& box, const std::vector<double>& min,
     EXPECT_NEAR(box.min[i], min[i], 1e-5 * (1 + std::abs(min[i]))) << "axis " << i;
     EXPECT_NEAR(box.max[i], max[i], 1e-5 * (1 + std::abs(max[i]))) << "axis " << i;
   }
-}
-
-// What `assimp info` reports: faces, vertices and the bounding box.
-struct AssimpCounts {
-  int vertices = -1;
-  int faces = -1;
-  std::vector<double> min, max;
-};
-inline AssimpCounts assimpInfo(const std::string& path) {
-  const std::string text = run("assimp info '" + path + "' -r");
-  AssimpCounts counts;
-  const std::vector<double> vertices = numbersAfter(text, "Vertices:", 1);
-  const std::vector<double> faces = numbersAfter(text, "Faces:", 1);
-  counts.min = numbersAfter(text, "Minimum point", 3);
-  counts.max = numbersAfter(text, "Maximum point", 3);
-  if (vertices.size() != 1 || faces.size() != 1) {
-    ADD_FAILURE() << "unexpected assimp output:\n" << text;
-    return counts;
-  }
-  counts.vertices = static_cast<int>(vertices[0]);
-  counts.faces = static_cast<int>(faces[0]);
-  return counts;
 }
 
 }  // namespace zm_writertest

@@ -1,12 +1,14 @@
 #pragma once
 // A headless GL context current for each test, in the renderer's fixed
-// state, with pixel read-back in window coordinates (y from the top).
+// state, with pixel read-back in window coordinates (y from the top); and
+// the same with a render list in a one-unit-per-pixel box.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
 
+#include "kernel/core/zm_RenderList.h"
 #include "kernel/gl/zm_GLRenderer.h"
 #include "platform/glcontext.h"
 
@@ -46,4 +48,18 @@ class GLFixture : public ::testing::Test {
 
   plat::GLContext context = nullptr;
   std::unique_ptr<zm_GLRenderer> renderer;
+};
+
+// The renderer drawing a render list in a one-unit-per-pixel box: x right,
+// y up, the origin at the window's centre.
+class PixelBoxFixture : public GLFixture {
+ protected:
+  void SetUp() override {
+    GLFixture::SetUp();
+    zm_OrthoBox box(-width / 2.0, width / 2.0, -height / 2.0, height / 2.0, -10, 10);
+    list.setProjection(&box);
+    renderer->setRenderList(&list);
+  }
+
+  zm_RenderList list;
 };

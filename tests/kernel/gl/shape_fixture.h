@@ -29,15 +29,8 @@ class CheckedModel : public zm_Model {
   int arraysLeftOn = 0;
 };
 
-class ShapeDrawing : public GLFixture {
+class ShapeDrawing : public PixelBoxFixture {
  protected:
-  void SetUp() override {
-    GLFixture::SetUp();
-    zm_OrthoBox box(-width / 2.0, width / 2.0, -height / 2.0, height / 2.0, -10, 10);
-    list.setProjection(&box);
-    renderer->setRenderList(&list);
-  }
-
   void TearDown() override {
     for (auto& model : models) {
       EXPECT_EQ(model->errors, 0) << "GL error after a model's drawing";
@@ -68,6 +61,17 @@ class ShapeDrawing : public GLFixture {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
     return bytes;
+  }
+
+  // Draws with arrays on and off; both frames must give the same pixels.
+  std::vector<unsigned char> sameWithAndWithoutArrays() {
+    renderer->setUseArrays(false);
+    frame();
+    std::vector<unsigned char> without = grab();
+    renderer->setUseArrays(true);
+    frame();
+    EXPECT_EQ(grab(), without);
+    return without;
   }
 
   int countOf(const Pixel& colour) {
@@ -120,7 +124,6 @@ class ShapeDrawing : public GLFixture {
     return result;
   }
 
-  zm_RenderList list;
   std::vector<std::unique_ptr<CheckedModel>> models;
 };
 

@@ -228,12 +228,7 @@ TEST_F(Faces, LitFlatQuadsAreTheSameFromArrays) {
   CheckedModel& model = add(&box);
   model.setMaterial(materialOf(0.2, 0.8, 0.6));
   model.glAngle(zm_Angle(0.6, 0.4, 0.2));
-  renderer->setUseArrays(false);
-  frame();
-  std::vector<unsigned char> without = grab();
-  renderer->setUseArrays(true);
-  frame();
-  EXPECT_EQ(grab(), without);
+  sameWithAndWithoutArrays();
   EXPECT_GE(areasOf(at(0, 0)).size(), 1u);
   EXPECT_NE(at(0, 0), black);
 }

@@ -117,13 +117,8 @@ TEST_F(Lines, FaceSetEdgesWithAndWithoutArrays) {
   model.setDrawMode(ZM_DRAW_LINES);
   model.setLineColor(1, 0, 1);
   model.glAngle(zm_Angle(0.5, 0.3, 0.0));
-  renderer->setUseArrays(false);
-  frame();
-  std::vector<unsigned char> without = grab();
+  sameWithAndWithoutArrays();
   EXPECT_GT(countOf(magenta), 60);
-  renderer->setUseArrays(true);
-  frame();
-  EXPECT_EQ(grab(), without);
 }
 
 }  // namespace

@@ -18,17 +18,6 @@ class Points : public ShapeDrawing {
     for (int i = 0; i < count; ++i) places.emplace_back(-9 + 3 * i + 0.5, 0.5, 0);
     return std::make_unique<zm_Point>(&places);
   }
-
-  // Draws with arrays on and off; both frames must give the same pixels.
-  std::vector<unsigned char> sameWithAndWithoutArrays() {
-    renderer->setUseArrays(false);
-    frame();
-    std::vector<unsigned char> without = grab();
-    renderer->setUseArrays(true);
-    frame();
-    EXPECT_EQ(grab(), without);
-    return without;
-  }
 };
 
 TEST_F(Points, PointSetInTheModelColourWithAndWithoutArrays) {

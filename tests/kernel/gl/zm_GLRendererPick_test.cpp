@@ -41,15 +41,8 @@ class NamedQuad : public zm_Model {
   int x0, y0, x1, y1;
 };
 
-class Pick : public GLFixture {
+class Pick : public PixelBoxFixture {
  protected:
-  void SetUp() override {
-    GLFixture::SetUp();
-    zm_OrthoBox box(-width / 2.0, width / 2.0, -height / 2.0, height / 2.0, -10, 10);
-    list.setProjection(&box);
-    renderer->setRenderList(&list);
-  }
-
   zm_PickResult pickAt(int x, int y) {
     zm_PickResult result;
     renderer->beginPick(1, x, y);
@@ -61,7 +54,6 @@ class Pick : public GLFixture {
     return result;
   }
 
-  zm_RenderList list;
 };
 
 TEST_F(Pick, NamesDecodeToElementsOfTheModelsInPickOrder) {

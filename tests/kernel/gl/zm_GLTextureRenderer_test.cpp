@@ -17,15 +17,8 @@ namespace {
 using Pixel = std::array<int, 4>;
 
 // One unit per pixel, the origin at the centre of the window.
-class Textures : public GLFixture {
+class Textures : public PixelBoxFixture {
  protected:
-  void SetUp() override {
-    GLFixture::SetUp();
-    zm_OrthoBox box(-width / 2.0, width / 2.0, -height / 2.0, height / 2.0, -10, 10);
-    list.setProjection(&box);
-    renderer->setRenderList(&list);
-  }
-
   // A rectangle texture of the image's size showing it unchanged.
   std::unique_ptr<zm_RectTexture> rectFor(zm_Image* image) {
     auto texture = std::make_unique<zm_RectTexture>(image);
@@ -43,7 +36,6 @@ class Textures : public GLFixture {
     return bytes;
   }
 
-  zm_RenderList list;
 };
 
 TEST_F(Textures, RectangleShowsItsPictureExactlyInside) {

@@ -6,45 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "kernel/formats/zm_ReaderTestSupport.h"
+#include "kernel/formats/zm_ToolTestSupport.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 
 namespace {
 
 using zm_readertest::TextFile;
-
-std::string run(const std::string& command) {
-  std::string output;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
-
-// The numbers on the line of the first label, punctuation passed over.
-std::vector<double> numbersAfter(const std::string& text, const std::string& label) {
-  std::vector<double> values;
-  const std::size_t at = text.find(label);
-  if (at == std::string::npos) return values;
-  const char* next = text.c_str() + at + label.size();
-  for (;;) {
-    next += std::strcspn(next, "-+.0123456789\n");
-    if (*next == '\0' || *next == '\n') break;
-    char* end = nullptr;
-    values.push_back(std::strtod(next, &end));
-    if (end == next) break;
-    next = end;
-  }
-  return values;
-}
+using namespace zm_tooltest;
 
 // A box 2 x 4 x 6 around (1, 2, 3) with one vertex no face uses; the
 // document's faces run clockwise seen from outside, the OBJ's counter-
@@ -78,7 +50,7 @@ std::string mqoText() {
 }
 
 TEST(MQOOracle, ABoxReadsAsAssimpReadsItsOBJTwin) {
-  if (std::system("assimp version >/dev/null 2>&1") != 0) GTEST_SKIP() << "assimp not installed";
+  if (!haveTool("assimp version")) GTEST_SKIP() << "assimp not installed";
   TextFile obj(objText(), ".obj");
   const std::string report = run("assimp info " + obj.path());
   const std::vector<double> vertices = numbersAfter(report, "Vertices:");

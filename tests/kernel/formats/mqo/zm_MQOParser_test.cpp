@@ -281,30 +281,20 @@ TEST(MQOParser, DocumentsThatFailLeaveTheShapeAndItsPaletteUntouched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RecordingShape shape;
-    zm_Material mine;
-    mine.setShininess(99);
-    shape.pushPalette(mine);
-    shape.setMaterialMode(ZM_MATMODE_NONE);
+    zm_readertest::giveOwnPalette(&shape);
     EXPECT_FALSE(readText(&shape, c.text));
     EXPECT_TRUE(shape.untouched());
-    ASSERT_EQ(shape.getPaletteSize(), 1);
-    EXPECT_FLOAT_EQ(shape.getPaletteMaterial(0)->getShininess(), 99.0f);
-    EXPECT_EQ(shape.getMaterialMode(), ZM_MATMODE_NONE);
+    zm_readertest::expectOwnPalette(shape);
   }
 }
 
 TEST(MQOParser, AFailedBuildPutsThePaletteBack) {
   RecordingShape shape;
-  zm_Material mine;
-  mine.setShininess(99);
-  shape.pushPalette(mine);
-  shape.setMaterialMode(ZM_MATMODE_NONE);
+  zm_readertest::giveOwnPalette(&shape);
   shape.buildResult = false;
   EXPECT_FALSE(readText(&shape, twoMaterials + object(square, {"3 V(0 1 2) M(1)"})));
   EXPECT_EQ(shape.paletteSizeAtBuild, 2);
-  ASSERT_EQ(shape.getPaletteSize(), 1);
-  EXPECT_FLOAT_EQ(shape.getPaletteMaterial(0)->getShininess(), 99.0f);
-  EXPECT_EQ(shape.getMaterialMode(), ZM_MATMODE_NONE);
+  zm_readertest::expectOwnPalette(shape);
 }
 
 TEST(MQOParser, NothingIsReadWithoutATarget) {

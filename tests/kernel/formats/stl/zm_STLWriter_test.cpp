@@ -194,18 +194,9 @@ TEST(zm_STLWriter, AdmeshAndAssimpReadTheFile) {
     ASSERT_TRUE(c.shape->writeSTLFile(out.path()));
     const Box box = boxOf(c.polygons);
     if (admesh) {
-      const std::string report = run("admesh -c '" + out.path() + "'");
-      const std::vector<double> facets = numbersAfter(report, "Number of facets", 1);
-      ASSERT_EQ(facets.size(), 1u) << report;
-      EXPECT_EQ(static_cast<int>(facets[0]), c.triangles) << report;
-      std::vector<double> min, max;
-      for (const char* axis : {"X", "Y", "Z"}) {
-        const std::vector<double> range = numbersAfter(report, std::string("Min ") + axis, 2);
-        ASSERT_EQ(range.size(), 2u) << report;
-        min.push_back(range[0]);
-        max.push_back(range[1]);
-      }
-      expectBox(box, min, max);
+      const AdmeshCounts counts = admeshInfo(out.path());
+      EXPECT_EQ(counts.facets, c.triangles);
+      expectBox(box, counts.min, counts.max);
     }
     if (assimp) {
       const AssimpCounts counts = assimpInfo(out.path());

@@ -191,15 +191,10 @@ TEST(VRMLParser, FilesThatFailLeaveTheShapeAndItsPaletteUntouched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RecordingShape target;
-    zm_Material mine;
-    mine.setShininess(99);
-    target.pushPalette(mine);
-    target.setMaterialMode(ZM_MATMODE_NONE);
+    zm_readertest::giveOwnPalette(&target);
     EXPECT_FALSE(readInto(&target, c.text, true, true));
     EXPECT_TRUE(target.untouched());
-    ASSERT_EQ(target.getPaletteSize(), 1);
-    EXPECT_FLOAT_EQ(target.getPaletteMaterial(0)->getShininess(), 99.0f);
-    EXPECT_EQ(target.getMaterialMode(), ZM_MATMODE_NONE);
+    zm_readertest::expectOwnPalette(target);
   }
 }
 
