@@ -2,11 +2,11 @@
 // the callbacks drew reaches the windows.
 #include <mutex>
 
+#include "gui/core/Ry2DLink.h"
 #include "gui/core/Ry3DLink.h"
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyEventConnector.h"
 #include "gui/core/RyStageBase.h"
-#include "gui/scene2d/Ry2DItemBase.h"
 
 int RyEngine::dispatchEvents() {
   RyEventState event;
@@ -30,8 +30,9 @@ int RyEngine::dispatchEvents() {
 // False when the event is dropped: it has no target, or its target is
 // disabled itself or through an ancestor.
 bool RyEngine::connectorsFor(const RyEventState& event, std::vector<RyEventConnector*>& out) {
+  // Only the 2D side makes 2D items: an event that names one has a link.
   if (event.item2D) {
-    if (!event.item2D->effectiveEnabled()) return false;
+    if (!link2D().itemEnabled(event.item2D)) return false;
     out = collect2DItemConnectors(event.item2D);
     return true;
   }

@@ -3,11 +3,10 @@
 // stage or item under the pointer.
 #include <mutex>
 
+#include "gui/core/Ry2DLink.h"
 #include "gui/core/Ry3DLink.h"
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyStageBase.h"
-#include "gui/scene2d/Ry2DItemBase.h"
-#include "gui/scene2d/Ry2DStage.h"
 #include "platform/keyboard.h"
 #include "platform/time.h"
 
@@ -121,23 +120,21 @@ void RyEngine::hitTestStage(bool dragging) {
 }
 
 // Hit kind 4 over a 2D stage, with or without an item; a held button keeps
-// the item it was pressed on.
+// the item it was pressed on. Only the 2D side makes 2D stages: a stage of
+// this kind means a link.
 void RyEngine::hitTest2DStage(bool dragging) {
+  const Ry2DLink& link = link2D();
   current.hitKind = RY_TARGET_2DITEM;
   Ry2DItemBase* item = nullptr;
   if (dragging) {
     item = previous.item2D;
   } else {
-    std::vector<Ry2DItemBase*> hits =
-        static_cast<Ry2DStage*>(current.stage)->itemsAt(int(current.clientX), int(current.clientY));
-    if (!hits.empty()) item = hits.front();
+    item = link.itemAt(current.stage, int(current.clientX), int(current.clientY));
   }
   current.item2D = item;
   if (!item) return;
-  RyPoint2D local = item->screenToLocal(current.clientX, current.clientY);
-  current.localX = local.x;
-  current.localY = local.y;
-  current.widget = item->widget;
+  link.screenToLocal(item, current.clientX, current.clientY, &current.localX, &current.localY);
+  current.widget = link.widget(item);
 }
 
 // Without a 3D side linked in, a 3D stage is hit as a whole.

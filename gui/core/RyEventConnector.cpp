@@ -3,12 +3,11 @@
 #include <map>
 #include <set>
 
+#include "gui/core/Ry2DLink.h"
 #include "gui/core/Ry3DLink.h"
 #include "gui/core/RyStageBase.h"
 #include "gui/core/RyStageItem.h"
 #include "gui/core/RyWidget.h"
-#include "gui/core/RyWidget2DItem.h"
-#include "gui/scene2d/Ry2DItemBase.h"
 
 namespace {
 
@@ -68,7 +67,7 @@ RyEventConnector::RyEventConnector(RyWidget* widget) {
   switch (widget->getKind()) {
     case RY_TARGET_STAGE: registerIn<RyStageBase>(widget->stageRealisation(), this); break;
     case RY_TARGET_2DITEM:
-      registerIn(widget2D::base(widget->item2DRealisation()), this);
+      registerIn(link2D().base(widget->item2DRealisation()), this);
       break;
     case RY_TARGET_3DITEM:
       registerIn<Ry3DItemBase>(the3DLink()->base(widget->item3DRealisation()), this);
@@ -123,10 +122,10 @@ std::vector<RyEventConnector*> collectStageConnectors(RyStageBase* stage) {
   return out;
 }
 
+// Only the 2D side makes 2D items: a non-null item means a link.
 std::vector<RyEventConnector*> collect2DItemConnectors(Ry2DItemBase* item) {
   std::vector<RyEventConnector*> out;
-  for (Ry2DItemBase* i = item; i; i = i->passToParent ? i->parent : nullptr)
-    appendConnectorsOf(i, out);
+  for (Ry2DItemBase* i = item; i; i = link2D().eventParent(i)) appendConnectorsOf(i, out);
   return out;
 }
 

@@ -1,8 +1,8 @@
 #include "gui/core/RyFrameLoop.h"
 
+#include "gui/core/Ry2DLink.h"
 #include "gui/core/RyAnimation.h"
 #include "gui/core/RyEngine.h"
-#include "gui/scene2d/Ry2DScene.h"
 #include "platform/time.h"
 
 bool runFrameSteps(RyEngine* engine) {
@@ -11,7 +11,7 @@ bool runFrameSteps(RyEngine* engine) {
   if (!engine->makeEvents()) return false;
   if (!engine->dispatchEvents()) return false;
   RyAnimation::stepAll();
-  Ry2DScene::renderAll();
+  if (const Ry2DLink* link = the2DLink()) link->renderScenes();
   engine->flushDirtyRects();
   freeDeletedObjects();
   return true;

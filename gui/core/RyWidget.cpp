@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "gui/core/Ry2DLink.h"
 #include "gui/core/Ry3DLink.h"
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyStageItem.h"
-#include "gui/core/RyWidget2DItem.h"
 
 RyWidget::RyWidget(int x0, int y0, int w0, int h0) : x(x0), y(y0), width(w0), height(h0) {
   className = "RyWidget";
@@ -18,7 +18,7 @@ RyWidget::RyWidget(int x0, int y0, int w0, int h0) : x(x0), y(y0), width(w0), he
 RyWidget::~RyWidget() {
   RyEngine::forgetTargetEverywhere(nullptr, nullptr, nullptr, this);
   if (stage) delete stage;
-  if (item2D) widget2D::destroy(item2D);
+  if (item2D) link2D().destroy(item2D);
   if (item3D) link3D().destroy(item3D);
   stage = nullptr;
   item2D = nullptr;
@@ -41,11 +41,12 @@ RyStageItem* RyWidget::asStage() {
   return stage;
 }
 
+// Null also when the program has no 2D side to make the item.
 Ry2DItem* RyWidget::as2DItem() {
   if (kind == RY_TARGET_2DITEM) return item2D;
-  if (kind != RY_TARGET_NONE) return nullptr;
+  if (kind != RY_TARGET_NONE || !the2DLink()) return nullptr;
   initLibrary();
-  item2D = widget2D::make(this, x, y, width, height);
+  item2D = link2D().make(this, x, y, width, height);
   if (!item2D) return nullptr;
   kind = RY_TARGET_2DITEM;
   applyStoredValues();
@@ -72,7 +73,7 @@ void RyWidget::applyStoredValues() {
   setStringStyle(stringStyle);
   switch (kind) {
     case RY_TARGET_STAGE: stage->setEnabled(enabled); break;
-    case RY_TARGET_2DITEM: widget2D::setEnabled(item2D, enabled); break;
+    case RY_TARGET_2DITEM: link2D().setEnabled(item2D, enabled); break;
     case RY_TARGET_3DITEM: link3D().setEnabled(item3D, enabled); break;
     default: break;
   }
@@ -83,7 +84,7 @@ void RyWidget::applyStoredValues() {
 bool RyWidget::realisationIsLive() const {
   switch (kind) {
     case RY_TARGET_STAGE: return stage->created;
-    case RY_TARGET_2DITEM: return widget2D::isLive(item2D);
+    case RY_TARGET_2DITEM: return link2D().isLive(item2D);
     case RY_TARGET_3DITEM: return true;
     default: return false;
   }
@@ -98,7 +99,7 @@ bool RyWidget::attachRealisation(RyWidget* child, bool show) {
       child->onAttached();
       return true;
     }
-    case RY_TARGET_2DITEM: return widget2D::addWidget(item2D, child, show);
+    case RY_TARGET_2DITEM: return link2D().addWidget(item2D, child, show);
     case RY_TARGET_3DITEM: {
       Ry3DItem* childItem = child->as3DItem();
       if (!childItem) return false;
@@ -126,7 +127,7 @@ void RyWidget::removeChild(RyWidget* child) {
       child->onDetached();
       if (child->stage) stage->removeChild(child->stage);
       break;
-    case RY_TARGET_2DITEM: widget2D::removeWidget(item2D, child); break;
+    case RY_TARGET_2DITEM: link2D().removeWidget(item2D, child); break;
     case RY_TARGET_3DITEM:
       child->onDetached();
       if (child->item3D) link3D().removeChild(child->item3D, item3D);
@@ -143,7 +144,7 @@ void RyWidget::setEnabled(bool flag) {
   for (RyWidget* child : kids) child->setEnabled(flag);
   switch (kind) {
     case RY_TARGET_STAGE: stage->setEnabled(flag); break;
-    case RY_TARGET_2DITEM: widget2D::setEnabled(item2D, flag); break;
+    case RY_TARGET_2DITEM: link2D().setEnabled(item2D, flag); break;
     case RY_TARGET_3DITEM: link3D().setEnabled(item3D, flag); break;
     default: enabled = flag; return;
   }
@@ -153,7 +154,7 @@ void RyWidget::setEnabled(bool flag) {
 int RyWidget::setGeometry(int nx, int ny, int w, int h) {
   switch (kind) {
     case RY_TARGET_STAGE: stage->setGeometry(nx, ny, w, h); break;
-    case RY_TARGET_2DITEM: widget2D::setGeometry(item2D, nx, ny, w, h); break;
+    case RY_TARGET_2DITEM: link2D().setGeometry(item2D, nx, ny, w, h); break;
     case RY_TARGET_3DITEM: link3D().setGeometry(item3D, nx, ny, w, h); break;
     default:
       x = nx;
@@ -170,7 +171,7 @@ int RyWidget::setGeometry(int nx, int ny, int w, int h) {
 // The realisation's own position, relative to its parent item for items.
 int RyWidget::resize(int w, int h) {
   switch (kind) {
-    case RY_TARGET_2DITEM: return setGeometry(widget2D::x(item2D), widget2D::y(item2D), w, h);
+    case RY_TARGET_2DITEM: return setGeometry(link2D().x(item2D), link2D().y(item2D), w, h);
     case RY_TARGET_3DITEM: return setGeometry(link3D().x(item3D), link3D().y(item3D), w, h);
     default: return setGeometry(getX(), getY(), w, h);
   }
@@ -179,7 +180,7 @@ int RyWidget::resize(int w, int h) {
 int RyWidget::moveBy(int dx, int dy) {
   switch (kind) {
     case RY_TARGET_STAGE: return stage->moveBy(dx, dy);
-    case RY_TARGET_2DITEM: return widget2D::moveBy(item2D, dx, dy);
+    case RY_TARGET_2DITEM: return link2D().moveBy(item2D, dx, dy);
     case RY_TARGET_3DITEM: link3D().moveBy(item3D, dx, dy); return 1;
     default: return 0;
   }
@@ -188,7 +189,7 @@ int RyWidget::moveBy(int dx, int dy) {
 int RyWidget::moveTo(int nx, int ny) {
   switch (kind) {
     case RY_TARGET_STAGE: return stage->moveTo(nx, ny);
-    case RY_TARGET_2DITEM: return widget2D::moveTo(item2D, nx, ny);
+    case RY_TARGET_2DITEM: return link2D().moveTo(item2D, nx, ny);
     case RY_TARGET_3DITEM: link3D().moveTo(item3D, nx, ny); return 1;
     default: return 0;
   }
@@ -197,7 +198,7 @@ int RyWidget::moveTo(int nx, int ny) {
 void RyWidget::setFocus() {
   switch (kind) {
     case RY_TARGET_STAGE: stage->setFocus(); break;
-    case RY_TARGET_2DITEM: widget2D::setFocus(item2D); break;
+    case RY_TARGET_2DITEM: link2D().setFocus(item2D); break;
     case RY_TARGET_3DITEM: link3D().setFocus(item3D); break;
     default: break;
   }
@@ -212,7 +213,7 @@ void postWidgetEvent(RyWidget* widget, int kind) {
   event.widget = widget;
   switch (widget->getKind()) {
     case RY_TARGET_STAGE: event.stage = widget->stageRealisation(); break;
-    case RY_TARGET_2DITEM: event.item2D = widget2D::base(widget->item2DRealisation()); break;
+    case RY_TARGET_2DITEM: event.item2D = link2D().base(widget->item2DRealisation()); break;
     case RY_TARGET_3DITEM: event.item3D = link3D().base(widget->item3DRealisation()); break;
     default: break;
   }

@@ -3,17 +3,17 @@
 // values while the widget is not realised.
 #include <mutex>
 
+#include "gui/core/Ry2DLink.h"
 #include "gui/core/Ry3DLink.h"
 #include "gui/core/RyStageItem.h"
 #include "gui/core/RyThread.h"
 #include "gui/core/RyWidget.h"
-#include "gui/core/RyWidget2DItem.h"
 
 int RyWidget::invalidate(bool whole) {
   for (RyWidget* child : children) child->invalidate(whole);
   switch (kind) {
     case RY_TARGET_STAGE: return stage->invalidate(whole);
-    case RY_TARGET_2DITEM: return widget2D::invalidate(item2D, whole);
+    case RY_TARGET_2DITEM: return link2D().invalidate(item2D, whole);
     case RY_TARGET_3DITEM: return link3D().requestRedraw(item3D, whole);
     default: return 0;
   }
@@ -23,7 +23,7 @@ int RyWidget::show() {
   onShow();
   switch (kind) {
     case RY_TARGET_STAGE: return stage->show();
-    case RY_TARGET_2DITEM: widget2D::show(item2D); return 1;
+    case RY_TARGET_2DITEM: link2D().show(item2D); return 1;
     case RY_TARGET_3DITEM: link3D().setVisible(item3D, true); return 1;
     default: return 0;
   }
@@ -33,7 +33,7 @@ int RyWidget::hide() {
   onHide();
   switch (kind) {
     case RY_TARGET_STAGE: return stage->hide();
-    case RY_TARGET_2DITEM: widget2D::hide(item2D); return 1;
+    case RY_TARGET_2DITEM: link2D().hide(item2D); return 1;
     case RY_TARGET_3DITEM: link3D().setVisible(item3D, false); return 1;
     default: return 0;
   }
@@ -42,7 +42,7 @@ int RyWidget::hide() {
 RyEngine* RyWidget::getEngine() const {
   switch (kind) {
     case RY_TARGET_STAGE: return stage->engine;
-    case RY_TARGET_2DITEM: return widget2D::engine(item2D);
+    case RY_TARGET_2DITEM: return link2D().engine(item2D);
     case RY_TARGET_3DITEM: return link3D().engine(link3D().base(item3D));
     default: return nullptr;
   }
@@ -55,7 +55,7 @@ int RyWidget::getX() const {
       std::lock_guard<std::recursive_mutex> hold(globalLock);
       return stage->x;
     }
-    case RY_TARGET_2DITEM: return widget2D::absoluteX(item2D);
+    case RY_TARGET_2DITEM: return link2D().absoluteX(item2D);
     case RY_TARGET_3DITEM: return link3D().absoluteX(link3D().base(item3D));
     default: return x;
   }
@@ -67,7 +67,7 @@ int RyWidget::getY() const {
       std::lock_guard<std::recursive_mutex> hold(globalLock);
       return stage->y;
     }
-    case RY_TARGET_2DITEM: return widget2D::absoluteY(item2D);
+    case RY_TARGET_2DITEM: return link2D().absoluteY(item2D);
     case RY_TARGET_3DITEM: return link3D().absoluteY(link3D().base(item3D));
     default: return y;
   }
@@ -79,7 +79,7 @@ int RyWidget::getWidth() const {
       std::lock_guard<std::recursive_mutex> hold(globalLock);
       return stage->w;
     }
-    case RY_TARGET_2DITEM: return widget2D::width(item2D);
+    case RY_TARGET_2DITEM: return link2D().width(item2D);
     case RY_TARGET_3DITEM: return link3D().width(item3D);
     default: return width;
   }
@@ -91,7 +91,7 @@ int RyWidget::getHeight() const {
       std::lock_guard<std::recursive_mutex> hold(globalLock);
       return stage->h;
     }
-    case RY_TARGET_2DITEM: return widget2D::height(item2D);
+    case RY_TARGET_2DITEM: return link2D().height(item2D);
     case RY_TARGET_3DITEM: return link3D().height(item3D);
     default: return height;
   }
@@ -100,7 +100,7 @@ int RyWidget::getHeight() const {
 bool RyWidget::isEnabled() const {
   switch (kind) {
     case RY_TARGET_STAGE: return stage->effectiveEnabled();
-    case RY_TARGET_2DITEM: return widget2D::effectiveEnabled(item2D);
+    case RY_TARGET_2DITEM: return link2D().effectiveEnabled(item2D);
     case RY_TARGET_3DITEM: return link3D().effectiveEnabled(link3D().base(item3D));
     default: return enabled;
   }
@@ -114,7 +114,7 @@ void RyWidget::setAlpha(int alpha) {
       stage->alpha = alpha;
       if (stage->created) stage->invalidate(true);
       return;
-    case RY_TARGET_2DITEM: widget2D::setOpacity(item2D, alpha); return;
+    case RY_TARGET_2DITEM: link2D().setOpacity(item2D, alpha); return;
     case RY_TARGET_3DITEM: link3D().setAlpha(item3D, alpha); return;
     default: return;
   }
@@ -129,7 +129,7 @@ void RyWidget::setImage(RyImage* picture) {
     }
       stage->invalidate(true);
       return;
-    case RY_TARGET_2DITEM: widget2D::setImage(item2D, picture); return;
+    case RY_TARGET_2DITEM: link2D().setImage(item2D, picture); return;
     case RY_TARGET_3DITEM:
       link3D().setImage(item3D, picture);
       link3D().requestRedraw(item3D, 1);
@@ -144,7 +144,7 @@ RyImage* RyWidget::getImage() const {
       std::lock_guard<std::recursive_mutex> hold(globalLock);
       return stage->picture;
     }
-    case RY_TARGET_2DITEM: return widget2D::image(item2D);
+    case RY_TARGET_2DITEM: return link2D().image(item2D);
     case RY_TARGET_3DITEM: return link3D().picture(item3D);
     default: return image;
   }
@@ -156,7 +156,7 @@ RyString RyWidget::getCaption() const {
       std::lock_guard<std::recursive_mutex> hold(globalLock);
       return stage->caption;
     }
-    case RY_TARGET_2DITEM: return widget2D::caption(item2D);
+    case RY_TARGET_2DITEM: return link2D().caption(item2D);
     case RY_TARGET_3DITEM: return link3D().caption(item3D);
     default: return caption;
   }
@@ -169,7 +169,7 @@ void RyWidget::setCaption(RyString text) {
       stage->setCaption(text);
       return;
     }
-    case RY_TARGET_2DITEM: widget2D::setCaption(item2D, text); return;
+    case RY_TARGET_2DITEM: link2D().setCaption(item2D, text); return;
     case RY_TARGET_3DITEM:
       link3D().setCaption(item3D, text);
       link3D().requestRedraw(item3D, 1);
@@ -181,7 +181,7 @@ void RyWidget::setCaption(RyString text) {
 RyStringStyle* RyWidget::getStringStyle() const {
   switch (kind) {
     case RY_TARGET_STAGE: return stage->captionStyle;
-    case RY_TARGET_2DITEM: return widget2D::style(item2D);
+    case RY_TARGET_2DITEM: return link2D().style(item2D);
     case RY_TARGET_3DITEM: return link3D().style(item3D);
     default: return stringStyle;
   }
@@ -196,7 +196,7 @@ void RyWidget::setStringStyle(RyStringStyle* style) {
     }
       stage->invalidate(true);
       return;
-    case RY_TARGET_2DITEM: widget2D::setStyle(item2D, style); return;
+    case RY_TARGET_2DITEM: link2D().setStyle(item2D, style); return;
     case RY_TARGET_3DITEM:
       link3D().setStringStyle(item3D, style);
       link3D().requestRedraw(item3D, 1);
@@ -216,7 +216,7 @@ void RyWidget::setCaptionOffset(int cx, int cy) {
     }
       stage->invalidate(true);
       return;
-    case RY_TARGET_2DITEM: widget2D::setCaptionOffset(item2D, cx, cy); return;
+    case RY_TARGET_2DITEM: link2D().setCaptionOffset(item2D, cx, cy); return;
     case RY_TARGET_3DITEM:
       link3D().setCaptionOffset(item3D, cx, cy);
       link3D().requestRedraw(item3D, 1);
@@ -228,7 +228,7 @@ void RyWidget::setCaptionOffset(int cx, int cy) {
 void RyWidget::setPassToParent(bool flag) {
   switch (kind) {
     case RY_TARGET_STAGE: stage->passToParent = flag; return;
-    case RY_TARGET_2DITEM: widget2D::setPassToParent(item2D, flag); return;
+    case RY_TARGET_2DITEM: link2D().setPassToParent(item2D, flag); return;
     case RY_TARGET_3DITEM: link3D().setPassToParent(item3D, flag); return;
     default: passToParent = flag; return;
   }

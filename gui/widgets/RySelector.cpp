@@ -6,7 +6,6 @@
 #include "gui/core/RyEventConnector.h"
 #include "gui/core/RyImage.h"
 #include "gui/core/RyThread.h"
-#include "gui/core/RyWidget2DItem.h"
 #include "gui/scene2d/Ry2DItem.h"
 #include "gui/widgets/RyStockPainters.h"
 #include "gui/widgets/RyVisualDesigner.h"
