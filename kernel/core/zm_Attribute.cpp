@@ -2,8 +2,6 @@
 
 #include "kernel/core/zm_ReportError.h"
 
-zm_Attribute::zm_Attribute() = default;
-
 zm_Attribute::~zm_Attribute() = default;
 
 zm_Attribute::zm_Attribute(const zm_Attribute& other) { *this = other; }

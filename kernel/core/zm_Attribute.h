@@ -14,7 +14,8 @@
 // apart. Int keys below 0 and empty string keys are refused with a report.
 class zm_Attribute {
  public:
-  zm_Attribute();
+  // Inline: every element of a solid is one, and a solid may have millions.
+  zm_Attribute() = default;
   ~zm_Attribute();
   // A copy gets its own copy of the table.
   zm_Attribute(const zm_Attribute& other);

@@ -14,17 +14,12 @@ void zm_IdPool::init(int32_t firstId) {
   used_.clear();
 }
 
-int32_t zm_IdPool::newId() {
-  if (!freed_.empty()) {
-    const int32_t id = freed_.back();
-    freed_.pop_back();
-    used_[slot(id)] = 1;
-    trimStale();
-    return id;
-  }
-  ++last_;
-  used_.push_back(1);
-  return last_;
+int32_t zm_IdPool::reuseFreedId() {
+  const int32_t id = freed_.back();
+  freed_.pop_back();
+  used_[slot(id)] = 1;
+  trimStale();
+  return id;
 }
 
 int32_t zm_IdPool::peekNewId() const { return freed_.empty() ? last_ + 1 : freed_.back(); }

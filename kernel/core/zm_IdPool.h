@@ -15,7 +15,15 @@ class zm_IdPool {
   void init(int32_t firstId);
 
   // The most recently freed id, or one past the largest given out so far.
-  int32_t newId();
+  // Inline: a large build asks for millions of ids in a row.
+  int32_t newId() {
+    if (!freed_.empty()) {
+      return reuseFreedId();
+    }
+    ++last_;
+    used_.push_back(1);
+    return last_;
+  }
   // What newId would return now.
   int32_t peekNewId() const;
   // Frees an id in use; false for any other id.
@@ -52,6 +60,7 @@ class zm_IdPool {
   bool inRange(int32_t id) const { return id >= first_ && id <= last_; }
   std::size_t slot(int32_t id) const { return static_cast<std::size_t>(int64_t{id} - first_); }
   // Drops stale entries from the back, so that the back is always a freed id.
+  int32_t reuseFreedId();
   void trimStale();
   // Rebuilds the freed list without stale entries, in the same order.
   void compactFreed();

@@ -30,11 +30,14 @@ int zm_IFSetHandle::GetEdgeUseCount(const zm_Edge* edge) const {
   return edgeUse_[at(edge->getID())];
 }
 
+// Grows the counts in steps: a build makes edges one by one, and a zero
+// count past the last edge reads the same as no count.
 int& zm_IFSetHandle::useOf(const zm_Edge* edge) {
-  if (at(edge->getID()) >= edgeUse_.size()) {
-    edgeUse_.resize(at(edge->getID()) + 1, 0);
+  const std::size_t id = at(edge->getID());
+  if (id >= edgeUse_.size()) {
+    edgeUse_.resize(std::max(id + 1, std::min(edgeUse_.size() + 4096, edgeUse_.capacity())), 0);
   }
-  return edgeUse_[at(edge->getID())];
+  return edgeUse_[id];
 }
 
 bool zm_IFSetHandle::fail() {
@@ -104,7 +107,8 @@ bool zm_IFSetHandle::build(const std::vector<zm_Vector>& positions,
   }
   const auto vertexSlots = at(dataBase_->tableOf<zm_Vertex>().length()) + 1;
   index.head.assign(vertexSlots, -1);
-  halvesAt_.assign(vertexSlots, 0);
+  // The sets see every fan; only the walk round each vertex needs counts.
+  halvesAt_.assign(fansBySets_ ? 0 : vertexSlots, 0);
   for (const std::vector<int>& face : faces) {
     if (!MakeFace(face, index, check)) {
       return false;
@@ -240,11 +244,12 @@ zm_Half* zm_IFSetHandle::MakeNewEH(int32_t a, int32_t b, VertexEdgeIndex& index)
   vb->setOneH(left);
   addIndexEntry(index, a, b, edge);
   addIndexEntry(index, b, a, edge);
-  halvesAt_[at(a)] += 1;
-  halvesAt_[at(b)] += 1;
   if (fansBySets_) {
     fans_.add(right->getID(), a);
     fans_.add(left->getID(), b);
+  } else {
+    halvesAt_[at(a)] += 1;
+    halvesAt_[at(b)] += 1;
   }
   return right;
 }

@@ -5,8 +5,6 @@
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_Half.h"
 
-zm_Loop::zm_Loop(int32_t id) { init(id); }
-
 void zm_Loop::init(int32_t id) {
   zm_ElementBase::init(id, ZM_ELEMENT_LOOP);
   oneH_ = nullptr;

@@ -18,7 +18,9 @@ class zm_Vertex;
 // tessellation into triangles.
 class zm_Loop : public zm_ElementBase, public zm_ElementMaterial {
  public:
-  explicit zm_Loop(int32_t id);
+  // The members start as init leaves them; inline, as a solid may make
+  // millions of loops in a row.
+  explicit zm_Loop(int32_t id) { zm_ElementBase::init(id, ZM_ELEMENT_LOOP); }
 
   // Starts the loop over under the id: no ring, no shell, no normal, no
   // tessellation (but enabled), drawn, tag -1. The material stays.

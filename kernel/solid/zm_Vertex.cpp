@@ -8,8 +8,6 @@
 #include "kernel/solid/zm_Loop.h"
 #include "kernel/solid/zm_WalkGuard.h"
 
-zm_Vertex::zm_Vertex(int32_t id) { init(id); }
-
 zm_Vertex::~zm_Vertex() = default;
 
 void zm_Vertex::init(int32_t id) {

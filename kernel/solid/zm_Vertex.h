@@ -15,7 +15,8 @@
 // h -> mate(h) -> next of the mate.
 class zm_Vertex : public zm_ElementBase, public zm_ElementMaterial {
  public:
-  explicit zm_Vertex(int32_t id);
+  // The members start as init leaves them.
+  explicit zm_Vertex(int32_t id) { zm_ElementBase::init(id, ZM_ELEMENT_VERTEX); }
   ~zm_Vertex();
 
   // Starts the vertex over under the id: no one half, no normal, the model's
