@@ -13,6 +13,7 @@
 #include "kernel/core/zm_MatAdmin.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 #include "kernel/shapes/zm_ParserData.h"
+#include "tests/kernel/shapes/zm_StubShape.h"
 
 namespace zm_fuzz {
 
@@ -45,9 +46,9 @@ class MemoryFile {
 // A shape that checks a reader's lists: cleared once, before one build;
 // with checkIndices, every face index names one of the positions; material
 // ids, when given, are one per face and name the palette or are -1.
-class CheckingShape : public zm_ParserData {
+class CheckingShape : public zm_StubShape {
  public:
-  explicit CheckingShape(bool checkIndices) : zm_ParserData(7), checkIndices_(checkIndices) {
+  explicit CheckingShape(bool checkIndices) : checkIndices_(checkIndices) {
     setPalette(&palette_);
   }
   bool buildFromLists(const std::vector<zm_Vector>* positions,
@@ -68,20 +69,6 @@ class CheckingShape : public zm_ParserData {
     return true;
   }
   void clearForParse() override { ++clears; }
-  bool readSMFFile(std::string) override { return false; }
-  bool readVRMLFile(std::string, bool, bool) override { return false; }
-  bool readSTLFile(std::string, bool, double) override { return false; }
-  bool readHRCFile(std::string) override { return false; }
-  bool read3DCFile(std::string, bool) override { return false; }
-  bool readDXFFile(std::string, bool) override { return false; }
-  bool readMQOFile(std::string, std::string, bool, bool, bool) override { return false; }
-  bool writeVRMLAnimationFile(std::string, const std::vector<double>*,
-                              const std::vector<zm_Vector>*, const zm_Material*, bool) override {
-    return false;
-  }
-  bool writeVRMLFile(std::string, const zm_Material*, bool) override { return false; }
-  bool writeSTLFile(std::string) override { return false; }
-  bool writeDXFFile(std::string, bool) override { return false; }
 
   // A read that failed handed nothing over; one that succeeded built once.
   void requireOutcome(bool read) const {

@@ -1,8 +1,6 @@
 // The file entry points of zm_IndexFaceSet. Each read creates its format's
 // reader, makes this set the reader's target, runs it once and deletes it;
-// each write does the same with its format's writer. A format whose reader or
-// writer is not part of the kernel yet answers false: the file was neither
-// read nor written.
+// each write does the same with its format's writer.
 #include <memory>
 #include <utility>
 

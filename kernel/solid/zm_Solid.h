@@ -21,8 +21,7 @@ class zm_Solid : public zm_SolidBase {
   zm_Solid(const zm_Solid&) = delete;
   zm_Solid& operator=(const zm_Solid&) = delete;
 
-  // Model files. Formats whose reader or writer is not part of the kernel
-  // yet answer false: nothing was read or written.
+  // Model files, read and written through the kernel's readers and writers.
   bool readSMFFile(std::string fileName) override;
   bool readVRMLFile(std::string fileName, bool useMaterial, bool checkFlag) override;
   bool readSTLFile(std::string fileName, bool merge, double tolerance) override;

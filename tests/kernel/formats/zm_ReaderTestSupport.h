@@ -12,6 +12,7 @@
 
 #include "kernel/core/zm_MatAdmin.h"
 #include "kernel/shapes/zm_ParserData.h"
+#include "kernel/shapes/zm_StubShape.h"
 
 namespace zm_readertest {
 
@@ -39,26 +40,7 @@ class TextFile {
   std::string path_;
 };
 
-// A shape whose own file readers and writers do nothing and fail: the base
-// of the shapes a test hands a reader.
-class StubShape : public zm_ParserData {
- public:
-  StubShape() : zm_ParserData(ZM_SHAPE) {}
-  bool readSMFFile(std::string) override { return false; }
-  bool readVRMLFile(std::string, bool, bool) override { return false; }
-  bool readSTLFile(std::string, bool, double) override { return false; }
-  bool readHRCFile(std::string) override { return false; }
-  bool read3DCFile(std::string, bool) override { return false; }
-  bool readDXFFile(std::string, bool) override { return false; }
-  bool readMQOFile(std::string, std::string, bool, bool, bool) override { return false; }
-  bool writeVRMLAnimationFile(std::string, const std::vector<double>*,
-                              const std::vector<zm_Vector>*, const zm_Material*, bool) override {
-    return false;
-  }
-  bool writeVRMLFile(std::string, const zm_Material*, bool) override { return false; }
-  bool writeSTLFile(std::string) override { return false; }
-  bool writeDXFFile(std::string, bool) override { return false; }
-};
+using StubShape = zm_StubShape;
 
 // A shape that keeps what a reader hands it, counts the calls and notes
 // their order, and owns a palette the reader may fill.
