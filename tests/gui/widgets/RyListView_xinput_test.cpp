@@ -2,6 +2,7 @@
 // pointer and keyboard: rows selected by presses and keys, Ctrl moving a
 // text, the held arrow's repeat, paging on the track and the thumb's drag.
 #include "gui/core/engine_support.h"  // before Xlib
+#include "window_support.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -52,16 +53,7 @@ class ListViewInput : public ::testing::Test {
   }
   // Over a pixel of the list.
   void pointerOverList(int x, int y) { pointerTo(kTopX + 10 + x, kTopY + 10 + y); }
-  void leftButton(bool down) {
-    uint8_t start = globalEngine->systemState.keyState[256];
-    XTestFakeButtonEvent(server.dpy(), 1, down, CurrentTime);
-    server.sync();
-    ASSERT_TRUE(waitUntil([&] {
-      uint8_t now = globalEngine->systemState.keyState[256];
-      bool bit = (globalEngine->systemState.keyState[plat::VK_LBUTTON] & 0x80) != 0;
-      return uint8_t(now - start) >= 2 && bit == down;
-    }));
-  }
+  void leftButton(bool down) { ASSERT_TRUE(pressLeftButton(server, down)); }
   void clickList(int x, int y) {
     pointerOverList(x, y);
     frames(2);

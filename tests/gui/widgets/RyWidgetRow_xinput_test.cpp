@@ -2,6 +2,7 @@
 // through whole frames and read back from the X server: a push button's
 // three faces, a disabled button's dimmed face and a label's caption ink.
 #include "gui/core/engine_support.h"  // before Xlib
+#include "window_support.h"
 
 #include <X11/extensions/XTest.h>
 
@@ -72,16 +73,7 @@ class WidgetRow : public ::testing::Test {
   void pointerOver(RyWidget* w, int x, int y) {
     pointerTo(kTopX + w->getX() + x, kTopY + w->getY() + y);
   }
-  void leftButton(bool down) {
-    uint8_t start = globalEngine->systemState.keyState[256];
-    XTestFakeButtonEvent(server.dpy(), 1, down, CurrentTime);
-    server.sync();
-    ASSERT_TRUE(waitUntil([&] {
-      uint8_t now = globalEngine->systemState.keyState[256];
-      bool bit = (globalEngine->systemState.keyState[plat::VK_LBUTTON] & 0x80) != 0;
-      return uint8_t(now - start) >= 2 && bit == down;
-    }));
-  }
+  void leftButton(bool down) { ASSERT_TRUE(pressLeftButton(server, down)); }
   void frames(int n) {
     for (int i = 0; i < n; ++i) ASSERT_TRUE(runFrameSteps(globalEngine));
   }

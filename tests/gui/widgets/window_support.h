@@ -20,6 +20,19 @@ namespace testsupport {
 // tests running beside them open.
 constexpr int kX = 560, kY = 160;
 
+// Presses or releases the left button through XTEST and waits until the
+// engine's key state shows it, two idle steps after the press was sent.
+inline bool pressLeftButton(Server& server, bool down) {
+  uint8_t start = globalEngine->systemState.keyState[256];
+  XTestFakeButtonEvent(server.dpy(), 1, down, CurrentTime);
+  server.sync();
+  return waitUntil([&] {
+    uint8_t now = globalEngine->systemState.keyState[256];
+    bool bit = (globalEngine->systemState.keyState[plat::VK_LBUTTON] & 0x80) != 0;
+    return uint8_t(now - start) >= 2 && bit == down;
+  });
+}
+
 class FramedWindow : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -88,16 +101,7 @@ class FramedWindow : public ::testing::Test {
     XTestFakeMotionEvent(server.dpy(), -1, x, y, CurrentTime);
     server.sync();
   }
-  void leftButton(bool down) {
-    uint8_t start = globalEngine->systemState.keyState[256];
-    XTestFakeButtonEvent(server.dpy(), 1, down, CurrentTime);
-    server.sync();
-    ASSERT_TRUE(waitUntil([&] {
-      uint8_t now = globalEngine->systemState.keyState[256];
-      bool bit = (globalEngine->systemState.keyState[plat::VK_LBUTTON] & 0x80) != 0;
-      return uint8_t(now - start) >= 2 && bit == down;
-    }));
-  }
+  void leftButton(bool down) { ASSERT_TRUE(pressLeftButton(server, down)); }
   // The frame window's place on the screen (inside a manager's own frame,
   // when one reparents it) and its size.
   bool frameOnScreen(int& x, int& y, int& w, int& h) {
