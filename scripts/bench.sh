@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the benchmarks (an optimised build without
-# sanitizers): every bench/bench_*.cpp, or only those named, e.g.
+# Sets up, builds and runs the benchmarks in the optimised build that the
+# program runs from (build/release): every bench/bench_*.cpp, or only those
+# named, e.g.
 #   bash scripts/bench.sh bench_face_set_to_solid bench_gl_shapes
 # Extra Google Benchmark options go in BENCH_ARGS. A benchmark with a speed
 # goal prints its ratio to the reference it is measured against.
@@ -9,8 +10,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/setup.sh
-dir=build/bench
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINTEL_SANITIZE=none >/dev/null
+source scripts/release_build.sh
+configure_release_build
+dir=$release_dir
 
 if [ $# -gt 0 ]; then
   names=("$@")

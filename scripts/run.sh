@@ -6,7 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/setup.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUINTEL_BUILD_TESTS=OFF -DQUINTEL_BUILD_BENCH=OFF >/dev/null
+source scripts/release_build.sh
+configure_release_build
 cmake --build build/release -j "${QUINTEL_JOBS:-$(nproc)}" --target quintel -- --no-print-directory >build/release.log 2>&1 || { cat build/release.log; exit 1; }
 
 program=build/release/app/quintel

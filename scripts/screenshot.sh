@@ -10,7 +10,8 @@ seconds=${2:-2}
 
 program=${QUINTEL_PROGRAM:-build/release/app/quintel}
 if [ -z "${QUINTEL_PROGRAM:-}" ]; then
-  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUINTEL_BUILD_TESTS=OFF -DQUINTEL_BUILD_BENCH=OFF >/dev/null
+  source scripts/release_build.sh
+  configure_release_build
   cmake --build build/release -j 3 --target quintel -- --no-print-directory >build/release.log 2>&1 || { cat build/release.log; exit 1; }
 fi
 
