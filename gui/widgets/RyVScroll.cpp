@@ -201,10 +201,13 @@ void RyVScroll::onTrackPress(RyEventState event) {
     setThumbOffset(thumbOffset - height);
 }
 
+// The drag starts from the thumb's offset inside the track: the thumb's getY
+// is that only for a window; a bar realised as a 2D item reports the
+// position summed over all its parent items.
 void RyVScroll::onThumbPress(RyEventState event) {
   dragging = true;
   dragStartY = int(event.screenY);
-  dragStartThumbY = thumb->getY();
+  dragStartThumbY = thumbOffset;
 }
 
 void RyVScroll::onThumbDrag(RyEventState event) {

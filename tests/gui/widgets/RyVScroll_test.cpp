@@ -1,6 +1,7 @@
 // The scroll bar in a window of its own (no pointer): geometry for several
 // lengths including degenerate ones, the setters' clamping and events,
-// paging, dragging and the arrows' repeat on an injected clock.
+// paging, dragging and the arrows' repeat on an injected clock. Paging and
+// dragging once more with the bar realised as a 2D item.
 #include "gui/core/engine_support.h"  // before Xlib
 
 #include <climits>
@@ -10,6 +11,8 @@
 #include "gui/core/RyFrameLoop.h"
 #include "gui/core/RyImage.h"
 #include "gui/core/RyStageItem.h"
+#include "gui/scene2d/Ry2DItem.h"
+#include "gui/scene2d/Ry2DScene.h"
 #include "gui/widgets/RyPushButton.h"
 #include "gui/widgets/RyVScroll.h"
 
@@ -147,8 +150,33 @@ TEST_F(ScrollBar, ABarNotYetLiveStoresItsValuesAndTheAttachAppliesThem) {
   EXPECT_EQ(bar->getThumb()->getY(), bar->getThumbOffset());
 }
 
-TEST_F(ScrollBar, APressOnTheTrackPagesByTheThumbsHeight) {
-  attach();
+// A stage item's parts stand in windows of their own; a 2D item's parts sum
+// their positions over the parent items, here well away from the origin.
+enum class Realised { AsStageItem, As2DItem };
+
+class ScrollBarRealised : public ScrollBar, public ::testing::WithParamInterface<Realised> {
+ protected:
+  void attachRealised() {
+    if (GetParam() == Realised::AsStageItem) return attach();
+    scene.addItem(&root);
+    ASSERT_TRUE(root.addWidget(bar.get(), true));
+    bar->moveTo(20, 7);
+    ASSERT_EQ(bar->getThumb()->getY(), 120 + 7 + 16);
+  }
+
+  Ry2DScene scene;
+  Ry2DItem root{0, 30, 120, 300, 300};
+};
+
+INSTANTIATE_TEST_SUITE_P(, ScrollBarRealised,
+                         ::testing::Values(Realised::AsStageItem, Realised::As2DItem),
+                         [](const ::testing::TestParamInfo<Realised>& info) {
+                           return info.param == Realised::AsStageItem ? "AsStageItem"
+                                                                      : "As2DItem";
+                         });
+
+TEST_P(ScrollBarRealised, APressOnTheTrackPagesByTheThumbsHeight) {
+  attachRealised();
   bar->setRange(336);  // thumb 168 * 168 / 504 = 56, travel 112
   ASSERT_EQ(thumbHeight(), 56);
   bar->onTrackPress(onTrackAt(100));
@@ -165,8 +193,8 @@ TEST_F(ScrollBar, APressOnTheTrackPagesByTheThumbsHeight) {
   EXPECT_EQ(bar->getThumbOffset(), 56) << "a press on the thumb does not page";
 }
 
-TEST_F(ScrollBar, DraggingFollowsTheScreenYAndPinsAtBothEnds) {
-  attach();
+TEST_P(ScrollBarRealised, DraggingFollowsTheScreenYAndPinsAtBothEnds) {
+  attachRealised();
   bar->setRange(336);
   bar->onThumbDrag(atScreenY(300));
   EXPECT_EQ(bar->getThumbOffset(), 0) << "no drag without a press";
@@ -184,6 +212,17 @@ TEST_F(ScrollBar, DraggingFollowsTheScreenYAndPinsAtBothEnds) {
   EXPECT_FALSE(bar->isDragging());
   bar->onThumbDrag(atScreenY(150));
   EXPECT_EQ(bar->getPosition(), 0);
+
+  // A drag starts from the thumb's place in the track, wherever it is.
+  bar->setPosition(168);
+  ASSERT_EQ(bar->getThumbOffset(), 56);
+  bar->onThumbPress(atScreenY(200));
+  bar->onThumbDrag(atScreenY(200));
+  EXPECT_EQ(bar->getThumbOffset(), 56) << "no move, no change";
+  bar->onThumbDrag(atScreenY(190));
+  EXPECT_EQ(bar->getThumbOffset(), 46);
+  EXPECT_EQ(bar->getPosition(), 336 * 46 / 112);
+  bar->onThumbRelease(RyEventState());
 
   bar->setRange(0);
   bar->onTrackPress(onTrackAt(150));
