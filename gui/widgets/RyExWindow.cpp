@@ -219,7 +219,12 @@ int RyExWindow::show() {
   return result;
 }
 
-int RyExWindow::hide() { return frame->hide() * RyStageBase::hide(); }
+// The client goes with the frame, so the next show brings it back too.
+int RyExWindow::hide() {
+  int result = frame->hide() * RyStageBase::hide();
+  clientShown = false;
+  return result;
+}
 
 int RyExWindow::moveBy(int dx, int dy) {
   Placement p = placement();

@@ -294,6 +294,25 @@ TEST_F(FramedWindow, ClosingAndOpeningAgainRebuildsTheWindowsWhereTheyWere) {
             window->captionLabel->item2DRealisation());
 }
 
+TEST_F(FramedWindow, HiddenAndShownAgainTheFrameHoldsItsClient) {
+  open(kX, kY, 200);
+  auto clientViewable = [&] {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(server.dpy(), Server::xid(window), &a) &&
+           a.map_state == IsViewable;
+  };
+  ASSERT_TRUE(clientViewable());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(window->hide(), 1);
+    EXPECT_TRUE(waitUntil([&] { return !viewable() && !clientViewable(); }));
+    EXPECT_EQ(window->show(), 1);
+    EXPECT_TRUE(waitUntil([&] { return viewable() && clientViewable(); }));
+    EXPECT_TRUE(window->visible);
+    EXPECT_TRUE(server.mapped(window));
+  }
+}
+
 TEST_F(FramedWindow, TheCloseButtonRaisesTheCloseEventOnTheClientStageAndTheWindowStays) {
   open(kX, kY, 200);
   RyStageBase* bar = window->edgeStages[RyExWindow::CAPTION_BAR];
