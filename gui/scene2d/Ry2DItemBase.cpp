@@ -30,6 +30,14 @@ int grow(int v, int by) {
   return int(std::max<long long>(std::min<long long>(r, 2147483647LL), -2147483647LL - 1));
 }
 
+// True when the item is the start item or one of its ancestors: taking it
+// as a child would close a loop in the tree.
+bool onChainUp(const Ry2DItemBase* start, const Ry2DItemBase* item) {
+  for (const Ry2DItemBase* p = start; p; p = p->parent)
+    if (p == item) return true;
+  return false;
+}
+
 }  // namespace
 
 RyAffine invertAffine(const RyAffine& m) {
@@ -74,7 +82,7 @@ void Ry2DItemBase::init(int key) {
 // ---- tree and scene
 
 void Ry2DItemBase::addChild(Ry2DItemBase* child, bool show) {
-  if (!child || child->parent || child->scene || child == this) return;
+  if (!child || child->parent || child->scene || onChainUp(this, child)) return;
   child->parent = this;
   children.emplace(child->zKey, child);
   if (show) {
@@ -97,9 +105,13 @@ Ry2DItemBase* Ry2DItemBase::removeChild(Ry2DItemBase* child) {
   return child;
 }
 
+// A widget that stands elsewhere moves here, so that the widget tree and the
+// item tree keep agreeing. A scene's root item and this item or one of its
+// ancestors cannot move here: they are refused in both trees.
 bool Ry2DItemBase::addWidget(RyWidget* w, bool show) {
   Ry2DItem* item = w ? w->as2DItem() : nullptr;
-  if (!item) return false;
+  if (!item || item->scene || onChainUp(this, item)) return false;
+  if (item->parent != this) leaveOldParent(w, item);
   addChild(item, show);
   w->onAttached();
   if (show)
@@ -107,6 +119,15 @@ bool Ry2DItemBase::addWidget(RyWidget* w, bool show) {
   else
     w->hide();
   return true;
+}
+
+// The old parent widget lets the widget go as its removeChild does (its
+// onDetached, its item leaves); an item held by a plain item leaves that
+// one. The area it covered is redrawn.
+void Ry2DItemBase::leaveOldParent(RyWidget* w, Ry2DItemBase* item) {
+  item->invalidate(true);
+  if (RyWidget* old = w->getParent()) old->removeChild(w);
+  if (item->parent) item->parent->removeChild(item);
 }
 
 void Ry2DItemBase::removeWidget(RyWidget* w) {

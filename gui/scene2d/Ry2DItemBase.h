@@ -71,13 +71,16 @@ class Ry2DItemBase : public virtual RyGUICoreObject {
   virtual void rasterizeClipped(uint32_t* pixels, int width, int height, int stride, int left,
                                 int top, int right, int bottom, int rowOrder);
 
-  // A child that has a parent or a scene is refused silently.
+  // A child that has a parent or a scene, or that is this item or one of
+  // its ancestors, is refused silently.
   void addChild(Ry2DItemBase* child, bool show);
   // Only a child of this item changes; another item is returned untouched.
   Ry2DItemBase* removeChild(Ry2DItemBase* child);
   // Realises the widget as a 2D item (z-key 1000) on first use, adds that
   // item as a child, calls the widget's onAttached, then shows or hides it.
-  // False when the widget cannot be realised as a 2D item.
+  // A widget under another parent leaves it first (its onDetached). False,
+  // with both trees as they were, when the widget cannot be realised as a
+  // 2D item or its item is a scene's root, this item or an ancestor of it.
   bool addWidget(RyWidget* widget, bool show);
   // The widget's onDetached, then its 2D item leaves this item.
   void removeWidget(RyWidget* widget);
@@ -130,6 +133,7 @@ class Ry2DItemBase : public virtual RyGUICoreObject {
   bool destroying = false;
 
  private:
+  void leaveOldParent(RyWidget* w, Ry2DItemBase* item);
   void boundsOfLocalBox(double left, double top, double right, double bottom, int out[4]) const;
 };
 

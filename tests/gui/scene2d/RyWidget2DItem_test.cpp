@@ -5,6 +5,9 @@
 
 #include "stage_support.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "gui/core/RyEventConnector.h"
 #include "gui/core/RyFrameLoop.h"
 #include "gui/core/RyImage.h"
@@ -87,6 +90,76 @@ TEST_F(Widgets2D, ItemsAddAndRemoveWidgetsAndWidgetsAddTheirChildren) {
   delete inner;
   delete outer;
   EXPECT_FALSE(root.addWidget(nullptr, true));
+}
+
+bool holds(const RyWidget* parent, const RyWidget* child) {
+  const auto& kids = parent->getChildren();
+  return std::find(kids.begin(), kids.end(), child) != kids.end();
+}
+bool holds(const Ry2DItemBase* parent, const Ry2DItemBase* child) {
+  for (const auto& entry : parent->children)
+    if (entry.second == child) return true;
+  return false;
+}
+
+// The widget tree and the item tree agree after every add: a widget added
+// elsewhere moves in both, one that would close a loop or is a scene's root
+// stays where it was in both.
+TEST_F(Widgets2D, AWidgetAddedElsewhereMovesInBothTreesAndALoopIsRefused) {
+  Ry2DScene scene;
+  Ry2DItem root(0, 0, 0, 300, 200);
+  scene.addItem(&root);
+  std::vector<std::string> ignored;
+  auto a = std::make_unique<Probe>(0, 0, 100, 100, &ignored);
+  auto b = std::make_unique<Probe>(100, 0, 100, 100, &ignored);
+  auto c = std::make_unique<Probe>(5, 5, 10, 10, &log);
+  ASSERT_TRUE(root.addWidget(a.get(), true));
+  ASSERT_TRUE(root.addWidget(b.get(), true));
+  a->addChild(c.get(), true);
+  Ry2DItem *ai = a->item2DRealisation(), *bi = b->item2DRealisation(),
+           *ci = c->item2DRealisation();
+  ASSERT_EQ(ci->parent, ai);
+  EXPECT_EQ(c->getX(), 5);
+
+  log.clear();
+  b->addChild(c.get(), true);
+  EXPECT_EQ(c->getParent(), b.get());
+  EXPECT_EQ(ci->parent, bi);
+  EXPECT_TRUE(holds(b.get(), c.get()) && holds(bi, ci));
+  EXPECT_FALSE(holds(a.get(), c.get()) || holds(ai, ci));
+  EXPECT_EQ(c->getX(), 105) << "it stands in its new parent";
+  EXPECT_EQ(log, (std::vector<std::string>{"detached", "attached", "show"}));
+
+  // Added to a plain item, it leaves its parent widget as well.
+  EXPECT_TRUE(root.addWidget(c.get(), false));
+  EXPECT_EQ(c->getParent(), nullptr);
+  EXPECT_FALSE(holds(b.get(), c.get()) || holds(bi, ci));
+  EXPECT_EQ(ci->parent, &root);
+  EXPECT_FALSE(ci->visible);
+
+  // Under one's own child, or under oneself: refused in both trees.
+  a->addChild(c.get(), true);
+  log.clear();
+  c->addChild(a.get(), true);
+  a->addChild(a.get(), true);
+  EXPECT_FALSE(ai->addWidget(a.get(), true));
+  EXPECT_FALSE(ci->addWidget(a.get(), true));
+  EXPECT_EQ(a->getParent(), nullptr);
+  EXPECT_EQ(ai->parent, &root);
+  EXPECT_TRUE(c->getChildren().empty() && ci->children.empty());
+  EXPECT_EQ(ci->parent, ai);
+  EXPECT_TRUE(log.empty());
+
+  // A scene's root item stays the root.
+  Probe top(0, 0, 10, 10, &ignored);
+  Ry2DScene other;
+  other.addItem(top.as2DItem());
+  EXPECT_FALSE(root.addWidget(&top, true));
+  b->addChild(&top, true);
+  EXPECT_TRUE(b->getChildren().empty());
+  EXPECT_EQ(top.item2DRealisation()->parent, nullptr);
+  EXPECT_EQ(top.item2DRealisation()->getScene(), &other);
+  other.removeItem(top.as2DItem());
 }
 
 TEST_F(Widgets2D, AWidgetShownByA2DStageGetsItsEvents) {
