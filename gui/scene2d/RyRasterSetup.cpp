@@ -81,7 +81,9 @@ bool itemBounds(Setup& s, const Ry2DItemBase* item, int offsetX, int offsetY, bo
 
 // A clipping ancestor's whole box. A nearest member moves the low edges of
 // a scaled box in by one pixel of its own space, as it does for the item;
-// a rotated box keeps them, or it would clip a pixel too far in.
+// a rotated box keeps them, or it would clip a pixel too far in. Rotated is
+// read from the matrix: near a half or whole turn the truncated
+// coefficients look like those of an unrotated, scaled box.
 bool ancestorEntry(const Setup& s, const Ry2DItemBase* a, bool nearest, ClipEntry& e) {
   if (!makeMapping(a, e)) return false;
   int64_t uMax = int64_t(a->w) * 1024, vMax = int64_t(a->h) * 1024;
@@ -90,7 +92,8 @@ bool ancestorEntry(const Setup& s, const Ry2DItemBase* a, bool nearest, ClipEntr
   e.uMin = e.vMin = 0;
   e.uMax = int32_t(uMax);
   e.vMax = int32_t(vMax);
-  bool rotated = e.uy != 0 || e.vx != 0;
+  RyAffine m = a->composedMatrix();
+  bool rotated = m.m1 != 0 || m.m3 != 0;
   if (nearest && e.ux != 1024 && !rotated) e.uMin = e.vMin = 1024;
   return entryInRange(s, e);
 }
@@ -103,7 +106,9 @@ inline int64_t divide(int64_t a, int32_t step) {
   return a / step;
 }
 
-bool narrow(const Setup& s, int64_t U, int32_t step, int32_t low, int32_t high, bool halfOpen,
+// open: which end of the bounds a zero step leaves out, -1 the low one, 1
+// the high one, 0 neither.
+bool narrow(const Setup& s, int64_t U, int32_t step, int32_t low, int32_t high, int open,
             int64_t& lo, int64_t& hi) {
   if (step == 1024) {
     hi = std::min(hi, s.n - divide(U - high, step));
@@ -114,17 +119,23 @@ bool narrow(const Setup& s, int64_t U, int32_t step, int32_t low, int32_t high, 
   } else if (step < 0) {
     hi = std::min(hi, s.n - (U - low) / step);
     lo = std::max(lo, s.n - (U - high) / step);
-  } else if (U < low || U > high || (halfOpen && U == high)) {
+  } else if (U < low || U > high || (open > 0 && U == high) || (open < 0 && U == low)) {
     return false;
   }
   return true;
 }
 
+// A half-open box on an axis the row does not step along leaves out the end
+// that its coordinate reaches going down the rows, as a stepping axis leaves
+// out the end it reaches going right: the high one, or the low one where the
+// coordinate falls (a box mirrored or turned by half a turn).
+int openEnd(const ClipEntry& e, int32_t down) { return !e.halfOpen ? 0 : down < 0 ? -1 : 1; }
+
 bool narrowByEntry(const Setup& s, const ClipEntry& e, int y, int64_t& lo, int64_t& hi) {
   int64_t U = int64_t(e.ux) * s.x1 + int64_t(e.uy) * y + e.uc;
   int64_t V = int64_t(e.vx) * s.x1 + int64_t(e.vy) * y + e.vc;
-  return narrow(s, U, e.ux, e.uMin, e.uMax, e.halfOpen, lo, hi) &&
-         narrow(s, V, e.vx, e.vMin, e.vMax, e.halfOpen, lo, hi);
+  return narrow(s, U, e.ux, e.uMin, e.uMax, openEnd(e, e.uy), lo, hi) &&
+         narrow(s, V, e.vx, e.vMin, e.vMax, openEnd(e, e.vy), lo, hi);
 }
 
 }  // namespace
@@ -171,7 +182,7 @@ RowSpans::RowSpans(const Setup& setup)
     : s(setup), fixed(setup.ancestors.empty() && setup.item.uy == 0 && setup.item.vx == 0) {
   if (!fixed) return;
   int64_t l = 0, h = s.n, U = int64_t(s.item.ux) * s.x1 + s.item.uc;
-  anyColumn = narrow(s, U, s.item.ux, s.item.uMin, s.item.uMax, false, l, h) && h > l;
+  anyColumn = narrow(s, U, s.item.ux, s.item.uMin, s.item.uMax, 0, l, h) && h > l;
   fixedLo = int(l);
   fixedHi = int(h);
 }

@@ -16,7 +16,8 @@ struct ClipEntry {
   int32_t ux = 0, uy = 0, uc = 0, vx = 0, vy = 0, vc = 0;
   int32_t uMin = 0, uMax = 0, vMin = 0, vMax = 0;
   // A clipping ancestor's box is half-open also on an axis the row does not
-  // step along: its row or column at the far edge lies outside it.
+  // step along: its row or column at the far edge lies outside it (the edge
+  // its coordinate reaches going down the rows).
   bool halfOpen = false;
 };
 

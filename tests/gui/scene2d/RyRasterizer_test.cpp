@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <random>
 
@@ -200,6 +201,77 @@ TEST(Rasterizer, ClippingGrandparentsLimitThroughParentsWithoutTheFlag) {
       EXPECT_EQ(at(target, 20, x, y) != 0, x >= 5 && x < 9 && y >= 5 && y < 9) << x << "," << y;
   parent.removeChild(&child);
   grand.removeChild(&parent);
+}
+
+// The box {left, top, right, bottom} around the covered pixels of a W-wide
+// mask, and whether every pixel inside it is covered.
+std::vector<int> coveredBox(const std::vector<bool>& covered, int W, bool& full) {
+  std::vector<int> box{W, int(covered.size()) / W, 0, 0};
+  int count = 0;
+  for (size_t i = 0; i < covered.size(); ++i) {
+    if (!covered[i]) continue;
+    int x = int(i) % W, y = int(i) / W;
+    box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1),
+           std::max(box[3], y + 1)};
+    ++count;
+  }
+  full = count == std::max(box[2] - box[0], 0) * std::max(box[3] - box[1], 0);
+  return box;
+}
+
+// A child far larger than its clipping parent covers just the parent's box,
+// nearest and bilinear alike, whatever the parent's turn or mirror. Unturned
+// (mirrored or not) that box is covered exactly; a quarter turn's truncated
+// fixed-point steps (1023 for 1024) may move each edge by one pixel.
+TEST(Rasterizer, NearestAndBilinearChildrenCoverATurnedClippingParentsBox) {
+  auto src = numbered(44, 36);
+  const std::vector<int> along{8, 10, 32, 26}, across{12, 6, 28, 30}, none;
+  struct Case {
+    double rotation, scaleY;
+    const std::vector<int>& box;
+    bool exact;
+  } cases[] = {
+      {0, 1, along, true},       {30, 1, none, false},    {90, 1, across, false},
+      {180, 1, along, false},    {-180, 1, along, false}, {270, 1, across, false},
+      {360, 1, along, false},    {0.01, 1, none, false},  {0, -1, along, true},
+      {180, -1, along, false},
+  };
+  const int W = 40, H = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "turned by " << c.rotation << ", scaleY " << c.scaleY);
+    Item parent(8, 10, 24, 16);
+    parent.clipChildren = true;
+    parent.rotation = c.rotation;
+    parent.scaleY = c.scaleY;
+    parent.updateMatrix();
+    Item child(-10, -10, 44, 36);
+    parent.addChild(&child, true);
+    std::vector<bool> covered[2];
+    for (int bilinear = 0; bilinear < 2; ++bilinear) {
+      std::vector<uint32_t> target(W * H, 0), want = target;
+      chooseRasterizer(1, bilinear, true)(&child, target.data(), W, H, W, src.get(), 0, 0, 0, 0,
+                                          W, H);
+      ReferenceCall call;
+      call.bilinear = bilinear;
+      call.clipped = true;
+      call.right = W;
+      call.bottom = H;
+      referenceRasterize(&child, want, W, H, src.get(), call);
+      EXPECT_EQ(target, want) << "bilinear " << bilinear;
+      for (uint32_t p : target) covered[bilinear].push_back(p != 0);
+    }
+    parent.removeChild(&child);
+    bool full = false, fullToo = false;
+    std::vector<int> box = coveredBox(covered[0], W, full);
+    EXPECT_TRUE(covered[0] == covered[1])
+        << "nearest covers " << testing::PrintToString(box) << ", bilinear "
+        << testing::PrintToString(coveredBox(covered[1], W, fullToo));
+    if (c.box.empty()) continue;
+    EXPECT_TRUE(full) << testing::PrintToString(box);
+    for (int edge = 0; edge < 4; ++edge)
+      EXPECT_LE(std::abs(box[edge] - c.box[edge]), c.exact ? 0 : 1)
+          << testing::PrintToString(box) << " for " << testing::PrintToString(c.box);
+  }
 }
 
 // A singular matrix, or positions beyond the fixed-point range, draw nothing.

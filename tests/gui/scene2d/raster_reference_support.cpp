@@ -29,16 +29,20 @@ bool mapping(const Ry2DItemBase* item, Entry& e) {
 }
 
 // ux > 0: low <= c < high; ux < 0: low < c <= high; ux = 0: low <= c <= high,
-// or low <= c < high for an ancestor's box.
-bool passes(long long c, long long step, long long low, long long high, bool box) {
+// or for an ancestor's box one of the first two by the sign of the step down
+// the rows (uy for u, vy for v).
+bool passes(long long c, long long step, long long down, long long low, long long high,
+            bool box) {
   if (step > 0) return low <= c && c < high;
   if (step < 0) return low < c && c <= high;
-  return low <= c && (box ? c < high : c <= high);
+  if (!box) return low <= c && c <= high;
+  return down < 0 ? low < c && c <= high : low <= c && c < high;
 }
 
 bool inside(const Entry& e, int X, int Y) {
   long long u = e.ux * X + e.uy * Y + e.uc, v = e.vx * X + e.vy * Y + e.vc;
-  return passes(u, e.ux, e.uMin, e.uMax, e.box) && passes(v, e.vx, e.vMin, e.vMax, e.box);
+  return passes(u, e.ux, e.uy, e.uMin, e.uMax, e.box) &&
+         passes(v, e.vx, e.vy, e.vMin, e.vMax, e.box);
 }
 
 uint32_t swapRB(uint32_t p) { return (p & 0xFF00FF00u) | ((p >> 16) & 0xFF) | ((p & 0xFF) << 16); }
@@ -110,7 +114,8 @@ void referenceRasterize(const Ry2DItemBase* item, std::vector<uint32_t>& pixels,
       e.uMin = e.vMin = 0;
       e.uMax = a->w * 1024LL;
       e.vMax = a->h * 1024LL;
-      bool rotated = e.uy != 0 || e.vx != 0;
+      RyAffine m = a->composedMatrix();
+      bool rotated = m.m1 != 0 || m.m3 != 0;
       if (!call.bilinear && e.ux != 1024 && !rotated) e.uMin = e.vMin = 1024;
       entries.push_back(e);
     }
