@@ -31,18 +31,6 @@ RyString sjis(const char* utf8) { return RyString(plat::utf8ToCp932(utf8)); }
 
 }  // namespace
 
-std::vector<RyString> libraryCreditLines() {
-  return {
-      RyString("Pelm Library, the Pelm Library developers, (http://example.org/pelm/)"),
-      RyString("3D modelling kernel 1.0, the kernel's developers, (http://example.org/kernel/)"),
-      RyString("Boost C++ 1.35.0, (http://www.boost.org/)"),
-      RyString("lib-jpeg v6b, the Independent JPEG Group, (http://www.ijg.org/)"),
-      RyString("lib-png 1.2.18, (http://www.libpng.org/)"),
-      RyString("zlib, the zlib authors, (http://www.zlib.net/)"),
-      RyString("WinTab, the WinTab interface's holders, (http://example.org/wintab/)"),
-  };
-}
-
 void openCreditDialog(RyExWindow* window) {
   creditView.runModal(window ? window->frame : nullptr);
 }

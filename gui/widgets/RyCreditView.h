@@ -69,7 +69,8 @@ class RyCreditView : public RyModal {
 // "main0" with seven translucent lines fanning into the bottom-right corner.
 void paintCreditBackdrop(RyImage* picture);
 
-// The library list's fixed lines, in order.
+// The library list's fixed lines, in order, with the versions of the
+// libraries the program is built with (RyLibraryCredits.cpp).
 std::vector<RyString> libraryCreditLines();
 
 // Runs the dialog with the window's frame as its owner; what a framed

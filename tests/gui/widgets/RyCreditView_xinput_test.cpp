@@ -91,14 +91,9 @@ class CreditDialog : public FramedWindow {
   int pressesBelow = 0;
 };
 
+// The library lines themselves are checked in RyLibraryCredits_test.cpp.
 TEST_F(CreditDialog, TheDefaultCaptionActionOpensTheDialog) {
   EXPECT_EQ(saved, &openCreditDialog);
-  std::vector<RyString> lines = libraryCreditLines();
-  ASSERT_EQ(lines.size(), 7u);
-  const char* names[] = {"Pelm Library", "", "Boost C++ 1.35.0", "lib-jpeg v6b",
-                         "lib-png 1.2.18", "zlib", "WinTab"};
-  for (int i = 0; i < 7; ++i)
-    EXPECT_EQ(lines[i].toStdString().rfind(names[i], 0), 0u) << lines[i].toStdString();
 }
 
 TEST_F(CreditDialog, ARightDoubleClickOpensItCentredAndAPressOnOKClosesIt) {
@@ -140,7 +135,7 @@ TEST_F(CreditDialog, ARightDoubleClickOpensItCentredAndAPressOnOKClosesIt) {
   EXPECT_EQ(bottomRight, rgbOf(reference, 499, 399));
   EXPECT_TRUE(ownerDisabled);
   EXPECT_EQ(appLines, 0u);
-  EXPECT_EQ(libLines, 7u);
+  EXPECT_EQ(libLines, libraryCreditLines().size());
   EXPECT_TRUE(pressed);
   EXPECT_EQ(dialog.window, nullptr) << "closed on the press";
   EXPECT_EQ(dialog.engine, nullptr);
