@@ -1,6 +1,7 @@
 // A list view and its scroll bar driven through whole frames by the XTEST
 // pointer and keyboard: rows selected by presses and keys, Ctrl moving a
-// text, the held arrow's repeat, paging on the track and the thumb's drag.
+// text, the held arrow's repeat, paging on the track and the thumb's drag,
+// the last two with the list realised as a stage item and as a 2D item.
 #include "gui/core/engine_support.h"  // before Xlib
 #include "window_support.h"
 
@@ -11,6 +12,9 @@
 
 #include "gui/core/RyFrameLoop.h"
 #include "gui/core/RyStageItem.h"
+#include "gui/scene2d/Ry2DItem.h"
+#include "gui/scene2d/Ry2DScene.h"
+#include "gui/scene2d/Ry2DStage.h"
 #include "gui/widgets/RyListView.h"
 #include "gui/widgets/RyPushButton.h"
 #include "gui/widgets/RyVScroll.h"
@@ -26,12 +30,26 @@ class ListViewInput : public ::testing::Test {
  protected:
   void SetUp() override {
     pointerTo(kTopX + 600, kTopY + 20);
-    top = openTop(kTopX, kTopY, 500, 220, true);
     list = std::make_unique<RyListView>(10, 200);
     for (int i = 0; i < 30; ++i) list->items.push_back(RyString("item " + std::to_string(i)));
-    ASSERT_EQ(top->addChild(list->asStage(), true), 1);
-    list->onAttached();
+    if (in2D) {
+      // The list as an item of a 2D stage's scene, placed where the stage
+      // item stands in its window.
+      auto* stage = new Ry2DStage(500, 220, "list");
+      stage->x = kTopX;
+      stage->y = kTopY;
+      stage->openTopLevel(true, nullptr, nullptr);
+      top = stage;
+      scene.addItem(&root);
+      stage->attachScene(&scene);
+      ASSERT_TRUE(root.addWidget(list.get(), true));
+    } else {
+      top = openTop(kTopX, kTopY, 500, 220, true);
+      ASSERT_EQ(top->addChild(list->asStage(), true), 1);
+      list->onAttached();
+    }
     list->resize(480, 200);
+    ASSERT_TRUE(waitUntil([&] { return server.mapped(top); }));
     frames(3);
   }
   void TearDown() override {
@@ -88,9 +106,22 @@ class ListViewInput : public ::testing::Test {
   RyVScroll* bar() { return list->getScrollBar(); }
 
   Server server;
+  bool in2D = false;
+  Ry2DScene scene;
+  Ry2DItem root{0, 0, 0, 500, 220};
   RyStageBase* top = nullptr;
   std::unique_ptr<RyListView> list;
 };
+
+class ListViewInputRealised : public ListViewInput, public ::testing::WithParamInterface<bool> {
+ protected:
+  ListViewInputRealised() { in2D = GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(, ListViewInputRealised, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "As2DItem" : "AsStageItem";
+                         });
 
 TEST_F(ListViewInput, PressesAndArrowKeysSelectRowsAndCtrlMovesTheText) {
   clickList(100, 1 + 18 * 2);  // the top pixel row of row 2's band
@@ -112,7 +143,7 @@ TEST_F(ListViewInput, PressesAndArrowKeysSelectRowsAndCtrlMovesTheText) {
 
 // The bar stands at (463, 1) in the list, 16 x 198: arrows of 16, a track
 // of 166 at y 17.
-TEST_F(ListViewInput, AHeldDownArrowStepsOnceThenRepeats) {
+TEST_P(ListViewInputRealised, AHeldDownArrowStepsOnceThenRepeats) {
   ASSERT_EQ(bar()->getRange(), 30 * 18 - 198);
   pointerOverList(463 + 8, 1 + 198 - 8);
   frames(2);
@@ -134,7 +165,7 @@ TEST_F(ListViewInput, AHeldDownArrowStepsOnceThenRepeats) {
   EXPECT_LE(bar()->getPosition(), reached + 1) << "stops with the release";
 }
 
-TEST_F(ListViewInput, TheTrackPagesAndTheThumbDrags) {
+TEST_P(ListViewInputRealised, TheTrackPagesAndTheThumbDrags) {
   int thumb = bar()->getThumb()->getHeight();
   pointerOverList(463 + 8, 1 + 16 + 150);  // below the thumb
   frames(2);
