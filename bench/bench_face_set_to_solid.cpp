@@ -218,7 +218,7 @@ BENCHMARK(BM_MakeSolid)
     ->Args({1, 1000, 500})
     ->Args({0, 500, 100})
     ->Args({0, 1000, 500})
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
