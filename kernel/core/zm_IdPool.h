@@ -24,6 +24,17 @@ class zm_IdPool {
     used_.push_back(1);
     return last_;
   }
+  // Whether newId would hand out a freed id.
+  bool hasFreedIds() const { return !freed_.empty(); }
+  // Pre: no freed ids, and n >= 0 more ids fit below the largest id. Post:
+  // the n ids after the largest given out are in use; the first of them is
+  // returned. What n calls of newId would do, in one step.
+  int32_t newIdRun(int32_t n) {
+    const int32_t first = last_ + 1;
+    last_ += n;
+    used_.resize(used_.size() + static_cast<std::size_t>(n), 1);
+    return first;
+  }
   // What newId would return now.
   int32_t peekNewId() const;
   // Frees an id in use; false for any other id.

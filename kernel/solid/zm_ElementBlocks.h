@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 // The objects of one element kind, numbered by slot from 0, in blocks that
 // never move: elements link to each other by pointer, so an object keeps its
 // address from construction to destruction. Block 0 holds kFirst slots and
@@ -133,13 +137,40 @@ class zm_ElementBlocks {
   }
   std::size_t capacity() const { return capacityBelow(blocks_.size()); }
 
+  // A large store's blocks run to hundreds of megabytes, which the first
+  // writes fault in page by page; where the system offers huge pages, blocks
+  // of at least one are aligned to them and asked to use them, which takes
+  // the faults down by the pages' ratio (512 on x86-64).
+  static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  static bool isHuge(std::size_t block) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    return blockSize(block) * sizeof(Element) >= kHugePage;
+#else
+    (void)block;
+    return false;
+#endif
+  }
+
   void addBlock() {
     const std::size_t bytes = blockSize(blocks_.size()) * sizeof(Element);
     blocks_.reserve(blocks_.size() + 1);
-    blocks_.push_back(static_cast<Element*>(::operator new(bytes)));
+    if (!isHuge(blocks_.size())) {
+      blocks_.push_back(static_cast<Element*>(::operator new(bytes)));
+      return;
+    }
+    void* memory = ::operator new(bytes, std::align_val_t{kHugePage});
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Only a hint: without huge pages the block works as any other.
+    madvise(memory, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
+#endif
+    blocks_.push_back(static_cast<Element*>(memory));
   }
   void freeLastBlock() {
-    ::operator delete(blocks_.back());
+    if (isHuge(blocks_.size() - 1)) {
+      ::operator delete(blocks_.back(), std::align_val_t{kHugePage});
+    } else {
+      ::operator delete(blocks_.back());
+    }
     blocks_.pop_back();
   }
 

@@ -44,6 +44,21 @@ class zm_ElementTable {
   // Pre: none. Post: the element of the pool's next id (the most recently
   // freed first), live and started over as a new element would be.
   Element* create() { return place(pool_.newId(), false); }
+  // Pre: n >= 0. Post: n new elements under consecutive new ids, the first of
+  // which is returned, constructed in their blocks in one run; 0, and nothing
+  // made, when the pool has freed ids to hand out first (create them one by
+  // one then).
+  int32_t createRun(int32_t n) {
+    if (pool_.hasFreedIds()) {
+      return 0;
+    }
+    const int32_t first = pool_.newIdRun(n);
+    slots_.reserve(slots_.size() + static_cast<std::size_t>(n));
+    for (int32_t id = first; id < first + n; ++id) {
+      slots_.emplaceBack(id);
+    }
+    return first;
+  }
   // Pre: the id was handed out before and is free now, else null and nothing
   // changes. Post: the old object of the id is live again as its kind's
   // reviveWithId leaves it.

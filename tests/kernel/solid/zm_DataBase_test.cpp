@@ -443,3 +443,25 @@ TEST(DataBase, CheckAllRunsEveryKindAfterAFinding) {
 }
 
 }  // namespace
+
+// A run of new elements takes consecutive new ids in one step, unless the
+// pool has freed ids to hand out first.
+TEST(DataBase, ARunOfNewElements) {
+  zm_DataBase store;
+  zm_ElementTable<zm_Half>& halves = store.tableOf<zm_Half>();
+  EXPECT_EQ(halves.createRun(3), 1);
+  EXPECT_EQ(halves.createRun(0), 4);
+  EXPECT_EQ(store.halfCount(), 3);
+  for (int32_t id = 1; id <= 3; ++id) {
+    ASSERT_NE(store.halfById(id), nullptr);
+    EXPECT_EQ(store.halfById(id)->getID(), id);
+    EXPECT_EQ(store.halfById(id)->getNH(), nullptr);
+  }
+  store.eraseHalf(2);
+  EXPECT_EQ(halves.createRun(2), 0);
+  EXPECT_EQ(store.halfCount(), 2);
+  EXPECT_EQ(store.newHalf()->getID(), 2);
+  EXPECT_EQ(halves.createRun(2), 4);
+  EXPECT_EQ(store.halfCount(), 5);
+  EXPECT_EQ(store.lastHalf()->getID(), 5);
+}

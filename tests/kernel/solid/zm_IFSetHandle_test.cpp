@@ -386,3 +386,50 @@ TEST(IFSetHandle, FanCheckAgreesWithAndWithoutEarlierHalves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A store with freed ids hands them out first, the most recently freed
+// first: the build's elements take them in the order they are made, and a
+// refusal names an edge by the id it would have had.
+TEST(IFSetHandle, BuildsIntoFreedIds) {
+  const auto storeWithFreedIds = [](zm_DataBase& store) {
+    for (int k = 0; k < 2; ++k) {
+      store.newEdge();
+      store.newHalf();
+      store.newLoop();
+    }
+    for (const int32_t id : {1, 2}) {
+      store.eraseEdge(id);
+      store.eraseLoop(id);
+    }
+    store.eraseHalf(2);
+    store.eraseHalf(1);
+  };
+  zm_DataBase store;
+  storeWithFreedIds(store);
+  zm_IFSetHandle builder(&store);
+  ASSERT_TRUE(builder.MakeSolid(points(4), {{1, 2, 3}, {3, 2, 4}}, true));
+  EXPECT_EQ(store.edgeCount(), 5);
+  EXPECT_EQ(store.halfCount(), 10);
+  EXPECT_EQ(store.loopCount(), 2);
+  EXPECT_TRUE(store.checkAll());
+  // The first side (1 -> 2) made the first edge, under freed id 2, with
+  // freed half 1 on the first face, loop 2.
+  const zm_Edge* first = store.edgeById(2);
+  EXPECT_EQ(first->getRH(), store.halfById(1));
+  EXPECT_EQ(first->getRH()->getV()->getID(), 1);
+  EXPECT_EQ(first->getLH()->getV()->getID(), 2);
+  EXPECT_EQ(store.loopById(2)->getOneH(), first->getRH());
+  EXPECT_EQ(builder.GetEdgeUseCount(first), 1);
+
+  zm_DataBase refusing;
+  storeWithFreedIds(refusing);
+  zm_ReportCapture reports;
+  zm_IFSetHandle third(&refusing);
+  EXPECT_FALSE(third.MakeSolid(points(5), {{1, 2, 3}, {2, 1, 4}, {2, 1, 5}}, true));
+  ASSERT_EQ(reports.count(), 1u);
+  EXPECT_NE(reports.texts()[0].find("Edge ID ... 2\nVID ... 1, 2\n"), std::string::npos);
+}
+
+}  // namespace
