@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "kernel/core/zm_ObjectType.h"
-#include "kernel/formats/datafile/zm_DataFileWriter.h"
-#include "kernel/formats/datafile/zm_FileInput.h"
+#include "kernel/solid/datafile/zm_DataFileWriter.h"
+#include "kernel/solid/datafile/zm_FileInput.h"
 #include "kernel/formats/3dc/zm_3DCParser.h"
 #include "kernel/formats/dxf/zm_DXFParser.h"
 #include "kernel/formats/dxf/zm_DXFWriter.h"
