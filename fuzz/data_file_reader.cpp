@@ -15,8 +15,8 @@
 
 #include "fuzz/zm_FuzzSupport.h"
 #include "kernel/core/zm_MatAdmin.h"
-#include "kernel/formats/datafile/zm_DataFileWriter.h"
-#include "kernel/formats/datafile/zm_FileInput.h"
+#include "kernel/solid/datafile/zm_DataFileWriter.h"
+#include "kernel/solid/datafile/zm_FileInput.h"
 #include "kernel/solid/zm_Solid.h"
 
 namespace {

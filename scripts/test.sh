@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: an AddressSanitizer + UndefinedBehavior-
-# Sanitizer build of everything, then a ThreadSanitizer build of the tests of
-# threaded code, both under a virtual X display of their own, and every fuzz
-# target over its seed corpus.
+# Sanitizer build of everything (and a check that its libraries link one
+# way), then a ThreadSanitizer build of the tests of threaded code, both under
+# a virtual X display of their own, and every fuzz target over its seed corpus.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -16,6 +16,7 @@ build() {  # build <dir> <sanitizer> <target>
 }
 
 build build/asan address all
+bash scripts/check_library_graph.sh build/asan
 build build/tsan thread quintel_thread_tests
 
 source scripts/xvfb.sh

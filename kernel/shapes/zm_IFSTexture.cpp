@@ -4,7 +4,6 @@
 
 #include "kernel/core/zm_ObjectType.h"
 #include "kernel/core/zm_ReportError.h"
-#include "kernel/formats/x/zm_D3DXParser.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 
 zm_IFSTexture::zm_IFSTexture(zm_Image* image)
@@ -83,21 +82,4 @@ void zm_IFSTexture::smoothSplitNormals() {
     faceSet->setVertexNormal(vertex, sum);
     for (int copy : copies) faceSet->setVertexNormal(copy, sum);
   }
-}
-
-void zm_IFSTexture::applyAnimationAt(double time) { faceSet->applyAnimationAt(time); }
-
-// The set is built, given its coordinates and skin and posed at its rest
-// pose only when the whole file was read; a failed read leaves the texture,
-// its face set, coordinates, groups and skin as they were. A .x mesh is never
-// split, so the groups of an earlier split go with the mesh they described.
-bool zm_IFSTexture::loadD3DX(std::string fileName, std::string objectName, int materialFilter) {
-  zm_D3DXParser parser;
-  parser.setTextureTarget(this);
-  if (!faceSet->loadD3DXThrough(&parser, std::move(fileName), std::move(objectName),
-                                materialFilter, true)) {
-    return false;
-  }
-  coincidentVertices.clear();
-  return true;
 }

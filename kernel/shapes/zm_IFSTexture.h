@@ -59,6 +59,8 @@ class zm_IFSTexture : public zm_Texture {
   // Gives every vertex with copies, and the copies, the normalized sum of
   // their vertex normals.
   void smoothSplitNormals();
+  // The file entry points below and the posing are defined with their
+  // readers (kernel/formats/mqo, kernel/formats/x).
   // Poses the face set's skinned mesh at `time`.
   void applyAnimationAt(double time);
 

@@ -1,10 +1,10 @@
 #include "kernel/shapes/zm_IndexFaceSet.h"
-#include "kernel/formats/x/zm_D3DXSkinData.h"
 
 #include <climits>
 #include <new>
 
 #include "kernel/core/zm_ReportError.h"
+#include "kernel/shapes/zm_ShapeFiles.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ bool isValidSize(long long faceCount, int corners, long long vertexCount) {
 }  // namespace
 
 zm_IndexFaceSet::zm_IndexFaceSet()
-    : zm_ParserData(ZM_INDEXFACESET), skinData(std::make_unique<zm_D3DXSkinData>()) {
+    : zm_ParserData(ZM_INDEXFACESET), skinData(zm_ShapeFiles::get().newSkinData()) {
   setPalette(&palette);
 }
 

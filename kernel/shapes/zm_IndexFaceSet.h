@@ -74,6 +74,8 @@ class zm_IndexFaceSet : public zm_ParserData {
   int getFaceSize() const { return faceCount < 0 ? 0 : faceCount; }
   int getFaceType() const { return faceType; }
   int getCornerCount() const;  // 3, 4, or 0 while the set has no faces
+  // The skin data that the .x reader fills; null only in a program without
+  // the readers (kernel/formats), which make and free it.
   zm_D3DXSkinData* getSkinData() const { return skinData.get(); }
 
   zm_Vector getPosition(int vertex) const;
@@ -176,6 +178,7 @@ class zm_IndexFaceSet : public zm_ParserData {
                    bool splitByTexCoord, bool useMaterial);
   bool loadMQOData(const std::string& text, std::string objectName, bool checkFlag,
                    bool splitByTexCoord, bool useMaterial);
+  // The .x entry points and the posing are defined with the .x reader.
   // Reads the mesh of a text .x file with its skeleton, bone weights and
   // animation, and shows it in its rest pose (the frame transforms applied).
   // The skin data of the file replaces the set's only when the read
@@ -201,6 +204,13 @@ class zm_IndexFaceSet : public zm_ParserData {
   bool writeDXFFile(std::string fileName, bool noFourthCorner) override;
 
  private:
+  // Frees skin data where it was made, so that the set needs no reader to
+  // own it.
+  struct SkinDataRelease {
+    void operator()(zm_D3DXSkinData* skin) const;
+  };
+  using SkinDataPointer = std::unique_ptr<zm_D3DXSkinData, SkinDataRelease>;
+
   bool hasFaces() const { return faceType == triangles || faceType == quads; }
   void refreshFaceNormal(int face);
   bool indicesNameVertices(const int* first, const int* last, int indexBase, int count) const;
@@ -231,8 +241,8 @@ class zm_IndexFaceSet : public zm_ParserData {
   std::vector<int> flaggedVertices;
   std::vector<int> faceMaterialIds;
   bool faceMaterialIdsSet = false;
-  // The skeleton and key frames of a skinned DirectX mesh; never null.
-  std::unique_ptr<zm_D3DXSkinData> skinData;
+  // The skeleton and key frames of a skinned DirectX mesh.
+  SkinDataPointer skinData;
   int vertexCount = -1;
   int faceCount = -1;
   int faceType = noFaces;

@@ -5,7 +5,6 @@
 #include "kernel/core/zm_ObjectType.h"
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/core/zm_TexCoordRange.h"
-#include "kernel/formats/mqo/zm_MQOParser.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 
 namespace {
@@ -168,14 +167,4 @@ void zm_MeshTexture::putIndexFaceSet(zm_IndexFaceSet* set) const {
   for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<int>(i);
   set->buildFromArrays(triNum, cornerCount, indices.data(), static_cast<int>(positions.size()),
                        positions.data(), 0);
-}
-
-// Every material of the document (filter -1); the build flag reaches no
-// shape here.
-bool zm_MeshTexture::readMQOFile(std::string fileName, std::string objectName,
-                                 bool splitByTexCoord) {
-  zm_MQOParser parser;
-  parser.setMeshTexture(this);
-  parser.setSplitByTexCoord(splitByTexCoord);
-  return parser.readFile(fileName, objectName, -1, true);
 }

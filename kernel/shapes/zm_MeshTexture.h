@@ -57,7 +57,8 @@ class zm_MeshTexture : public zm_Texture {
   // empty mesh leaves the set as it is.
   void putIndexFaceSet(zm_IndexFaceSet* set) const;
 
-  // Reads one object of a Metasequoia file into this mesh.
+  // Reads one object of a Metasequoia file into this mesh (defined with the
+  // reader, kernel/formats/mqo).
   bool readMQOFile(std::string fileName, std::string objectName, bool splitByTexCoord);
 
  private:

@@ -14,8 +14,10 @@ class zm_Material;
 // hands what it gathered to buildFromLists once.
 //
 // The read and write operations are thin: each creates the reader or writer
-// of its format, points it at this shape, runs it once and deletes it. Every
-// one of them returns true on success. The interface holds no data of its own.
+// of its format, points it at this shape (a writer at the shape's mesh view),
+// runs it once and deletes it, through the entry points that face sets and
+// solids share (zm_ShapeFiles). Every one of them returns true on success.
+// The interface holds no data of its own.
 class zm_ParserData : public zm_Shape {
  public:
   explicit zm_ParserData(int objectType) : zm_Shape(objectType) {}

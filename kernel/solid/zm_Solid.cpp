@@ -3,19 +3,10 @@
 #include <utility>
 
 #include "kernel/core/zm_ObjectType.h"
-#include "kernel/formats/datafile/zm_DataFileWriter.h"
-#include "kernel/formats/datafile/zm_FileInput.h"
-#include "kernel/formats/3dc/zm_3DCParser.h"
-#include "kernel/formats/dxf/zm_DXFParser.h"
-#include "kernel/formats/dxf/zm_DXFWriter.h"
-#include "kernel/formats/hrc/zm_HRCParser.h"
-#include "kernel/formats/mqo/zm_MQOParser.h"
-#include "kernel/formats/smf/zm_SMFParser.h"
-#include "kernel/formats/stl/zm_STLParser.h"
-#include "kernel/formats/stl/zm_STLWriter.h"
-#include "kernel/formats/vrml/zm_VRMLParser.h"
-#include "kernel/formats/vrml/zm_VRMLWriter.h"
-#include "kernel/formats/x/zm_D3DXParser.h"
+#include "kernel/shapes/zm_ShapeFiles.h"
+#include "kernel/solid/datafile/zm_DataFileWriter.h"
+#include "kernel/solid/datafile/zm_FileInput.h"
+#include "kernel/solid/zm_SolidView.h"
 
 zm_Solid::zm_Solid() : dataBase_(new zm_DataBase), palette_(new zm_MatAdmin) {
   setObjectType(ZM_SOLID);
@@ -31,37 +22,30 @@ zm_Solid::~zm_Solid() {
   delete palette_;
 }
 
-bool zm_Solid::readSMFFile(std::string fileName) {
-  zm_SMFParser parser;
-  parser.setTarget(this);
-  clearCache();
-  return parser.readFile(fileName);
-}
-
 // Each reader fills the solid through the shape interface, which clears it
-// only once the file has parsed.
-template <typename Parser, typename... Options>
-static bool readInto(zm_Solid* solid, std::string fileName, Options... options) {
-  Parser parser;
-  parser.setTarget(solid);
-  solid->clearCache();
-  return parser.readFile(std::move(fileName), options...);
+// only once the file has parsed; the draw lists of the old shape go first.
+const zm_ShapeFiles& zm_Solid::filesForRead() {
+  clearCache();
+  return zm_ShapeFiles::get();
 }
 
+bool zm_Solid::readSMFFile(std::string fileName) {
+  return filesForRead().readSMF(this, std::move(fileName));
+}
 bool zm_Solid::readVRMLFile(std::string fileName, bool useMaterial, bool checkFlag) {
-  return readInto<zm_VRMLParser>(this, std::move(fileName), useMaterial, checkFlag);
+  return filesForRead().readVRML(this, std::move(fileName), useMaterial, checkFlag);
 }
 bool zm_Solid::readSTLFile(std::string fileName, bool merge, double tolerance) {
-  return readInto<zm_STLParser>(this, std::move(fileName), merge, tolerance);
+  return filesForRead().readSTL(this, std::move(fileName), merge, tolerance);
 }
 bool zm_Solid::readHRCFile(std::string fileName) {
-  return readInto<zm_HRCParser>(this, std::move(fileName));
+  return filesForRead().readHRC(this, std::move(fileName));
 }
 bool zm_Solid::read3DCFile(std::string fileName, bool merge) {
-  return readInto<zm_3DCParser>(this, std::move(fileName), merge);
+  return filesForRead().read3DC(this, std::move(fileName), merge);
 }
 bool zm_Solid::readDXFFile(std::string fileName, bool merge) {
-  return readInto<zm_DXFParser>(this, std::move(fileName), merge);
+  return filesForRead().readDXF(this, std::move(fileName), merge);
 }
 
 bool zm_Solid::readMQOFile(std::string fileName, std::string objectName, bool checkFlag,
@@ -73,19 +57,16 @@ bool zm_Solid::readMQOFile(std::string fileName, std::string objectName, bool ch
 bool zm_Solid::readMQOFileFiltered(std::string fileName, std::string objectName,
                                    int materialFilter, bool checkFlag, bool splitByTexCoord,
                                    bool useMaterial) {
-  zm_MQOParser parser;
-  parser.setTarget(this);
-  parser.setSplitByTexCoord(splitByTexCoord);
-  parser.setUseMaterial(useMaterial);
-  clearCache();
-  return parser.readFile(fileName, objectName, materialFilter, checkFlag);
+  const zm_ShapeFiles::MQOOptions options{std::move(objectName), materialFilter, checkFlag,
+                                          splitByTexCoord, useMaterial};
+  return filesForRead().readMQO(this, std::move(fileName), options);
 }
 
 // The solid takes the mesh only; frames and weights have no place in it.
 bool zm_Solid::loadD3DX(std::string fileName, std::string objectName, int materialFilter,
                         bool checkFlag) {
-  return readInto<zm_D3DXParser>(this, std::move(fileName), std::move(objectName), materialFilter,
-                                 checkFlag);
+  return filesForRead().readD3DX(this, std::move(fileName), std::move(objectName),
+                                 materialFilter, checkFlag);
 }
 
 bool zm_Solid::loadD3DX(std::string fileName, std::string objectName, bool checkFlag) {
@@ -95,23 +76,22 @@ bool zm_Solid::loadD3DX(std::string fileName, std::string objectName, bool check
 bool zm_Solid::writeVRMLAnimationFile(std::string fileName, const std::vector<double>* keyTimes,
                                       const std::vector<zm_Vector>* keyPositions,
                                       const zm_Material* material, bool split) {
-  zm_VRMLWriter writer(this);
-  return writer.writeAnimationFile(fileName, keyTimes, keyPositions, material, split);
+  return zm_ShapeFiles::get().writeVRMLAnimation(zm_SolidView(*this), std::move(fileName),
+                                                 keyTimes, keyPositions, material, split);
 }
 
 bool zm_Solid::writeVRMLFile(std::string fileName, const zm_Material* material, bool split) {
-  zm_VRMLWriter writer(this);
-  return writer.writeFile(fileName, material, split);
+  return zm_ShapeFiles::get().writeVRML(zm_SolidView(*this), std::move(fileName), material,
+                                        split);
 }
 
 bool zm_Solid::writeSTLFile(std::string fileName) {
-  zm_STLWriter writer(this);
-  return writer.writeFile(fileName);
+  return zm_ShapeFiles::get().writeSTL(zm_SolidView(*this), std::move(fileName));
 }
 
 bool zm_Solid::writeDXFFile(std::string fileName, bool noFourthCorner) {
-  zm_DXFWriter writer(this);
-  return writer.writeFile(fileName, noFourthCorner);
+  return zm_ShapeFiles::get().writeDXF(zm_SolidView(*this), std::move(fileName),
+                                       noFourthCorner);
 }
 
 void zm_Solid::clearData(bool clearPaletteToo) {

@@ -7,6 +7,8 @@
 #include "kernel/core/zm_MatAdmin.h"
 #include "kernel/solid/zm_SolidBase.h"
 
+class zm_ShapeFiles;
+
 // A half-edge solid that owns its element store and its material palette:
 // it reads model files through the shape interface, and saves and loads its
 // store in the kernel's own data file (text mode 0, binary mode 1).
@@ -62,6 +64,7 @@ class zm_Solid : public zm_SolidBase {
 
  private:
   bool finishLoad(bool loaded);
+  const zm_ShapeFiles& filesForRead();
 
   zm_DataBase* dataBase_;  // owned
   zm_MatAdmin* palette_;   // owned

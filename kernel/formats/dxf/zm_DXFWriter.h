@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "kernel/shapes/zm_MeshView.h"
 
 class zm_IndexFaceSet;
 class zm_Solid;
@@ -16,19 +19,26 @@ class zm_WriterFile;
 // quad stops the write: the file then ends after the entities before it,
 // without the section's end, and the write answers false. So does any write
 // error.
+//
+// The writer reads the shape through its mesh view (zm_MeshView); the
+// constructor for a solid is defined with the solid's view.
 class zm_DXFWriter {
  public:
-  explicit zm_DXFWriter(zm_Solid* solid) : solid_(solid) {}
-  explicit zm_DXFWriter(zm_IndexFaceSet* faceSet) : faceSet_(faceSet) {}
+  explicit zm_DXFWriter(zm_Solid* solid);
+  explicit zm_DXFWriter(zm_IndexFaceSet* faceSet);
+  // Not owned; null for no shape.
+  explicit zm_DXFWriter(const zm_MeshView* mesh) : mesh_(mesh) {}
 
   // False, with nothing written, when there is no shape or the file cannot
   // be created.
   bool writeFile(const std::string& fileName, bool noFourthCorner);
 
  private:
-  bool writeSolidFaces(zm_WriterFile* file, bool noFourthCorner);
-  void writeFaceSetFaces(zm_WriterFile* file, bool noFourthCorner);
+  bool writeFaces(zm_WriterFile* file, bool noFourthCorner);
 
-  zm_Solid* solid_ = nullptr;           // not owned
-  zm_IndexFaceSet* faceSet_ = nullptr;  // not owned
+  explicit zm_DXFWriter(std::unique_ptr<const zm_MeshView> mesh)
+      : ownedMesh_(std::move(mesh)), mesh_(ownedMesh_.get()) {}
+
+  std::unique_ptr<const zm_MeshView> ownedMesh_;
+  const zm_MeshView* mesh_ = nullptr;  // null: no shape
 };

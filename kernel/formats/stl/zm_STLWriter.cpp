@@ -3,90 +3,76 @@
 #include <vector>
 
 #include "kernel/formats/zm_WriterFile.h"
-#include "kernel/shapes/zm_IndexFaceSet.h"
-#include "kernel/solid/zm_Loop.h"
-#include "kernel/solid/zm_Solid.h"
-#include "kernel/solid/zm_Vertex.h"
+#include "kernel/shapes/zm_FaceSetView.h"
 
 namespace {
 
 // Solid positions are doubles and keep every digit; face-set positions are
 // floats and go out as floats.
-template <typename Number>
-void writeTriple(zm_WriterFile* file, Number x, Number y, Number z) {
-  file->number(x, zm_WriterFile::exponent).text(" ");
-  file->number(y, zm_WriterFile::exponent).text(" ");
-  file->number(z, zm_WriterFile::exponent);
+void writeTriple(zm_WriterFile* file, const zm_Vector& p, bool floats) {
+  for (int k = 0; k < 3; ++k) {
+    if (k > 0) file->text(" ");
+    const double value = k == 0 ? p.x : k == 1 ? p.y : p.z;
+    if (floats) {
+      file->number(static_cast<float>(value), zm_WriterFile::exponent);
+    } else {
+      file->number(value, zm_WriterFile::exponent);
+    }
+  }
 }
 
-template <typename Corner>
-void writeFacet(zm_WriterFile* file, const zm_Vector& normal, const Corner* const corners[3]) {
+void writeFacet(zm_WriterFile* file, const zm_Vector& normal, const zm_Vector corners[3],
+                bool floats) {
   file->text(" facet normal ");
-  writeTriple(file, normal.x, normal.y, normal.z);
+  writeTriple(file, normal, false);
   file->text("\n  outer loop\n");
   for (int k = 0; k < 3; ++k) {
     file->text("   vertex ");
-    writeTriple(file, corners[k]->x, corners[k]->y, corners[k]->z);
+    writeTriple(file, corners[k], floats);
     file->text("\n");
   }
   file->text("  endloop\n endfacet\n");
 }
 
 // (p1 - p0) x (p2 - p1), of unit length unless too short to have a direction.
-zm_Vector cornerNormal(const zm_FVector& p0, const zm_FVector& p1, const zm_FVector& p2) {
-  zm_Vector normal = (zm_Vector(p1) - zm_Vector(p0)) ^ (zm_Vector(p2) - zm_Vector(p1));
+zm_Vector cornerNormal(const zm_Vector& p0, const zm_Vector& p1, const zm_Vector& p2) {
+  zm_Vector normal = (p1 - p0) ^ (p2 - p1);
   normal.normalize();
   return normal;
 }
 
 }  // namespace
 
+zm_STLWriter::zm_STLWriter(zm_IndexFaceSet* faceSet)
+    : zm_STLWriter(faceSet ? std::make_unique<zm_FaceSetView>(*faceSet) : nullptr) {}
+
 bool zm_STLWriter::writeFile(const std::string& fileName) {
-  if (!solid_ && !faceSet_) return false;
+  if (!mesh_) return false;
   zm_WriterFile file;
   if (!file.open(fileName)) return false;
   file.text("solid design\n");
-  bool complete = true;
-  if (solid_) {
-    complete = writeSolidFacets(&file);
-  } else {
-    writeFaceSetFacets(&file);
-  }
+  const bool complete = writeFacets(&file);
   if (complete) file.text("endsolid design\n");
   const bool written = file.close();
   return complete && written;
 }
 
-// The live loops in id order; each loop's triangles keep its ring's turn, so
-// the facets face the way the loop does.
-bool zm_STLWriter::writeSolidFacets(zm_WriterFile* file) {
-  for (zm_Loop* loop = solid_->nextLoop(nullptr); loop; loop = solid_->nextLoop(loop)) {
-    const zm_Vector* normal = loop->getNormal();
-    if (!normal || !loop->isTesselated()) return false;
-    const std::vector<zm_Vertex*>& corners = loop->getTessVertices();
-    const std::vector<int32_t>& triangles = loop->getTessIndices();
+// The faces in order, each as its triangles, which keep its turn, so the
+// facets face the way the face does.
+bool zm_STLWriter::writeFacets(zm_WriterFile* file) {
+  const bool floats = mesh_->pointsAreFloats();
+  std::vector<int> triangles;
+  for (int f = 0; f < mesh_->faceCount(); ++f) {
+    if (!mesh_->faceTriangles(f, &triangles)) return false;
+    zm_Vector shared;
+    const bool hasShared = mesh_->faceNormal(f, &shared);
     for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
-      zm_Vector places[3];
-      const zm_Vector* facet[3];
-      for (int k = 0; k < 3; ++k) {
-        places[k] = corners[triangles[t + k]]->getPos();
-        facet[k] = &places[k];
-      }
-      writeFacet(file, *normal, facet);
+      const zm_Vector corners[3] = {mesh_->point(triangles[t]), mesh_->point(triangles[t + 1]),
+                                    mesh_->point(triangles[t + 2])};
+      const zm_Vector normal =
+          hasShared ? shared : cornerNormal(corners[0], corners[1], corners[2]);
+      writeFacet(file, normal, corners, floats);
     }
   }
   return true;
-}
-
-void zm_STLWriter::writeFaceSetFacets(zm_WriterFile* file) {
-  const std::vector<zm_FVector>& positions = faceSet_->getPositions();
-  for (int f = 0; f < faceSet_->getFaceSize(); ++f) {
-    const std::vector<int> indices = faceSet_->getFaceIndices(f);
-    // A quad a b c d is cut along a-c: (a, b, c) and (a, c, d).
-    for (std::size_t last = 2; last < indices.size(); ++last) {
-      const zm_FVector* facet[3] = {&positions[indices[0]], &positions[indices[last - 1]],
-                                    &positions[indices[last]]};
-      writeFacet(file, cornerNormal(*facet[0], *facet[1], *facet[2]), facet);
-    }
-  }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "kernel/core/zm_Vector.h"
+#include "kernel/shapes/zm_MeshView.h"
 
 class zm_IndexFaceSet;
 class zm_Solid;
@@ -17,19 +18,26 @@ class zm_WriterFile;
 // A solid's loop that has no normal or cannot be cut into triangles stops
 // the write: the file then ends after the facets before it, without the end
 // line, and the write answers false. So does any write error.
+//
+// The writer reads the shape through its mesh view (zm_MeshView); the
+// constructor for a solid is defined with the solid's view.
 class zm_STLWriter {
  public:
-  explicit zm_STLWriter(zm_Solid* solid) : solid_(solid) {}
-  explicit zm_STLWriter(zm_IndexFaceSet* faceSet) : faceSet_(faceSet) {}
+  explicit zm_STLWriter(zm_Solid* solid);
+  explicit zm_STLWriter(zm_IndexFaceSet* faceSet);
+  // Not owned; null for no shape.
+  explicit zm_STLWriter(const zm_MeshView* mesh) : mesh_(mesh) {}
 
   // False, with nothing written, when there is no shape or the file cannot
   // be created.
   bool writeFile(const std::string& fileName);
 
  private:
-  bool writeSolidFacets(zm_WriterFile* file);
-  void writeFaceSetFacets(zm_WriterFile* file);
+  bool writeFacets(zm_WriterFile* file);
 
-  zm_Solid* solid_ = nullptr;           // not owned
-  zm_IndexFaceSet* faceSet_ = nullptr;  // not owned
+  explicit zm_STLWriter(std::unique_ptr<const zm_MeshView> mesh)
+      : ownedMesh_(std::move(mesh)), mesh_(ownedMesh_.get()) {}
+
+  std::unique_ptr<const zm_MeshView> ownedMesh_;
+  const zm_MeshView* mesh_ = nullptr;  // null: no shape
 };

@@ -2,9 +2,7 @@
 
 #include "kernel/core/zm_Material.h"
 #include "kernel/formats/zm_WriterFile.h"
-#include "kernel/shapes/zm_IndexFaceSet.h"
-#include "kernel/solid/zm_Solid.h"
-#include "kernel/solid/zm_Vertex.h"
+#include "kernel/shapes/zm_FaceSetView.h"
 
 namespace {
 
@@ -30,10 +28,13 @@ void endEntry(zm_WriterFile* file, std::size_t entry, std::size_t count) {
 
 }  // namespace
 
+zm_VRMLWriter::zm_VRMLWriter(zm_IndexFaceSet* faceSet)
+    : zm_VRMLWriter(faceSet ? std::make_unique<zm_FaceSetView>(*faceSet) : nullptr) {}
+
 bool zm_VRMLWriter::writeFile(const std::string& fileName, const zm_Material* material,
                               bool split) {
-  if (!solid_ && !faceSet_) return false;
-  return write(fileName, solid_ ? gatherSolid(split) : gatherFaceSet(), material, nullptr);
+  if (!mesh_) return false;
+  return write(fileName, gather(split), material, nullptr);
 }
 
 // An interpolator whose keys do not match the points would be routed to
@@ -42,9 +43,9 @@ bool zm_VRMLWriter::writeAnimationFile(const std::string& fileName,
                                        const std::vector<double>* keyTimes,
                                        const std::vector<zm_Vector>* keyPositions,
                                        const zm_Material* material, bool split) {
-  if (!solid_ && !faceSet_) return false;
+  if (!mesh_) return false;
   if (!keyTimes || !keyPositions || keyTimes->empty()) return false;
-  const Mesh mesh = solid_ ? gatherSolid(split) : gatherFaceSet();
+  const Mesh mesh = gather(split);
   const std::size_t points = mesh.pointCount();
   const std::size_t values = keyPositions->size();
   if (points == 0 ? values != 0 : values % points != 0 || values / points != keyTimes->size()) {
@@ -68,33 +69,27 @@ bool zm_VRMLWriter::write(const std::string& fileName, const Mesh& mesh,
   return file.close();
 }
 
-// Point numbers are the vertices' ranks among the live ids.
-zm_VRMLWriter::Mesh zm_VRMLWriter::gatherSolid(bool split) const {
+// A solid's points keep their doubles, a face set's their floats.
+zm_VRMLWriter::Mesh zm_VRMLWriter::gather(bool split) const {
   Mesh mesh;
-  const zm_Vertex* last = solid_->lastVertex();
-  std::vector<int> rank(last ? static_cast<std::size_t>(last->getID()) + 1 : 0, -1);
-  for (zm_Vertex* v = solid_->nextVertex(nullptr); v; v = solid_->nextVertex(v)) {
-    rank[v->getID()] = static_cast<int>(mesh.solidPoints.size());
-    mesh.solidPoints.push_back(v->getPos());
+  const bool floats = mesh_->pointsAreFloats();
+  for (int i = 0; i < mesh_->pointCount(); ++i) {
+    if (floats) {
+      mesh.faceSetPoints.push_back(zm_FVector(mesh_->point(i)));
+    } else {
+      mesh.solidPoints.push_back(mesh_->point(i));
+    }
   }
-  for (zm_Loop* loop = solid_->nextLoop(nullptr); loop; loop = solid_->nextLoop(loop)) {
-    std::vector<int> face;
-    for (const zm_Vertex* v : solid_->getLoopVertices(loop)) face.push_back(rank[v->getID()]);
-    if (split && face.size() == 4) {
+  const bool splitQuads = split && mesh_->quadsMaySplit();
+  for (int f = 0; f < mesh_->faceCount(); ++f) {
+    std::vector<int> face = mesh_->faceCorners(f);
+    if (splitQuads && face.size() == 4) {
       mesh.faces.push_back({face[0], face[1], face[3]});
       mesh.faces.push_back({face[3], face[1], face[2]});
     } else {
       mesh.faces.push_back(std::move(face));
     }
   }
-  return mesh;
-}
-
-zm_VRMLWriter::Mesh zm_VRMLWriter::gatherFaceSet() const {
-  Mesh mesh;
-  mesh.faceSetPoints = faceSet_->getPositions();
-  mesh.faceSetPoints.resize(faceSet_->getVertexSize());
-  for (int f = 0; f < faceSet_->getFaceSize(); ++f) mesh.faces.push_back(faceSet_->getFaceIndices(f));
   return mesh;
 }
 

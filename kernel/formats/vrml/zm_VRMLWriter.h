@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kernel/core/zm_FVector.h"
 #include "kernel/core/zm_Vector.h"
+#include "kernel/shapes/zm_MeshView.h"
 
 class zm_IndexFaceSet;
 class zm_Material;
@@ -22,10 +24,15 @@ class zm_WriterFile;
 // order. With the split flag a solid's quad a b c d goes out as the two
 // triangles (a, b, d) and (d, b, c). The file says "convex TRUE" only when
 // every face written is a triangle.
+//
+// The writer reads the shape through its mesh view (zm_MeshView); the
+// constructor for a solid is defined with the solid's view.
 class zm_VRMLWriter {
  public:
-  explicit zm_VRMLWriter(zm_Solid* solid) : solid_(solid) {}
-  explicit zm_VRMLWriter(zm_IndexFaceSet* faceSet) : faceSet_(faceSet) {}
+  explicit zm_VRMLWriter(zm_Solid* solid);
+  explicit zm_VRMLWriter(zm_IndexFaceSet* faceSet);
+  // Not owned; null for no shape.
+  explicit zm_VRMLWriter(const zm_MeshView* mesh) : mesh_(mesh) {}
 
   // False, with nothing written, when there is no shape or the file cannot
   // be created; false too when a write fails.
@@ -53,8 +60,7 @@ class zm_VRMLWriter {
 
   bool write(const std::string& fileName, const Mesh& mesh, const zm_Material* material,
              const Keys* keys);
-  Mesh gatherSolid(bool split) const;
-  Mesh gatherFaceSet() const;
+  Mesh gather(bool split) const;
 
   static void writeHead(zm_WriterFile* file);
   static void writeInterpolator(zm_WriterFile* file, const Keys& keys);
@@ -63,6 +69,9 @@ class zm_VRMLWriter {
   static void writeFaces(zm_WriterFile* file, const Mesh& mesh);
   static void writeTail(zm_WriterFile* file, bool animated);
 
-  zm_Solid* solid_ = nullptr;           // not owned
-  zm_IndexFaceSet* faceSet_ = nullptr;  // not owned
+  explicit zm_VRMLWriter(std::unique_ptr<const zm_MeshView> mesh)
+      : ownedMesh_(std::move(mesh)), mesh_(ownedMesh_.get()) {}
+
+  std::unique_ptr<const zm_MeshView> ownedMesh_;
+  const zm_MeshView* mesh_ = nullptr;  // null: no shape
 };

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kernel/core/zm_ReportCapture_support.h"
-#include "kernel/formats/datafile/zm_DataFileWriter.h"
+#include "kernel/solid/datafile/zm_DataFileWriter.h"
 #include "kernel/solid/zm_Modify.h"
 #include "kernel/solid/zm_SolidChecker_support.h"
 

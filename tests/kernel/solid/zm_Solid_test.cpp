@@ -9,7 +9,7 @@
 
 #include "kernel/core/zm_ObjectType.h"
 #include "kernel/core/zm_ReportCapture_support.h"
-#include "kernel/formats/datafile/zm_DataFileWriter.h"
+#include "kernel/solid/datafile/zm_DataFileWriter.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 #include "kernel/solid/zm_Line.h"
 #include "kernel/solid/zm_SolidChecker_support.h"

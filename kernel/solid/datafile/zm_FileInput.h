@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/formats/datafile/zm_DataFileTopology.h"
+#include "kernel/solid/datafile/zm_DataFileTopology.h"
 #include "kernel/formats/zm_FileParserBase.h"
 
 class zm_DataBase;

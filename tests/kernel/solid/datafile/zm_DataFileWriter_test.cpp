@@ -1,4 +1,4 @@
-#include "kernel/formats/datafile/zm_DataFileWriter.h"
+#include "kernel/solid/datafile/zm_DataFileWriter.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "kernel/core/zm_MatAdmin.h"
-#include "kernel/formats/datafile/zm_DataFileTest_support.h"
-#include "kernel/formats/datafile/zm_FileInput.h"
+#include "kernel/solid/datafile/zm_DataFileTest_support.h"
+#include "kernel/solid/datafile/zm_FileInput.h"
 #include "kernel/solid/zm_DataBase.h"
 
 namespace {

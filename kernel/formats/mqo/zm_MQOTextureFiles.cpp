@@ -1,10 +1,13 @@
-// The file entry points of zm_IFSTexture. Each read creates its format's
-// reader with this texture as the target, runs it once and deletes it.
+// The Metasequoia entry points of the textured shapes (zm_IFSTexture,
+// zm_MeshTexture). Each read creates the reader with the texture as its
+// target, runs it once and deletes it. They live with the reader, which
+// builds on the shapes.
 #include <string>
 
 #include "kernel/formats/mqo/zm_MQOParser.h"
 #include "kernel/shapes/zm_IFSTexture.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
+#include "kernel/shapes/zm_MeshTexture.h"
 
 // The copies a split made share one normal afterwards when smooth split
 // normals is on, so the split does not show in shading.
@@ -27,4 +30,14 @@ bool zm_IFSTexture::loadMQOData(const std::string& text, std::string objectName,
   if (!parser.readMemory(text.c_str(), objectName, materialFilter, true)) return false;
   if (smoothSplit) smoothSplitNormals();
   return true;
+}
+
+// Every material of the document (filter -1); the build flag reaches no
+// shape here.
+bool zm_MeshTexture::readMQOFile(std::string fileName, std::string objectName,
+                                 bool splitByTexCoord) {
+  zm_MQOParser parser;
+  parser.setMeshTexture(this);
+  parser.setSplitByTexCoord(splitByTexCoord);
+  return parser.readFile(fileName, objectName, -1, true);
 }

@@ -1,4 +1,4 @@
-#include "kernel/formats/datafile/zm_DataFileWriter.h"
+#include "kernel/solid/datafile/zm_DataFileWriter.h"
 
 #include <locale.h>
 

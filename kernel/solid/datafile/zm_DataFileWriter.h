@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "kernel/formats/datafile/zm_DataFileFormat.h"
+#include "kernel/solid/datafile/zm_DataFileFormat.h"
 #include "kernel/formats/zm_FileParserBase.h"
 
 class zm_DataBase;

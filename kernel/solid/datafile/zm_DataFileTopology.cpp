@@ -1,6 +1,6 @@
-#include "kernel/formats/datafile/zm_DataFileTopology.h"
+#include "kernel/solid/datafile/zm_DataFileTopology.h"
 
-#include "kernel/formats/datafile/zm_DataFileFormat.h"
+#include "kernel/solid/datafile/zm_DataFileFormat.h"
 #include "kernel/solid/zm_DataBase.h"
 
 using zm_DataFile::edgeKind;

@@ -1,4 +1,4 @@
-#include "kernel/formats/datafile/zm_DataFileTest_support.h"
+#include "kernel/solid/datafile/zm_DataFileTest_support.h"
 
 #include <dirent.h>
 #include <unistd.h>

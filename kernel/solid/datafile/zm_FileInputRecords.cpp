@@ -9,9 +9,9 @@
 #include <initializer_list>
 
 #include "kernel/core/zm_ReportError.h"
-#include "kernel/formats/datafile/zm_DataFileFormat.h"
-#include "kernel/formats/datafile/zm_FileInput.h"
-#include "kernel/formats/datafile/zm_NumberFields.h"
+#include "kernel/solid/datafile/zm_DataFileFormat.h"
+#include "kernel/solid/datafile/zm_FileInput.h"
+#include "kernel/solid/datafile/zm_NumberFields.h"
 
 using zm_DataFile::edgeKind;
 using zm_DataFile::halfKind;

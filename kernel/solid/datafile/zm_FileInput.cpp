@@ -1,6 +1,6 @@
 // The entry points of zm_FileInput, the header, counts and id-pool sections,
 // and the palette file. The element records are in zm_FileInputRecords.cpp.
-#include "kernel/formats/datafile/zm_FileInput.h"
+#include "kernel/solid/datafile/zm_FileInput.h"
 
 #include <sys/stat.h>
 
@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "kernel/core/zm_MatAdmin.h"
-#include "kernel/formats/datafile/zm_DataFileFormat.h"
-#include "kernel/formats/datafile/zm_NumberFields.h"
+#include "kernel/solid/datafile/zm_DataFileFormat.h"
+#include "kernel/solid/datafile/zm_NumberFields.h"
 #include "kernel/solid/zm_DataBase.h"
 
 namespace {
