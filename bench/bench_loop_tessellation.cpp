@@ -1,13 +1,14 @@
-// Ear clipping of large loops: a circle and a star of 1,000 and 10,000
-// corners, timed in turn in each round (the fastest round of each size
-// counts), and once each at 100,000 and 1,000,000 corners. Diagonals stay
+// Ear clipping of large loops: a circle, a star and a ragged ring of 1,000
+// and 10,000 corners, timed in turn in each round (the fastest round of
+// each size counts, in CPU time), and once each at 100,000 and 1,000,000
+// corners. Diagonals stay
 // short and are tested only against the edges near them, so the cost must
 // grow about linearly: the printed ratio of 10,000 to 1,000 corners should
 // be near 10 (goal at most 12), far from 100. Every run checks that it made
 // n - 2 triangles.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -51,13 +52,21 @@ zm_Loop* addRing(zm_DataBase& store, int n, int shape) {
   return loop;
 }
 
-// One tessellation of a ready ring (its normal included); the seconds it
-// took, or a negative number when it did not make n - 2 triangles.
+// The CPU time of this thread: on a loaded machine it leaves out the time
+// the thread waits for a core, which the wall clock would count.
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// One tessellation of a ready ring (its normal included); the CPU seconds
+// it took, or a negative number when it did not make n - 2 triangles.
 double secondsToTessellate(zm_Loop* loop, int n) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = threadSeconds();
   loop->invalidate();
   loop->MakeTesselateData();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = threadSeconds() - start;
   return loop->getTessIndices().size() == std::size_t(3 * (n - 2)) ? seconds : -1.0;
 }
 

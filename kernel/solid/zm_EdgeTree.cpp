@@ -7,6 +7,18 @@ namespace {
 
 double component(const zm_Vector& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
+// The nearest floats at or below and at or above a value.
+float down(double value) {
+  const auto rounded = static_cast<float>(value);
+  return static_cast<double>(rounded) <= value ? rounded
+                                               : std::nextafter(rounded, -HUGE_VALF);
+}
+
+float up(double value) {
+  const auto rounded = static_cast<float>(value);
+  return static_cast<double>(rounded) >= value ? rounded : std::nextafter(rounded, HUGE_VALF);
+}
+
 // Narrows [t0, t1] to where p t <= q; false when nothing is left.
 bool clip(double p, double q, double& t0, double& t1) {
   if (p == 0.0) {
@@ -36,11 +48,8 @@ zm_EdgeTree::zm_EdgeTree(const std::vector<zm_Vector>& corners, const zm_Vector&
   const int dropped = n[0] >= n[1] && n[0] >= n[2] ? 0 : (n[1] >= n[2] ? 1 : 2);
   axisU_ = dropped == 0 ? 1 : 0;
   axisV_ = dropped == 2 ? 1 : 2;
-  while (leaves_ < corners.size()) {
-    leaves_ *= 2;
-  }
-  boxes_.assign(2 * leaves_, Box{1.0, 1.0, 0.0, 0.0});
   ends_.assign(corners.size(), -1);
+  leafOf_.assign(corners.size(), -1);
 }
 
 zm_EdgeTree::Point zm_EdgeTree::project(const zm_Vector& p) const {
@@ -59,8 +68,8 @@ zm_EdgeTree::Box zm_EdgeTree::edgeBox(int32_t start, int32_t end) const {
   const Point pa = project(a);
   const Point pb = project(b);
   const double slack = margin(a, b);
-  return {std::min(pa.u, pb.u) - slack, std::min(pa.v, pb.v) - slack,
-          std::max(pa.u, pb.u) + slack, std::max(pa.v, pb.v) + slack};
+  return {down(std::min(pa.u, pb.u) - slack), down(std::min(pa.v, pb.v) - slack),
+          up(std::max(pa.u, pb.u) + slack), up(std::max(pa.v, pb.v) + slack)};
 }
 
 zm_EdgeTree::Box zm_EdgeTree::join(const Box& left, const Box& right) {
@@ -77,46 +86,79 @@ zm_EdgeTree::Box zm_EdgeTree::join(const Box& left, const Box& right) {
 void zm_EdgeTree::fileAll(const std::vector<int32_t>& next) {
   for (std::size_t k = 0; k < next.size(); ++k) {
     ends_[k] = next[k];
-    boxes_[leaves_ + k] = edgeBox(static_cast<int32_t>(k), next[k]);
+  }
+  filed_ = next.size();
+  rebuild();
+}
+
+void zm_EdgeTree::rebuild() {
+  // Any number of leaves makes a full binary tree this way: every node
+  // below leaves_ has both children, every leaf a parent but the only one.
+  leaves_ = std::max<std::size_t>(filed_, 1);
+  boxes_.assign(2 * leaves_, Box{1.0f, 1.0f, 0.0f, 0.0f});
+  startAt_.assign(leaves_, -1);
+  std::size_t leaf = 0;
+  for (std::size_t k = 0; k < ends_.size(); ++k) {
+    leafOf_[k] = -1;
+    if (ends_[k] >= 0) {
+      leafOf_[k] = static_cast<int32_t>(leaf);
+      startAt_[leaf] = static_cast<int32_t>(k);
+      boxes_[leaves_ + leaf] = edgeBox(static_cast<int32_t>(k), ends_[k]);
+      ++leaf;
+    }
   }
   for (std::size_t node = leaves_ - 1; node >= 1; --node) {
     boxes_[node] = join(boxes_[2 * node], boxes_[2 * node + 1]);
   }
+  built_ = filed_;
 }
 
+// Widens the boxes above as far as the edge needs.
 void zm_EdgeTree::file(int32_t start, int32_t end) {
-  ends_[static_cast<std::size_t>(start)] = end;
-  setLeaf(start, edgeBox(start, end));
+  const auto index = static_cast<std::size_t>(start);
+  if (ends_[index] < 0) {
+    ++filed_;
+  }
+  ends_[index] = end;
+  if (leafOf_[index] < 0) {
+    rebuild();  // a start that had no edge at the last build
+    return;
+  }
+  const Box box = edgeBox(start, end);
+  std::size_t node = leaves_ + static_cast<std::size_t>(leafOf_[index]);
+  boxes_[node] = box;
+  for (node /= 2; node >= 1; node /= 2) {
+    Box& above = boxes_[node];
+    const Box joined = join(above, box);
+    if (joined.u0 == above.u0 && joined.v0 == above.v0 && joined.u1 == above.u1 &&
+        joined.v1 == above.v1) {
+      break;
+    }
+    above = joined;
+  }
 }
 
 void zm_EdgeTree::drop(int32_t start) {
-  ends_[static_cast<std::size_t>(start)] = -1;
-  setLeaf(start, {1.0, 1.0, 0.0, 0.0});
-}
-
-// Going up stops at the first node whose box does not change: those above
-// it cannot change either.
-void zm_EdgeTree::setLeaf(int32_t start, const Box& box) {
-  std::size_t node = leaves_ + static_cast<std::size_t>(start);
-  boxes_[node] = box;
-  for (node /= 2; node >= 1; node /= 2) {
-    const Box joined = join(boxes_[2 * node], boxes_[2 * node + 1]);
-    Box& old = boxes_[node];
-    if (joined.u0 == old.u0 && joined.v0 == old.v0 && joined.u1 == old.u1 && joined.v1 == old.v1) {
-      break;
-    }
-    old = joined;
+  const auto index = static_cast<std::size_t>(start);
+  if (ends_[index] < 0) {
+    return;
+  }
+  ends_[index] = -1;
+  --filed_;
+  boxes_[leaves_ + static_cast<std::size_t>(leafOf_[index])] = Box{1.0f, 1.0f, 0.0f, 0.0f};
+  if (2 * filed_ < built_) {
+    rebuild();
   }
 }
 
 // An empty box (u0 > u1) fails the first comparison pair.
 bool zm_EdgeTree::meets(const Query& query, const Box& box) {
-  if (box.u0 > query.box.u1 || box.u1 < query.box.u0 || box.v0 > query.box.v1 ||
-      box.v1 < query.box.v0 || box.u0 > box.u1) {
+  if (box.u0 > query.u1 || box.u1 < query.u0 || box.v0 > query.v1 || box.v1 < query.v0 ||
+      box.u0 > box.u1) {
     return false;
   }
-  const double u0 = box.u0 - query.margin, u1 = box.u1 + query.margin;
-  const double v0 = box.v0 - query.margin, v1 = box.v1 + query.margin;
+  const double u0 = double(box.u0) - query.margin, u1 = double(box.u1) + query.margin;
+  const double v0 = double(box.v0) - query.margin, v1 = double(box.v1) + query.margin;
   const Point& a = query.a;
   const double du = query.b.u - a.u, dv = query.b.v - a.v;
   double t0 = 0.0, t1 = 1.0;

@@ -18,8 +18,13 @@
 // other along the ring share subtrees, so a short diagonal meets few boxes
 // whatever the polygon's shape: a query costs about the tree's depth, not
 // the number of edges in a cell of some fixed grid (which grows with the
-// corner count on a finely divided curve). Boxes are kept tight as edges
-// are dropped and refiled, so cut-away parts of the polygon cost nothing.
+// corner count on a finely divided curve).
+//
+// A dropped edge only empties its leaf, and a refiled one widens the boxes
+// above it as far as needed, so boxes may stay larger than their edges.
+// Once half the leaves are empty the tree is built anew over the edges
+// left, tight again and half the size: each rebuild costs the edges left,
+// all of them together no more than twice the first build.
 // The corners must be finite.
 class zm_EdgeTree {
  public:
@@ -50,23 +55,23 @@ class zm_EdgeTree {
   struct Point {
     double u, v;
   };
-  // Empty when u0 > u1.
+  // Empty when u0 > u1. In single precision, rounded outwards, to halve
+  // the memory the tree takes.
   struct Box {
-    double u0, v0, u1, v1;
+    float u0, v0, u1, v1;
   };
 
   Point project(const zm_Vector& p) const;
   static double margin(const zm_Vector& a, const zm_Vector& b);
   Box edgeBox(int32_t start, int32_t end) const;
   static Box join(const Box& left, const Box& right);
-  // Sets a leaf's box and brings its ancestors' boxes up to date.
-  void setLeaf(int32_t start, const Box& box);
-  // Whether segment ab, widened by the margin, meets the box.
+  // Builds the tree over the edges filed now, in ring order.
+  void rebuild();
   // A segment with its box, both widened by the query's margin.
   struct Query {
     Point a, b;
     double margin;
-    Box box;
+    double u0, v0, u1, v1;
   };
   // Whether the query's segment meets the box.
   static bool meets(const Query& query, const Box& box);
@@ -77,9 +82,13 @@ class zm_EdgeTree {
   const std::vector<zm_Vector>& corners_;
   int axisU_ = 0;
   int axisV_ = 1;
-  std::size_t leaves_ = 1;       // a power of two, at least the corner count
+  std::size_t leaves_ = 1;       // the edges at the last build (at least 1)
   std::vector<Box> boxes_;       // node k's children are 2k and 2k + 1; leaves from leaves_
   std::vector<int32_t> ends_;    // of the edge filed at each start; -1 when none
+  std::vector<int32_t> leafOf_;  // the leaf of each start since the last build; -1 when none
+  std::vector<int32_t> startAt_; // the start at each leaf; -1 when none
+  std::size_t filed_ = 0;        // edges filed now
+  std::size_t built_ = 0;        // edges filed at the last build
   std::vector<std::size_t> stack_;
 };
 
@@ -98,7 +107,7 @@ bool zm_EdgeTree::anyBelow(std::size_t top, const Query& query, Test& test) {
       stack_.push_back(2 * node);
       continue;
     }
-    const auto start = static_cast<int32_t>(node - leaves_);
+    const int32_t start = startAt_[node - leaves_];
     if (test(start, ends_[static_cast<std::size_t>(start)])) {
       return true;
     }
@@ -111,15 +120,19 @@ bool zm_EdgeTree::anyNear(const zm_Vector& a, const zm_Vector& b, int32_t from, 
   const Point pa = project(a);
   const Point pb = project(b);
   const double slack = margin(a, b);
-  const Query query{pa, pb, slack,
-                    Box{std::min(pa.u, pb.u) - slack, std::min(pa.v, pb.v) - slack,
-                        std::max(pa.u, pb.u) + slack, std::max(pa.v, pb.v) + slack}};
-  std::size_t node = leaves_ + static_cast<std::size_t>(from);
+  const Query query{pa,
+                    pb,
+                    slack,
+                    std::min(pa.u, pb.u) - slack,
+                    std::min(pa.v, pb.v) - slack,
+                    std::max(pa.u, pb.u) + slack,
+                    std::max(pa.v, pb.v) + slack};
+  std::size_t node = leaves_ + static_cast<std::size_t>(leafOf_[static_cast<std::size_t>(from)]);
   if (anyBelow(node, query, test)) {
     return true;
   }
   for (; node > 1; node /= 2) {
-    if (anyBelow(node ^ 1, query, test)) {
+    if (meets(query, boxes_[node ^ 1]) && anyBelow(node ^ 1, query, test)) {
       return true;
     }
   }
