@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -88,24 +89,39 @@ void zm_EdgeTree::fileAll(const std::vector<int32_t>& next) {
     ends_[k] = next[k];
   }
   filed_ = next.size();
-  rebuild();
+  rebuild(true);
 }
 
-void zm_EdgeTree::rebuild() {
+// The edges come from the last build's leaves, boxes and all, which hold
+// every edge filed now unless an edge was filed at a start without a leaf:
+// then from all corners. Either way in ring order, and the cost is the
+// edges left, not the corners the polygon began with.
+void zm_EdgeTree::rebuild(bool fromAllCorners) {
+  std::vector<std::pair<int32_t, Box>> edges;
+  edges.reserve(filed_);
+  if (fromAllCorners) {
+    for (std::size_t k = 0; k < ends_.size(); ++k) {
+      if (ends_[k] >= 0) {
+        edges.emplace_back(static_cast<int32_t>(k), edgeBox(static_cast<int32_t>(k), ends_[k]));
+      }
+    }
+  } else {
+    for (std::size_t leaf = 0; leaf < startAt_.size(); ++leaf) {
+      const int32_t start = startAt_[leaf];
+      if (start >= 0 && ends_[static_cast<std::size_t>(start)] >= 0) {
+        edges.emplace_back(start, boxes_[leaves_ + leaf]);
+      }
+    }
+  }
   // Any number of leaves makes a full binary tree this way: every node
   // below leaves_ has both children, every leaf a parent but the only one.
-  leaves_ = std::max<std::size_t>(filed_, 1);
+  leaves_ = std::max<std::size_t>(edges.size(), 1);
   boxes_.assign(2 * leaves_, Box{1.0f, 1.0f, 0.0f, 0.0f});
   startAt_.assign(leaves_, -1);
-  std::size_t leaf = 0;
-  for (std::size_t k = 0; k < ends_.size(); ++k) {
-    leafOf_[k] = -1;
-    if (ends_[k] >= 0) {
-      leafOf_[k] = static_cast<int32_t>(leaf);
-      startAt_[leaf] = static_cast<int32_t>(k);
-      boxes_[leaves_ + leaf] = edgeBox(static_cast<int32_t>(k), ends_[k]);
-      ++leaf;
-    }
+  for (std::size_t leaf = 0; leaf < edges.size(); ++leaf) {
+    leafOf_[static_cast<std::size_t>(edges[leaf].first)] = static_cast<int32_t>(leaf);
+    startAt_[leaf] = edges[leaf].first;
+    boxes_[leaves_ + leaf] = edges[leaf].second;
   }
   for (std::size_t node = leaves_ - 1; node >= 1; --node) {
     boxes_[node] = join(boxes_[2 * node], boxes_[2 * node + 1]);
@@ -121,7 +137,7 @@ void zm_EdgeTree::file(int32_t start, int32_t end) {
   }
   ends_[index] = end;
   if (leafOf_[index] < 0) {
-    rebuild();  // a start that had no edge at the last build
+    rebuild(true);  // a start that had no edge at the last build
     return;
   }
   const Box box = edgeBox(start, end);
@@ -146,8 +162,9 @@ void zm_EdgeTree::drop(int32_t start) {
   ends_[index] = -1;
   --filed_;
   boxes_[leaves_ + static_cast<std::size_t>(leafOf_[index])] = Box{1.0f, 1.0f, 0.0f, 0.0f};
+  leafOf_[index] = -1;
   if (2 * filed_ < built_) {
-    rebuild();
+    rebuild(false);
   }
 }
 

@@ -66,7 +66,7 @@ class zm_EdgeTree {
   Box edgeBox(int32_t start, int32_t end) const;
   static Box join(const Box& left, const Box& right);
   // Builds the tree over the edges filed now, in ring order.
-  void rebuild();
+  void rebuild(bool fromAllCorners);
   // A segment with its box, both widened by the query's margin.
   struct Query {
     Point a, b;
