@@ -340,6 +340,7 @@ zm_Matrix zm_MatrixAdmin::lineRotation(const zm_Vector& a, const zm_Vector& b, d
 zm_OrthoMatrix zm_MatrixAdmin::rebuildMatrix(bool fromVectors) {
   if (fromVectors) angleFromVectors(angle, vec.toVector(), upvec.toVector());
   matrix = translation(getPosition()) * euler(angle);
+  if (watched) zm_PlacementChanged(*this);
   return matrix;
 }
 

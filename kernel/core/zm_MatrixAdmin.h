@@ -104,6 +104,12 @@ class zm_MatrixAdmin : public zm_BaseObject {
   // Sets the scale mode: whether any factor differs from 1.
   void updateScaleMode();
 
+ protected:
+  // For a placement that others are placed relative to (a model and its
+  // children): from now on every change of the placement is passed to
+  // zm_PlacementChanged, so that what was derived from it can be dropped.
+  void watchPlacement() { watched = true; }
+
  private:
   enum class Frame { global, local };
   enum class Vectors { kept, turned };
@@ -128,4 +134,8 @@ class zm_MatrixAdmin : public zm_BaseObject {
   double yScale = 1.0;
   double zScale = 1.0;
   bool scaleMode = false;
+  bool watched = false;
 };
+
+// Called after each change of a watched placement; defined with the model.
+void zm_PlacementChanged(zm_MatrixAdmin& placement);

@@ -17,6 +17,7 @@ constexpr double highestRatio = 1.00000001;
 }  // namespace
 
 zm_Model::zm_Model(zm_Shape* newShape) : zm_MatrixAdmin(ZM_MODEL), id(nextModelId++) {
+  watchPlacement();
   setShape(newShape);
 }
 
@@ -115,11 +116,30 @@ const zm_Color* zm_Model::findLineColor() const {
 
 // ---- world placement
 
+// Walks up only to the nearest ancestor with a valid world matrix, then
+// fills in the chain downwards: without recursion, so a chain of any depth
+// is fine.
 zm_Matrix zm_Model::getWorldMatrix() const {
-  zm_Matrix world = getMatrix();
-  for (const zm_Model* above = parent; above; above = above->parent)
-    world = above->getMatrix() * world;
+  if (worldValid) return world;
+  if (!parent || parent->worldValid) {
+    world = parent ? parent->world * getMatrix() : getMatrix();
+    worldValid = true;
+    return world;
+  }
+  std::vector<const zm_Model*> chain;
+  for (const zm_Model* model = this; model && !model->worldValid; model = model->parent)
+    chain.push_back(model);
+  for (auto model = chain.rbegin(); model != chain.rend(); ++model) {
+    const zm_Model* above = (*model)->parent;
+    (*model)->world = above ? above->world * (*model)->getMatrix() : (*model)->getMatrix();
+    (*model)->worldValid = true;
+  }
   return world;
+}
+
+void zm_PlacementChanged(zm_MatrixAdmin& placement) {
+  // Only models watch their placement.
+  static_cast<zm_Model&>(placement).worldChanged();
 }
 
 zm_Matrix zm_Model::getInverseWorldMatrix() const {

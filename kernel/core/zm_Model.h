@@ -123,7 +123,10 @@ class zm_Model : public zm_MatrixAdmin {
   void removeFromTree();
   static void printModelTree();
 
-  // ---- world placement, through the parent chain at every call
+  // ---- world placement
+  // The world matrix is kept until the placement of the model or of an
+  // ancestor changes, or the model moves in the tree; the others go through
+  // the parent chain at every call.
   zm_Matrix getWorldMatrix() const;
   zm_Matrix getInverseWorldMatrix() const;
   zm_OrthoMatrix getWorldRigidMatrix() const;
@@ -147,6 +150,7 @@ class zm_Model : public zm_MatrixAdmin {
 
  private:
   friend class zm_ModelList;
+  friend void zm_PlacementChanged(zm_MatrixAdmin& placement);
   struct Placement;
 
   static int drawModeFor(int shapeType);
@@ -154,6 +158,9 @@ class zm_Model : public zm_MatrixAdmin {
   static zm_Model* modelOf(const zm_TreeNode* node);
   zm_TreeNode* findNode() const;
   bool isAncestorOf(const zm_Model* model) const;
+  bool hasChildren() const;
+  // Drops the kept world matrix of this model and of everything below it.
+  void worldChanged();
   bool placementUnder(const zm_Model* newParent, Placement& result, const char* method) const;
   void applyPlacement(const Placement& placement);
   void leaveAllLists();
@@ -182,6 +189,10 @@ class zm_Model : public zm_MatrixAdmin {
   // The model's node in the model tree, kept by the model instead of looked
   // up by a walk over every node; valid exactly while inTree is set.
   zm_TreeNode* node = nullptr;
+  // The world matrix while worldValid is set. A model whose world matrix is
+  // not valid has none valid below it, so dropping them stops early.
+  mutable zm_Matrix world;
+  mutable bool worldValid = false;
   // The render lists' model lists that hold this model.
   std::vector<zm_ModelList*> lists;
 };

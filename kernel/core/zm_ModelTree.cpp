@@ -69,9 +69,38 @@ zm_Model* zm_Model::modelOf(const zm_TreeNode* treeNode) {
 zm_TreeNode* zm_Model::findNode() const { return inTree && modelTree() ? node : nullptr; }
 
 bool zm_Model::isAncestorOf(const zm_Model* model) const {
+  if (model == this) return true;
+  if (!hasChildren()) return false;  // a leaf is no one's ancestor: no walk
   for (const zm_Model* above = model; above; above = above->parent)
     if (above == this) return true;
   return false;
+}
+
+bool zm_Model::hasChildren() const {
+  const zm_TreeNode* ownNode = findNode();
+  return ownNode && ownNode->getChildCount() > 0;
+}
+
+// Without recursion, for chains of any depth. A model whose world matrix is
+// already dropped has its subtree dropped too, so the walk stops there.
+void zm_Model::worldChanged() {
+  if (!worldValid) return;
+  if (!hasChildren()) {
+    worldValid = false;
+    return;
+  }
+  std::vector<const zm_Model*> pending{this};
+  while (!pending.empty()) {
+    const zm_Model* model = pending.back();
+    pending.pop_back();
+    model->worldValid = false;
+    const zm_TreeNode* ownNode = model->findNode();
+    if (!ownNode) continue;
+    for (const zm_TreeNode* c = ownNode->nextChild(nullptr); c; c = c->nextSibling()) {
+      const zm_Model* child = modelOf(c);
+      if (child && child->worldValid) pending.push_back(child);
+    }
+  }
 }
 
 void zm_Model::addToTree() {
@@ -95,6 +124,7 @@ bool zm_Model::setParent(zm_Model* newParent, bool keepWorld) {
   if (keepWorld && !placementUnder(newParent, placement, "setParent")) return false;
   if (!modelTree()->moveNode(parentNode, ownNode)) return false;
   parent = newParent;
+  worldChanged();
   if (keepWorld) applyPlacement(placement);
   return true;
 }
@@ -111,6 +141,7 @@ bool zm_Model::removeParent(bool keepWorld) {
   zm_Tree* tree = modelTree();
   if (tree) tree->moveNode(tree->getRoot(), findNode());
   parent = nullptr;
+  worldChanged();
   if (keepWorld) applyPlacement(placement);
   return true;
 }

@@ -129,6 +129,8 @@ void zm_Tree::attach(zm_TreeNode* parent, zm_TreeNode* child) { parent->appendCh
 
 
 bool zm_Tree::isInSubtree(const zm_TreeNode* candidate, const zm_TreeNode* top) {
+  // Below a node without children is nothing: no walk up from the candidate.
+  if (top->children.empty()) return candidate == top;
   for (const zm_TreeNode* node = candidate; node; node = node->parent)
     if (node == top) return true;
   return false;

@@ -60,6 +60,7 @@ bool zm_Loop::SetNormal() {
   p.push_back(p[0]);
   p.push_back(p[1 % n]);
   std::vector<zm_Vector> corners;
+  corners.reserve(n);
   zm_Vector sum;
   zm_Vector area;
   for (std::size_t i = 0; i < n; ++i) {

@@ -4,14 +4,14 @@
 // ear when it is convex, the diagonal between its neighbours (shortened a
 // little at both ends) touches no remaining edge, and the diagonal runs into
 // the polygon at the previous neighbour. An ear becomes a triangle and leaves
-// the list; when a full round of the list finds no ear, the loop cannot be
-// cut. Edges are looked up in a grid, so a diagonal is tested only against
-// the edges near it.
+// the list, and the walk goes on past its neighbour; when a full round of
+// the list finds no ear, the loop cannot be cut. Edges are looked up in a
+// tree of boxes, so a diagonal is tested only against the edges near it.
 #include <cmath>
 #include <vector>
 
 #include "kernel/core/zm_ReportError.h"
-#include "kernel/solid/zm_EdgeGrid.h"
+#include "kernel/solid/zm_EdgeTree.h"
 #include "kernel/solid/zm_Half.h"
 #include "kernel/solid/zm_Loop.h"
 #include "kernel/solid/zm_LoopGeometry.h"
@@ -22,9 +22,62 @@ namespace {
 
 constexpr double convexTolerance = 1e-8;
 constexpr double diagonalShortening = 0.0001;
+constexpr double parallelCosine = 0.99999999;
 
 bool isFinite(const zm_Vector& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// Whether the edge from a shared end runs along the diagonal from that end:
+// the only way an edge that meets the diagonal at one of its ends can touch
+// it anywhere else. Judged by the directions from the shared end rather
+// than at the diagonal's shortened ends, which on a finely divided curve lie
+// so close to the neighbouring edges that the direction test counts them as
+// on those edges.
+bool runsAlong(const zm_Vector& shared, const zm_Vector& otherEnd, const zm_Vector& diagonalEnd) {
+  zm_Vector edge = otherEnd - shared;
+  zm_Vector diagonal = diagonalEnd - shared;
+  if (!edge.normalize() || !diagonal.normalize()) {
+    return true;
+  }
+  return edge * diagonal > parallelCosine;
+}
+
+// An ear: a convex corner whose diagonal between its neighbours touches no
+// edge and runs into the polygon at the previous neighbour. The corner's
+// own two edges meet the diagonal only at its ends when the corner is
+// convex, and the edges on either side of them share an end with it: they
+// are tested by direction (runsAlong); every other edge by the touch test
+// of the diagonal shortened at both ends. Convexity is judged against the
+// lengths of the two edges, so that the test means the same at any scale
+// and for any number of corners.
+bool isEar(const std::vector<zm_Vector>& p, const std::vector<int32_t>& prev,
+           const std::vector<int32_t>& next, int32_t current, const zm_Vector& normal,
+           zm_EdgeTree& edges) {
+  const int32_t pv = prev[current];
+  const int32_t nx = next[current];
+  const int32_t ppv = prev[pv];
+  const zm_Vector in = p[current] - p[pv];
+  const zm_Vector out = p[nx] - p[current];
+  if (!((in ^ out) * normal > convexTolerance * in.length() * out.length())) {
+    return false;
+  }
+  const zm_Vector along = p[nx] - p[pv];
+  const zm_Vector c = p[pv] + diagonalShortening * along;
+  const zm_Vector d = p[nx] - diagonalShortening * along;
+  const bool blocked = edges.anyNear(c, d, pv, [&](int32_t start, int32_t end) {
+    if (start == pv || start == current) {
+      return false;
+    }
+    if (start == ppv) {
+      return runsAlong(p[pv], p[ppv], p[nx]);
+    }
+    if (start == nx) {
+      return runsAlong(p[nx], p[end], p[pv]);
+    }
+    return edges.mayTouch(c, d, p[start], p[end]) && zm_SegmentsTouch(c, d, p[start], p[end]);
+  });
+  return !blocked && zm_DiagonalInCone(along, p[pv] - p[ppv], in, normal);
 }
 
 }  // namespace
@@ -77,50 +130,81 @@ void zm_Loop::MakeTesselateData() {
   }
   std::vector<int32_t> next(tess().vertices.size());
   std::vector<int32_t> prev(tess().vertices.size());
-  zm_EdgeGrid edges(p, normal);
   for (int32_t i = 0; i < n; ++i) {
     next[i] = (i + 1) % n;
     prev[i] = (i + n - 1) % n;
-    edges.file(i, next[i], false);
   }
-  const auto touchesAnEdge = [&](const zm_Vector& c, const zm_Vector& d) {
-    return edges.anyNear(c, d, [&](int32_t start, int32_t end) {
-      return edges.mayTouch(c, d, p[start], p[end]) && zm_SegmentsTouch(c, d, p[start], p[end]);
-    });
-  };
+  zm_EdgeTree edges(p, normal);
+  edges.fileAll(next);
 
+  // Rounds over the corners. The first and every full round walk the whole
+  // list; after an ear the next round tests again only the ear's two
+  // neighbours, the corners whose own ear changed. A corner next to an ear
+  // cut in this round waits for the next round, so that no two ears in a
+  // row share a corner: ear after ear from one corner would fan out with
+  // ever longer diagonals across the polygon, while these stay short (each
+  // round halves a finely divided curve). When no corner waits, a full
+  // round follows; a full round without an ear means the loop cannot be cut.
   int32_t remaining = n;
   int32_t current = 0;
-  int32_t tries = 0;
+  std::vector<int32_t> round(tess().vertices.size());
+  for (int32_t i = 0; i < n; ++i) {
+    round[i] = i;
+  }
+  std::vector<int32_t> waiting;
+  std::vector<char> isWaiting(tess().vertices.size(), 0);
+  std::vector<char> isCut(tess().vertices.size(), 0);
+  bool fullRound = true;
   while (remaining > 3) {
-    ++tries;
-    const int32_t pv = prev[current];
-    const int32_t nx = next[current];
-    const int32_t ppv = prev[pv];
-    const bool convex =
-        ((p[current] - p[pv]) ^ (p[nx] - p[current])) * normal > convexTolerance;
-    if (convex) {
-      const zm_Vector along = p[nx] - p[pv];
-      const zm_Vector c = p[pv] + diagonalShortening * along;
-      const zm_Vector d = p[nx] - diagonalShortening * along;
-      if (!touchesAnEdge(c, d) &&
-          zm_DiagonalInCone(along, p[pv] - p[ppv], p[current] - p[pv], normal)) {
-        tess().indices.insert(tess().indices.end(), {pv, current, nx});
-        next[pv] = nx;
-        prev[nx] = pv;
-        edges.drop(current);
-        edges.file(pv, nx, true);
-        --remaining;
-        tries = 0;
+    bool anyEar = false;
+    for (const int32_t corner : round) {
+      if (remaining == 3) {
+        break;
+      }
+      if (isCut[corner] != 0 || isWaiting[corner] != 0 || !isEar(p, prev, next, corner, normal, edges)) {
+        continue;
+      }
+      const int32_t pv = prev[corner];
+      const int32_t nx = next[corner];
+      tess().indices.insert(tess().indices.end(), {pv, corner, nx});
+      next[pv] = nx;
+      prev[nx] = pv;
+      edges.drop(corner);
+      edges.file(pv, nx);
+      isCut[corner] = 1;
+      --remaining;
+      anyEar = true;
+      current = nx;
+      for (const int32_t neighbour : {pv, nx}) {
+        if (isWaiting[neighbour] == 0) {
+          isWaiting[neighbour] = 1;
+          waiting.push_back(neighbour);
+        }
       }
     }
-    if (tries >= remaining) {
+    if (remaining == 3) {
+      break;
+    }
+    if (fullRound && !anyEar) {
       zm_ReportError("zm_Loop", "MakeTesselateData", 1, "Tesselate Error");
       tessEnabled_ = 0;
       failTessellation();
       return;
     }
-    current = nx;
+    round.clear();
+    fullRound = waiting.empty();
+    if (fullRound) {
+      int32_t corner = current;
+      do {
+        round.push_back(corner);
+        corner = next[corner];
+      } while (corner != current);
+    }
+    for (const int32_t corner : waiting) {
+      isWaiting[corner] = 0;
+      round.push_back(corner);
+    }
+    waiting.clear();
   }
   tess().indices.insert(tess().indices.end(), {prev[current], current, next[current]});
   tessValid_ = 1;

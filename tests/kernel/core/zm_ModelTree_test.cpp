@@ -124,6 +124,69 @@ TEST(zm_ModelTree, WorldPlacementIsTheProductDownTheChain) {
   }
 }
 
+// The world matrix is kept between calls: every change above or of the
+// model, and every move in the tree, must show in the next answer.
+TEST(zm_ModelTree, TheWorldPlacementFollowsEveryChangeAboveAndEveryMove) {
+  struct Change {
+    const char* what;
+    std::function<void(zm_Model& top, zm_Model& middle, zm_Model& bottom, zm_Model& other)> apply;
+  };
+  const Change changes[] = {
+      {"top moved", [](zm_Model& top, zm_Model&, zm_Model&, zm_Model&) { top.glTranslate(1, 0, 0); }},
+      {"middle turned",
+       [](zm_Model&, zm_Model& middle, zm_Model&, zm_Model&) { middle.glAngle(zm_Angle(0.7, 0, 0)); }},
+      {"top scaled", [](zm_Model& top, zm_Model&, zm_Model&, zm_Model&) { top.setScale(2.0); }},
+      {"bottom turned about a line",
+       [](zm_Model&, zm_Model&, zm_Model& bottom, zm_Model&) {
+         bottom.glRotateWithVec(zm_Vector(0, 0, 0), zm_Vector(0, 1, 1), 0.5);
+       }},
+      {"middle moved under another",
+       [](zm_Model&, zm_Model& middle, zm_Model&, zm_Model& other) {
+         ASSERT_TRUE(middle.setParent(&other, false));
+       }},
+      {"middle moved to the root",
+       [](zm_Model&, zm_Model& middle, zm_Model&, zm_Model&) { ASSERT_TRUE(middle.removeParent(false)); }},
+      {"top deleted", [](zm_Model& top, zm_Model&, zm_Model&, zm_Model&) { top.removeFromTree(); }},
+  };
+  for (const Change& change : changes) {
+    zm_Model top, middle, bottom, other;
+    top.glMoveTo(0.5, 1, 0);
+    middle.glMoveTo(0, 2, 0);
+    middle.glAngle(zm_Angle(0.2, 0.1, 0));
+    bottom.glMoveTo(0, 0, 3);
+    other.glMoveTo(-4, 0, 0);
+    other.glAngle(zm_Angle(0, 0.3, 0));
+    ASSERT_TRUE(middle.setParent(&top, false));
+    ASSERT_TRUE(bottom.setParent(&middle, false));
+    (void)bottom.getWorldMatrix();  // kept now
+    change.apply(top, middle, bottom, other);
+    zm_Matrix expected = bottom.getMatrix();
+    for (const zm_Model* above = bottom.getParent(); above; above = above->getParent())
+      expected = above->getMatrix() * expected;
+    expectSameTransform(bottom.getWorldMatrix(), expected, change.what);
+    expectNear(bottom.getWorldPosition(), apply(expected, zm_Vector(0, 0, 0)), change.what);
+  }
+}
+
+// A chain far deeper than any stack would take by recursion, built keeping
+// every model's world placement: each move reads the parent's world matrix.
+TEST(zm_ModelTree, AChainOfTwentyThousandModelsKeepsEveryWorldPlacement) {
+  const std::size_t count = 20000;
+  std::vector<std::unique_ptr<zm_Model>> models;
+  for (std::size_t i = 0; i < count; ++i) {
+    models.push_back(std::make_unique<zm_Model>());
+    models.back()->glMoveTo(double(i % 7), 1.0, 0.0);
+  }
+  for (std::size_t i = 1; i < count; ++i) ASSERT_TRUE(models[i]->setParent(models[i - 1].get(), true));
+  expectNear(models.back()->getWorldPosition(), zm_Vector(double((count - 1) % 7), 1.0, 0.0),
+             "bottom");
+  models.front()->glTranslate(0, 0, 2);
+  expectNear(models.back()->getWorldPosition(), zm_Vector(double((count - 1) % 7), 1.0, 2.0),
+             "bottom after the top moved");
+  EXPECT_FALSE(models.front()->setParent(models.back().get(), false));  // still no cycles
+  models.clear();  // top first: each deletion leaves a chain of the rest
+}
+
 TEST(zm_ModelTree, ARootModelsWorldIsItsOwnPlacement) {
   zm_Model model;
   model.glMoveTo(1, 2, 3);

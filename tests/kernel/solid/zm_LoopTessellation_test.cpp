@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,10 +79,12 @@ TEST(LoopTessellation, ExamplesInTwoPlanes) {
        {3, 0, 1, 3, 1, 2}},
       {"square, clockwise", {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {0, 0, -1},
        {3, 0, 1, 3, 1, 2}},
+      // After an ear the walk goes on one corner further, so the next ear is
+      // not cut from the same corner as the last.
       {"L-shaped hexagon",
        {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}},
        {0, 0, 1},
-       {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5}},
+       {0, 1, 2, 3, 4, 5, 0, 2, 3, 0, 3, 5}},
       {"notched pentagon", {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {2, 1, 0}, {0, 4, 0}}, {0, 0, 1},
        {1, 2, 3, 3, 4, 0, 3, 0, 1}},
       {"triangle", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 0, 1}, {2, 0, 1}},
@@ -230,6 +233,71 @@ Points starPoints(int n, double inner) {
     points.push_back({r * std::cos(angle), r * std::sin(angle), 0});
   }
   return points;
+}
+
+// Corners at the given radii around the origin, at even angles: a simple
+// polygon, star-shaped about the origin.
+Points ringPoints(const std::vector<double>& radii) {
+  Points points;
+  const auto n = static_cast<double>(radii.size());
+  for (std::size_t k = 0; k < radii.size(); ++k) {
+    const double angle = 2.0 * M_PI * static_cast<double>(k) / n;
+    points.push_back({radii[k] * std::cos(angle), radii[k] * std::sin(angle), 0});
+  }
+  return points;
+}
+
+// Finely divided curves at any scale: a diagonal's shortened end lies so
+// close to the neighbouring edge there that a test by direction taken at
+// that end counts it as on the edge, and corners so flat that an absolute
+// bound on the cross product counts none as convex.
+TEST(LoopTessellation, FinelyDividedPolygonsAreCutAtAnyScale) {
+  struct Case {
+    const char* what;
+    int corners;
+    double inner;  // radius of every second corner, the others at 1
+    double scale;
+  };
+  // Small enough and the loop has no normal: the corner cross products that
+  // make it fall below the zero-length bound.
+  const Case cases[] = {
+      {"circle of 30,000 corners", 30000, 1.0, 100.0},
+      {"circle of 30,000 corners", 30000, 1.0, 1e5},
+      {"circle of 100,000 corners", 100000, 1.0, 100.0},
+      {"star of 100,000 corners", 100000, 0.6, 100.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " at scale " + std::to_string(c.scale));
+    std::vector<double> radii;
+    for (int k = 0; k < c.corners; ++k) radii.push_back(c.scale * (k % 2 == 0 ? 1.0 : c.inner));
+    const Points points = ringPoints(radii);
+    zm_DataBase store;
+    zm_Loop* loop = addRing(store, points);
+    zm_ReportCapture reports;
+    ASSERT_TRUE(loop->isTesselated());
+    EXPECT_EQ(loop->getTessIndices().size(), 3 * (points.size() - 2));
+    EXPECT_NEAR(trianglesArea(*loop), shoelace(points), 1e-9 * shoelace(points));
+    EXPECT_TRUE(reports.texts().empty());
+  }
+}
+
+// A circle whose corners lie at random up to an edge's length in or out:
+// about every second corner reflex, ears of many shapes.
+TEST(LoopTessellation, ARaggedPolygonOfManyCornersIsCoveredExactly) {
+  const int n = 100000;
+  std::vector<double> radii;
+  uint64_t state = 12345;
+  for (int k = 0; k < n; ++k) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double random = static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
+    radii.push_back(100.0 + 2.0 * M_PI * 100.0 / n * (2.0 * random - 1.0));
+  }
+  const Points points = ringPoints(radii);
+  zm_DataBase store;
+  zm_Loop* loop = addRing(store, points);
+  ASSERT_TRUE(loop->isTesselated());
+  EXPECT_EQ(loop->getTessIndices().size(), 3 * (points.size() - 2));
+  EXPECT_NEAR(trianglesArea(*loop), shoelace(points), 1e-9 * shoelace(points));
 }
 
 TEST(LoopTessellation, LargePolygonsAreCoveredExactly) {

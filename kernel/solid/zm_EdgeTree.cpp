@@ -1,0 +1,209 @@
+#include "kernel/solid/zm_EdgeTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+double component(const zm_Vector& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
+// The nearest floats at or below and at or above a value.
+float down(double value) {
+  const auto rounded = static_cast<float>(value);
+  return static_cast<double>(rounded) <= value ? rounded
+                                               : std::nextafter(rounded, -HUGE_VALF);
+}
+
+float up(double value) {
+  const auto rounded = static_cast<float>(value);
+  return static_cast<double>(rounded) >= value ? rounded : std::nextafter(rounded, HUGE_VALF);
+}
+
+// Narrows [t0, t1] to where p t <= q; false when nothing is left.
+bool clip(double p, double q, double& t0, double& t1) {
+  if (p == 0.0) {
+    return q >= 0.0;
+  }
+  const double t = q / p;
+  if (p < 0.0) {
+    if (t > t1) {
+      return false;
+    }
+    t0 = std::max(t0, t);
+  } else {
+    if (t < t0) {
+      return false;
+    }
+    t1 = std::min(t1, t);
+  }
+  return true;
+}
+
+}  // namespace
+
+zm_EdgeTree::zm_EdgeTree(const std::vector<zm_Vector>& corners, const zm_Vector& normal)
+    : corners_(corners) {
+  // The plane of the two axes along which the normal is smallest.
+  const double n[3] = {std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z)};
+  const int dropped = n[0] >= n[1] && n[0] >= n[2] ? 0 : (n[1] >= n[2] ? 1 : 2);
+  axisU_ = dropped == 0 ? 1 : 0;
+  axisV_ = dropped == 2 ? 1 : 2;
+  ends_.assign(corners.size(), -1);
+  leafOf_.assign(corners.size(), -1);
+}
+
+zm_EdgeTree::Point zm_EdgeTree::project(const zm_Vector& p) const {
+  return {component(p, axisU_), component(p, axisV_)};
+}
+
+// A little more than the touch tests' tolerances: their direction test lets
+// a point about 3.5e-5 of a segment's length off it count as on it.
+double zm_EdgeTree::margin(const zm_Vector& a, const zm_Vector& b) {
+  return 1e-7 + 1e-4 * (a - b).length();
+}
+
+zm_EdgeTree::Box zm_EdgeTree::edgeBox(int32_t start, int32_t end) const {
+  const zm_Vector& a = corners_[static_cast<std::size_t>(start)];
+  const zm_Vector& b = corners_[static_cast<std::size_t>(end)];
+  const Point pa = project(a);
+  const Point pb = project(b);
+  const double slack = margin(a, b);
+  return {down(std::min(pa.u, pb.u) - slack), down(std::min(pa.v, pb.v) - slack),
+          up(std::max(pa.u, pb.u) + slack), up(std::max(pa.v, pb.v) + slack)};
+}
+
+zm_EdgeTree::Box zm_EdgeTree::join(const Box& left, const Box& right) {
+  if (left.u0 > left.u1) {
+    return right;
+  }
+  if (right.u0 > right.u1) {
+    return left;
+  }
+  return {std::min(left.u0, right.u0), std::min(left.v0, right.v0), std::max(left.u1, right.u1),
+          std::max(left.v1, right.v1)};
+}
+
+void zm_EdgeTree::fileAll(const std::vector<int32_t>& next) {
+  for (std::size_t k = 0; k < next.size(); ++k) {
+    ends_[k] = next[k];
+  }
+  filed_ = next.size();
+  rebuild(true);
+}
+
+// The edges come from the last build's leaves, boxes and all, which hold
+// every edge filed now unless an edge was filed at a start without a leaf:
+// then from all corners. Either way in ring order, and the cost is the
+// edges left, not the corners the polygon began with.
+void zm_EdgeTree::rebuild(bool fromAllCorners) {
+  std::vector<std::pair<int32_t, Box>> edges;
+  edges.reserve(filed_);
+  if (fromAllCorners) {
+    for (std::size_t k = 0; k < ends_.size(); ++k) {
+      if (ends_[k] >= 0) {
+        edges.emplace_back(static_cast<int32_t>(k), edgeBox(static_cast<int32_t>(k), ends_[k]));
+      }
+    }
+  } else {
+    for (std::size_t leaf = 0; leaf < startAt_.size(); ++leaf) {
+      const int32_t start = startAt_[leaf];
+      if (start >= 0 && ends_[static_cast<std::size_t>(start)] >= 0) {
+        edges.emplace_back(start, boxes_[leaves_ + leaf]);
+      }
+    }
+  }
+  // Any number of leaves makes a full binary tree this way: every node
+  // below leaves_ has both children, every leaf a parent but the only one.
+  leaves_ = std::max<std::size_t>(edges.size(), 1);
+  boxes_.assign(2 * leaves_, Box{1.0f, 1.0f, 0.0f, 0.0f});
+  startAt_.assign(leaves_, -1);
+  for (std::size_t leaf = 0; leaf < edges.size(); ++leaf) {
+    leafOf_[static_cast<std::size_t>(edges[leaf].first)] = static_cast<int32_t>(leaf);
+    startAt_[leaf] = edges[leaf].first;
+    boxes_[leaves_ + leaf] = edges[leaf].second;
+  }
+  for (std::size_t node = leaves_ - 1; node >= 1; --node) {
+    boxes_[node] = join(boxes_[2 * node], boxes_[2 * node + 1]);
+  }
+  built_ = filed_;
+}
+
+// Widens the boxes above as far as the edge needs.
+void zm_EdgeTree::file(int32_t start, int32_t end) {
+  const auto index = static_cast<std::size_t>(start);
+  if (ends_[index] < 0) {
+    ++filed_;
+  }
+  ends_[index] = end;
+  if (leafOf_[index] < 0) {
+    rebuild(true);  // a start that had no edge at the last build
+    return;
+  }
+  const Box box = edgeBox(start, end);
+  std::size_t node = leaves_ + static_cast<std::size_t>(leafOf_[index]);
+  boxes_[node] = box;
+  for (node /= 2; node >= 1; node /= 2) {
+    Box& above = boxes_[node];
+    const Box joined = join(above, box);
+    if (joined.u0 == above.u0 && joined.v0 == above.v0 && joined.u1 == above.u1 &&
+        joined.v1 == above.v1) {
+      break;
+    }
+    above = joined;
+  }
+}
+
+void zm_EdgeTree::drop(int32_t start) {
+  const auto index = static_cast<std::size_t>(start);
+  if (ends_[index] < 0) {
+    return;
+  }
+  ends_[index] = -1;
+  --filed_;
+  boxes_[leaves_ + static_cast<std::size_t>(leafOf_[index])] = Box{1.0f, 1.0f, 0.0f, 0.0f};
+  leafOf_[index] = -1;
+  if (2 * filed_ < built_) {
+    rebuild(false);
+  }
+}
+
+// An empty box (u0 > u1) fails the first comparison pair.
+bool zm_EdgeTree::meets(const Query& query, const Box& box) {
+  if (box.u0 > query.u1 || box.u1 < query.u0 || box.v0 > query.v1 || box.v1 < query.v0 ||
+      box.u0 > box.u1) {
+    return false;
+  }
+  const double u0 = double(box.u0) - query.margin, u1 = double(box.u1) + query.margin;
+  const double v0 = double(box.v0) - query.margin, v1 = double(box.v1) + query.margin;
+  const Point& a = query.a;
+  const double du = query.b.u - a.u, dv = query.b.v - a.v;
+  double t0 = 0.0, t1 = 1.0;
+  return clip(-du, a.u - u0, t0, t1) && clip(du, u1 - a.u, t0, t1) &&
+         clip(-dv, a.v - v0, t0, t1) && clip(dv, v1 - a.v, t0, t1);
+}
+
+namespace {
+
+// Whether both points lie on the same side of the line through a and b, each
+// farther from it than the margin.
+bool beyondLine(double au, double av, double bu, double bv, double pu, double pv, double qu,
+                double qv, double margin) {
+  const double du = bu - au;
+  const double dv = bv - av;
+  const double length = std::sqrt(du * du + dv * dv);
+  const double sideP = du * (pv - av) - dv * (pu - au);
+  const double sideQ = du * (qv - av) - dv * (qu - au);
+  const double limit = margin * length;
+  return (sideP > limit && sideQ > limit) || (sideP < -limit && sideQ < -limit);
+}
+
+}  // namespace
+
+bool zm_EdgeTree::mayTouch(const zm_Vector& a, const zm_Vector& b, const zm_Vector& c,
+                           const zm_Vector& d) const {
+  const double slack = 1e-7 + 1e-4 * std::max((a - b).length(), (c - d).length());
+  const Point pa = project(a), pb = project(b), pc = project(c), pd = project(d);
+  return !beyondLine(pa.u, pa.v, pb.u, pb.v, pc.u, pc.v, pd.u, pd.v, slack) &&
+         !beyondLine(pc.u, pc.v, pd.u, pd.v, pa.u, pa.v, pb.u, pb.v, slack);
+}

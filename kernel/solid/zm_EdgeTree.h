@@ -1,0 +1,140 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "kernel/core/zm_Vector.h"
+
+// The edges of a polygon being cut into triangles, kept in a tree of boxes
+// over the polygon's plane, so that a candidate diagonal is tested only
+// against the edges near it instead of against all of them.
+//
+// An edge is named by the index of its start corner; it ends at the corner
+// given when it was filed. The tree's leaves are the start corners in ring
+// order, and each node holds the box around the edges below it, widened by
+// a little more than the tolerances of the touch tests. Edges near each
+// other along the ring share subtrees, so a short diagonal meets few boxes
+// whatever the polygon's shape: a query costs about the tree's depth, not
+// the number of edges in a cell of some fixed grid (which grows with the
+// corner count on a finely divided curve).
+//
+// A dropped edge only empties its leaf, and a refiled one widens the boxes
+// above it as far as needed, so boxes may stay larger than their edges.
+// Once half the leaves are empty the tree is built anew over the edges
+// left, tight again and half the size: each rebuild costs the edges left,
+// all of them together no more than twice the first build.
+// The corners must be finite.
+class zm_EdgeTree {
+ public:
+  // The corners' positions and the polygon's normal, which picks the plane
+  // the boxes lie in. No edge is filed yet.
+  zm_EdgeTree(const std::vector<zm_Vector>& corners, const zm_Vector& normal);
+
+  // Files the edge from each corner k to corner next[k], all at once.
+  void fileAll(const std::vector<int32_t>& next);
+  // Files (or refiles) the edge from corner start to corner end.
+  void file(int32_t start, int32_t end);
+  // Forgets the edge starting at the corner.
+  void drop(int32_t start);
+  // False when segments ab and cd lie, seen in the tree's plane, on the two
+  // sides of a line through one of them by more than the touch tolerances:
+  // then they cannot touch, and the exact test can be skipped.
+  bool mayTouch(const zm_Vector& a, const zm_Vector& b, const zm_Vector& c,
+                const zm_Vector& d) const;
+  // Calls test(start, end) for each filed edge near segment ab, each once,
+  // until it returns true; returns whether one did. The search starts at
+  // the edge from corner from, which should be near the segment: going up
+  // from there, each level adds one neighbouring subtree, which far from
+  // the segment is passed over with one box test.
+  template <class Test>
+  bool anyNear(const zm_Vector& a, const zm_Vector& b, int32_t from, Test test);
+
+ private:
+  struct Point {
+    double u, v;
+  };
+  // Empty when u0 > u1. In single precision, rounded outwards, to halve
+  // the memory the tree takes.
+  struct Box {
+    float u0, v0, u1, v1;
+  };
+
+  Point project(const zm_Vector& p) const;
+  static double margin(const zm_Vector& a, const zm_Vector& b);
+  Box edgeBox(int32_t start, int32_t end) const;
+  static Box join(const Box& left, const Box& right);
+  // Builds the tree over the edges filed now, in ring order.
+  void rebuild(bool fromAllCorners);
+  // A segment with its box, both widened by the query's margin.
+  struct Query {
+    Point a, b;
+    double margin;
+    double u0, v0, u1, v1;
+  };
+  // Whether the query's segment meets the box.
+  static bool meets(const Query& query, const Box& box);
+  // Tests the filed edges below the node that the segment meets.
+  template <class Test>
+  bool anyBelow(std::size_t top, const Query& query, Test& test);
+
+  const std::vector<zm_Vector>& corners_;
+  int axisU_ = 0;
+  int axisV_ = 1;
+  std::size_t leaves_ = 1;       // the edges at the last build (at least 1)
+  std::vector<Box> boxes_;       // node k's children are 2k and 2k + 1; leaves from leaves_
+  std::vector<int32_t> ends_;    // of the edge filed at each start; -1 when none
+  std::vector<int32_t> leafOf_;  // the leaf of each start since the last build; -1 when none
+  std::vector<int32_t> startAt_; // the start at each leaf; -1 when none
+  std::size_t filed_ = 0;        // edges filed now
+  std::size_t built_ = 0;        // edges filed at the last build
+  std::vector<std::size_t> stack_;
+};
+
+template <class Test>
+bool zm_EdgeTree::anyBelow(std::size_t top, const Query& query, Test& test) {
+  stack_.clear();
+  stack_.push_back(top);
+  while (!stack_.empty()) {
+    const std::size_t node = stack_.back();
+    stack_.pop_back();
+    if (!meets(query, boxes_[node])) {
+      continue;
+    }
+    if (node < leaves_) {
+      stack_.push_back(2 * node + 1);
+      stack_.push_back(2 * node);
+      continue;
+    }
+    const int32_t start = startAt_[node - leaves_];
+    if (test(start, ends_[static_cast<std::size_t>(start)])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+template <class Test>
+bool zm_EdgeTree::anyNear(const zm_Vector& a, const zm_Vector& b, int32_t from, Test test) {
+  const Point pa = project(a);
+  const Point pb = project(b);
+  const double slack = margin(a, b);
+  const Query query{pa,
+                    pb,
+                    slack,
+                    std::min(pa.u, pb.u) - slack,
+                    std::min(pa.v, pb.v) - slack,
+                    std::max(pa.u, pb.u) + slack,
+                    std::max(pa.v, pb.v) + slack};
+  std::size_t node = leaves_ + static_cast<std::size_t>(leafOf_[static_cast<std::size_t>(from)]);
+  if (anyBelow(node, query, test)) {
+    return true;
+  }
+  for (; node > 1; node /= 2) {
+    if (meets(query, boxes_[node ^ 1]) && anyBelow(node ^ 1, query, test)) {
+      return true;
+    }
+  }
+  return false;
+}
