@@ -62,6 +62,16 @@ EGLSurface makeSurface(const HeadlessDisplay& hd, int width, int height) {
 
 }  // namespace
 
+namespace x11 {
+
+// Cheap to ask on every draw: one look at the thread's current context.
+const void* currentHeadlessShareGroup() {
+  if (eglGetCurrentContext() == EGL_NO_CONTEXT) return nullptr;
+  return &headlessDisplay();
+}
+
+}  // namespace x11
+
 GLContext createHeadlessGLContext(int width, int height) {
   if (width < 1 || height < 1) return nullptr;
   HeadlessDisplay& hd = headlessDisplay();

@@ -4,10 +4,11 @@
 // captures). The GL 1.1 and GLU calls of the caller reach the context made
 // current on the calling thread.
 //
-// Every context shares its objects (textures, lists) with every other, so a
-// texture name means one texture in the whole process. A context is current
-// on one thread at a time; make, use and destroy it on the thread that
-// renders.
+// Headless contexts share their objects (textures, lists) with each other,
+// and window contexts with each other, but the two groups share nothing: a
+// texture name made in one means nothing in the other (see
+// currentGLShareGroup). A context is current on one thread at a time; make,
+// use and destroy it on the thread that renders.
 
 namespace plat {
 
@@ -25,6 +26,11 @@ void destroyGLContext(GLContext context);
 // A new size for the off-screen buffer (contents lost); the context stays
 // current when it was. False for a side below 1 or failure.
 bool resizeHeadlessGLContext(GLContext context, int width, int height);
+
+// The share group of the context current on the calling thread: two
+// contexts share their objects exactly when their keys are equal. Null
+// while no context is current.
+const void* currentGLShareGroup();
 
 }  // namespace plat
 

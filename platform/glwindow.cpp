@@ -168,6 +168,13 @@ void swapWindowGLBuffers(GLWindowContext* context) {
   glXSwapBuffers(context->dpy, context->xid);
 }
 
+// Every window context shares with the one root, so the state that holds
+// the root names their group.
+const void* currentGLShareGroup() {
+  if (glXGetCurrentContext()) return &state();
+  return x11::currentHeadlessShareGroup();
+}
+
 void destroyWindowGLContext(GLWindowContext* context) {
   if (!context) return;
   {

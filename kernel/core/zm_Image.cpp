@@ -39,7 +39,7 @@ zm_Image& zm_Image::operator=(const zm_Image& other) {
 
 zm_Image::~zm_Image() {
   clear();
-  if (texID != 0 && textureNameRelease) textureNameRelease(texID);
+  if (texID != 0 && textureNameRelease) textureNameRelease(this);
 }
 
 void zm_Image::setTextureNameRelease(TextureNameRelease release) { textureNameRelease = release; }

@@ -90,13 +90,16 @@ class zm_Image : public zm_BaseObject {
   zm_ImageRect getUpdateRect() const { return updateRect; }
   bool getUpdateFlag() const { return updated; }
 
-  // The OpenGL texture name that the texture drawing made for this image; 0 for none.
+  // The OpenGL texture name that the texture drawing made for this image,
+  // in the share group that drew it last; 0 for none.
   int getTexID() const { return texID; }
   void setTexID(int id) { texID = id; }
-  // The function that gives an image's OpenGL texture name back when the
-  // image is destroyed. The renderer installs it; while none is installed
-  // (no GL context was ever made) there is no name to give back.
-  using TextureNameRelease = void (*)(int texID);
+  // The function that gives an image's OpenGL texture names back (one per
+  // share group it was drawn in) when the image is destroyed; it is handed
+  // the dying image, whose address it only compares. The renderer installs
+  // it; while none is installed (no GL context was ever made) there is no
+  // name to give back.
+  using TextureNameRelease = void (*)(const zm_Image* image);
   static void setTextureNameRelease(TextureNameRelease release);
 
   // Buffer sides: mode 0 the side rule (smallest power of two >= side, from

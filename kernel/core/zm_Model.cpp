@@ -39,9 +39,14 @@ void zm_Model::textureBound(int) {}
 void zm_Model::setShape(zm_Shape* newShape) {
   zm_Shape* oldShape = shape;
   shape = newShape;
+  if (isLightShape(oldShape) != isLightShape(newShape)) zm_ModelList::refile(this);
   if (!newShape) return;
   if (!oldShape || oldShape->getObjectType() != newShape->getObjectType())
     drawMode = drawModeFor(newShape->getObjectType());
+}
+
+bool zm_Model::isLightShape(const zm_Shape* shape) {
+  return shape && shape->getObjectType() == ZM_LIGHT;
 }
 
 // Face sets and solids show faces, line shapes lines, point sets points;

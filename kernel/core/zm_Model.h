@@ -55,6 +55,8 @@ class zm_Model : public zm_MatrixAdmin {
   // ---- shape and drawing attributes
   // A shape of another type than the old one (or the first shape) sets the
   // draw mode from its type; one of the same type, or null, keeps it.
+  // A shape that makes the model a light, or ends it being one, moves the
+  // model between the model and light lists of the render lists holding it.
   void setShape(zm_Shape* newShape);
   zm_Shape* getShape() const { return shape; }
   void setDrawMode(int mode) { drawMode = mode; }
@@ -154,6 +156,7 @@ class zm_Model : public zm_MatrixAdmin {
   struct Placement;
 
   static int drawModeFor(int shapeType);
+  static bool isLightShape(const zm_Shape* shape);
   static zm_Tree* modelTree();
   static zm_Model* modelOf(const zm_TreeNode* node);
   zm_TreeNode* findNode() const;

@@ -1,8 +1,10 @@
 #include "kernel/core/zm_ModelList.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "kernel/core/zm_Model.h"
+#include "kernel/core/zm_RenderList.h"
 
 zm_ModelList::~zm_ModelList() { clear(); }
 
@@ -37,4 +39,14 @@ void zm_ModelList::forgetHolder(zm_Model* model) {
   auto& holders = model->lists;
   auto found = std::find(holders.begin(), holders.end(), this);
   if (found != holders.end()) holders.erase(found);
+}
+
+// The filers are gathered first: filing changes the model's own record of
+// the lists that hold it.
+void zm_ModelList::refile(zm_Model* model) {
+  std::vector<zm_RenderList*> filers;
+  for (const zm_ModelList* list : model->lists)
+    if (list->filer && std::find(filers.begin(), filers.end(), list->filer) == filers.end())
+      filers.push_back(list->filer);
+  for (zm_RenderList* owner : filers) owner->refile(model);
 }

@@ -5,12 +5,17 @@
 #include <unordered_map>
 
 class zm_Model;
+class zm_RenderList;
 
 // An ordered list of model pointers that holds each model at most once: one
 // of a render list's model, light and overlay lists, or its camera slot.
 // Appending a model already held moves it to the end. The list owns no
 // model; it tells each model that it holds it, and a model leaving the
 // world (its destructor) takes itself out of every list that holds it.
+//
+// A render list's model and light lists name the render list as their
+// filer: a model whose shape turns into a light, or stops being one, is
+// moved by it between the two (see refile).
 class zm_ModelList {
  public:
   using const_iterator = std::list<zm_Model*>::const_iterator;
@@ -25,6 +30,13 @@ class zm_ModelList {
   void remove(const zm_Model* model);
   void clear();
 
+  // The render list that files this list's models by shape; null for
+  // lists that are filed by nobody (overlays, camera slots).
+  void setFiler(zm_RenderList* owner) { filer = owner; }
+  // Called by a model whose shape became a light or stopped being one:
+  // every render list that files it moves it to the list it now belongs in.
+  static void refile(zm_Model* model);
+
   bool contains(const zm_Model* model) const { return places.count(model) != 0; }
   std::size_t size() const { return order.size(); }
   bool empty() const { return order.empty(); }
@@ -37,4 +49,5 @@ class zm_ModelList {
 
   std::list<zm_Model*> order;
   std::unordered_map<const zm_Model*, std::list<zm_Model*>::iterator> places;
+  zm_RenderList* filer = nullptr;
 };

@@ -33,6 +33,8 @@ bool DisplayIdPool::ended = false;
 zm_RenderList::zm_RenderList() : zm_BaseObject(ZM_RENDERLIST), projection(&perspective) {
   zm_IdPool* pool = DisplayIdPool::get();
   displayId = pool ? pool->newId() : 0;
+  models.setFiler(this);
+  lights.setFiler(this);
 }
 
 zm_RenderList::~zm_RenderList() {
@@ -50,6 +52,14 @@ void zm_RenderList::addModel(zm_Model* model) {
     lights.append(model);
   else
     models.append(model);
+}
+
+void zm_RenderList::refile(zm_Model* model) {
+  bool light = isLight(model);
+  zm_ModelList& from = light ? models : lights;
+  if (!from.contains(model)) return;
+  from.remove(model);
+  (light ? lights : models).append(model);
 }
 
 void zm_RenderList::removeModel(const zm_Model* model) {

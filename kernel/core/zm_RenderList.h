@@ -15,6 +15,11 @@
 // copyable: two live lists never share a display id. Lists hold model
 // pointers only; a deleted model leaves every list that holds it, and a
 // deleted camera model gives the list back its own camera.
+//
+// A model is a light exactly while its shape is a zm_Light: when
+// zm_Model::setShape turns a held model into a light or back, the model
+// moves to the end of the light list or of the model list. An overlay
+// stays an overlay whatever its shape (a light shape draws nothing).
 class zm_RenderList : public zm_BaseObject {
  public:
   zm_RenderList();
@@ -51,6 +56,10 @@ class zm_RenderList : public zm_BaseObject {
   const zm_ModelList& getModelList() const { return models; }
   const zm_ModelList& getLightList() const { return lights; }
   const zm_ModelList& getOverlayList() const { return overlays; }
+
+  // Moves a held model between the model and the light list when its shape
+  // no longer matches the list it is in (called through zm_ModelList).
+  void refile(zm_Model* model);
 
  private:
   static bool isLight(const zm_Model* model);

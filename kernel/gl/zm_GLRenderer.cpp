@@ -230,8 +230,7 @@ void zm_GLRenderer::drawAll(bool pick) {
   // the thread that owns the context.
   zm_GLTextureRenderer::deleteReleasedTextures();
   if (!renderList) return;
-  setUpLights();
-  bool lit = !renderList->getLightList().empty();
+  bool lit = setUpLights();
   if (pick) pickList.clear();
   textureRenderer->forgetBinding();
   for (zm_Model* model : renderList->getModelList()) drawModel(model, lit, pick);
@@ -242,17 +241,21 @@ void zm_GLRenderer::drawAll(bool pick) {
   }
 }
 
-void zm_GLRenderer::setUpLights() {
+// The light list holds light models only (the render list refiles a model
+// whose shape changes), yet the shape is checked before it is read as a
+// light: a model without a zm_Light gives no GL light.
+bool zm_GLRenderer::setUpLights() {
   for (int i = 0; i < 8; ++i) glDisable(GLenum(GL_LIGHT0 + i));
   int index = 0;
   for (zm_Model* model : renderList->getLightList()) {
     if (index == 8) break;
+    auto* shape = dynamic_cast<const zm_Light*>(model->getShape());
+    if (!shape) continue;
     GLenum light = GLenum(GL_LIGHT0 + index++);
     const zm_Material* material = model->findMaterial();
     glLightfv(light, GL_AMBIENT, material->getAmbient()->getArray());
     glLightfv(light, GL_DIFFUSE, material->getDiffuse()->getArray());
     glLightfv(light, GL_SPECULAR, material->getSpecular()->getArray());
-    auto* shape = static_cast<const zm_Light*>(model->getShape());
     int type = shape->getLightType();
     if (type == ZM_DIRECTIONAL_LIGHT) {
       zm_Vector d = model->getWorldVec();
@@ -276,6 +279,7 @@ void zm_GLRenderer::setUpLights() {
     }
     glEnable(light);
   }
+  return index > 0;
 }
 
 void zm_GLRenderer::drawModel(zm_Model* model, bool lit, bool pick) {

@@ -75,7 +75,8 @@ class zm_GLRenderer {
   void loadListProjection();
   void drawAll(bool pick);
   void drawModel(zm_Model* model, bool lit, bool pick);
-  void setUpLights();
+  // True when the frame is lit: at least one GL light was set up.
+  bool setUpLights();
   void applyFog();
   int selectAndDraw();
   void collectHits(int hitCount, zm_PickResult* result);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "kernel/core/zm_Image.h"
@@ -12,16 +13,28 @@
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/core/zm_Texture.h"
 #include "kernel/gl/zm_GLFaceRenderer.h"
+#include "platform/glcontext.h"
 
 namespace {
 
-// The names made here and the image each belongs to. Images may be destroyed
-// on any thread, so the records and the released names are locked; GL calls
-// are made only outside the lock, on the GL thread.
+// The names made here, per share group: GL objects of one group (all
+// headless contexts, or all window contexts) do not exist in another, so an
+// image drawn in both has a name in each. Per group the name of each image
+// and the image of each name are kept, with the images whose pixels changed
+// since the group last uploaded them (another group took the update flag)
+// and the names of destroyed images waiting to be deleted there. Images may
+// be destroyed on any thread, so the records are locked; GL calls are made
+// only outside the lock, on the GL thread.
+struct GroupRecords {
+  std::unordered_map<int, const zm_Image*> owners;
+  std::unordered_map<const zm_Image*, int> names;
+  std::unordered_set<const zm_Image*> stale;
+  std::vector<int> released;
+};
+
 struct TextureRecords {
   std::mutex mutex;
-  std::unordered_map<int, const zm_Image*> owners;
-  std::vector<int> released;
+  std::unordered_map<const void*, GroupRecords> groups;
 };
 
 TextureRecords& records() {
@@ -29,30 +42,91 @@ TextureRecords& records() {
   return *instance;
 }
 
+const void* currentGroup() { return plat::currentGLShareGroup(); }
+
 std::vector<unsigned char>& scratchBuffer() {
   static std::vector<unsigned char> scratch;
   return scratch;
 }
 
-void releaseTextureName(int texID) {
+void releaseTextureNames(const zm_Image* image) {
   TextureRecords& r = records();
   std::lock_guard<std::mutex> lock(r.mutex);
-  auto it = r.owners.find(texID);
-  if (it == r.owners.end()) return;  // already deleted with all the others
-  r.owners.erase(it);
-  r.released.push_back(texID);
+  for (auto& [group, names] : r.groups) {
+    auto it = names.names.find(image);
+    if (it == names.names.end()) continue;  // never made here, or deleted with all the others
+    names.owners.erase(it->second);
+    names.released.push_back(it->second);
+    names.names.erase(it);
+    names.stale.erase(image);
+  }
+}
+
+// The image's name in the current group, 0 for none; *stale tells whether
+// its texture misses changes another group uploaded.
+int nameHere(const zm_Image* image, bool* stale) {
+  TextureRecords& r = records();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  GroupRecords& here = r.groups[currentGroup()];
+  auto it = here.names.find(image);
+  if (it == here.names.end()) return 0;
+  *stale = here.stale.count(image) != 0;
+  return it->second;
 }
 
 void record(int name, const zm_Image* image) {
   TextureRecords& r = records();
   std::lock_guard<std::mutex> lock(r.mutex);
-  r.owners[name] = image;
+  GroupRecords& here = r.groups[currentGroup()];
+  here.owners[name] = image;
+  here.names[image] = name;
+  here.stale.erase(image);
 }
 
 void forget(int name) {
   TextureRecords& r = records();
   std::lock_guard<std::mutex> lock(r.mutex);
-  r.owners.erase(name);
+  GroupRecords& here = r.groups[currentGroup()];
+  auto it = here.owners.find(name);
+  if (it == here.owners.end()) return;
+  here.names.erase(it->second);
+  here.stale.erase(it->second);
+  here.owners.erase(it);
+}
+
+// The image's pixels reached the current group's texture. When they were
+// news (the update flag was up), every other group's texture of the image
+// now lacks them and is uploaded whole at its next draw there.
+void uploadedHere(zm_Texture* texture) {
+  const zm_Image* image = texture->getImage();
+  const bool news = texture->getUpdateFlag();
+  {
+    TextureRecords& r = records();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    const void* group = currentGroup();
+    for (auto& [other, names] : r.groups) {
+      if (other == group) names.stale.erase(image);
+      else if (news && names.names.count(image)) names.stale.insert(image);
+    }
+  }
+  texture->setUpdateFlag(false);
+}
+
+// Takes the current group's released names (or all of them).
+std::vector<GLuint> takeNames(bool all) {
+  std::vector<GLuint> names;
+  TextureRecords& r = records();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  GroupRecords& here = r.groups[currentGroup()];
+  if (all) {
+    for (auto& entry : here.owners) names.push_back(GLuint(entry.first));
+    here.owners.clear();
+    here.names.clear();
+    here.stale.clear();
+  }
+  for (int name : here.released) names.push_back(GLuint(name));
+  here.released.clear();
+  return names;
 }
 
 bool isTextureShape(int type) { return type >= ZM_RECTTEXTURE && type <= ZM_IFSTEXTURE; }
@@ -78,47 +152,30 @@ bool bufferFits(const zm_Texture* texture) {
 
 }  // namespace
 
-zm_GLTextureRenderer::zm_GLTextureRenderer() { zm_Image::setTextureNameRelease(releaseTextureName); }
+zm_GLTextureRenderer::zm_GLTextureRenderer() { zm_Image::setTextureNameRelease(releaseTextureNames); }
 
 zm_GLTextureRenderer::~zm_GLTextureRenderer() { deleteAllGLTextures(); }
 
 void zm_GLTextureRenderer::deleteAllGLTextures() {
-  std::vector<GLuint> names;
-  {
-    TextureRecords& r = records();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    for (auto& entry : r.owners) names.push_back(GLuint(entry.first));
-    for (int name : r.released) names.push_back(GLuint(name));
-    r.owners.clear();
-    r.released.clear();
-  }
+  std::vector<GLuint> names = takeNames(true);
   if (!names.empty()) glDeleteTextures(GLsizei(names.size()), names.data());
 }
 
 void zm_GLTextureRenderer::deleteReleasedTextures() {
-  std::vector<GLuint> names;
-  {
-    TextureRecords& r = records();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    for (int name : r.released) names.push_back(GLuint(name));
-    r.released.clear();
-  }
+  std::vector<GLuint> names = takeNames(false);
   if (!names.empty()) glDeleteTextures(GLsizei(names.size()), names.data());
 }
 
 bool zm_GLTextureRenderer::hasGLTexture(const zm_Texture* texture) {
   const zm_Image* image = texture ? texture->getImage() : nullptr;
-  if (!image || image->getTexID() == 0) return false;
-  TextureRecords& r = records();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  auto it = r.owners.find(image->getTexID());
-  return it != r.owners.end() && it->second == image;
+  bool stale = false;
+  return image && nameHere(image, &stale) != 0;
 }
 
 std::size_t zm_GLTextureRenderer::recordedTextureCount() {
   TextureRecords& r = records();
   std::lock_guard<std::mutex> lock(r.mutex);
-  return r.owners.size();
+  return r.groups[currentGroup()].owners.size();
 }
 
 void zm_GLTextureRenderer::draw(zm_Model* model, bool lit, bool pick) {
@@ -136,15 +193,24 @@ void zm_GLTextureRenderer::draw(zm_Model* model, bool lit, bool pick) {
     zm_GLFaceRenderer::applyPaletteMaterial(texture->getPaletteMaterial(texture->getColorID()), lit);
   else
     zm_GLFaceRenderer::applyMaterial(model, lit, true);
-  bool ready = hasGLTexture(texture) ? (!texture->getUpdateFlag() || updateGLTexture(texture))
-                                     : createGLTexture(texture);
-  if (ready) {
+  if (prepareGLTexture(texture)) {
     bindTexture(texture);
     model->textureBound(texture->getTexID());
     drawGeometry(texture);
   }
   if (lit) glEnable(GL_LIGHTING);
   else glDisable(GL_LIGHTING);
+}
+
+// The image's texture in the current share group, made, brought up to date
+// or taken as it is; the image then carries this group's name.
+bool zm_GLTextureRenderer::prepareGLTexture(zm_Texture* texture) {
+  bool stale = false;
+  int name = nameHere(texture->getImage(), &stale);
+  if (name == 0) return createGLTexture(texture);
+  texture->setTexID(name);
+  if (stale) return uploadChanges(texture, true);
+  return !texture->getUpdateFlag() || updateGLTexture(texture);
 }
 
 bool zm_GLTextureRenderer::createGLTexture(zm_Texture* texture) {
@@ -157,13 +223,17 @@ bool zm_GLTextureRenderer::createGLTexture(zm_Texture* texture) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, buffer->w, buffer->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                texture->getImageBuf());
   texture->setTexID(int(name));
-  texture->setUpdateFlag(false);
   record(int(name), texture->getImage());
+  uploadedHere(texture);
   lastBound = int(name);  // bound now, whatever was bound before
   return true;
 }
 
-bool zm_GLTextureRenderer::updateGLTexture(zm_Texture* texture) {
+bool zm_GLTextureRenderer::updateGLTexture(zm_Texture* texture) { return uploadChanges(texture, false); }
+
+// The whole buffer, or the image's update rectangle; a texture of another
+// size is made anew.
+bool zm_GLTextureRenderer::uploadChanges(zm_Texture* texture, bool whole) {
   const zm_Dimension* buffer = texture->getBufferSize();
   glBindTexture(GL_TEXTURE_2D, GLuint(texture->getTexID()));
   lastBound = texture->getTexID();
@@ -183,7 +253,7 @@ bool zm_GLTextureRenderer::updateGLTexture(zm_Texture* texture) {
   int imageW = image->getWidth(), imageH = image->getHeight();
   int x0 = std::max(rect.x, 0), y0 = std::max(rect.y, 0);
   int x1 = std::min(rect.x + rect.w, imageW), y1 = std::min(rect.y + rect.h, imageH);
-  if (rect.w < 1 || rect.h < 1) {
+  if (whole || rect.w < 1 || rect.h < 1) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, buffer->w, buffer->h, GL_RGBA, GL_UNSIGNED_BYTE,
                     texture->getImageBuf());
   } else if (x1 > x0 && y1 > y0) {
@@ -197,7 +267,7 @@ bool zm_GLTextureRenderer::updateGLTexture(zm_Texture* texture) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, x0, imageH - y0 - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
                     scratch.data());
   }
-  texture->setUpdateFlag(false);
+  uploadedHere(texture);
   return true;
 }
 

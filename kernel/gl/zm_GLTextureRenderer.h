@@ -17,11 +17,15 @@ class zm_TriTexture;
 // rectangle only, made anew when the image's buffer size changed, and bound
 // with as few GL calls as it can.
 //
-// Every texture name made here is in one process-wide list (all contexts
-// share their objects) together with the image it belongs to, so that a name
-// deleted and handed out again by GL is never taken for the old image's
-// texture. An image destroyed gives its name back; the name is deleted at
-// the start of the next drawn list, on the GL thread.
+// Every texture name made here is recorded per share group of the context
+// it was made in (headless contexts and window contexts do not share
+// objects), together with the image it belongs to, so that a name deleted
+// and handed out again by GL is never taken for the old image's texture. An
+// image drawn in two groups has a texture in each; the image carries the
+// name of the group that drew it last, and a change uploaded in one group
+// reaches the other's texture whole at its next draw there. An image
+// destroyed gives its names back; each is deleted at the start of the next
+// list drawn in its group, on the GL thread.
 class zm_GLTextureRenderer {
  public:
   zm_GLTextureRenderer();
@@ -36,6 +40,8 @@ class zm_GLTextureRenderer {
   bool getBindCache() const { return bindCache; }
   void forgetBinding() { lastBound = 0; }
 
+  // These act on the share group of the current context only: another
+  // group's names mean nothing here.
   static void deleteAllGLTextures();
   // Deletes the names of images destroyed since the last call.
   static void deleteReleasedTextures();
@@ -49,6 +55,8 @@ class zm_GLTextureRenderer {
   void bindTexture(zm_Texture* texture);
 
  private:
+  bool prepareGLTexture(zm_Texture* texture);
+  bool uploadChanges(zm_Texture* texture, bool whole);
   // The geometry of each texture shape (zm_GLTextureShapes.cpp).
   static bool bufferDrawable(const zm_Texture* texture);
   void drawPickGeometry(zm_Texture* texture);

@@ -211,7 +211,8 @@ void zm_GLTextureRenderer::drawMeshArrays(const zm_MeshTexture* texture, double 
 void zm_GLTextureRenderer::drawFaceSetTexture(zm_IFSTexture* texture) {
   if (!bufferDrawable(texture)) return;
   zm_IndexFaceSet& set = *texture->getIFS();
-  if (set.isChanged()) set.updateVertexNormals();
+  // Through the texture: copies split at seams get their shared normal back.
+  if (set.isChanged()) texture->updateVertexNormals();
   zm_gl::FaceLayout layout = zm_gl::faceLayoutOf(set);
   if (layout.corners == 0 || layout.faces == 0) return;
   glShadeModel(GL_SMOOTH);

@@ -1,5 +1,6 @@
 #include "kernel/shapes/zm_IFSTexture.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "kernel/core/zm_ObjectType.h"
@@ -73,13 +74,63 @@ bool zm_IFSTexture::setPosition(int vertex, const double position[3], int indexB
 
 void zm_IFSTexture::smoothSplitNormals() {
   for (std::size_t v = 0; v < coincidentVertices.size(); ++v) {
-    const std::vector<int>& copies = coincidentVertices[v];
-    if (copies.empty()) continue;
-    const int vertex = static_cast<int>(v);
-    zm_Vector sum = faceSet->getVertexNormal(vertex);
-    for (int copy : copies) sum = sum + faceSet->getVertexNormal(copy);
-    sum.normalize();
-    faceSet->setVertexNormal(vertex, sum);
-    for (int copy : copies) faceSet->setVertexNormal(copy, sum);
+    if (!coincidentVertices[v].empty()) shareGroupNormal(static_cast<int>(v));
   }
 }
+
+void zm_IFSTexture::shareGroupNormal(int vertex) {
+  const std::vector<int>& copies = coincidentVertices[static_cast<std::size_t>(vertex)];
+  zm_Vector sum = faceSet->getVertexNormal(vertex);
+  for (int copy : copies) sum = sum + faceSet->getVertexNormal(copy);
+  sum.normalize();
+  faceSet->setVertexNormal(vertex, sum);
+  for (int copy : copies) faceSet->setVertexNormal(copy, sum);
+}
+
+// The face set refreshes only the vertices around the moved ones, each from
+// its own faces, which pulls a group's members apart. A group with a member
+// among them takes every member's own normal again (the others still hold
+// the shared one) and shares their sum, so the result is the load's.
+void zm_IFSTexture::updateVertexNormals() {
+  zm_IndexFaceSet& set = *faceSet;
+  if (!smoothSplit || coincidentVertices.empty()) {
+    set.updateVertexNormals();
+    return;
+  }
+  if (set.getVertexNormals().empty()) {  // made whole: every group shares again
+    set.updateVertexNormals();
+    smoothSplitNormals();
+    return;
+  }
+  set.updateFaceNormals();  // flags the corners of every face that changed
+  const std::vector<unsigned char> refreshed = set.getVertexUpdateFlags();
+  set.updateVertexNormals();
+  const auto wasRefreshed = [&refreshed](int vertex) {
+    return vertex >= 0 && static_cast<std::size_t>(vertex) < refreshed.size() &&
+           refreshed[static_cast<std::size_t>(vertex)] != 0;
+  };
+  for (std::size_t v = 0; v < coincidentVertices.size(); ++v) {
+    const std::vector<int>& copies = coincidentVertices[v];
+    const int vertex = static_cast<int>(v);
+    if (copies.empty()) continue;
+    if (!wasRefreshed(vertex) && std::none_of(copies.begin(), copies.end(), wasRefreshed)) continue;
+    restoreOwnNormal(vertex);
+    for (int copy : copies) restoreOwnNormal(copy);
+    shareGroupNormal(vertex);
+  }
+}
+
+// The normalized sum of the vertex's face normals, as the face set makes it.
+void zm_IFSTexture::restoreOwnNormal(int vertex) {
+  if (faceSet->getVertexFaces().empty()) faceSet->makeVertexFaceList();
+  const std::vector<std::vector<int>>& vertexFaces = faceSet->getVertexFaces();
+  if (vertex < 0 || static_cast<std::size_t>(vertex) >= vertexFaces.size()) return;
+  const std::vector<zm_FVector>& faceNormals = faceSet->getFaceNormals();
+  zm_Vector sum;
+  for (int face : vertexFaces[static_cast<std::size_t>(vertex)]) {
+    sum += zm_Vector(faceNormals[static_cast<std::size_t>(face)]);
+  }
+  sum.normalize();
+  faceSet->setVertexNormal(vertex, sum);
+}
+

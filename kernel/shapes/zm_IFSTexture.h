@@ -59,6 +59,10 @@ class zm_IFSTexture : public zm_Texture {
   // Gives every vertex with copies, and the copies, the normalized sum of
   // their vertex normals.
   void smoothSplitNormals();
+  // The face set's refresh of the normals around moved vertices, after
+  // which (with smooth split normals on) every group with a refreshed
+  // member shares one normal again: the one a load gives an unmoved mesh.
+  void updateVertexNormals();
   // The file entry points below and the posing are defined with their
   // readers (kernel/formats/mqo, kernel/formats/x).
   // Poses the face set's skinned mesh at `time`.
@@ -75,6 +79,9 @@ class zm_IFSTexture : public zm_Texture {
   bool loadD3DX(std::string fileName, std::string objectName, int materialFilter);
 
  private:
+  void shareGroupNormal(int vertex);
+  void restoreOwnNormal(int vertex);
+
   std::unique_ptr<zm_IndexFaceSet> faceSet;  // created here, never replaced
   std::vector<zm_UVCoord> texCoords;
   std::vector<std::vector<int>> coincidentVertices;

@@ -46,6 +46,12 @@ TEST(HeadlessGLContext, ContextsShareTextures) {
   ASSERT_TRUE(plat::makeGLContextCurrent(second));
   EXPECT_TRUE(glIsTexture(name));
   glDeleteTextures(1, &name);
+  const void* group = plat::currentGLShareGroup();
+  EXPECT_NE(group, nullptr);
+  ASSERT_TRUE(plat::makeGLContextCurrent(first));
+  EXPECT_EQ(plat::currentGLShareGroup(), group);
+  plat::releaseCurrentGLContext();
+  EXPECT_EQ(plat::currentGLShareGroup(), nullptr);
   plat::destroyGLContext(first);
   plat::destroyGLContext(second);
 }

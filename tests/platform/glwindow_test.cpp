@@ -36,12 +36,23 @@ class GLWindows : public ::testing::Test {
 };
 
 // Renders one frame of a colour on a thread of its own, as the
-// application thread does, and swaps.
+// application thread does, and swaps. The window context's share group is
+// not the headless contexts'.
 bool renderOnOtherThread(plat::WindowId window, float r, float g, float b, int w, int h) {
   bool ok = false;
   std::thread renderer([&] {
     plat::GLWindowContext* context = plat::createWindowGLContext(window);
     if (!context || !plat::makeWindowGLContextCurrent(context)) return;
+    const void* windowGroup = plat::currentGLShareGroup();
+    plat::GLContext headless = plat::createHeadlessGLContext(4, 4);
+    const void* headlessGroup = nullptr;
+    std::thread other([&] {
+      if (plat::makeGLContextCurrent(headless)) headlessGroup = plat::currentGLShareGroup();
+      plat::releaseCurrentGLContext();
+    });
+    other.join();
+    plat::destroyGLContext(headless);
+    if (!windowGroup || !headlessGroup || windowGroup == headlessGroup) return;
     glViewport(0, 0, w, h);
     glClearColor(r, g, b, 1);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -116,10 +116,13 @@ void zm_VRMLWriter::writeInterpolator(zm_WriterFile* file, const Keys& keys) {
   file->text("\t\t\t]\n\t\t}\n");
 }
 
-// Alpha has no field here; the ambient colour becomes its mean intensity.
+// Alpha has no field here; the ambient colour becomes its mean intensity,
+// taken in double and written as the float nearest to it (float sums would
+// lose the last bit: 0.3, 0.6 and 0.9 would give 0.59999996).
 void zm_VRMLWriter::writeMaterial(zm_WriterFile* file, const zm_Material& material) {
   const zm_Color* ambient = material.getAmbient();
-  const float intensity = (ambient->getR() + ambient->getG() + ambient->getB()) / 3.0f;
+  const double mean = (double(ambient->getR()) + ambient->getG() + ambient->getB()) / 3.0;
+  const float intensity = static_cast<float>(mean);
   file->text("\t\t\tappearance Appearance {\n\t\t\t\tmaterial Material {\n");
   file->text("\t\t\t\t\tambientIntensity\t").number(intensity).text("\n");
   writeColor(file, "diffuseColor", material.getDiffuse());

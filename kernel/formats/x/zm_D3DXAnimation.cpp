@@ -1,6 +1,8 @@
 #include "kernel/formats/x/zm_D3DXAnimation.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 void zm_D3DXAnimation::clearKeys(int type) {
   if (type == rotation) {
@@ -28,6 +30,38 @@ void zm_D3DXAnimation::addVectorKey(int type, double time, const zm_Vector& key)
     positionTimes.push_back(time);
     positionKeys.push_back(key);
   }
+}
+
+void zm_D3DXAnimation::resize(int type, int n) {
+  std::vector<double>* times = timesOf(type);
+  if (!times || n < 0) return;
+  times->assign(static_cast<std::size_t>(n), 0.0);
+  if (type == rotation)
+    rotationKeys.assign(static_cast<std::size_t>(n), zm_Quaternion());
+  else
+    vectorKeysOf(type)->assign(static_cast<std::size_t>(n), zm_Vector());
+}
+
+void zm_D3DXAnimation::setTime(int type, int i, double time) {
+  std::vector<double>* times = timesOf(type);
+  if (times && i >= 0 && i < static_cast<int>(times->size())) (*times)[i] = time;
+}
+
+void zm_D3DXAnimation::setKey(int i, const zm_Quaternion& key) {
+  if (i >= 0 && i < static_cast<int>(rotationKeys.size())) rotationKeys[i] = key;
+}
+
+void zm_D3DXAnimation::setKey(int type, int i, const zm_Vector& key) {
+  std::vector<zm_Vector>* keys = vectorKeysOf(type);
+  if (keys && i >= 0 && i < static_cast<int>(keys->size())) (*keys)[i] = key;
+}
+
+std::vector<double>* zm_D3DXAnimation::timesOf(int type) {
+  return const_cast<std::vector<double>*>(std::as_const(*this).timesOf(type));
+}
+
+std::vector<zm_Vector>* zm_D3DXAnimation::vectorKeysOf(int type) {
+  return const_cast<std::vector<zm_Vector>*>(std::as_const(*this).vectorKeysOf(type));
 }
 
 const std::vector<double>* zm_D3DXAnimation::timesOf(int type) const {

@@ -28,6 +28,14 @@ class zm_D3DXAnimation {
   void clearKeys(int type);
   void addRotationKey(double time, const zm_Quaternion& key);
   void addVectorKey(int type, double time, const zm_Vector& key);  // scale or position
+  // Sizes one type for a key block of n keys, filled in by index: n times 0
+  // and n zero keys (quaternion and vector alike). n < 0 changes nothing.
+  void resize(int type, int n);
+  // Key i of a type; an i outside the type's keys (or an unknown type)
+  // changes nothing.
+  void setTime(int type, int i, double time);
+  void setKey(int i, const zm_Quaternion& key);        // rotation
+  void setKey(int type, int i, const zm_Vector& key);  // scale or position
 
   int getKeyCount(int type) const;
   double getTime(int type, int i) const;  // -1.0 outside
@@ -50,6 +58,8 @@ class zm_D3DXAnimation {
   zm_Vector vectorAt(int type, double t) const;
   const std::vector<double>* timesOf(int type) const;
   const std::vector<zm_Vector>* vectorKeysOf(int type) const;
+  std::vector<double>* timesOf(int type);
+  std::vector<zm_Vector>* vectorKeysOf(int type);
 
   std::string frameName;
   std::vector<double> rotationTimes;

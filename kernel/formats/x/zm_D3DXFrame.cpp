@@ -11,8 +11,13 @@ void zm_D3DXFrame::place(const zm_Matrix& local) {
 
 void zm_D3DXFrame::updateMatrices() { place(transform); }
 
+// A frame without animation of its own keeps its transform, but its
+// combined matrix still follows the parent, which may have moved.
 void zm_D3DXFrame::animate(double t) {
-  if (!animation) return;
+  if (!animation) {
+    updateMatrices();
+    return;
+  }
   const double start = animation->getStartTime();
   const double tolerance = zm_D3DXAnimation::timeTolerance;
   if (start < -tolerance || t < start - tolerance) {

@@ -32,8 +32,8 @@ class zm_D3DXFrame {
   void updateMatrices();
   // The pose at time t: the animation's pose in place of the transform from
   // the animation's start on, the rest pose before it or without keys. A
-  // frame without animation keeps its matrices. The parent must be posed
-  // first.
+  // frame without animation keeps its transform and follows its parent's
+  // pose. The parent must be posed first.
   void animate(double t);
 
   zm_Matrix getCombinedMatrix() const { return combined; }

@@ -247,7 +247,8 @@ TEST(zm_Image, ClearEmptiesAndMarks) {
 
 namespace {
 std::vector<int> releasedNames;
-void recordRelease(int texID) { releasedNames.push_back(texID); }
+// Called from the destructor, while the image can still be read.
+void recordRelease(const zm_Image* image) { releasedNames.push_back(image->getTexID()); }
 }  // namespace
 
 TEST(zm_Image, DestroyedImageGivesItsTextureNameBack) {

@@ -91,6 +91,37 @@ TEST(zm_RenderList, LightsGoToTheLightListOnlyAndAreNoOverlays) {
   EXPECT_TRUE(list.getLightList().empty());
 }
 
+TEST(zm_RenderList, AModelIsFiledAsALightExactlyWhileItsShapeIsOne) {
+  zm_RenderList first, second;
+  zm_Light bulb(ZM_POINT_LIGHT);
+  zm_Shape plainShape(ZM_SHAPE);
+  zm_Model lamp(&bulb), other;
+  first.addModel(&lamp);
+  first.addModel(&other);
+  second.addModel(&lamp);
+  first.addOverlayModel(&other);
+
+  lamp.setShape(nullptr);  // no longer a light, in every list holding it
+  EXPECT_TRUE(first.getLightList().empty());
+  EXPECT_EQ(entries(first.getModelList()), (Entries{&other, &lamp}));
+  EXPECT_EQ(entries(second.getModelList()), (Entries{&lamp}));
+  lamp.setShape(&plainShape);
+  EXPECT_TRUE(first.getLightList().empty() && second.getLightList().empty());
+
+  other.setShape(&bulb);  // a light now: it leaves the model list
+  lamp.setShape(&bulb);
+  EXPECT_EQ(entries(first.getLightList()), (Entries{&other, &lamp}));
+  EXPECT_TRUE(first.getModelList().empty());
+  EXPECT_EQ(entries(second.getLightList()), (Entries{&lamp}));
+  EXPECT_EQ(entries(first.getOverlayList()), (Entries{&other}));  // filed by nobody
+
+  first.removeModel(&lamp);
+  lamp.setShape(nullptr);  // a list that let the model go does not take it back
+  EXPECT_EQ(entries(first.getLightList()), (Entries{&other}));
+  EXPECT_TRUE(first.getModelList().empty());
+  EXPECT_EQ(entries(second.getModelList()), (Entries{&lamp}));
+}
+
 TEST(zm_RenderList, ClearAllGoesBackToTheOwnCameraAndPerspective) {
   zm_RenderList list;
   zm_Model camera, model;

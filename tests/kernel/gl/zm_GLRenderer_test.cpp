@@ -10,6 +10,7 @@
 #include "kernel/core/zm_Light.h"
 #include "kernel/core/zm_Model.h"
 #include "kernel/core/zm_RenderScene.h"
+#include "kernel/shapes/zm_IndexFaceSet.h"
 
 namespace {
 
@@ -131,6 +132,42 @@ TEST_F(Renderer, LightsBeyondTheEighthAreIgnored) {
   renderer->setRenderList(&empty);
   frame();
   for (int i = 0; i < 8; ++i) EXPECT_FALSE(glIsEnabled(GLenum(GL_LIGHT0 + i))) << i;
+}
+
+TEST_F(Renderer, ALightModelThatChangesShapeIsALightExactlyWhileItHoldsALight) {
+  zm_RenderList list;
+  zm_Light bulb(ZM_POINT_LIGHT);
+  zm_IndexFaceSet box;
+  box.makeBox(1, 1, 1);
+  zm_Model lamp(&bulb);
+  list.addModel(&lamp);
+  renderer->setRenderList(&list);
+  frame();
+  EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
+
+  lamp.setShape(nullptr);
+  frame();
+  EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+  lamp.setShape(&box);
+  frame();
+  EXPECT_FALSE(glIsEnabled(GL_LIGHT0));  // a face set is never read as a light
+  lamp.setShape(&bulb);
+  frame();
+  EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
+}
+
+TEST_F(Renderer, AShapeMarkedAsALightButNoLightGivesNoGLLight) {
+  zm_RenderList list;
+  zm_IndexFaceSet box;
+  box.makeBox(1, 1, 1);
+  box.setObjectType(ZM_LIGHT);  // the type id alone does not make a zm_Light
+  zm_Model fake(&box);
+  list.addModel(&fake);
+  ASSERT_EQ(list.getLightList().size(), 1u);
+  renderer->setRenderList(&list);
+  frame();
+  EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+  EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
 }
 
 TEST_F(Renderer, PerspectiveAndOrthographicProjections) {

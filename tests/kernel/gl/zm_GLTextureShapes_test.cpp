@@ -1,6 +1,9 @@
 // Mesh textures and textured face sets: a checker picture drawn with and
-// without vertex arrays, their pick names, and a coordinate list shorter
-// than the vertex list.
+// without vertex arrays, their pick names, a coordinate list shorter than
+// the vertex list, and the normals of vertices split at texture seams.
+#include <string>
+#include <vector>
+
 #include "kernel/core/zm_Image.h"
 #include "kernel/core/zm_ErrorLog.h"
 #include "kernel/shapes/zm_IFSTexture.h"
@@ -143,6 +146,50 @@ TEST_F(TextureShapes, PickNamesOfMeshTrianglesAndTexturedFaces) {
     EXPECT_EQ(below.getType(0), ZM_LOOP);
     EXPECT_EQ(above.getID(0), 1);
     EXPECT_EQ(above.getType(0), ZM_LOOP);
+  }
+}
+
+// A unit cube of quads whose six faces take six different strips of the
+// picture, so that every corner splits into three copies; corner 6 is
+// written as given.
+std::string seamCube(const std::string& corner6) {
+  std::string text = "Object \"box\" {\nvertex 8 {\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
+                     "0 0 1\n1 0 1\n" + corner6 + "\n0 1 1\n}\nface 6 {\n";
+  const char* quads[6] = {"0 1 2 3", "4 7 6 5", "0 4 5 1", "3 2 6 7", "0 3 7 4", "1 5 6 2"};
+  for (int f = 0; f < 6; ++f) {
+    const std::string u0 = std::to_string(f / 8.0), u1 = std::to_string((f + 1) / 8.0);
+    text += std::string("4 V(") + quads[f] + ") UV(" + u0 + " 0 " + u1 + " 0 " + u1 + " 1 " +
+            u0 + " 1)\n";
+  }
+  return text + "}\n}\n";
+}
+
+// Moving a corner and drawing refreshes the normals around it; every group
+// of copies then holds what a load of the moved cube gives it: one shared
+// normal with smooth split normals on, each copy its own with them off.
+TEST_F(TextureShapes, SplitCopiesOfAMovedCornerKeepTheNormalsALoadGives) {
+  for (bool smooth : {true, false}) {
+    SCOPED_TRACE(smooth);
+    zm_IFSTexture moved(&image), loaded(&image);
+    moved.setSmoothSplitNormals(smooth);
+    loaded.setSmoothSplitNormals(smooth);
+    ASSERT_TRUE(moved.loadMQOData(seamCube("1 1 1"), "box", -1, true));
+    ASSERT_TRUE(loaded.loadMQOData(seamCube("1.5 1.25 1"), "box", -1, true));
+    const zm_IndexFaceSet& set = *moved.getIFS();
+    ASSERT_EQ(set.getVertexSize(), 24);
+    const std::vector<int> copies = (*moved.getCoincidentVertices())[6];
+    ASSERT_EQ(copies.size(), 2u);
+    ASSERT_TRUE(moved.setPosition(6, 1.5, 1.25, 1.0));
+    add(&moved);
+    frame();
+    for (int v = 0; v < 24; ++v) {
+      const zm_Vector got = set.getVertexNormal(v), want = loaded.getIFS()->getVertexNormal(v);
+      EXPECT_NEAR(got.x, want.x, 1e-6) << v;
+      EXPECT_NEAR(got.y, want.y, 1e-6) << v;
+      EXPECT_NEAR(got.z, want.z, 1e-6) << v;
+    }
+    for (int copy : copies) EXPECT_EQ(set.getVertexNormal(copy) == set.getVertexNormal(6), smooth);
+    list.clearModels();
   }
 }
 

@@ -1,11 +1,14 @@
 // A 3D stage under the X server: its items drawn through GL into its window
 // and read back after the swap, drawn again by the frame pass after an
-// expose, a resize, and closing between frames.
+// expose, a resize, and closing between frames; its textures beside a
+// headless renderer's.
 #include "kernel/render/zm_Window.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>  // before Xlib
 
 #include <mutex>
+#include <thread>
 
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyImage.h"
@@ -26,6 +29,7 @@
 #include "kernel/gl/zm_GLRenderer.h"
 #include "kernel/render/Ry3DItem.h"
 #include "kernel/render/zm_ItemScene.h"
+#include "platform/glcontext.h"
 #include "platform/testing.h"
 #include "support/wait.h"
 #include "support/x_server.h"
@@ -161,6 +165,54 @@ TEST_F(Stage3D, ClosingBetweenFramesReleasesTheContextFirst) {
   EXPECT_EQ(scene.stage, nullptr);
   // The items stay usable without a stage.
   item->updatePlacement();
+}
+
+// The stage's scene drawn once more in a headless context on a thread of
+// its own, as a capture would; the item's picture centre read back.
+uint32_t drawnHeadless(zm_ItemScene& scene, int w, int h) {
+  uint32_t centre = 0xFFFFFFFF;
+  std::thread capture([&] {
+    plat::GLContext context = plat::createHeadlessGLContext(w, h);
+    if (!context || !plat::makeGLContextCurrent(context)) return;
+    zm_GLRenderer::initGLState();
+    {
+      zm_GLRenderer renderer;
+      renderer.init(w, h);
+      renderer.setRenderList(&scene.renderScene);
+      renderer.drawFrame(false);
+      unsigned char p[4] = {0, 0, 0, 0};
+      glReadPixels(45, h - 1 - 50, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+      centre = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+    plat::destroyGLContext(context);
+  });
+  capture.join();
+  return centre;
+}
+
+// Window contexts and headless ones keep separate texture objects: one
+// item's picture shows in both, and a change drawn in one reaches the other.
+TEST_F(Stage3D, OneTextureShowsInTheWindowAndHeadless) {
+  ASSERT_TRUE(testsupport::waitUntil([&] { return stage->created.load(); }));
+  auto shows = [&](uint32_t colour) {
+    return testsupport::waitUntil([&] { return pixel(45, 50) == colour; });
+  };
+  ASSERT_TRUE(stage->renderFrame());
+  EXPECT_TRUE(shows(0x0000FF));
+  EXPECT_EQ(drawnHeadless(scene, stage->w, stage->h), 0x0000FFu);
+  ASSERT_TRUE(stage->renderFrame());
+  EXPECT_TRUE(shows(0x0000FF)) << "the headless renderer left the window's texture alone";
+
+  picture.fill(0, 255, 0, 255);
+  item->setImage(&picture);
+  ASSERT_TRUE(stage->renderFrame());
+  EXPECT_TRUE(shows(0x00FF00));
+  EXPECT_EQ(drawnHeadless(scene, stage->w, stage->h), 0x00FF00u);
+  picture.fill(255, 0, 0, 255);
+  item->setImage(&picture);
+  EXPECT_EQ(drawnHeadless(scene, stage->w, stage->h), 0xFF0000u);
+  ASSERT_TRUE(stage->renderFrame());
+  EXPECT_TRUE(shows(0xFF0000));
 }
 
 // Every family of shape in one scene beside the item, read back from the X

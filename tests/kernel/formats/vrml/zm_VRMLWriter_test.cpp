@@ -171,6 +171,9 @@ TEST(zm_VRMLWriter, SolidAndFaceSetReadBackWithTheirMaterial) {
   for (zm_ParserData* shape : std::vector<zm_ParserData*>{&solid, &set}) {
     OutputFile out(".wrl");
     ASSERT_TRUE(shape->writeVRMLFile(out.path(), &material, false));
+    // The mean of 0.3, 0.6 and 0.9, taken in double: 0.6 exactly as a float.
+    EXPECT_NE(out.text().find("\t\t\t\t\tambientIntensity\t0.6\n"), std::string::npos)
+        << out.text();
     const ReadBack back = readBack(out.path());
     if (shape == &solid) {
       expectSamePolygons(polygonsOf(solid), back.polygons);
@@ -180,9 +183,9 @@ TEST(zm_VRMLWriter, SolidAndFaceSetReadBackWithTheirMaterial) {
     ASSERT_EQ(back.palette.size(), 1u);
     const zm_Material& read = back.palette[0];
     for (const zm_Color* c : {read.getAmbient()}) {
-      EXPECT_FLOAT_EQ(c->getR(), 0.6f);
-      EXPECT_FLOAT_EQ(c->getG(), 0.6f);
-      EXPECT_FLOAT_EQ(c->getB(), 0.6f);
+      EXPECT_EQ(c->getR(), 0.6f);
+      EXPECT_EQ(c->getG(), 0.6f);
+      EXPECT_EQ(c->getB(), 0.6f);
     }
     const zm_Color* pairs[3][2] = {{read.getDiffuse(), material.getDiffuse()},
                                    {read.getSpecular(), material.getSpecular()},

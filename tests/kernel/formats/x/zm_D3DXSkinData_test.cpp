@@ -218,6 +218,62 @@ TEST(D3DXSkinData, ScaleKeysScaleTheFrame) {
   expectNear(loaded.set.getPosition(1), {2, 0, 0});
 }
 
+zm_Matrix translate(double x, double y, double z) {
+  zm_Matrix m;
+  m.makeTrans(x, y, z);
+  return m;
+}
+
+zm_Matrix scaleBy(double s) {
+  zm_Matrix m;
+  m.makeScale(s, s, s);
+  return m;
+}
+
+void expectNear(const zm_Matrix& got, const zm_Matrix& want) {
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column)
+      EXPECT_NEAR(got[row][column], want[row][column], 1e-9) << row << "," << column;
+}
+
+// Frame B hangs in frame A and holds the mesh; either, neither or both move
+// between times 0 and 10, and at t = 5 each animated frame's pose replaces
+// its rest transform while every frame follows its parent.
+TEST(D3DXSkinData, ChildFramesFollowTheirParentsPose) {
+  const std::string moveX = key(2, "0;3;0.0,0.0,0.0;;,\n10;3;10.0,0.0,0.0;;;\n", 2);
+  const std::string moveY = key(2, "0;3;0.0,0.0,0.0;;,\n10;3;0.0,4.0,0.0;;;\n", 2);
+  const std::string grow = key(1, "0;3;1.0,1.0,1.0;;,\n10;3;3.0,3.0,3.0;;;\n", 2);
+  struct Case {
+    const char* name;
+    std::string restA, keysA, keysB;
+    zm_Matrix poseA, combinedB;
+    zm_Vector vertex1;  // (1, 0, 0) in the file
+  };
+  const Case cases[] = {
+      {"only the parent", translation(0, 0, 0), moveX, "",
+       translate(5, 0, 0), translate(5, 0, 0) * translate(0, 2, 0), {6, 2, 0}},
+      {"only the child", translation(1, 0, 0), "", grow,
+       translate(1, 0, 0), translate(1, 0, 0) * scaleBy(2), {3, 0, 0}},
+      {"both", translation(0, 0, 0), grow, moveY,
+       scaleBy(2), scaleBy(2) * translate(0, 2, 0), {2, 4, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string blocks = x_test::inFrame(
+        "A", c.restA + x_test::inFrame("B", translation(0, 2, 0) +
+                                               x_test::mesh("", x_test::triangle)));
+    if (!c.keysA.empty()) blocks += animation("A", c.keysA);
+    if (!c.keysB.empty()) blocks += animation("B", c.keysB);
+    Loaded loaded(blocks);
+    ASSERT_TRUE(loaded.ok);
+    loaded.set.applyAnimationAt(5.0);
+    const zm_D3DXSkinData* skin = loaded.set.getSkinData();
+    expectNear(skin->findFrame("A")->getCombinedMatrix(), c.poseA);
+    expectNear(skin->findFrame("B")->getCombinedMatrix(), c.combinedB);
+    expectNear(loaded.set.getPosition(1), c.vertex1);
+  }
+}
+
 TEST(D3DXSkinData, ASecondKeyBlockOfATypeReplacesTheFirst) {
   Loaded loaded(x_test::inFrame("Bone", x_test::mesh("", x_test::triangle)) +
                 animation("Bone", key(2, "0;3;5.0,0.0,0.0;;;\n", 1) +
