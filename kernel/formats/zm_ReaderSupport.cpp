@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "kernel/core/zm_MatAdmin.h"
+#include "kernel/core/zm_StdioFile.h"
 #include "kernel/formats/zm_FileParserBase.h"
 #include "kernel/shapes/zm_ParserData.h"
 
 zm_FileHandle zm_OpenTextFile(const std::string& fileName) {
-  return zm_FileHandle(std::fopen(fileName.c_str(), "r"));
+  return zm_FileHandle(zm_OpenRewindableFile(fileName, "r").release());
 }
 
 namespace {

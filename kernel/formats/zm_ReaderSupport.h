@@ -20,7 +20,9 @@ struct zm_FileCloser {
 };
 using zm_FileHandle = std::unique_ptr<std::FILE, zm_FileCloser>;
 
-// Opens a file for reading in text mode; null when it cannot be opened.
+// Opens a file for reading in text mode, as a stream that can be rewound
+// (zm_OpenRewindableFile: a pipe or FIFO is read whole first); null when it
+// cannot be opened or read.
 zm_FileHandle zm_OpenTextFile(const std::string& fileName);
 
 // Reads x, y and z from the first three tokens of the line's text from

@@ -1,5 +1,6 @@
 #include "kernel/formats/dxf/zm_DXFParser.h"
 
+#include "kernel/core/zm_StdioFile.h"
 #include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_ParserData.h"
 
@@ -17,7 +18,7 @@ bool zm_DXFParser::readFile(const std::string& fileName, bool merge) {
   zm_FileHandle file = zm_OpenTextFile(fileName);
   if (!file) return false;
   if (!checkHeader(file.get())) return false;
-  std::rewind(file.get());
+  if (!zm_RewindStdioFile(file.get())) return false;
   Mesh mesh;
   if (!parseEntities(file.get(), merge, &mesh)) return false;
   file.reset();

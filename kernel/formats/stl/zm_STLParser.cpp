@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kernel/core/zm_StdioFile.h"
 #include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_ParserData.h"
 
@@ -28,7 +29,10 @@ bool zm_STLParser::readFile(const std::string& fileName, bool merge, double /*to
   if (!shape) return false;
   zm_FileHandle file = zm_OpenTextFile(fileName);
   if (!file) return false;
-  if (looksBinary(file.get()) || !checkHeader(file.get())) return false;
+  // A stream that could not go back to its start would lose its first line.
+  if (looksBinary(file.get()) || std::ftell(file.get()) != 0 || !checkHeader(file.get())) {
+    return false;
+  }
   Mesh mesh;
   if (!parseFacets(file.get(), merge, &mesh)) return false;
   file.reset();
@@ -42,8 +46,7 @@ bool zm_STLParser::looksBinary(std::FILE* file) {
   const bool whole = std::fread(header, 1, sizeof header, file) == sizeof header;
   const bool sized = whole && std::fseek(file, 0, SEEK_END) == 0;
   const long size = sized ? std::ftell(file) : -1;
-  std::rewind(file);
-  if (size < binaryHeaderSize) return false;
+  if (!zm_RewindStdioFile(file) || size < binaryHeaderSize) return false;
   // The facet count is a little-endian 32-bit number, whatever the machine.
   const uint64_t count = uint64_t{header[80]} | uint64_t{header[81]} << 8 |
                          uint64_t{header[82]} << 16 | uint64_t{header[83]} << 24;
