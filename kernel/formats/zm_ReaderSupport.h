@@ -32,6 +32,8 @@ zm_FileHandle zm_OpenTextFile(const std::string& fileName);
 // for a double makes the result false, since a coordinate read as 0 in its
 // place would move the vertex silently.
 bool zm_ReadPoint(const std::string& line, std::size_t at, zm_Vector* point);
+// The same for the text [first, last).
+bool zm_ReadPoint(const char* first, const char* last, zm_Vector* point);
 
 // The text of line from position at on; empty when at lies at or past the
 // line's end (npos included), so text taken some characters after a keyword
