@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr std::size_t blockSize = std::size_t{1} << 20;
+// Large enough that a block costs little per line, small enough that the
+// many small files a program or a fuzzer reads cost little to set up.
+constexpr std::size_t blockSize = std::size_t{1} << 16;
 
 }  // namespace
 

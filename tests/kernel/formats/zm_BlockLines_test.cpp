@@ -46,7 +46,7 @@ std::vector<std::string> baseLines(const std::string& text, bool* failed) {
 // end: lines across block ends, a line longer than a block, NUL bytes, a last
 // line without a line feed, and an overlong line that fails the read.
 TEST(BlockLines, GivesTheLinesReadLineGives) {
-  const std::size_t block = std::size_t{1} << 20;
+  const std::size_t block = std::size_t{1} << 20;  // more than a block
   std::string across;
   for (int i = 0; across.size() < 3 * block; ++i) across += "line " + std::to_string(i) + "\r\n";
   const std::vector<std::string> texts = {
