@@ -213,9 +213,14 @@ bool zm_Image::isBmpFile(const std::string& name) {
 int zm_Image::loadBmpFile(const std::string& name) {
   clear();
   if (name.empty()) return ZM_IMAGE_FILE_OK;
-  if (!isBmpFile(name)) return ZM_IMAGE_FILE_FORMAT_ERROR;
-  zm_StdioFile file = zm_OpenStdioFile(name, "rb");
-  if (!file) return ZM_IMAGE_FILE_OPEN_ERROR;
+  // Opened once (a FIFO has one writer to meet), and as a stream that can
+  // seek, since the pixels are read from where the header says they are.
+  zm_StdioFile file = zm_OpenRewindableFile(name, "rb");
+  unsigned char signature[2];
+  if (!file || std::fread(signature, 1, 2, file.get()) != 2 || signature[0] != 'B' ||
+      signature[1] != 'M') {
+    return ZM_IMAGE_FILE_FORMAT_ERROR;
+  }
   FileSource source(file.get());
   return decodeBmp(*this, source);
 }

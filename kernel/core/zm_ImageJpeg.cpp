@@ -40,13 +40,30 @@ void installErrorManager(JumpingErrorManager& errors, j_common_ptr common) {
   errors.standard.output_message = printNothing;
 }
 
+// A progressive file may hold any number of scans, and libjpeg passes over
+// the whole picture for each, even an empty one: a few kilobytes could cost
+// minutes. Real encoders write about ten; more than this is refused.
+constexpr int maxScans = 100;
+
+// libjpeg calls the progress monitor while it reads each scan, so the scan
+// number it has reached is checked there.
+void limitScans(j_common_ptr common) {
+  auto* info = reinterpret_cast<j_decompress_ptr>(common);
+  if (info->input_scan_number > maxScans) common->err->error_exit(common);
+}
+
 struct JpegReadState {
   JumpingErrorManager errors;
+  jpeg_progress_mgr progress;
   jpeg_decompress_struct info;
   bool created = false;
   std::vector<unsigned char> pixels;  // output rows of width x 3 bytes, top row first
 
-  JpegReadState() { std::memset(&info, 0, sizeof info); }
+  JpegReadState() {
+    std::memset(&info, 0, sizeof info);
+    std::memset(&progress, 0, sizeof progress);
+    progress.progress_monitor = limitScans;
+  }
   ~JpegReadState() {
     if (created) jpeg_destroy_decompress(&info);
   }
@@ -86,6 +103,7 @@ bool decodeRows(JpegReadState& state, const JpegSource& source) {
   jpeg_create_decompress(&info);
   state.created = true;
   info.client_data = const_cast<char*>(clientData);
+  info.progress = &state.progress;
   if (source.file) {
     jpeg_stdio_src(&info, source.file);
   } else {

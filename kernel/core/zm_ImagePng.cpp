@@ -122,11 +122,21 @@ int decodePng(zm_Image& image, PngReadState& state) {
   return ZM_IMAGE_FILE_OK;
 }
 
+// No chunk this reader keeps may be larger: IHDR, PLTE and tRNS are a few
+// hundred bytes, and libpng bounds the image data by the declared size itself.
+constexpr png_alloc_size_t chunkAllocationLimit = 1 << 16;
+
+// Text, suggested palettes, colour profiles and every other ancillary chunk
+// play no part in the pixels read here, so libpng skips them unread rather
+// than allocating whatever length a hostile file declares for them.
 bool createReader(PngReadState& state) {
   state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
   if (!state.png) return false;
   state.info = png_create_info_struct(state.png);
-  return state.info != nullptr;
+  if (!state.info) return false;
+  png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_chunk_malloc_max(state.png, chunkAllocationLimit);
+  return true;
 }
 
 constexpr int signatureChecked = 4;

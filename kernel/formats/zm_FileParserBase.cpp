@@ -99,10 +99,18 @@ bool zm_FileParserBase::nextTokenLine(std::FILE* stream, const std::string& sepa
 
 std::string zm_FileParserBase::popWord(std::string* line, const std::string& extraSeparators) {
   if (!line) return std::string();
-  const std::string& text = *line;
-  std::size_t begin = 0;
+  std::size_t position = 0;
+  std::string word = popWord(*line, &position, extraSeparators);
+  if (!word.empty()) line->erase(0, position);
+  return word;
+}
+
+std::string zm_FileParserBase::popWord(const std::string& text, std::size_t* position,
+                                       const std::string& extraSeparators) {
+  if (!position) return std::string();
+  std::size_t begin = *position;
   while (begin < text.size() && isIn(text[begin], standardSeparators)) ++begin;
-  if (begin == text.size()) return std::string();
+  if (begin >= text.size()) return std::string();
   std::size_t end = begin + 1;
   if (!isIn(text[begin], extraSeparators)) {
     while (end < text.size() && !isIn(text[end], standardSeparators) &&
@@ -110,9 +118,8 @@ std::string zm_FileParserBase::popWord(std::string* line, const std::string& ext
       ++end;
     }
   }
-  std::string word = text.substr(begin, end - begin);
-  line->erase(0, end);
-  return word;
+  *position = end;
+  return text.substr(begin, end - begin);
 }
 
 std::size_t zm_FileParserBase::findWord(const std::string& text, const std::string& word,

@@ -69,6 +69,11 @@ class zm_FileParserBase {
   // extraSeparators also ends a token and is a one-character token itself.
   // An empty result (line unchanged) means the line holds no token.
   static std::string popWord(std::string* line, const std::string& extraSeparators);
+  // The same without changing the line: takes the first token at or after
+  // *position and moves *position past it, so that taking every token of a
+  // line costs time linear in its length.
+  static std::string popWord(const std::string& line, std::size_t* position,
+                             const std::string& extraSeparators);
   // The first position from start on where word stands as a whole word
   // (bounded by the text's ends or by blank, tab, line feed, carriage
   // return, braces, brackets or comma), or npos. An empty word is never found.

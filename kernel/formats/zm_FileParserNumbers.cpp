@@ -11,6 +11,8 @@
 #include <cstring>
 #include <utility>
 
+#include <fast_float/fast_float.h>
+
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -106,9 +108,12 @@ zm_NumberStatus zm_FileParserBase::parseDouble(const std::string& text, double* 
   return parseDouble(text.data() + begin, text.data() + text.size(), value);
 }
 
-// from_chars reads the scanned digits exactly and without any locale; only
-// when it reports a range error does the C library tell overflow, which is
-// refused, from underflow to zero or a tiny value, which stands.
+// fast_float reads the digits exactly (correctly rounded, as from_chars and
+// strtod) and without any locale, several times faster than the standard
+// library. It gives an infinity for a number too large, which is taken as
+// the range error it is; then, as when from_chars reports a range error, the
+// C library tells overflow, which is refused, from underflow to zero or a
+// tiny value, which stands.
 zm_NumberStatus zm_FileParserBase::parseDouble(const char* first, const char* last,
                                                double* value) {
   const char* digits = first < last && *first == '+' ? first + 1 : first;  // from_chars takes no "+"
@@ -119,14 +124,14 @@ zm_NumberStatus zm_FileParserBase::parseDouble(const char* first, const char* la
   // successful read ends where the grammar above ends.
   if (mantissa == last || !(isDigit(*mantissa) || *mantissa == '.')) return ZM_NUMBER_NONE;
   double result = 0.0;
-  std::from_chars_result read = std::from_chars(digits, last, result);
-  if (read.ec == std::errc()) {
+  const fast_float::from_chars_result fast = fast_float::from_chars(digits, last, result);
+  if (fast.ec == std::errc() && std::isfinite(result)) {
     if (value) *value = result;
     return ZM_NUMBER_OK;
   }
   const char* end = scanDecimal(first, last);
   if (end == first) return ZM_NUMBER_NONE;
-  read = std::from_chars(digits, end, result);
+  const std::from_chars_result read = std::from_chars(digits, end, result);
   if (read.ec == std::errc::result_out_of_range) {
     const locale_t locale = classicLocale();
     if (!locale) return ZM_NUMBER_NONE;

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "kernel/core/zm_MatAdmin.h"
+#include "kernel/core/zm_StdioFile.h"
 #include "kernel/formats/zm_FileParserBase.h"
 #include "kernel/shapes/zm_ParserData.h"
 
 zm_FileHandle zm_OpenTextFile(const std::string& fileName) {
-  return zm_FileHandle(std::fopen(fileName.c_str(), "r"));
+  return zm_FileHandle(zm_OpenRewindableFile(fileName, "r").release());
 }
 
 namespace {
@@ -17,9 +18,11 @@ bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 }  // namespace
 
 bool zm_ReadPoint(const std::string& line, std::size_t at, zm_Vector* point) {
+  return zm_ReadPoint(line.data() + std::min(at, line.size()), line.data() + line.size(), point);
+}
+
+bool zm_ReadPoint(const char* next, const char* const last, zm_Vector* point) {
   double xyz[3] = {0.0, 0.0, 0.0};
-  const char* next = line.data() + std::min(at, line.size());
-  const char* const last = line.data() + line.size();
   for (double& value : xyz) {
     while (next < last && isSeparator(*next)) ++next;
     const char* const token = next;

@@ -20,7 +20,9 @@ struct zm_FileCloser {
 };
 using zm_FileHandle = std::unique_ptr<std::FILE, zm_FileCloser>;
 
-// Opens a file for reading in text mode; null when it cannot be opened.
+// Opens a file for reading in text mode, as a stream that can be rewound
+// (zm_OpenRewindableFile: a pipe or FIFO is read whole first); null when it
+// cannot be opened or read.
 zm_FileHandle zm_OpenTextFile(const std::string& fileName);
 
 // Reads x, y and z from the first three tokens of the line's text from
@@ -30,6 +32,8 @@ zm_FileHandle zm_OpenTextFile(const std::string& fileName);
 // for a double makes the result false, since a coordinate read as 0 in its
 // place would move the vertex silently.
 bool zm_ReadPoint(const std::string& line, std::size_t at, zm_Vector* point);
+// The same for the text [first, last).
+bool zm_ReadPoint(const char* first, const char* last, zm_Vector* point);
 
 // The text of line from position at on; empty when at lies at or past the
 // line's end (npos included), so text taken some characters after a keyword

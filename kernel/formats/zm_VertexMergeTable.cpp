@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -12,6 +13,8 @@ constexpr int maxDepth = 64;
 }  // namespace
 
 void zm_VertexMergeTable::clear() {
+  exact.clear();
+  exactCount = 0;
   nodes.clear();
   heights.clear();
   root = -1;
@@ -42,7 +45,15 @@ int zm_VertexMergeTable::insert(const zm_Vector& p) {
   for (const int32_t node : recent) {
     if (node >= 0 && compare(p, nodes[node].xyz) == 0) return node + 1;
   }
-  const int id = insertInTree(p);
+  uint64_t bits[3];
+  std::memcpy(&bits[0], &p.x, 8);
+  std::memcpy(&bits[1], &p.y, 8);
+  std::memcpy(&bits[2], &p.z, 8);
+  int id = findExact(bits);
+  if (id == 0) {
+    id = insertInTree(p);
+    addExact(bits, id);
+  }
   recent[recentNext] = id - 1;
   recentNext = (recentNext + 1) % recentSize;
   return id;
@@ -75,6 +86,41 @@ int zm_VertexMergeTable::insertInTree(const zm_Vector& p) {
   }
   root = child;
   return added + 1;
+}
+
+uint64_t zm_VertexMergeTable::hashOf(const uint64_t bits[3]) {
+  uint64_t h = bits[0] * 0x9E3779B97F4A7C15ull;
+  h = (h ^ (h >> 29) ^ bits[1]) * 0xBF58476D1CE4E5B9ull;
+  h = (h ^ (h >> 31) ^ bits[2]) * 0x94D049BB133111EBull;
+  return h ^ (h >> 32);
+}
+
+int zm_VertexMergeTable::findExact(const uint64_t bits[3]) const {
+  if (exact.empty()) return 0;
+  const std::size_t mask = exact.size() - 1;
+  for (std::size_t slot = hashOf(bits) & mask;; slot = (slot + 1) & mask) {
+    const Exact& entry = exact[slot];
+    if (entry.id == 0) return 0;
+    if (entry.bits[0] == bits[0] && entry.bits[1] == bits[1] && entry.bits[2] == bits[2]) {
+      return entry.id;
+    }
+  }
+}
+
+void zm_VertexMergeTable::addExact(const uint64_t bits[3], int id) {
+  if (2 * (exactCount + 1) > exact.size()) {
+    std::vector<Exact> old(std::max<std::size_t>(1024, 2 * exact.size()), Exact{{0, 0, 0}, 0});
+    old.swap(exact);
+    exactCount = 0;
+    for (const Exact& entry : old) {
+      if (entry.id != 0) addExact(entry.bits, entry.id);
+    }
+  }
+  const std::size_t mask = exact.size() - 1;
+  std::size_t slot = hashOf(bits) & mask;
+  while (exact[slot].id != 0) slot = (slot + 1) & mask;
+  exact[slot] = Exact{{bits[0], bits[1], bits[2]}, id};
+  ++exactCount;
 }
 
 std::vector<zm_Vector> zm_VertexMergeTable::sortedPoints() const {

@@ -22,7 +22,10 @@
 //
 // Meshes name a corner again soon after its first use (neighbouring faces
 // follow one another), so the last few positions looked up are compared
-// before the tree is searched. Both ways give the same id whenever the
+// before anything else; and most corners come again with the very same bits,
+// so a hash table of the exact bits of every position looked up so far
+// answers them with one probe, before the tree (whose search misses the cache
+// at every level) is searched. All three ways give the same id whenever the
 // coordinates of distinct positions differ by more than 2e-12 (or not at
 // all), so that no position is within 1e-12 of two others.
 class zm_VertexMergeTable {
@@ -67,6 +70,18 @@ class zm_VertexMergeTable {
   int32_t rebalance(int32_t node);
   template <typename Visit>
   void walkInOrder(Visit visit) const;
+
+  // The exact-bits table: open addressing, a power of two of slots, at most
+  // half of them used; id 0 marks a free slot.
+  struct Exact {
+    uint64_t bits[3];
+    int32_t id;
+  };
+  static uint64_t hashOf(const uint64_t bits[3]);
+  int findExact(const uint64_t bits[3]) const;
+  void addExact(const uint64_t bits[3], int id);
+  std::vector<Exact> exact;
+  std::size_t exactCount = 0;
 
   // Node i holds the position with id i + 1.
   std::vector<Node> nodes;

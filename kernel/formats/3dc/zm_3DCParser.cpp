@@ -1,5 +1,6 @@
 #include "kernel/formats/3dc/zm_3DCParser.h"
 
+#include "kernel/core/zm_StdioFile.h"
 #include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_ParserData.h"
 
@@ -21,7 +22,7 @@ bool zm_3DCParser::readFile(const std::string& fileName, bool merge) {
   if (!readLine(file.get(), &header) || header.compare(0, 3, "3DC") != 0) return false;
   Mesh mesh;
   if (!scanVertices(file.get(), merge, &mesh)) return false;
-  std::rewind(file.get());
+  if (!zm_RewindStdioFile(file.get())) return false;
   if (!scanPolygons(file.get(), &mesh)) return false;
   file.reset();
   // Only a file that parsed replaces what the shape held.

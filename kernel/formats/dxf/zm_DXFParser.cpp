@@ -1,5 +1,7 @@
 #include "kernel/formats/dxf/zm_DXFParser.h"
 
+#include "kernel/core/zm_StdioFile.h"
+#include "kernel/formats/zm_BlockLines.h"
 #include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_ParserData.h"
 
@@ -17,7 +19,7 @@ bool zm_DXFParser::readFile(const std::string& fileName, bool merge) {
   zm_FileHandle file = zm_OpenTextFile(fileName);
   if (!file) return false;
   if (!checkHeader(file.get())) return false;
-  std::rewind(file.get());
+  if (!zm_RewindStdioFile(file.get())) return false;
   Mesh mesh;
   if (!parseEntities(file.get(), merge, &mesh)) return false;
   file.reset();
@@ -44,48 +46,129 @@ bool zm_DXFParser::checkHeader(std::FILE* file) {
   return true;
 }
 
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The group code a line holds, read once: a line of only a number (blanks
+// around it) of one to three digits without a leading zero, as writers give
+// them, is that number; any other line is -1 and takes the word tests, which
+// accept what else a line may hold.
+int plainCode(const char* begin, const char* end) {
+  while (begin < end && isBlank(*begin)) ++begin;
+  while (end > begin && isBlank(end[-1])) --end;
+  const std::size_t length = static_cast<std::size_t>(end - begin);
+  if (length == 0 || length > 3 || (begin[0] == '0' && length > 1)) return -1;
+  int code = 0;
+  for (const char* at = begin; at < end; ++at) {
+    if (*at < '0' || *at > '9') return -1;
+    code = code * 10 + (*at - '0');
+  }
+  return code;
+}
+
+// The coordinate a code names: corner * 3 + axis, or -1.
+int coordinateOf(int code) {
+  const int corner = code % 10;
+  const int axis = code / 10 - 1;
+  return corner <= 3 && axis >= 0 && axis <= 2 ? corner * 3 + axis : -1;
+}
+
+// What the word tests make of a line that is no plain code: 0 when it holds
+// the word "0", else the first corner code it holds in the order 10, 20, 30,
+// 11, ..., else -1 (some other code).
+int codeByWords(const std::string& line) {
+  std::string lowered = line;
+  zm_FileParserBase::toLower(&lowered);
+  if (holdsWord(lowered, "0")) return 0;
+  for (int corner = 0; corner < 4; ++corner) {
+    for (int axis = 0; axis < 3; ++axis) {
+      if (holdsWord(lowered, std::to_string((axis + 1) * 10 + corner).c_str())) {
+        return (axis + 1) * 10 + corner;
+      }
+    }
+  }
+  return -1;
+}
+
+bool nextLine(zm_BlockLines& lines, const char** begin, const char** end) {
+  std::size_t length = 0;
+  if (!lines.next(begin, &length)) return false;
+  *end = *begin + length;
+  return true;
+}
+
+// Whether the line holds the word "3dface" in any case.
+bool namesFace(const char* begin, const char* end) {
+  const char* at = begin;
+  while (at < end && isBlank(*at)) ++at;
+  const char* last = end;
+  while (last > at && isBlank(last[-1])) --last;
+  if (last - at == 6) {
+    static const char word[] = "3dface";
+    bool same = true;
+    for (int i = 0; i < 6 && same; ++i) {
+      const char c = static_cast<unsigned char>(at[i] - 'A') < 26 ? static_cast<char>(at[i] + 32) : at[i];
+      same = c == word[i];
+    }
+    if (same) return true;
+  }
+  std::string line(begin, end);
+  zm_FileParserBase::toLower(&line);
+  return holdsWord(line, "3dface");
+}
+
+}  // namespace
+
 // Outside an entity only a "3dface" line matters; inside one, each line is a
 // group code, and every code but 0 is followed by its value line. Code 0
 // ends the entity, and the line after it (the next entity's name) is looked
 // at outside an entity again. An entity still open at the end is dropped.
 bool zm_DXFParser::parseEntities(std::FILE* file, bool merge, Mesh* mesh) {
+  zm_BlockLines lines(file);
   Entity entity;
   bool inEntity = false;
-  std::string line;
-  std::string value;
-  while (readLine(file, &line)) {
-    toLower(&line);
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  while (nextLine(lines, &begin, &end)) {
     if (!inEntity) {
-      if (holdsWord(line, "3dface")) {
+      if (namesFace(begin, end)) {
         inEntity = true;
         entity.hasFourth = false;
       }
-    } else if (holdsWord(line, "0")) {
+      continue;
+    }
+    int code = plainCode(begin, end);
+    if (code < 0) code = codeByWords(std::string(begin, end));
+    if (code == 0) {
       emitFace(entity, merge, mesh);
       inEntity = false;
-    } else {
-      if (!readLine(file, &value)) break;
-      if (!storeGroup(line, value, &entity)) return false;
+      continue;
     }
+    const char* valueBegin = nullptr;
+    const char* valueEnd = nullptr;
+    if (!nextLine(lines, &valueBegin, &valueEnd)) break;
+    const int coordinate = coordinateOf(code);
+    if (coordinate >= 0 && !storeCoordinate(coordinate, valueBegin, valueEnd, &entity)) return false;
   }
-  return !hasReadError();
+  return !lines.failed();
 }
 
-bool zm_DXFParser::storeGroup(const std::string& code, const std::string& value, Entity* entity) {
-  static const char* const codes[4][3] = {
-      {"10", "20", "30"}, {"11", "21", "31"}, {"12", "22", "32"}, {"13", "23", "33"}};
-  for (int corner = 0; corner < 4; ++corner) {
-    for (int axis = 0; axis < 3; ++axis) {
-      if (!holdsWord(code, codes[corner][axis])) continue;
-      std::string text = value;
-      double number = 0.0;
-      if (parseDouble(popWord(&text, ""), &number) == ZM_NUMBER_OUT_OF_RANGE) return false;
-      zm_Vector& target = entity->corners[corner];
-      (axis == 0 ? target.x : axis == 1 ? target.y : target.z) = number;
-      if (corner == 3) entity->hasFourth = true;
-      return true;
-    }
-  }
+// The value is the line's first token; one that is no number leaves 0.
+bool zm_DXFParser::storeCoordinate(int coordinate, const char* begin, const char* end,
+                                   Entity* entity) {
+  auto separates = [](char c) { return isBlank(c) || c == ','; };
+  while (begin < end && separates(*begin)) ++begin;
+  const char* token = begin;
+  while (begin < end && !separates(*begin)) ++begin;
+  // The number reader of a whole token skips these too.
+  while (token < begin && (*token == '\v' || *token == '\f')) ++token;
+  double number = 0.0;
+  if (parseDouble(token, begin, &number) == ZM_NUMBER_OUT_OF_RANGE) return false;
+  const int corner = coordinate / 3;
+  zm_Vector& target = entity->corners[corner];
+  (coordinate % 3 == 0 ? target.x : coordinate % 3 == 1 ? target.y : target.z) = number;
+  if (corner == 3) entity->hasFourth = true;
   return true;
 }
 

@@ -37,8 +37,8 @@ class zm_DXFParser : public zm_FileParserBase {
 
   bool checkHeader(std::FILE* file);
   bool parseEntities(std::FILE* file, bool merge, Mesh* mesh);
-  // Stores the value of a corner's group code; false for a value too large
-  // for a double.
-  static bool storeGroup(const std::string& code, const std::string& value, Entity* entity);
+  // Stores the value line of a corner's coordinate (corner * 3 + axis);
+  // false for a value too large for a double.
+  static bool storeCoordinate(int coordinate, const char* begin, const char* end, Entity* entity);
   static void emitFace(const Entity& entity, bool merge, Mesh* mesh);
 };

@@ -32,10 +32,11 @@ std::string withoutQuotedText(const std::string& line) {
 
 // Every token of the line; each bracket is a token of its own.
 Tokens tokensOf(const std::string& line) {
-  std::string rest = withoutQuotedText(line);
+  const std::string text = withoutQuotedText(line);
   Tokens tokens;
-  for (std::string token = zm_FileParserBase::popWord(&rest, "()[]{}"); !token.empty();
-       token = zm_FileParserBase::popWord(&rest, "()[]{}")) {
+  std::size_t at = 0;
+  for (std::string token = zm_FileParserBase::popWord(text, &at, "()[]{}"); !token.empty();
+       token = zm_FileParserBase::popWord(text, &at, "()[]{}")) {
     tokens.push_back(std::move(token));
   }
   return tokens;
@@ -108,12 +109,12 @@ bool readNumbers(const Tokens& values, std::size_t count, double* numbers) {
 
 // Exactly three numbers.
 bool zm_MQOParser::parseVertexLine(const std::string& line, zm_Vector* vertex) {
-  std::string rest = line;
+  std::size_t at = 0;
   double xyz[3] = {0.0, 0.0, 0.0};
   for (double& value : xyz) {
-    if (!readDouble(popWord(&rest, ""), &value)) return false;
+    if (!readDouble(popWord(line, &at, ""), &value)) return false;
   }
-  if (!popWord(&rest, "").empty()) return false;
+  if (!popWord(line, &at, "").empty()) return false;
   *vertex = zm_Vector(xyz[0], xyz[1], xyz[2]);
   return true;
 }

@@ -7,6 +7,7 @@
 #include "kernel/core/zm_Tree.h"
 #include "kernel/core/zm_TreeNode.h"
 #include "kernel/formats/mqo/zm_MQOChunkRecord.h"
+#include "kernel/core/zm_StdioFile.h"
 #include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_ParserData.h"
 
@@ -86,7 +87,7 @@ bool zm_MQOParser::readFile(const std::string& fileName, const std::string& obje
   for (const char* word : headerWords) {
     if (popWord(&header, "") != word) return false;
   }
-  std::rewind(file.get());
+  if (!zm_RewindStdioFile(file.get())) return false;
   const LineSource fileLines = [this, &file](std::string* line) {
     if (!readLine(file.get(), line)) return false;
     dropLineEnd(line);

@@ -4,16 +4,13 @@
 #include <climits>
 #include <memory>
 
+#include "kernel/core/zm_StdioFile.h"
 #include "kernel/shapes/zm_ParserData.h"
 
 namespace {
 
 const char* const vertexMarker = "#$vertices";
 const char* const faceMarker = "#$faces";
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 bool isFaceLine(const std::string& line) {
   const std::size_t first = line.find_first_not_of(" \t");
@@ -43,18 +40,18 @@ bool shiftZeroBased(std::vector<std::vector<int>>* faces) {
 bool zm_SMFParser::readFile(const std::string& fileName) {
   zm_ParserData* shape = getTarget();
   if (!shape) return false;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "r"));
+  zm_StdioFile file = zm_OpenRewindableFile(fileName, "r");
   if (!file) return false;
   int vertexCount = 0;
   int faceCount = 0;
   std::vector<zm_Vector> positions;
   std::vector<std::vector<int>> faces;
   if (!checkHeader(file.get())) return false;
-  std::rewind(file.get());
+  if (!zm_RewindStdioFile(file.get())) return false;
   if (!scanCounts(file.get(), &vertexCount, &faceCount)) return false;
-  std::rewind(file.get());
+  if (!zm_RewindStdioFile(file.get())) return false;
   if (!scanVertices(file.get(), vertexCount, &positions)) return false;
-  std::rewind(file.get());
+  if (!zm_RewindStdioFile(file.get())) return false;
   if (!scanFaces(file.get(), faceCount, &faces)) return false;
   file.reset();
   // Only a file that parsed replaces what the shape held.

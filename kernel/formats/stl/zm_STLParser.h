@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/core/zm_Vector.h"
+#include "kernel/formats/zm_BlockLines.h"
 #include "kernel/formats/zm_FileParserBase.h"
 #include "kernel/formats/zm_VertexMergeTable.h"
 
@@ -39,6 +40,6 @@ class zm_STLParser : public zm_FileParserBase {
     zm_VertexMergeTable table;
   };
 
-  bool checkHeader(std::FILE* file);
-  bool parseFacets(std::FILE* file, bool merge, Mesh* mesh);
+  bool checkHeader(zm_BlockLines& lines);
+  bool parseFacets(zm_BlockLines& lines, bool merge, Mesh* mesh);
 };

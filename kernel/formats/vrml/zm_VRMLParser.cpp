@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "kernel/core/zm_StdioFile.h"
 #include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_ParserData.h"
 
@@ -84,7 +85,7 @@ bool zm_VRMLParser::readFile(const std::string& fileName, bool useMaterial, bool
   if (!readLine(file.get(), &first) || first.compare(0, std::strlen(header), header) != 0) {
     return false;
   }
-  std::rewind(file.get());
+  if (!zm_RewindStdioFile(file.get())) return false;
   const std::string text = collectShapeText(file.get());
   if (hasReadError()) return false;
   file.reset();

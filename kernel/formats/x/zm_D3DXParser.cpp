@@ -12,11 +12,6 @@ namespace {
 
 const char* const rootName = "_D3DXParser_root";
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 void deleteRecord(void* record) { delete static_cast<zm_D3DXNodeRecord*>(record); }
 
 const zm_D3DXNodeRecord* recordOf(const zm_TreeNode* node) {
@@ -57,8 +52,11 @@ void zm_D3DXParser::setTextureTarget(zm_IFSTexture* texture) {
 
 bool zm_D3DXParser::readFile(std::string fileName, std::string objectName, int materialFilter,
                              bool buildFlag) {
-  if (!getTarget() || !checkHeader(fileName)) return false;
-  return parse(fileName, objectName, materialFilter, buildFlag);
+  if (!getTarget()) return false;
+  // Opened once: a FIFO gives its contents to one reader only.
+  zm_StdioFile file = zm_OpenStdioFile(fileName, "r");
+  if (!file || !checkHeader(file.get())) return false;
+  return parse(std::move(file), objectName, materialFilter, buildFlag);
 }
 
 void zm_D3DXParser::Print() const {
@@ -68,11 +66,9 @@ void zm_D3DXParser::Print() const {
 
 // "xof", a version of four digits followed by "txt" (the text form; binary
 // and compressed files are refused), and a float size of 32 or 64 bits.
-bool zm_D3DXParser::checkHeader(const std::string& fileName) {
-  File file(std::fopen(fileName.c_str(), "r"));
-  if (!file) return false;
+bool zm_D3DXParser::checkHeader(std::FILE* file) {
   std::string line;
-  if (!readLine(file.get(), &line)) return false;
+  if (!readLine(file, &line)) return false;
   std::string word = popWord(&line, "");
   toLower(&word);
   if (word != "xof") return false;
@@ -87,10 +83,9 @@ bool zm_D3DXParser::checkHeader(const std::string& fileName) {
   return bits == 32 || bits == 64;
 }
 
-bool zm_D3DXParser::parse(const std::string& fileName, const std::string& objectName,
-                          int materialFilter, bool buildFlag) {
-  File file(std::fopen(fileName.c_str(), "r"));
-  if (!file) return false;
+// The header line holds no brace, so the parse may go on right after it.
+bool zm_D3DXParser::parse(zm_StdioFile file, const std::string& objectName, int materialFilter,
+                          bool buildFlag) {
   meshData.clear();
   tree->clear(rootName);
   ParseState state;

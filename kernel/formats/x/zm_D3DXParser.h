@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "kernel/core/zm_StdioFile.h"
 #include "kernel/formats/x/zm_D3DXMeshData.h"
 #include "kernel/formats/zm_FileParserBase.h"
 
@@ -61,9 +62,8 @@ class zm_D3DXParser : public zm_FileParserBase {
  private:
   struct ParseState;
 
-  bool checkHeader(const std::string& fileName);
-  bool parse(const std::string& fileName, const std::string& objectName, int materialFilter,
-             bool buildFlag);
+  bool checkHeader(std::FILE* file);
+  bool parse(zm_StdioFile file, const std::string& objectName, int materialFilter, bool buildFlag);
   bool parseLines(std::FILE* stream, const std::string& objectName, ParseState* state);
   bool openBlock(std::FILE* stream, const std::string& line, const std::string& objectName,
                  ParseState* state);

@@ -2,6 +2,8 @@
 
 #include <locale.h>
 
+#include <charconv>
+
 #include "kernel/core/zm_MatAdmin.h"
 #include "kernel/solid/zm_DataBase.h"
 
@@ -26,6 +28,14 @@ class ClassicNumbers {
 };
 
 constexpr std::size_t sinkChunk = std::size_t{1} << 16;
+
+// A real in the shortest text that reads back as the same double, so that a
+// solid saved as text loads unmoved; to_chars uses no locale.
+void putReal(std::FILE* stream, const char* before, double value) {
+  char text[32];
+  const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+  std::fprintf(stream, "%s%.*s", before, static_cast<int>(end.ptr - text), text);
+}
 
 }  // namespace
 
@@ -113,9 +123,12 @@ void zm_DataFileWriter::writeVertex(int mode, std::FILE* stream, int32_t slot) {
   const zm_Vertex& v = *dataBase_->tableOf<zm_Vertex>().slot(slot);
   const zm_Vector pos = v.getPos();
   if (mode == zm_DataFile::textMode) {
-    std::fprintf(stream, "\tv\t%d\t%d\t%d\t%d\t%g %g %g", v.getID(), v.getMaterialID(),
-                 static_cast<int>(v.getMaterialMode()), zm_IdOf(v.getOneH()), pos.x, pos.y, pos.z);
-    if (sizeFlag_) std::fprintf(stream, " %g", v.getDrawSize());
+    std::fprintf(stream, "\tv\t%d\t%d\t%d\t%d", v.getID(), v.getMaterialID(),
+                 static_cast<int>(v.getMaterialMode()), zm_IdOf(v.getOneH()));
+    putReal(stream, "\t", pos.x);
+    putReal(stream, " ", pos.y);
+    putReal(stream, " ", pos.z);
+    if (sizeFlag_) putReal(stream, " ", v.getDrawSize());
     std::fputc('\n', stream);
     return;
   }
@@ -147,7 +160,7 @@ void zm_DataFileWriter::writeEdge(int mode, std::FILE* stream, int32_t slot) {
   if (mode == zm_DataFile::textMode) {
     std::fprintf(stream, "\te\t%d\t%d\t%d\t%d\t%d", e.getID(), e.getMaterialID(),
                  static_cast<int>(e.getMaterialMode()), zm_IdOf(e.getLH()), zm_IdOf(e.getRH()));
-    if (sizeFlag_) std::fprintf(stream, " %g", e.getDrawWidth());
+    if (sizeFlag_) putReal(stream, " ", e.getDrawWidth());
     std::fputc('\n', stream);
     return;
   }

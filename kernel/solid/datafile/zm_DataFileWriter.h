@@ -19,8 +19,9 @@ class zm_Material;
 // Every slot of a table is written, dead ones included with the values their
 // elements kept, so that a load rebuilds the same ids; the freed ids of each
 // pool follow the tables. Text numbers are written in the "C" convention
-// whatever the process locale is; reals keep six significant digits there
-// and every bit in the binary form.
+// whatever the process locale is. Positions, sizes and widths keep every bit
+// in both forms (text gives the shortest digits that read back to the same
+// double); material values keep six significant digits in text.
 //
 // A writer serves one call: set the data base (or the palette) and the size
 // flag, then write. Every write answers false for a mode other than 0 or 1

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "kernel/core/zm_MatAdmin.h"
+#include "kernel/core/zm_StdioFile.h"
 #include "kernel/solid/datafile/zm_DataFileFormat.h"
 #include "kernel/solid/datafile/zm_NumberFields.h"
 #include "kernel/solid/zm_DataBase.h"
@@ -22,23 +23,19 @@ constexpr int64_t shortestTextMaterial = 6 * 4;
 }  // namespace
 
 int zm_FileInput::detectFileType(std::string fileName) {
-  std::FILE* file = std::fopen(fileName.c_str(), "rb");
-  if (!file) return 2;
+  zm_StdioFile file = zm_OpenStdioFile(fileName, "rb");
+  return file ? detectStreamType(file.get()) : 2;
+}
+
+// Reads from the stream's start and leaves it anywhere.
+int zm_FileInput::detectStreamType(std::FILE* file) {
   unsigned char first[4];
-  if (std::fread(first, 1, 4, file) != 4) {
-    std::fclose(file);
-    return 2;
-  }
-  if (zm_DataFile::ByteSource(first).getInt() == zm_DataFile::magic) {
-    std::fclose(file);
-    return 1;
-  }
+  if (std::fread(first, 1, 4, file) != 4) return 2;
+  if (zm_DataFile::ByteSource(first).getInt() == zm_DataFile::magic) return 1;
   // Only the first 14 characters of the first line take part.
-  std::rewind(file);
+  if (!zm_RewindStdioFile(file)) return 2;
   char line[15] = {0};
-  const bool read = std::fgets(line, sizeof line, file) != nullptr;
-  std::fclose(file);
-  if (!read) return 2;
+  if (!std::fgets(line, sizeof line, file)) return 2;
   std::string text(line);
   text.erase(
       std::remove_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }),
@@ -65,14 +62,13 @@ bool zm_FileInput::readMatFile(std::FILE* stream, int mode, bool skipHeaderFirst
 }
 
 bool zm_FileInput::readWholeFile(const std::string& fileName, bool palette) {
-  const int mode = detectFileType(fileName);
-  if (!zm_DataFile::isMode(mode)) return false;
-  std::FILE* file = std::fopen(fileName.c_str(), mode == zm_DataFile::textMode ? "r" : "rb");
+  // Opened once, so that a FIFO's contents are all there is to read.
+  zm_StdioFile file = zm_OpenRewindableFile(fileName, "rb");
   if (!file) return false;
-  const bool read =
-      palette ? readMatSection(mode, file, true, true) : readBody(mode, file, true, true);
-  std::fclose(file);
-  return read;
+  const int mode = detectStreamType(file.get());
+  if (!zm_DataFile::isMode(mode) || !zm_RewindStdioFile(file.get())) return false;
+  return palette ? readMatSection(mode, file.get(), true, true)
+                 : readBody(mode, file.get(), true, true);
 }
 
 bool zm_FileInput::readBody(int mode, std::FILE* stream, bool skipHeaderFirst, bool wholeFile) {

@@ -65,6 +65,7 @@ class zm_FileInput : public zm_FileParserBase {
   };
 
   bool readWholeFile(const std::string& fileName, bool palette);
+  static int detectStreamType(std::FILE* file);
   bool readBody(int mode, std::FILE* stream, bool skipHeader, bool wholeFile);
   bool skipHeader(int mode, std::FILE* stream);
   bool readCounts(int mode, std::FILE* stream, zm_DataFileTopology* file);

@@ -26,6 +26,30 @@ zm_Image gradientImage(int width, int height) {
   return image;
 }
 
+void appendSegment(Bytes& jpeg, uint8_t marker, const Bytes& body) {
+  const std::size_t length = body.size() + 2;
+  jpeg.insert(jpeg.end(), {0xFF, marker, uint8_t(length >> 8), uint8_t(length & 0xFF)});
+  jpeg.insert(jpeg.end(), body.begin(), body.end());
+}
+
+// A progressive grey picture of size x size pixels made of the given number
+// of scans, each the DC scan of the one component and each empty: libjpeg
+// still passes over the whole picture for every one of them.
+Bytes emptyScans(int size, int scans) {
+  Bytes jpeg = {0xFF, 0xD8};
+  Bytes quantisation(65, 1);  // table 0, all ones
+  quantisation[0] = 0;
+  appendSegment(jpeg, 0xDB, quantisation);
+  const uint8_t high = uint8_t(size >> 8), low = uint8_t(size & 0xFF);
+  appendSegment(jpeg, 0xC2, {8, high, low, high, low, 1, 1, 0x11, 0});
+  Bytes huffman(18, 0);  // DC table 0: one code of one bit, for difference 0
+  huffman[1] = 1;
+  appendSegment(jpeg, 0xC4, huffman);
+  for (int scan = 0; scan < scans; ++scan) appendSegment(jpeg, 0xDA, {1, 1, 0, 0, 0, 0});
+  jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+  return jpeg;
+}
+
 class zm_ImageJpegFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -144,4 +168,15 @@ TEST(zm_ImageJpeg, WriterFailuresAnswerFalse) {
   EXPECT_TRUE(zm_ReadFileBytes(name).empty());
   EXPECT_FALSE(zm_Image(4, 4).saveJpegFile(folder.path("no/folder.jpg"), 80));
   EXPECT_FALSE(zm_PatternImage(400, 300).saveJpegFile("/dev/full", 80));
+}
+
+TEST(zm_ImageJpeg, AFileOfTooManyScansIsRefused) {
+  zm_Image image;
+  const Bytes few = emptyScans(16, 3);
+  ASSERT_TRUE(image.loadJpegData(few.data(), few.size()));
+  EXPECT_EQ(image.getWidth(), 16);
+  const Bytes bomb = emptyScans(1024, 2000);
+  EXPECT_LT(bomb.size(), 25000u);
+  EXPECT_FALSE(image.loadJpegData(bomb.data(), bomb.size()));
+  EXPECT_EQ(image.getWidth(), 16);  // a refused file leaves the image
 }

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "kernel/core/zm_Image.h"
 #include "zm_ImageOracle_support.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's hook (sanitizer/allocator_interface.h, which g++
+// does not ship).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*allocated)(const volatile void*, std::size_t), void (*released)(const volatile void*));
+#endif
 
 namespace {
 
@@ -88,7 +96,60 @@ class zm_ImagePngFiles : public ::testing::Test {
   std::string base;
 };
 
+// The largest single allocation of the process since the last reset, as the
+// sanitizer's allocator reports it (only the sanitizer build can watch).
+std::atomic<std::size_t> largestAllocation{0};
+#if defined(__SANITIZE_ADDRESS__)
+void noteAllocation(const volatile void*, std::size_t size) {
+  std::size_t seen = largestAllocation.load();
+  while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+  }
+}
+void noteRelease(const volatile void*) {}
+bool watchAllocations() {
+  static const bool installed =
+      __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteRelease) != 0;
+  largestAllocation = 0;
+  return installed;
+}
+#else
+bool watchAllocations() { return false; }
+#endif
+
+// A PNG cut short inside an ancillary chunk that declares almost 2 GB.
+Bytes hugeAncillaryChunk(const char* type) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  appendChunk(png, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 0, 0, 0, 0});
+  putU32BigEndian(png, 0x7ffffff0);
+  png.insert(png.end(), type, type + 4);
+  png.insert(png.end(), {'k', 'e', 'y', 0, 'a', 'b'});
+  return png;
+}
+
 }  // namespace
+
+TEST(zm_ImagePng, AncillaryChunksAreSkippedWithoutAllocatingTheirLength) {
+  for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT"}) {
+    const Bytes bytes = hugeAncillaryChunk(type);
+    ASSERT_EQ(bytes.size(), 47u);
+    const bool watching = watchAllocations();
+    EXPECT_EQ(load(*std::make_unique<zm_Image>(), bytes), ZM_IMAGE_FILE_FORMAT_ERROR) << type;
+    if (watching) {
+      EXPECT_LT(largestAllocation.load(), std::size_t(1) << 24) << type;
+    }
+  }
+  // A whole ancillary chunk is passed over and the picture still reads.
+  PngLayout layout;
+  layout.colorType = 0;
+  layout.rows = {0, 77};
+  Bytes png = makePng(layout);
+  Bytes text;
+  appendChunk(text, "tEXt", {'k', 'e', 'y', 0, 'v', 'a', 'l', 'u', 'e'});
+  png.insert(png.begin() + 33, text.begin(), text.end());  // right after IHDR
+  zm_Image image;
+  ASSERT_EQ(load(image, png), ZM_IMAGE_FILE_OK);
+  EXPECT_EQ(pixelOf(image, 0, 0), (std::vector<int>{77, 77, 77, 255}));
+}
 
 TEST_F(zm_ImagePngFiles, ReadsEveryConvertedFormLikeImageMagick) {
   struct Case {

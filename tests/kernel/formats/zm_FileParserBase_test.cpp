@@ -198,6 +198,15 @@ TEST(FileParserBaseText, PopWordSplitsAtStandardAndExtraSeparators) {
       words.push_back(w);
     }
     EXPECT_EQ(words, c.words);
+    // Taken by position, the same words come and the line stays.
+    std::vector<std::string> byPosition;
+    std::size_t at = 0;
+    for (std::string w = Base::popWord(c.line, &at, c.extra); !w.empty();
+         w = Base::popWord(c.line, &at, c.extra)) {
+      byPosition.push_back(w);
+    }
+    EXPECT_EQ(byPosition, c.words);
+    EXPECT_LE(at, c.line.size());
   }
 }
 

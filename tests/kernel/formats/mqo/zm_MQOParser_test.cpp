@@ -288,6 +288,17 @@ TEST(MQOParser, DocumentsThatFailLeaveTheShapeAndItsPaletteUntouched) {
   }
 }
 
+// Each token of a line is taken once: a face line of a million corners is
+// refused as fast as it is read, not in time growing with its square.
+TEST(MQOParser, AHugeFaceLineIsRefusedInOnePass) {
+  std::string face = "4 V(";
+  for (int i = 0; i < 1000000; ++i) face += std::to_string(i % 4) + " ";
+  face += ")";
+  RecordingShape shape;
+  EXPECT_FALSE(readText(&shape, header + object(square, {face})));
+  EXPECT_TRUE(shape.untouched());
+}
+
 TEST(MQOParser, AFailedBuildPutsThePaletteBack) {
   RecordingShape shape;
   zm_readertest::giveOwnPalette(&shape);

@@ -63,7 +63,7 @@ TEST(DataFileWriter, VertexLineWithAndWithoutSize) {
             std::string::npos);
 }
 
-TEST(DataFileWriter, TextKeepsSixDigitsAndAPointInAnyLocale) {
+TEST(DataFileWriter, TextWritesShortestExactRealsWithAPointInAnyLocale) {
   zm_TempFolder folder;
   zm_DataBase store;
   store.newVertex()->setPos(zm_Vector(1234567, 0.5, 1.0 / 3.0));
@@ -75,7 +75,7 @@ TEST(DataFileWriter, TextKeepsSixDigitsAndAPointInAnyLocale) {
   setlocale(LC_NUMERIC, "de_DE.UTF-8");
   const std::string text = writeToFile(writer, folder, 0);
   setlocale(LC_NUMERIC, saved.c_str());
-  EXPECT_NE(text.find("\t1.23457e+06 0.5 0.333333 -1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\t1234567 0.5 0.3333333333333333 -1\n"), std::string::npos) << text;
 }
 
 TEST(DataFileWriter, DeletedSlotsStayWithFreedIds) {

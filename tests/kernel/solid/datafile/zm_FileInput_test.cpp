@@ -106,25 +106,26 @@ TEST(FileInput, BodyOnlyStreamsInBothForms) {
   }
 }
 
-TEST(FileInput, PositionsExactInBinaryAndToSixDigitsInText) {
+// Both forms give back the very doubles: text in the shortest form that
+// reads back to them.
+TEST(FileInput, PositionsExactInBothForms) {
   zm_TempFolder folder;
   zm_DataBase saved;
   const zm_Vector odd(1.0 / 3.0, 1234567.891, -2.718281828e-7);
   saved.newVertex()->setPos(odd);
+  saved.newVertex()->setPos(zm_Vector(0.1, 5e-324, -1.7976931348623157e308));
   for (int mode : {1, 0}) {
     ASSERT_TRUE(save(saved, folder.path("p"), mode));
     zm_DataBase loaded;
     ASSERT_TRUE(load(loaded, folder.path("p")));
+    EXPECT_EQ(zm_StoreDifferences(saved, loaded, 0.0), "") << mode;
     const zm_Vector p = loaded.vertexById(1)->getPos();
-    if (mode == 1) {
-      EXPECT_EQ(p.x, odd.x);
-      EXPECT_EQ(p.y, odd.y);
-      EXPECT_EQ(p.z, odd.z);
-    } else {
-      EXPECT_EQ(zm_StoreDifferences(saved, loaded, 5e-6), "");
-      EXPECT_NE(p.y, odd.y);
-    }
+    EXPECT_EQ(p.x, odd.x);
+    EXPECT_EQ(p.y, odd.y);
+    EXPECT_EQ(p.z, odd.z);
   }
+  EXPECT_NE(zm_ReadWholeFile(folder.path("p")).find("\t0.1 5e-324 -1.7976931348623157e+308"),
+            std::string::npos);
 }
 
 TEST(FileInput, DetectsTheForm) {
