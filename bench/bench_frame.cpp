@@ -101,9 +101,22 @@ void referencePass(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The library polls the pointer every pass and walks the windows under it:
+// over the board that is a round trip per window level, away from the
+// program's windows one or two.
+constexpr int kOnBoard[2] = {640, 512}, kAway[2] = {1270, 1010};
+
+void movePointer(const int at[2]) {
+  Reference& r = reference();
+  if (!r.dpy) return;
+  XWarpPointer(r.dpy, None, DefaultRootWindow(r.dpy), 0, 0, 0, 0, at[0], at[1]);
+  XSync(r.dpy, False);
+}
+
 void programPass(benchmark::State& state) {
   Program& p = program();
   raiseReference(false);
+  movePointer(state.range(0) ? kAway : kOnBoard);
   for (auto _ : state) {
     if (!p.running || !(p.running = runProgramPass(p.board, p.rate))) {
       state.SkipWithError("the program stopped");
@@ -122,9 +135,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.iterations <= 0 || run.error_occurred) continue;
       double perIteration = run.real_accumulated_time / double(run.iterations);
-      auto it = seconds.find(run.run_name.function_name);
-      if (it == seconds.end() || perIteration < it->second)
-        seconds[run.run_name.function_name] = perIteration;
+      std::string name = run.run_name.function_name;
+      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+      auto it = seconds.find(name);
+      if (it == seconds.end() || perIteration < it->second) seconds[name] = perIteration;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -139,7 +153,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::RegisterBenchmark("xlib_put_sync", referencePass)->Unit(benchmark::kMicrosecond)->UseRealTime();
-  benchmark::RegisterBenchmark("program_pass", programPass)->Unit(benchmark::kMicrosecond)->UseRealTime();
+  benchmark::RegisterBenchmark("program_pass", programPass)
+      ->ArgName("pointer_away")
+      ->Arg(0)
+      ->Arg(1)
+      ->Unit(benchmark::kMicrosecond)
+      ->UseRealTime();
   std::vector<char*> args(argv, argv + argc);
   bool repetitionsGiven = false;
   for (char* a : args) repetitionsGiven |= std::string(a).rfind("--benchmark_repetitions", 0) == 0;
@@ -151,14 +170,17 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, args.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ours = reporter.seconds.find("program_pass");
   auto theirs = reporter.seconds.find("xlib_put_sync");
-  if (ours != reporter.seconds.end() && theirs != reporter.seconds.end()) {
+  if (theirs != reporter.seconds.end()) {
     std::printf("\nframe passes per second (fastest repetition of each)\n");
-    std::printf("  program %8.0f /s, plain XPutImage + XSync loop %8.0f /s\n", 1 / ours->second,
-                1 / theirs->second);
-    std::printf("  ratio program / plain loop %6.2f  (goal: 1 or more)\n",
-                theirs->second / ours->second);
+    std::printf("  plain XPutImage + XSync loop       %8.0f /s\n", 1 / theirs->second);
+    for (const char* where : {"pointer_away:0", "pointer_away:1"}) {
+      auto ours = reporter.seconds.find(std::string("program_pass/") + where);
+      if (ours == reporter.seconds.end()) continue;
+      std::printf("  program, pointer %s %8.0f /s  ratio %5.2f  (goal: 1 or more)\n",
+                  where[13] == '0' ? "over the board:  " : "away from it:    ", 1 / ours->second,
+                  theirs->second / ours->second);
+    }
   }
   benchmark::Shutdown();
   return 0;

@@ -31,8 +31,9 @@ constexpr std::align_val_t kAlignment{64};
 struct Block {
   size_t bytes = 0;
   int shmid = -1;
-  ShmSeg seg = 0;         // the server's id on the shared connection, 0 until attached
+  ShmSeg seg = 0;  // the server's id on the shared connection, 0 until attached
   bool attachFailed = false;
+  unsigned long readUntil = 0;  // the server reads the block until this request is done
 };
 
 struct Blocks {
@@ -72,22 +73,19 @@ bool serverShares(Display* dpy) {
 // an error (a server on another machine cannot reach our memory) marks the
 // block, which is then sent through the socket.
 bool attach(Display* dpy, const uint8_t* start, Block& block) {
-  if (block.seg) return true;
-  if (block.attachFailed) return false;
+  if (block.seg) return !block.attachFailed;
   XShmSegmentInfo info{};
-  info.shmseg = XAllocID(dpy);
   info.shmid = block.shmid;
   info.shmaddr = reinterpret_cast<char*>(const_cast<uint8_t*>(start));
   info.readOnly = True;
   unsigned long errorsBefore = shmErrors.load();
-  XShmAttach(dpy, &info);
+  XShmAttach(dpy, &info);  // gives info its segment id
   XSync(dpy, False);
-  if (shmErrors.load() != errorsBefore || connectionLost(dpy)) {
-    block.attachFailed = true;
-    return false;
-  }
+  // Kept even when refused: an error of another request in between may have
+  // been taken for this one's, and a mapping made must be undone at the end.
   block.seg = info.shmseg;
-  return true;
+  block.attachFailed = shmErrors.load() != errorsBefore || connectionLost(dpy);
+  return !block.attachFailed;
 }
 
 // Out of the mutex, the block already gone from the map: the server lets
@@ -120,6 +118,23 @@ uint8_t* allocateShared(size_t bytes) {
   return start;
 }
 
+// With the mutex held: the block that holds pixels, if any.
+Block* blockOf(Blocks& b, const uint8_t* pixels) {
+  auto it = b.byStart.upper_bound(pixels);
+  if (it == b.byStart.begin()) return nullptr;
+  --it;
+  return pixels < it->first + it->second.bytes ? &it->second : nullptr;
+}
+
+// Whether the server has carried out request serial on the shared
+// connection, as far as its replies and events have told.
+bool serverDone(Display* dpy, unsigned long serial) {
+  XLockDisplay(dpy);
+  bool done = LastKnownRequestProcessed(dpy) >= serial;
+  XUnlockDisplay(dpy);
+  return done;
+}
+
 }  // namespace
 
 bool sharedSegmentFor(Display* dpy, const uint8_t* pixels, size_t bytes, XShmSegmentInfo& info) {
@@ -141,6 +156,12 @@ bool sharedSegmentFor(Display* dpy, const uint8_t* pixels, size_t bytes, XShmSeg
   return true;
 }
 
+void noteSharedRead(Display*, const uint8_t* pixels, unsigned long serial) {
+  Blocks& b = blocks();
+  std::lock_guard<std::mutex> hold(b.mutex);
+  if (Block* block = blockOf(b, pixels)) block->readUntil = serial;
+}
+
 }  // namespace plat::x11
 
 namespace plat {
@@ -151,6 +172,27 @@ uint8_t* allocateImagePixels(size_t bytes) {
   if (bytes >= kSharedMin && bytes <= kSharedMax && !switchedOff())
     if (uint8_t* shared = allocateShared(bytes)) return shared;
   return static_cast<uint8_t*>(::operator new(bytes, kAlignment, std::nothrow));
+}
+
+bool imageBeingRead(const uint8_t* pixels) {
+  Blocks& b = blocks();
+  unsigned long until;
+  {
+    std::lock_guard<std::mutex> hold(b.mutex);
+    Block* block = pixels ? blockOf(b, pixels) : nullptr;
+    if (!block || !block->readUntil) return false;
+    until = block->readUntil;
+  }
+  XUse use;
+  Display* dpy = appDisplay();
+  return dpy && !connectionLost(dpy) && !serverDone(dpy, until);
+}
+
+void awaitImageReads(const uint8_t* pixels) {
+  if (!imageBeingRead(pixels)) return;
+  XUse use;
+  Display* dpy = appDisplay();
+  if (dpy && !connectionLost(dpy)) XSync(dpy, False);
 }
 
 void freeImagePixels(uint8_t* pixels) {

@@ -36,4 +36,16 @@ void freeImagePixels(uint8_t* pixels);
 void blit(Surface* surface, int dstX, int dstY, const ImageView& image, int srcX, int srcY,
           int width, int height);
 
+// The same, except that a blit from shared memory returns as soon as the
+// request is sent: the server reads the pixels later. Before writing into the
+// image again, the caller waits with awaitImageReads (or takes other memory
+// while imageBeingRead); any round trip on the connection of threads without
+// a queue (a pointer query) also ends the read.
+void blitWithoutWaiting(Surface* surface, int dstX, int dstY, const ImageView& image, int srcX,
+                        int srcY, int width, int height);
+// Whether the server may still be reading the pixels for such a blit.
+bool imageBeingRead(const uint8_t* pixels);
+// Returns once the server has read them (at once when it has).
+void awaitImageReads(const uint8_t* pixels);
+
 }  // namespace plat

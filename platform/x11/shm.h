@@ -22,4 +22,8 @@ extern std::atomic<unsigned long> shmErrors;
 // events behind its back. False whenever anything is missing.
 bool sharedSegmentFor(Display* dpy, const uint8_t* pixels, size_t bytes, XShmSegmentInfo& info);
 
+// Notes that the server reads the block holding pixels up to request serial
+// (a blit that did not wait for it).
+void noteSharedRead(Display* dpy, const uint8_t* pixels, unsigned long serial);
+
 }  // namespace plat::x11
