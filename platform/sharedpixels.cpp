@@ -221,4 +221,13 @@ void allowSharedImages(bool allow) { plat::x11::allowed = allow; }
 
 unsigned long sharedBlits() { return plat::x11::blocks().sharedBlits.load(); }
 
+bool serverSharesImages() {
+  using namespace plat::x11;
+  XUse use;
+  Display* dpy = appDisplay();
+  if (!dpy || switchedOff()) return false;
+  std::lock_guard<std::mutex> hold(blocks().mutex);
+  return serverShares(dpy);
+}
+
 }  // namespace plat::testing

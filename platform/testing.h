@@ -22,6 +22,8 @@ unsigned long absorbedXErrors();
 void allowSharedImages(bool allow);
 // Blits so far that the server read from shared memory.
 unsigned long sharedBlits();
+// Whether the server offers shared memory to the layer (asks it once).
+bool serverSharesImages();
 
 // Sets how long a call waits for another thread before it fails (5000 ms at
 // start); returns the value before.

@@ -121,7 +121,8 @@ TEST_F(Paint, SharedAndSentImagesBlitAlike) {
     paint(salt + 1);
     plat::releaseSurface(s);
     server.sync();
-    EXPECT_EQ(plat::testing::sharedBlits() - before, shared ? 1u : 0u);
+    EXPECT_EQ(plat::testing::sharedBlits() - before,
+              shared && plat::testing::serverSharesImages() ? 1u : 0u);
     for (auto [x, y] : {std::pair{10, 20}, {159, 20}, {10, 139}, {159, 139}, {77, 91}})
       EXPECT_EQ(server.pixel(w, x, y), expected(x + 30, y + 10, salt)) << x << "," << y;
     EXPECT_NE(server.pixel(w, 160, 140), expected(160 + 30, 140 + 10, salt));
