@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/AppCallbacks.h"
+#include "app/AppProgram.h"
 #include "app/Glider.h"
 #include "app/LifeSeeds.h"
 #include "app/LifeStep.h"
@@ -93,27 +94,25 @@ RyBoard* buildWidgets(RyExWindow* window) {
   return board;
 }
 
+}  // namespace
+
 // The library's steps, then one generation, which the board shows from the
 // next flush on. A glider stamped during dispatch is thus first seen one
 // generation on.
-void runFrameLoop(RyBoard* board) {
-  PassRate rate;
-  for (;;) {
-    rate.startPass();
-    if (!runFrameSteps(globalEngine)) break;
-    rate.endPhase(PassRate::LibrarySteps);
-    lifeStep();
-    rate.endPhase(PassRate::Generation);
-    board->setImage(boardImage);
-    rate.endPhase(PassRate::BoardRedraw);
-    rate.endPass();
-  }
+bool runProgramPass(RyBoard* board, PassRate& rate) {
+  rate.startPass();
+  if (!runFrameSteps(globalEngine)) return false;
+  rate.endPhase(PassRate::LibrarySteps);
+  lifeStep();
+  rate.endPhase(PassRate::Generation);
+  board->setImage(boardImage);
+  rate.endPhase(PassRate::BoardRedraw);
+  rate.endPass();
+  return true;
 }
 
-}  // namespace
-
-int appMain() {
-  auto* window = new RyExWindow(kWindowX, kWindowY, kClientHeight, RyString(kCaption));
+RyBoard* openProgram(RyExWindow*& window) {
+  window = new RyExWindow(kWindowX, kWindowY, kClientHeight, RyString(kCaption));
   RyEngine* engine = globalEngine;
   if (engine) window->openTopLevel(true, engine->mainStage, engine);
   window->disableResize();
@@ -127,12 +126,22 @@ int appMain() {
   boardImage->clear();
   reseedBoard(boardImage);
   window->show();
+  return board;
+}
 
-  runFrameLoop(board);
-
+void closeProgram(RyExWindow* window) {
   waitForWindowThread(globalEngine, kWindowThreadEndMs);
   delete window;
   // The window's parts go to the deferred free as in any pass.
   freeDeletedObjects();
+}
+
+int appMain() {
+  RyExWindow* window = nullptr;
+  RyBoard* board = openProgram(window);
+  PassRate rate;
+  while (runProgramPass(board, rate)) {
+  }
+  closeProgram(window);
   return 0;
 }

@@ -16,6 +16,7 @@
 
 #include "platform/testing.h"
 #include "platform/time.h"
+#include "platform/x11/shm.h"
 #include "platform/x11/state.h"
 
 namespace plat::x11 {
@@ -30,8 +31,11 @@ std::atomic<unsigned long> absorbedErrors{0};
 // The windows of one thread may be destroyed while another thread still draws
 // into them or queries them; the protocol errors that follow are expected and
 // must not end the program (Xlib's default handler exits).
-int absorbError(Display*, XErrorEvent*) {
+int absorbError(Display*, XErrorEvent* error) {
   absorbedErrors.fetch_add(1, std::memory_order_relaxed);
+  // A segment the server could not map: its images are sent the plain way.
+  int shm = shmMajorOpcode.load(std::memory_order_relaxed);
+  if (shm && error && error->request_code == shm) shmErrors.fetch_add(1);
   return 0;
 }
 

@@ -1,4 +1,5 @@
-// Copying 32-bit BGRA images into windows with XPutImage.
+// Copying 32-bit BGRA images into windows: read by the server in place from
+// shared memory (MIT-SHM) where it can, else sent with XPutImage.
 #include "platform/surface.h"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/x11/shm.h"
 #include "platform/x11/state.h"
 
 struct plat::Surface {
@@ -118,6 +120,40 @@ void putConverted(Surface* s, Visual* visual, int depth, const ImageView& image,
   XFlush(s->dpy);
 }
 
+// The server reads the rectangle straight from the image's shared memory;
+// false when the image does not lie in a segment the server has mapped.
+// Waiting, the round trip at the end lets the caller write into the pixels
+// at once; else the block records the request that reads it.
+bool putShared(Surface* s, Visual* visual, int depth, const ImageView& image, const Copy& c,
+               bool wait) {
+  if (ImageByteOrder(s->dpy) != LSBFirst || image.stride % 4 != 0) return false;
+  XShmSegmentInfo info{};
+  size_t bytes = size_t(image.stride) * size_t(image.height);
+  if (!sharedSegmentFor(s->dpy, image.pixels, bytes, info)) return false;
+  // The server takes the row length from the image's width.
+  XImage* img = XCreateImage(s->dpy, visual, unsigned(depth), ZPixmap, 0,
+                             reinterpret_cast<char*>(const_cast<uint8_t*>(image.pixels)),
+                             unsigned(image.stride / 4), unsigned(image.height), 32, image.stride);
+  if (!img) return false;
+  img->obdata = reinterpret_cast<char*>(&info);
+  bool sent = XShmPutImage(s->dpy, s->xid, s->gc, img, c.sx, c.sy, c.dx, c.dy, unsigned(c.w),
+                           unsigned(c.h), False);
+  img->data = nullptr;  // the caller's pixels
+  img->obdata = nullptr;  // on this stack
+  XDestroyImage(img);
+  if (!sent) return false;
+  if (wait) {
+    XSync(s->dpy, False);
+    return true;
+  }
+  XLockDisplay(s->dpy);
+  unsigned long serial = NextRequest(s->dpy) - 1;
+  XUnlockDisplay(s->dpy);
+  noteSharedRead(s->dpy, image.pixels, serial);
+  XFlush(s->dpy);  // the server copies while the caller goes on
+  return true;
+}
+
 }  // namespace
 }  // namespace plat::x11
 
@@ -151,9 +187,10 @@ void releaseSurface(Surface* surface) {
   delete surface;
 }
 
-void blit(Surface* surface, int dstX, int dstY, const ImageView& image, int srcX, int srcY,
-          int width, int height) {
-  XUse use;
+namespace {
+
+void put(Surface* surface, int dstX, int dstY, const ImageView& image, int srcX, int srcY,
+         int width, int height, bool wait) {
   if (!surface || !image.pixels || image.width <= 0 || image.height <= 0) return;
   Copy c{srcX, srcY, dstX, dstY, width, height};
   if (!clip(c, image, surface->width, surface->height)) return;
@@ -165,6 +202,7 @@ void blit(Surface* surface, int dstX, int dstY, const ImageView& image, int srcX
     putConverted(surface, visual, depth, image, c);
     return;
   }
+  if (putShared(surface, visual, depth, image, c, wait)) return;
   XImage* img = XCreateImage(dpy, visual, unsigned(depth), ZPixmap, 0,
                              reinterpret_cast<char*>(const_cast<uint8_t*>(image.pixels)),
                              unsigned(image.width), unsigned(image.height), 32, image.stride);
@@ -175,6 +213,20 @@ void blit(Surface* surface, int dstX, int dstY, const ImageView& image, int srcX
   img->data = nullptr;  // the caller's pixels
   XDestroyImage(img);
   XFlush(dpy);
+}
+
+}  // namespace
+
+void blit(Surface* surface, int dstX, int dstY, const ImageView& image, int srcX, int srcY,
+          int width, int height) {
+  XUse use;
+  put(surface, dstX, dstY, image, srcX, srcY, width, height, true);
+}
+
+void blitWithoutWaiting(Surface* surface, int dstX, int dstY, const ImageView& image, int srcX,
+                        int srcY, int width, int height) {
+  XUse use;
+  put(surface, dstX, dstY, image, srcX, srcY, width, height, false);
 }
 
 }  // namespace plat

@@ -17,6 +17,14 @@ bool commitImeText(WindowId window, const std::string& cp932);
 // X protocol errors that the layer's handler has absorbed so far.
 unsigned long absorbedXErrors();
 
+// Lets blits use the server's shared memory (on at start) or makes them send
+// every pixel through the socket, as for a server on another machine.
+void allowSharedImages(bool allow);
+// Blits so far that the server read from shared memory.
+unsigned long sharedBlits();
+// Whether the server offers shared memory to the layer (asks it once).
+bool serverSharesImages();
+
 // Sets how long a call waits for another thread before it fails (5000 ms at
 // start); returns the value before.
 int setRequestWaitMs(int ms);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "gui/core/RyImage.h"
 #include "gui/core/RyStringStyle.h"
 #include "gui/core/RyTheme.h"
+#include "platform/surface.h"
 
 RyDisplay::RyDisplay() : surface(new RyImage(1, 1)) {
   className = "RyDisplay";
@@ -18,7 +20,8 @@ RyDisplay::RyDisplay() : surface(new RyImage(1, 1)) {
 RyDisplay::~RyDisplay() {
   release();
   delete surface;
-  surface = nullptr;
+  delete spare;
+  surface = spare = nullptr;
   width = height = 0;
 }
 
@@ -28,16 +31,32 @@ void RyDisplay::resize(int w, int h) {
   width = w;
   height = h;
   surface->resize(w, h);
+  settle();
   surface->fill(backgroundR, backgroundG, backgroundB, 255);
 }
 
 void RyDisplay::release() {
   bound = false;
   if (surface) surface->resize(1, 1);
+  delete spare;
+  spare = nullptr;
+}
+
+void RyDisplay::settle() { plat::awaitImageReads(surface->pixels); }
+
+// The board is recomposed every frame right after its flush: composing into
+// the other surface spares the wait for the server's read of this one.
+void RyDisplay::beginRecomposition() {
+  if (!bound || !surface->valid || !plat::imageBeingRead(surface->pixels)) return;
+  if (!spare) spare = new RyImage(1, 1);
+  if (!spare->resize(surface->width, surface->height)) return;
+  plat::awaitImageReads(spare->pixels);  // read one flush before: long done
+  std::swap(surface, spare);
 }
 
 void RyDisplay::fillBackground(int w, int h) {
   if (!bound || !surface->valid) return;
+  settle();
   w = std::min(w, surface->width);
   h = std::min(h, surface->height);
   for (int y = 0; y < h; ++y)
@@ -55,6 +74,7 @@ void RyDisplay::blitImage(const RyImage* image, int x, int y, int w, int h) {
   w = std::min({w, image->width - sx, surface->width - x});
   h = std::min({h, image->height - sy, surface->height - y});
   if (w <= 0 || h <= 0) return;
+  settle();
   for (int row = 0; row < h; ++row)
     std::memcpy(surface->pixels + (size_t(y + row) * surface->width + x) * 4,
                 image->pixels + (size_t(sy + row) * image->width + sx) * 4, size_t(w) * 4);
@@ -63,6 +83,7 @@ void RyDisplay::blitImage(const RyImage* image, int x, int y, int w, int h) {
 void RyDisplay::drawCaption(const RyStringStyle* style, int x, int y, int clipWidth, int clipHeight,
                             RyString text) {
   if (!bound || !text.isNotEmpty()) return;
+  settle();
   surface->drawText(style, x, y, 0, 0, clipWidth, clipHeight, false, text);
 }
 

@@ -2,6 +2,11 @@
 // The off-screen surface of a stage item: a 32-bit image on which the item
 // composes its background, picture and caption, and from which its dirty
 // area is copied to the window. Bound while the item's window exists.
+//
+// The X server may read the surface after a flush has returned (it lies in
+// shared memory): every write waits for that read, except a recomposition
+// of the whole surface, which goes to a spare surface instead while the
+// server still reads the current one.
 #include "gui/core/RyGUICoreObject.h"
 #include "gui/core/RyString.h"
 
@@ -21,6 +26,9 @@ class RyDisplay : public virtual RyGUICoreObject {
   void resize(int width, int height);
   // Unbinds; the surface shrinks to 1 x 1, freeing its pixels.
   void release();
+  // The caller is about to write every pixel of the surface: when the server
+  // still reads it, the surface and the spare one change places.
+  void beginRecomposition();
   // The area (0, 0, width, height) becomes the opaque background colour.
   void fillBackground(int width, int height);
   // Copies the top-left width x height pixels of the image to (x, y),
@@ -38,7 +46,11 @@ class RyDisplay : public virtual RyGUICoreObject {
   int backgroundR = 0, backgroundG = 0, backgroundB = 0;
 
  private:
+  // Waits until the server has read the surface of the last flush.
+  void settle();
+
   RyImage* surface;  // owned
+  RyImage* spare = nullptr;  // owned; the other surface, while one is being read
   bool bound = false;
   int width = 0, height = 0;
 };

@@ -1,11 +1,10 @@
 #include "gui/core/RyImage.h"
 
 #include <cstring>
-#include <new>
+
+#include "platform/surface.h"
 
 namespace {
-
-constexpr std::align_val_t pixelAlignment{64};
 
 unsigned char clampByte(int v) {
   if (v >= 255) return 255;
@@ -13,11 +12,11 @@ unsigned char clampByte(int v) {
   return static_cast<unsigned char>(v);
 }
 
-unsigned char* allocatePixels(size_t bytes) {
-  return static_cast<unsigned char*>(::operator new(bytes, pixelAlignment, std::nothrow));
-}
+// Large pictures (a window's display, a scene's backbuffer, the board) lie
+// where the X server can read them in place when they are shown.
+unsigned char* allocatePixels(size_t bytes) { return plat::allocateImagePixels(bytes); }
 
-void freePixels(unsigned char* p) { ::operator delete(p, pixelAlignment); }
+void freePixels(unsigned char* p) { plat::freeImagePixels(p); }
 
 }  // namespace
 

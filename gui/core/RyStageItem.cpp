@@ -80,6 +80,8 @@ bool RyStageItem::pictureCoversStage() const {
 void RyStageItem::redraw() {
   std::lock_guard<std::recursive_mutex> hold(globalLock);
   if (!display) return;
+  // Every pixel is written below: the background, or a picture covering it.
+  display->beginRecomposition();
   if (!pictureCoversStage()) display->fillBackground(w, h);
   display->blitImage(picture, pictureX, pictureY, w - pictureX, h - pictureY);
   if (effectiveEnabled()) {
@@ -113,7 +115,8 @@ void RyStageItem::copyDirtyArea(plat::Surface* surface) {
   if (!display || !display->isBound()) return;
   const RyImage* image = display->getSurface();
   plat::ImageView view{image->pixels, image->width, image->height, image->width * 4};
-  plat::blit(surface, cx, cy, view, cx, cy, cw, ch);
+  // The display waits for the server's read before it is written again.
+  plat::blitWithoutWaiting(surface, cx, cy, view, cx, cy, cw, ch);
 }
 
 void RyStageItem::flushDirtyRect() {

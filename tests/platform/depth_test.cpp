@@ -14,6 +14,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -143,7 +144,12 @@ TEST(Depths, ChildBlit) {
   plat::WindowId window = thread.create(windowSpec(10, 10, w, h));
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(plat::showWindow(window, true));
-  std::vector<uint8_t> pixels(size_t(w) * h * 4);
+  // From the memory of a large image, as the library's are (shared with a
+  // server that offers it; converted all the same).
+  std::unique_ptr<uint8_t, void (*)(uint8_t*)> shared(plat::allocateImagePixels(size_t(w) * h * 4),
+                                                     plat::freeImagePixels);
+  ASSERT_NE(shared, nullptr);
+  uint8_t* pixels = shared.get();
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       uint8_t* p = &pixels[(size_t(y) * w + x) * 4];
@@ -152,7 +158,7 @@ TEST(Depths, ChildBlit) {
       p[2] = uint8_t(x * 255 / (w - 1));
       p[3] = 255;
     }
-  plat::ImageView view{pixels.data(), w, h, w * 4};
+  plat::ImageView view{pixels, w, h, w * 4};
   auto start = std::chrono::steady_clock::now();
   plat::Surface* surface = plat::acquireSurface(window);
   plat::blit(surface, 0, 0, view, 0, 0, w, h);

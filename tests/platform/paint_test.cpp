@@ -88,6 +88,49 @@ TEST_F(Paint, BlitCopiesBgraPixelsClipped) {
   for (const Case& c : cases) EXPECT_EQ(server.pixel(w, c.x, c.y), c.rgb) << c.x << "," << c.y;
 }
 
+// Large images lie in memory the server reads in place; switched off (as
+// for a server on another machine), the same blit sends the pixels. Both
+// give the same pixels, from any part of the image.
+TEST_F(Paint, SharedAndSentImagesBlitAlike) {
+  plat::WindowId w = shown(700, 0, 200, 200);
+  plat::updateWindow(w);
+  const int iw = 300, ih = 250;  // 300 KB: shared where the server offers it
+  uint8_t* pixels = plat::allocateImagePixels(size_t(iw) * ih * 4);
+  ASSERT_NE(pixels, nullptr);
+  auto paint = [&](int salt) {
+    for (int y = 0; y < ih; ++y)
+      for (int x = 0; x < iw; ++x) {
+        uint8_t* p = pixels + (size_t(y) * iw + x) * 4;
+        p[0] = uint8_t(x + salt), p[1] = uint8_t(y * 3), p[2] = uint8_t(x ^ y), p[3] = 255;
+      }
+  };
+  auto expected = [&](int x, int y, int salt) {
+    return uint32_t(uint8_t(x ^ y)) << 16 | uint32_t(uint8_t(y * 3)) << 8 | uint8_t(x + salt);
+  };
+  plat::ImageView view{pixels, iw, ih, iw * 4};
+  for (bool shared : {true, false}) {
+    plat::testing::allowSharedImages(shared);
+    int salt = shared ? 0 : 99;
+    paint(salt);
+    unsigned long before = plat::testing::sharedBlits();
+    plat::Surface* s = plat::acquireSurface(w);
+    ASSERT_NE(s, nullptr);
+    plat::blit(s, 10, 20, view, 40, 30, 150, 120);
+    // Written again at once: the blit has returned only once the server
+    // read the pixels.
+    paint(salt + 1);
+    plat::releaseSurface(s);
+    server.sync();
+    EXPECT_EQ(plat::testing::sharedBlits() - before,
+              shared && plat::testing::serverSharesImages() ? 1u : 0u);
+    for (auto [x, y] : {std::pair{10, 20}, {159, 20}, {10, 139}, {159, 139}, {77, 91}})
+      EXPECT_EQ(server.pixel(w, x, y), expected(x + 30, y + 10, salt)) << x << "," << y;
+    EXPECT_NE(server.pixel(w, 160, 140), expected(160 + 30, 140 + 10, salt));
+  }
+  plat::testing::allowSharedImages(true);
+  plat::freeImagePixels(pixels);
+}
+
 TEST_F(Paint, BlitsFarOutsideDrawNothing) {
   plat::WindowId w = shown(1100, 0, 20, 20);
   setPaintColour(w, 0x000000);

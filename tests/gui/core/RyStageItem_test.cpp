@@ -7,6 +7,7 @@
 #include "gui/core/RyImage.h"
 #include "gui/core/RyStringStyle.h"
 #include "gui/core/RyTheme.h"
+#include "platform/testing.h"
 
 using namespace testsupport;
 
@@ -209,6 +210,34 @@ TEST_F(StageItems, APictureCoveringTheItemIsAllTheDisplayShows) {
   item->setGeometry(0, 0, 41, 30);
   EXPECT_FALSE(item->pictureCoversStage());
   EXPECT_EQ(rgbAt(item->display->getSurface(), 40, 0), background());
+}
+
+// A display large enough to lie in shared memory, recomposed right after
+// each flush as the board is: while the server may still read the surface
+// flushed, the item composes into its other one, so each flush shows
+// exactly the picture of its pass, background and all.
+TEST_F(StageItems, RecomposingRightAfterEachFlushShowsEveryPicture) {
+  RyImage picture(200, 100);
+  RyStageItem* item = add(0, 0, 200, 100);
+  open(item);
+  unsigned long sharedBefore = plat::testing::sharedBlits();
+  for (int pass = 0; pass < 6; ++pass) {
+    uint32_t colour = uint32_t(40 * pass) << 16 | 0x80;
+    picture.fill(40 * pass, 0, 0x80, 255);
+    item->picture = &picture;
+    item->pictureX = pass % 2 ? 10 : 0;  // the background shows left of it
+    item->redraw();
+    item->invalidate(true);
+    flushStage(item);
+    uint32_t left = pass % 2 ? background() : colour;
+    EXPECT_TRUE(waitUntil([&] {
+      return server.pixel(item, 5, 50) == left && server.pixel(item, 150, 99) == colour;
+    })) << "pass " << pass;
+    EXPECT_EQ(rgbAt(item->display->getSurface(), 5, 50), left);
+  }
+  if (plat::testing::serverSharesImages()) {
+    EXPECT_GT(plat::testing::sharedBlits(), sharedBefore);
+  }
 }
 
 }  // namespace
