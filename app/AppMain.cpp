@@ -1,6 +1,7 @@
 // The program: one framed window with the instruction labels, the direction
 // and board buttons and the board, and the frame loop that adds one Life
 // generation and a board refresh to every pass of the library's steps.
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "gui/widgets/RyExWindow.h"
 #include "gui/widgets/RyLabels.h"
 #include "gui/widgets/RyPushButton.h"
+#include "platform/time.h"
 
 namespace {
 
@@ -93,13 +95,24 @@ RyBoard* buildWidgets(RyExWindow* window) {
   return board;
 }
 
+// A test hook: QUINTEL_TEST_SLOW_PASS_MS (1 to 1000) lengthens every pass
+// by that many milliseconds, as a busy machine does, so that tests can show
+// that no input is lost then.
+int extraPassMs() {
+  const char* text = std::getenv("QUINTEL_TEST_SLOW_PASS_MS");
+  int ms = text ? std::atoi(text) : 0;
+  return ms > 0 && ms <= 1000 ? ms : 0;
+}
+
 // The library's steps, then one generation, which the board shows from the
 // next flush on. A glider stamped during dispatch is thus first seen one
 // generation on.
 void runFrameLoop(RyBoard* board) {
   PassRate rate;
+  const int extraMs = extraPassMs();
   for (;;) {
     rate.startPass();
+    if (extraMs) plat::sleepMs(unsigned(extraMs));
     if (!runFrameSteps(globalEngine)) break;
     rate.endPhase(PassRate::LibrarySteps);
     lifeStep();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform/queue.h"
 #include "platform/window.h"
 
@@ -146,6 +147,7 @@ struct ThreadState {
   std::map<int, XFontSet> imFontSets;    // by pixel height, for composing in place
   std::deque<Message> input;  // translated X events, oldest first
   uint8_t keys[256] = {};
+  std::deque<KeyChange> keyChanges;  // since the owner last took them, oldest first
   KeyTable keyTable;
   WindowId activeTop = 0;
   Cursor cursors[5] = {};
@@ -214,7 +216,9 @@ void buildKeyTable(Display* dpy, KeyTable& table);
 void readLockToggles(Display* dpy, uint8_t keys[256]);
 // Virtual key of a key event (0 when unknown).
 uint8_t virtualKeyOf(const ThreadState& ts, const XKeyEvent& ev);
-void noteKey(ThreadState& ts, uint8_t vk, bool down);
+// Keeps a key's or button's change in the table and among the changes, with
+// the pointer's place on the screen.
+void noteKey(ThreadState& ts, uint8_t vk, bool down, int rootX, int rootY);
 // The generic code of a sided modifier (VK_SHIFT for VK_LSHIFT), else 0.
 uint8_t genericOf(uint8_t vk);
 uint8_t virtualKeyOfButton(unsigned button);  // 0 for wheel and unknown buttons
