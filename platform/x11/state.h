@@ -191,6 +191,9 @@ bool destroyOwnedWindow(ThreadState& ts, WindowId id, bool alreadyGone = false);
 void setTopLevelProperties(Display* dpy, Window xid, const std::string& titleCp932,
                            Window ownerXid, int x, int y, int width, int height);
 
+// The size hints and Motif functions of a top-level window (properties.cpp).
+void setWindowManagerLimits(Display* dpy, Window xid, const SizeLimits& limits);
+
 // ---- the input method (ime.cpp)
 
 // An input context for a new window in the thread's style, null without an
