@@ -1,6 +1,7 @@
 // The program: one framed window with the instruction labels, the direction
 // and board buttons and the board, and the frame loop that adds one Life
 // generation and a board refresh to every pass of the library's steps.
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "gui/widgets/RyExWindow.h"
 #include "gui/widgets/RyLabels.h"
 #include "gui/widgets/RyPushButton.h"
+#include "platform/time.h"
 
 namespace {
 
@@ -94,6 +96,15 @@ RyBoard* buildWidgets(RyExWindow* window) {
   return board;
 }
 
+// A test hook: QUINTEL_TEST_SLOW_PASS_MS (1 to 1000) lengthens every pass
+// by that many milliseconds, as a busy machine does, so that tests can show
+// that no input is lost then.
+int extraPassMs() {
+  const char* text = std::getenv("QUINTEL_TEST_SLOW_PASS_MS");
+  int ms = text ? std::atoi(text) : 0;
+  return ms > 0 && ms <= 1000 ? ms : 0;
+}
+
 }  // namespace
 
 // The library's steps, then one generation, which the board shows from the
@@ -140,8 +151,10 @@ int appMain() {
   RyExWindow* window = nullptr;
   RyBoard* board = openProgram(window);
   PassRate rate;
-  while (runProgramPass(board, rate)) {
-  }
+  const int extraMs = extraPassMs();
+  do {
+    if (extraMs) plat::sleepMs(unsigned(extraMs));
+  } while (runProgramPass(board, rate));
   closeProgram(window);
   return 0;
 }

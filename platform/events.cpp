@@ -145,7 +145,7 @@ void onKey(ThreadState& ts, XKeyEvent& ev, const Target& t, bool down) {
     return;
   }
   uint8_t vk = virtualKeyOf(ts, ev);
-  noteKey(ts, vk, down);
+  noteKey(ts, vk, down, ev.x_root, ev.y_root);
   if (!vk || !t.enabled) return;
   // A key the input method let through: it is not composing.
   if (down && !genericOf(vk) && vk != VK_CAPITAL) noteImeOpen(ts, t.id, false);
@@ -179,7 +179,7 @@ void onButton(ThreadState& ts, const XButtonEvent& ev, const Target& t, bool dow
     if (down && t.enabled) queue(ts, t.id, MSG_MOUSEWHEEL, ev.button == Button4 ? 120 : -120);
     return;
   }
-  noteKey(ts, virtualKeyOfButton(ev.button), down);
+  noteKey(ts, virtualKeyOfButton(ev.button), down, ev.x_root, ev.y_root);
 }
 
 // A window destroyed by another client (or with its parent of another
@@ -225,7 +225,7 @@ void translateFilteredKey(ThreadState& ts, XEvent& ev) {
   if (!t.id) return;
   bool down = ev.type == KeyPress;
   uint8_t vk = virtualKeyOf(ts, ev.xkey);
-  noteKey(ts, vk, down);
+  noteKey(ts, vk, down, ev.xkey.x_root, ev.xkey.y_root);
   if (!t.enabled) return;
   if (down) {
     if (!genericOf(vk) && vk != VK_CAPITAL) noteImeOpen(ts, t.id, true);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/time.h"
 #include "platform/x11/state.h"
 
 namespace plat::x11 {
@@ -62,6 +63,8 @@ uint8_t vkOfSymbol(KeySym sym) {
   return 0;
 }
 
+constexpr size_t kKeptChanges = 1024;
+
 void press(uint8_t& state) {
   if (!(state & 0x80)) state ^= 0x01;
   state |= 0x80;
@@ -105,9 +108,7 @@ uint8_t virtualKeyOf(const ThreadState& ts, const XKeyEvent& ev) {
   return ts.keyTable.vk[ev.keycode];
 }
 
-void noteKey(ThreadState& ts, uint8_t vk, bool down) {
-  if (!vk) return;
-  uint8_t generic = genericOf(vk);
+void changeTable(ThreadState& ts, uint8_t vk, uint8_t generic, bool down) {
   if (down) {
     press(ts.keys[vk]);
     if (generic) press(ts.keys[generic]);
@@ -119,6 +120,24 @@ void noteKey(ThreadState& ts, uint8_t vk, bool down) {
   for (int side = 0xA0; side <= 0xA5; ++side)
     if (genericOf(uint8_t(side)) == generic && (ts.keys[side] & 0x80)) otherSideDown = true;
   if (!otherSideDown) ts.keys[generic] &= uint8_t(~0x80);
+}
+
+void noteKey(ThreadState& ts, uint8_t vk, bool down, int rootX, int rootY) {
+  if (!vk) return;
+  uint8_t generic = genericOf(vk);
+  changeTable(ts, vk, generic, down);
+  KeyChange change;
+  change.virtualKey = vk;
+  change.down = down;
+  change.state = ts.keys[vk];
+  change.generic = generic;
+  change.genericState = generic ? ts.keys[generic] : 0;
+  change.x = rootX;
+  change.y = rootY;
+  change.time = tickCount();
+  // A thread that never looks keeps only the recent past.
+  if (ts.keyChanges.size() >= kKeptChanges) ts.keyChanges.pop_front();
+  ts.keyChanges.push_back(change);
 }
 
 uint8_t virtualKeyOfButton(unsigned button) {
@@ -142,6 +161,13 @@ void keyboardState(uint8_t out[256]) {
     std::memcpy(out, ts->keys, 256);
   else
     std::memset(out, 0, 256);
+}
+
+void takeKeyChanges(std::vector<KeyChange>& out) {
+  x11::ThreadState* ts = x11::thisThread();
+  if (!ts) return;
+  out.insert(out.end(), ts->keyChanges.begin(), ts->keyChanges.end());
+  ts->keyChanges.clear();
 }
 
 }  // namespace plat

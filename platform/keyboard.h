@@ -1,6 +1,7 @@
 #pragma once
 // Keyboard and mouse-button state as the calling window thread has seen it.
 #include <cstdint>
+#include <vector>
 
 namespace plat {
 
@@ -20,5 +21,25 @@ enum VirtualKey : uint8_t {
 // The table is kept from the key and button events of the thread's own
 // windows as its queue reads them; a thread without a queue gets zeros.
 void keyboardState(uint8_t out[256]);
+
+// One change of that table, as the thread's queue read it: the key or
+// button, whether it went down, its byte after the change and that of its
+// generic modifier (VK_SHIFT for VK_LSHIFT; generic 0 when it has none),
+// where the pointer stood on the screen and the tick count when it was read.
+// A press and release read between two looks at the table show in it as
+// nothing; the changes keep both, in order.
+struct KeyChange {
+  uint8_t virtualKey = 0;
+  bool down = false;
+  uint8_t state = 0;
+  uint8_t generic = 0;
+  uint8_t genericState = 0;
+  int x = 0, y = 0;
+  uint32_t time = 0;
+};
+
+// Moves the calling thread's changes since its last call into out (appended,
+// oldest first). A thread keeps the last 1024 of them; without a queue, none.
+void takeKeyChanges(std::vector<KeyChange>& out);
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 // What a top-level window tells the window manager: class, title, protocols,
-// process id, owner and that the library draws its own frame.
+// process id, owner, that the library draws its own frame, and the sizes and
+// actions the frame allows.
 #include <unistd.h>
 
 #include <climits>
@@ -87,7 +88,37 @@ void setInputHint(Display* dpy, Window xid) {
   XFree(hints);
 }
 
+// The Motif hints' flags and functions.
+constexpr long kMotifFunctions = 1, kMotifDecorations = 2;
+constexpr long kMotifResize = 2, kMotifMove = 4, kMotifMinimize = 8, kMotifMaximize = 16,
+               kMotifClose = 32;
+
 }  // namespace
+
+// The position hints set at creation stay; the decorations stay none.
+void setWindowManagerLimits(Display* dpy, Window xid, const SizeLimits& limits) {
+  XSizeHints* hints = XAllocSizeHints();
+  long supplied = 0;
+  if (!XGetWMNormalHints(dpy, xid, hints, &supplied)) hints->flags = 0;
+  hints->flags |= PMinSize;
+  hints->min_width = limits.minWidth;
+  hints->min_height = limits.minHeight;
+  bool bounded = limits.maxWidth > 0 && limits.maxHeight > 0;
+  hints->flags = bounded ? hints->flags | PMaxSize : hints->flags & ~PMaxSize;
+  hints->max_width = limits.maxWidth;
+  hints->max_height = limits.maxHeight;
+  XSetWMNormalHints(dpy, xid, hints);
+  XFree(hints);
+
+  bool fixed = bounded && limits.maxWidth == limits.minWidth && limits.maxHeight == limits.minHeight;
+  long functions = kMotifMove | kMotifMinimize | kMotifClose;
+  if (!fixed) functions |= kMotifResize;
+  if (!fixed && limits.maximizable) functions |= kMotifMaximize;
+  long motif[5] = {kMotifFunctions | kMotifDecorations, functions, 0, 0, 0};
+  Atom type = atoms().motifWmHints;
+  XChangeProperty(dpy, xid, type, type, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(motif), 5);
+}
 
 void setTopLevelProperties(Display* dpy, Window xid, const std::string& titleCp932,
                            Window ownerXid, int x, int y, int width, int height) {

@@ -249,6 +249,14 @@ bool moveResize(WindowId window, int x, int y, int width, int height) {
   });
 }
 
+bool setSizeLimits(WindowId window, const SizeLimits& limits) {
+  return onOwner(window, [limits](ThreadState& ts, WindowRec rec) {
+    if (rec.child) return;
+    setWindowManagerLimits(ts.dpy, rec.xid, limits);
+    XFlush(ts.dpy);
+  });
+}
+
 bool showWindow(WindowId window, bool show) {
   return onOwner(window, [=](ThreadState& ts, WindowRec rec) {
     {

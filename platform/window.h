@@ -57,6 +57,24 @@ bool windowExists(WindowId window);
 // is gone or the size is out of range.
 bool moveResize(WindowId window, int x, int y, int width, int height);
 
+// What a window manager may do to a top-level window: its smallest and
+// largest size (a largest of 0 x 0: none; equal to the smallest: a fixed
+// size, which also forbids maximising) and whether it may maximise it.
+struct SizeLimits {
+  int minWidth = 1, minHeight = 1;
+  int maxWidth = 0, maxHeight = 0;
+  bool maximizable = true;
+  bool operator==(const SizeLimits& o) const {
+    return minWidth == o.minWidth && minHeight == o.minHeight && maxWidth == o.maxWidth &&
+           maxHeight == o.maxHeight && maximizable == o.maximizable;
+  }
+};
+// Tells the window manager (size hints and Motif functions): a size within
+// the limits, resizing only when the size is not fixed, maximising only when
+// allowed. A manager may still impose another size, which arrives as
+// MSG_SIZE. False when the window is gone or is a child.
+bool setSizeLimits(WindowId window, const SizeLimits& limits);
+
 // Shows or hides a window. False when the window is gone.
 bool showWindow(WindowId window, bool show);
 

@@ -44,12 +44,17 @@ ensure_locale() {
 }
 
 if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: every package needed is installed"
   ensure_locale
   exit 0
 fi
 
-echo "setup: installing ${missing[*]}"
+echo "setup: ${#missing[@]} packages to install: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+echo "setup: updating the package lists"
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# apt-get's own lines (Get:, Unpacking, Setting up) show that it is working.
+echo "setup: downloading and installing (several minutes on a fresh machine)"
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+echo "setup: installed"
 ensure_locale

@@ -14,6 +14,7 @@
 #include "gui/core/RySystemState.h"
 #include "gui/core/RyThread.h"
 #include "gui/core/RyUserState.h"
+#include "platform/keyboard.h"
 #include "platform/queue.h"
 #include "platform/window.h"
 
@@ -35,6 +36,21 @@ enum RyThreadMessage : uint32_t {
   RY_MSG_ENABLE = 0x809,
   RY_MSG_DISABLE = 0x80A,
 };
+
+// Input waiting for the input poll, in the order the window thread read it:
+// a change of the key table (keys and buttons, with the pointer's place) or
+// a key message (its key and whether it went down, in the change).
+struct RyInputChange {
+  bool keyMessage = false;
+  plat::KeyChange change;
+  bool hasMessage = false;  // a key's change already followed by its message
+};
+
+// The virtual keys of the mouse buttons: left, right, middle and the two extra.
+inline bool isButtonKey(uint8_t virtualKey) {
+  return virtualKey == 0x01 || virtualKey == 0x02 || virtualKey == 0x04 || virtualKey == 0x05 ||
+         virtualKey == 0x06;
+}
 
 class RyEngine : public RyThread {
  public:
@@ -105,6 +121,19 @@ class RyEngine : public RyThread {
   RyUserState previous;  // last frame's snapshot
   RyUserState pending;   // keys, wheel and IME flags left by the window thread
   RySystemState systemState;
+  // Every key and button change and key message the window thread has read
+  // and no poll has taken yet, oldest first (under globalLock). Each poll
+  // takes its share, so that no press or release is lost however slow the
+  // passes are.
+  std::deque<RyInputChange> inputLog;
+  // The window thread's key table as last read, and the table as the polls
+  // have taken the log so far (under globalLock). The key-state buffer shows
+  // the second: a key that went down since the last pass reads as down in
+  // the pass that takes its press, however soon it came up, until a poll
+  // takes its release; keys and buttons read as they were at each other's
+  // changes. With nothing waiting the two tables are one.
+  uint8_t liveKeys[256] = {};
+  uint8_t polledKeys[256] = {};
   std::vector<RyFocusRequest> focusRequests;
 
   // The window thread's queue, the target of every thread message; 0 until
@@ -134,6 +163,13 @@ class RyEngine : public RyThread {
   void handleThreadMessage(const plat::Message& msg);
   bool isLive(RyStageBase* stage);
   void copyKeyboardState();
+  void logKeyChanges(bool copyAnyway);
+  void logKeyMessage(uint8_t virtualKey, bool down);
+  void logInput(const RyInputChange& in);
+  bool takeLoggedInput(plat::Point& cursor, uint32_t& changeTime);
+  void applyToPolledKeys(const plat::KeyChange& change);
+  void writeKeyState();
+  bool isReleaseAfterMove(const plat::KeyChange& change) const;
   void queueStageEvent(RyStageBase* stage, int kind, int value = 0, bool doubleClick = false);
   void paintStage(RyStageBase* stage, const plat::Message& msg);
 

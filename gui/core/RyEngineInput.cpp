@@ -1,6 +1,8 @@
 // The input poll: once per frame the application thread snapshots the
 // pointer, the buttons and the input the window thread left, and finds the
 // stage or item under the pointer.
+#include <bitset>
+#include <cstring>
 #include <mutex>
 
 #include "gui/core/Ry2DLink.h"
@@ -22,21 +24,100 @@ struct Button {
 constexpr Button kButtons[] = {
     {1, plat::VK_LBUTTON}, {2, plat::VK_MBUTTON}, {4, plat::VK_RBUTTON}};
 
-bool isDown(const RySystemState& system, uint8_t virtualKey) {
-  return (system.keyState[virtualKey] & 0x80) != 0;
+bool isDown(const uint8_t keys[256], uint8_t virtualKey) {
+  return (keys[virtualKey] & 0x80) != 0;
+}
+
+// An engine whose passes never run keeps only the recent past of its input.
+constexpr size_t kLoggedInputMax = 1024;
+
+uint8_t virtualKeyOfHeld(uint8_t held) {
+  for (const Button& b : kButtons)
+    if (b.held == held) return b.virtualKey;
+  return 0;
 }
 
 }  // namespace
+
+// With globalLock held.
+void RyEngine::logInput(const RyInputChange& in) {
+  if (inputLog.size() >= kLoggedInputMax) {
+    if (!inputLog.front().keyMessage) applyToPolledKeys(inputLog.front().change);
+    inputLog.pop_front();
+  }
+  inputLog.push_back(in);
+}
+
+void RyEngine::applyToPolledKeys(const plat::KeyChange& change) {
+  polledKeys[change.virtualKey] = change.state;
+  if (change.generic) polledKeys[change.generic] = change.genericState;
+}
+
+// With globalLock held. Nothing waiting: the window thread's table, which
+// the polls have then reached (and which alone knows the lock keys' state
+// at the start).
+void RyEngine::writeKeyState() {
+  if (inputLog.empty()) std::memcpy(polledKeys, liveKeys, sizeof polledKeys);
+  for (int i = 0; i < 256; ++i) systemState.keyState[i].store(polledKeys[i], std::memory_order_relaxed);
+}
+
+// The held button went up away from where the last pass saw the pointer.
+bool RyEngine::isReleaseAfterMove(const plat::KeyChange& change) const {
+  return !change.down && previous.heldButton &&
+         change.virtualKey == virtualKeyOfHeld(previous.heldButton) &&
+         (change.x != previous.screenX || change.y != previous.screenY);
+}
+
+// Takes this pass's share of the logged input into the key-state buffer and
+// the key flags, in order, up to (not including) a second button change, the
+// release of a key pressed in this pass, or a second key message. So a key or
+// button that went down since the last pass reads as down in this one however
+// soon it came up, and its release is seen in the next. The pass sees the
+// pointer where a button change taken was made (cursor, at changeTime; true
+// then). A held button released away from where the last pass saw the
+// pointer first has the pointer moved there, still held: a drag made between
+// two passes stays a drag.
+bool RyEngine::takeLoggedInput(plat::Point& cursor, uint32_t& changeTime) {
+  bool buttonTaken = false, messageTaken = false;
+  std::bitset<256> pressed;
+  for (; !inputLog.empty(); inputLog.pop_front()) {
+    const RyInputChange& in = inputLog.front();
+    const plat::KeyChange& change = in.change;
+    if (in.keyMessage) {
+      if (messageTaken) break;
+      messageTaken = true;
+      current.keyDown = change.down;
+      current.keyUp = !change.down;
+      if (change.down) pending.virtualKey = change.virtualKey;
+      continue;
+    }
+    bool button = isButtonKey(change.virtualKey);
+    if ((!change.down && pressed[change.virtualKey]) || (button && buttonTaken)) break;
+    if (button && isReleaseAfterMove(change)) {
+      cursor = {change.x, change.y};
+      break;
+    }
+    applyToPolledKeys(change);
+    if (change.down) pressed.set(change.virtualKey);
+    if (!button) continue;
+    buttonTaken = true;
+    cursor = {change.x, change.y};
+    changeTime = change.time;
+  }
+  return buttonTaken;
+}
 
 int RyEngine::pollInput() {
   std::lock_guard<std::recursive_mutex> hold(globalLock);
   RyUserState::copyTo(current, previous);
   plat::Point cursor = plat::cursorPos();
+  uint32_t changeTime = 0;
+  current.keyDown = current.keyUp = false;
+  bool buttonChanged = takeLoggedInput(cursor, changeTime);
+  writeKeyState();
   current.screenX = cursor.x;
   current.screenY = cursor.y;
   current.virtualKey = pending.virtualKey;
-  current.keyDown = pending.keyDown;
-  current.keyUp = pending.keyUp;
   current.imeText = pending.imeText;
   current.wheel = pending.wheel;
   pending.wheel = 0;
@@ -49,7 +130,8 @@ int RyEngine::pollInput() {
   current.doubleClick = false;
 
   RyStageBase* found = stageAt(cursor);
-  uint32_t now = plat::tickCount();
+  // Double clicks are timed by when the buttons changed, not by the passes.
+  uint32_t now = buttonChanged ? changeTime : plat::tickCount();
   if (found && previous.heldButton == 0)
     pressButtons(found, now);
   else
@@ -76,7 +158,7 @@ RyStageBase* RyEngine::stageAt(plat::Point screen) {
 void RyEngine::pressButtons(RyStageBase* found, uint32_t now) {
   RySystemState& sys = systemState;
   for (const Button& b : kButtons) {
-    if (isDown(sys, b.virtualKey) && sys.lastReleasedButton == b.held &&
+    if (isDown(polledKeys, b.virtualKey) && sys.lastReleasedButton == b.held &&
         now - sys.lastReleaseTime <= kDoubleClickMs &&
         sys.lastReleaseTime - sys.lastPressTime <= kDoubleClickMs) {
       current.doubleClick = true;
@@ -85,7 +167,7 @@ void RyEngine::pressButtons(RyStageBase* found, uint32_t now) {
     }
   }
   for (const Button& b : kButtons) {
-    if (!isDown(sys, b.virtualKey)) continue;
+    if (!isDown(polledKeys, b.virtualKey)) continue;
     current.heldButton = b.held;
     plat::setCapture(found->window);
     // A double click ends the sequence: a third quick press starts anew.
@@ -98,7 +180,7 @@ void RyEngine::pressButtons(RyStageBase* found, uint32_t now) {
 void RyEngine::releaseButtons(uint32_t now) {
   for (const Button& b : kButtons) {
     if (previous.heldButton != b.held) continue;
-    if (isDown(systemState, b.virtualKey)) return;
+    if (isDown(polledKeys, b.virtualKey)) return;
     current.heldButton = 0;
     plat::releaseCapture(windowThreadId);
     systemState.lastReleasedButton = previous.heldButton;

@@ -1,5 +1,5 @@
 // The window procedure of every library window: moves and sizes windows,
-// paints, leaves keys, wheel and input-method text for the next input poll,
+// paints, leaves key messages, wheel and input-method text for the input poll,
 // and queues the events only the window thread can see.
 #include <map>
 #include <mutex>
@@ -96,11 +96,8 @@ intptr_t RyEngine::handleWindowMessage(RyStageBase* stage, const plat::Message& 
       return 0;
     case plat::MSG_PAINT: paintStage(stage, msg); return 0;
     case plat::MSG_CLOSE: queueStageEvent(stage, RY_EVENT_CLOSE); return 0;
-    case plat::MSG_KEYDOWN:
-      pending.virtualKey = uint8_t(msg.wparam & 0xFF);
-      pending.keyDown = true;
-      return 0;
-    case plat::MSG_KEYUP: pending.keyUp = true; return 0;
+    case plat::MSG_KEYDOWN: logKeyMessage(uint8_t(msg.wparam & 0xFF), true); return 0;
+    case plat::MSG_KEYUP: logKeyMessage(uint8_t(msg.wparam & 0xFF), false); return 0;
     case plat::MSG_IME_COMPOSITION:
       imeResultText = RyString(msg.text.substr(0, kImeResultMax));
       pending.imeText = true;

@@ -1,6 +1,7 @@
 // The engine's window thread: window classes, the message loop, and creating
 // and destroying the windows of queued stages.
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "gui/core/RyEngine.h"
@@ -60,6 +61,8 @@ void RyEngine::messageLoop() {
     bool took = plat::take(msg);
     if (took && msg.window == 0 && msg.code == RY_MSG_QUIT) break;
     if (took && msg.window == 0) handleThreadMessage(msg);
+    // A key's change goes to the input log before its message does.
+    if (took) logKeyChanges(false);
     if (took) plat::dispatch(msg);
     // Idle, or a millisecond since the last copy while messages keep coming.
     uint32_t now = plat::tickCount();
@@ -74,11 +77,56 @@ void RyEngine::messageLoop() {
 }
 
 void RyEngine::copyKeyboardState() {
+  logKeyChanges(true);
+  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  ++systemState.keyState[256];  // wraps from 255 to 0
+}
+
+// The changes and the table they lead to are read together: the table is
+// what the log gives once the polls have taken all of it. Without changes the
+// table is copied only when asked (the idle copy).
+void RyEngine::logKeyChanges(bool copyAnyway) {
   uint8_t keys[256];
   plat::keyboardState(keys);
+  std::vector<plat::KeyChange> changes;
+  plat::takeKeyChanges(changes);
+  if (changes.empty() && !copyAnyway) return;
   std::lock_guard<std::recursive_mutex> hold(globalLock);
-  for (int i = 0; i < 256; ++i) systemState.keyState[i].store(keys[i], std::memory_order_relaxed);
-  ++systemState.keyState[256];  // wraps from 255 to 0
+  for (const plat::KeyChange& change : changes) {
+    RyInputChange in;
+    in.change = change;
+    logInput(in);
+  }
+  std::memcpy(liveKeys, keys, sizeof liveKeys);
+  writeKeyState();
+}
+
+// With globalLock held (the window procedure). The message goes right after
+// the change of its key that caused it: the changes of several X events are
+// logged before the first of their messages is handled. A repeated press of
+// a key whose press still waits adds nothing: slow passes would otherwise
+// fall ever further behind a key held down.
+void RyEngine::logKeyMessage(uint8_t virtualKey, bool down) {
+  for (auto it = inputLog.rbegin(); down && it != inputLog.rend(); ++it) {
+    if (!it->keyMessage || it->change.virtualKey != virtualKey) continue;
+    if (it->change.down) return;
+    break;
+  }
+  RyInputChange in;
+  in.keyMessage = true;
+  in.change.virtualKey = virtualKey;
+  in.change.down = down;
+  for (auto it = inputLog.begin(); it != inputLog.end(); ++it) {
+    const plat::KeyChange& c = it->change;
+    bool itsKey = c.virtualKey == virtualKey || c.generic == virtualKey ||
+                  virtualKey == plat::VK_PROCESSKEY;
+    if (it->keyMessage || it->hasMessage || c.down != down || !itsKey || isButtonKey(c.virtualKey))
+      continue;
+    it->hasMessage = true;
+    inputLog.insert(std::next(it), in);
+    return;
+  }
+  logInput(in);
 }
 
 // A stage named by a thread message may have been closed and deleted since it

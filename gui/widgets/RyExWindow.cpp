@@ -148,7 +148,10 @@ void RyExWindow::layout(int cw, int fx, int fy, int ch) {
   int fh = std::max(std::min(ch + extra, workH), kMinClientHeight);
   fx = clampInto(fx, fw, area.left, area.right);
   fy = clampInto(fy, fh, area.top, area.bottom);
+  laidOutWidth = fw;
+  laidOutHeight = fh;
   frame->setGeometry(fx, fy, fw, fh);
+  tellWindowManager();
   int clientTop = kCaptionHeight + (menuBar ? kMenuBarHeight : 0);
   RyStageBase::setGeometry(kEdgeWidth, clientTop, fw - 2 * kEdgeWidth, fh - extra);
   layoutMenuBar(fw);
@@ -257,6 +260,7 @@ void RyExWindow::setEnabled(bool enable) { frame->setEnabled(enable); }
 // and the caption bar's cursor is set once its window exists.
 void RyExWindow::disableResize() {
   resizable = false;
+  tellWindowManager();
   if (!created) return;
   setPartCursor(CAPTION_BAR, plat::CursorKind::Arrow);
   invalidate(true);
@@ -265,6 +269,7 @@ void RyExWindow::disableResize() {
 void RyExWindow::disableMaximize() {
   maximizeButton->hide();
   maximizeOnDoubleClick = false;
+  tellWindowManager();
 }
 
 void RyExWindow::disableMinimize() {
@@ -376,8 +381,11 @@ void RyExWindow::connectHandlers() {
   // reports its size then.
   frameConnector = new RyEventConnector(frame);
   frameConnector->connect(RY_EVENT_RESIZED, [this](RyEventState) {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
-    if (frame->visible) minimized = false;
+    {
+      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      if (frame->visible) minimized = false;
+    }
+    onFrameResized();
   });
 }
 
@@ -391,6 +399,7 @@ void RyExWindow::closeTopLevel() {
   closeClient();
   frame->closeTopLevel();
   clientShown = false;
+  limitsTold = false;
 }
 
 void RyExWindow::deleteConnectors() {

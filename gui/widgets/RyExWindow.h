@@ -15,6 +15,7 @@
 #include "gui/core/RyStageBase.h"
 #include "gui/core/RyStringStyle.h"
 #include "gui/widgets/RyWindowMenu.h"
+#include "platform/window.h"
 
 class Ry2DItem;
 class Ry2DScene;
@@ -194,4 +195,12 @@ class RyExWindow : public RyStageBase {
   void endMove(const RyEventState& event);
   void setPartCursor(int part, plat::CursorKind cursor);
   bool clientShown = false;
+
+  // What the window manager is told the frame allows, and what a manager's
+  // own resize of the frame then does (RyExWindowManager.cpp).
+  void tellWindowManager();
+  void onFrameResized();
+  int laidOutWidth = 0, laidOutHeight = 0;  // the frame's size as last laid out
+  plat::SizeLimits toldLimits;
+  bool limitsTold = false;
 };

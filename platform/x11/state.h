@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform/queue.h"
 #include "platform/window.h"
 
@@ -146,6 +147,7 @@ struct ThreadState {
   std::map<int, XFontSet> imFontSets;    // by pixel height, for composing in place
   std::deque<Message> input;  // translated X events, oldest first
   uint8_t keys[256] = {};
+  std::deque<KeyChange> keyChanges;  // since the owner last took them, oldest first
   KeyTable keyTable;
   WindowId activeTop = 0;
   Cursor cursors[5] = {};
@@ -189,6 +191,9 @@ bool destroyOwnedWindow(ThreadState& ts, WindowId id, bool alreadyGone = false);
 void setTopLevelProperties(Display* dpy, Window xid, const std::string& titleCp932,
                            Window ownerXid, int x, int y, int width, int height);
 
+// The size hints and Motif functions of a top-level window (properties.cpp).
+void setWindowManagerLimits(Display* dpy, Window xid, const SizeLimits& limits);
+
 // ---- the input method (ime.cpp)
 
 // An input context for a new window in the thread's style, null without an
@@ -214,7 +219,9 @@ void buildKeyTable(Display* dpy, KeyTable& table);
 void readLockToggles(Display* dpy, uint8_t keys[256]);
 // Virtual key of a key event (0 when unknown).
 uint8_t virtualKeyOf(const ThreadState& ts, const XKeyEvent& ev);
-void noteKey(ThreadState& ts, uint8_t vk, bool down);
+// Keeps a key's or button's change in the table and among the changes, with
+// the pointer's place on the screen.
+void noteKey(ThreadState& ts, uint8_t vk, bool down, int rootX, int rootY);
 // The generic code of a sided modifier (VK_SHIFT for VK_LSHIFT), else 0.
 uint8_t genericOf(uint8_t vk);
 uint8_t virtualKeyOfButton(unsigned button);  // 0 for wheel and unknown buttons

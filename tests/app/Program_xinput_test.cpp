@@ -45,9 +45,72 @@ class Program : public ::testing::Test {
     return lit;
   }
   Capture face(Widget w) { return program.capture(program.screenRect(program.widgets[w])); }
+  bool sownInThreeColours() {
+    bool red = false, green = false, blue = false;
+    for (const Lit& cell : program.litCells()) {
+      red |= cell.rgb == kRed;
+      green |= cell.rgb == kGreen;
+      blue |= cell.rgb == kBlue;
+    }
+    return red && green && blue;
+  }
 
   RunningProgram program;
 };
+
+// On a busy machine a pass takes long, and taps, remote desktops and input
+// tools send a press and its release back to back: nothing of it is lost.
+class SlowProgram : public Program {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program.start(kSlowPassMs)) << "the program's window did not appear";
+  }
+  static constexpr int kSlowPassMs = 100;
+};
+
+TEST_F(SlowProgram, ClicksKeysAndDragsSentAtOnceAreAllSeen) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    blackenBoard();
+    program.clickWidget(InitialiseButton, 25, 8);
+    moveOff();
+    EXPECT_TRUE(waitFor([&] { return sownInThreeColours(); }, 3000)) << "the board is sown again";
+  }
+
+  blackenBoard();
+  std::vector<Lit> lit = gliderAfterClick(100, 60, {XK_a});
+  moveOff();
+  ASSERT_FALSE(lit.empty()) << "a tap with A held stamps a glider";
+  for (const Lit& cell : lit) EXPECT_EQ(cell.rgb, kRed);
+
+  blackenBoard();
+  ScreenRect board = program.screenRect(program.widgets[Board]);
+  program.pointerTo(board.x + 100, board.y + 100);
+  program.button(true);
+  program.pointerTo(board.x + 300, board.y + 100);
+  program.button(false);
+  moveOff();
+  int left = 500, right = 0;
+  EXPECT_TRUE(waitFor(
+      [&] {
+        for (const Lit& cell : program.litCells()) {
+          left = std::min(left, cell.x);
+          right = std::max(right, cell.x);
+        }
+        return right - left > 150;
+      },
+      3000))
+      << "a glider where the drag starts and one where it ends: " << left << ".." << right;
+
+  ScreenRect frame = program.screenRect(program.frame);
+  program.pointerTo(frame.x + 150, frame.y + 14);
+  for (int click = 0; click < 2; ++click) {
+    program.button(true, 3);
+    program.button(false, 3);
+  }
+  EXPECT_TRUE(waitFor([&] { return program.topLevels().size() == 2; }, 3000))
+      << "a right double click on the caption opens the credits";
+}
 
 TEST_F(Program, TheWindowAndItsWidgetsStandAtTheirPlaces) {
   ScreenRect frame = program.screenRect(program.frame);
@@ -117,17 +180,7 @@ TEST_F(Program, ABlackBoardStaysBlackAndInitialiseSowsTheThreeWorldsAgain) {
 
   program.clickWidget(InitialiseButton, 25, 8);
   moveOff();
-  bool red = false, green = false, blue = false;
-  EXPECT_TRUE(waitFor(
-      [&] {
-        for (const Lit& cell : program.litCells()) {
-          red |= cell.rgb == kRed;
-          green |= cell.rgb == kGreen;
-          blue |= cell.rgb == kBlue;
-        }
-        return red && green && blue;
-      },
-      3000));
+  EXPECT_TRUE(waitFor([&] { return sownInThreeColours(); }, 3000));
 }
 
 TEST_F(Program, ADragStampsGlidersAlongItsPathAndAMoveWithoutTheButtonNothing) {
@@ -141,7 +194,6 @@ TEST_F(Program, ADragStampsGlidersAlongItsPathAndAMoveWithoutTheButtonNothing) {
   EXPECT_TRUE(program.litCells().empty()) << "moved without the button";
 
   program.pointerTo(board.x + 100, board.y + 100);
-  usleep(60000);
   program.button(true);
   for (int x = 130; x <= 400; x += 30) {
     program.pointerTo(board.x + x, board.y + 100);
@@ -174,21 +226,18 @@ TEST_F(Program, NeitherTheCaptionBarNorTheEdgesNorTheMaximiseSpotChangeTheSize) 
   ScreenRect before = program.screenRect(program.frame);
   // A double click on the caption bar, away from the buttons.
   program.pointerTo(before.x + 150, before.y + 14);
-  usleep(60000);
   for (int i = 0; i < 2; ++i) {
     program.button(true);
     program.button(false);
   }
   // Where the maximise button would stand, left of the close button.
   program.pointerTo(before.x + 462, before.y + 14);
-  usleep(60000);
   program.button(true);
   program.button(false);
   // A drag from the right edge and one from the bottom edge.
   for (auto [ex, ey, dx, dy] : {std::tuple{509, 277, 60, 0}, std::tuple{256, 550, 0, 60}}) {
     program.pointerTo(before.x + ex, before.y + ey);
-    usleep(60000);
-    program.button(true);
+      program.button(true);
     program.pointerTo(before.x + ex + dx, before.y + ey + dy);
     usleep(100000);
     program.button(false);
@@ -206,7 +255,6 @@ TEST_F(Program, NeitherTheCaptionBarNorTheEdgesNorTheMaximiseSpotChangeTheSize) 
 TEST_F(Program, TheCaptionsCloseButtonEndsTheProgramWithExitCodeZero) {
   ScreenRect frame = program.screenRect(program.frame);
   program.pointerTo(frame.x + 491, frame.y + 14);
-  usleep(60000);
   program.button(true);
   program.button(false);
   EXPECT_EQ(program.exitStatus(5000), 0);

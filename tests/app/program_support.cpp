@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <string>
 
 #include "support/wait.h"
 
@@ -62,16 +63,29 @@ RunningProgram::~RunningProgram() {
   }
 }
 
-bool RunningProgram::start() {
+bool RunningProgram::start(int slowPassMs) {
   if (!dpy()) return false;
   // Clear of the window, so that no widget starts under the pointer.
   pointerTo(100, 100);
   char* argv[] = {const_cast<char*>(QUINTEL_PROGRAM), nullptr};
-  if (posix_spawn(&pid, QUINTEL_PROGRAM, nullptr, nullptr, argv, environ) != 0) return false;
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  if (slowPassMs) env.push_back("QUINTEL_TEST_SLOW_PASS_MS=" + std::to_string(slowPassMs));
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  if (posix_spawn(&pid, QUINTEL_PROGRAM, nullptr, nullptr, argv, envp.data()) != 0) return false;
   if (!waitFor([&] { return findWindows(); }, 10000)) return false;
   // The window shows while its widgets are still being added: the program
   // is up once the frame loop has shown the board's first generation.
   return waitFor([&] { return !litCells().empty(); }, 10000);
+}
+
+std::vector<unsigned long> RunningProgram::topLevels() {
+  std::vector<unsigned long> found;
+  for (Window w : childrenOf(dpy(), server.root()))
+    if (propertyLong(dpy(), w, "_NET_WM_PID") == long(pid) && viewable(dpy(), w)) found.push_back(w);
+  return found;
 }
 
 // The frame is the program's mapped top-level window; the client is the
@@ -79,9 +93,9 @@ bool RunningProgram::start() {
 bool RunningProgram::findWindows() {
   frame = client = 0;
   widgets.clear();
-  for (Window w : childrenOf(dpy(), server.root()))
-    if (propertyLong(dpy(), w, "_NET_WM_PID") == long(pid) && viewable(dpy(), w)) frame = w;
-  if (!frame) return false;
+  std::vector<unsigned long> tops = topLevels();
+  if (tops.empty()) return false;
+  frame = tops.back();
   for (Window w : childrenOf(dpy(), frame)) {
     int x, y, width, height;
     if (server.geometry(w, x, y, width, height) && x == 6 && y == 28 && viewable(dpy(), w))
@@ -145,24 +159,19 @@ void RunningProgram::pointerTo(int x, int y) {
   server.sync();
 }
 
-// The program reads its buttons and keys when its window thread is idle:
-// each change is given a moment to be seen.
-void RunningProgram::button(bool down) {
-  XTestFakeButtonEvent(dpy(), 1, down, CurrentTime);
+void RunningProgram::button(bool down, unsigned xButton) {
+  XTestFakeButtonEvent(dpy(), xButton, down, CurrentTime);
   server.sync();
-  usleep(60000);
 }
 
 void RunningProgram::key(unsigned long keysym, bool down) {
   XTestFakeKeyEvent(dpy(), XKeysymToKeycode(dpy(), keysym), down, CurrentTime);
   server.sync();
-  usleep(60000);
 }
 
 void RunningProgram::clickWidget(int widget, int x, int y, const std::vector<unsigned long>& keys) {
   ScreenRect r = screenRect(widgets[size_t(widget)]);
   pointerTo(r.x + x, r.y + y);
-  usleep(60000);
   for (unsigned long k : keys) key(k, true);
   button(true);
   button(false);

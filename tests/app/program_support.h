@@ -43,8 +43,9 @@ class RunningProgram {
   RunningProgram& operator=(const RunningProgram&) = delete;
 
   // Starts the program and waits until its frame is mapped with every
-  // widget; false when it is not within a few seconds.
-  bool start();
+  // widget; false when it is not within a few seconds. With slowPassMs,
+  // every pass of its frame loop is made that much longer (its test hook).
+  bool start(int slowPassMs = 0);
   // The exit status once the program has ended within ms milliseconds; -1
   // when it has not (or ended by a signal).
   int exitStatus(int ms);
@@ -62,9 +63,13 @@ class RunningProgram {
   Capture captureBoard();
   // The lit pixels of the visible board.
   std::vector<Lit> litCells();
+  // The program's mapped top-level windows.
+  std::vector<unsigned long> topLevels();
 
+  // Input goes to the server at once, with no pause after it: the program
+  // must see every press and release however its passes fall.
   void pointerTo(int x, int y);
-  void button(bool down);
+  void button(bool down, unsigned xButton = 1);
   void key(unsigned long keysym, bool down);
   // A left click at a widget's pixel, the keys given held around it.
   void clickWidget(int widget, int x, int y, const std::vector<unsigned long>& keys = {});

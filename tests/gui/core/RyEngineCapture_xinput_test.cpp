@@ -31,9 +31,7 @@ class EngineCapture : public ::testing::Test {
     server.sync();
   }
   bool leftShows(RyEngine* engine, bool down) {
-    return waitUntil([&] {
-      return bool(engine->systemState.keyState[plat::VK_LBUTTON] & 0x80) == down;
-    });
+    return keyChangeSeen(plat::VK_LBUTTON, down, false, engine);
   }
   Server server;
 };
@@ -55,6 +53,8 @@ TEST_F(EngineCapture, AClickAfterTheReleaseGoesWhereItIsMadeWhileTheApplicationI
   button(true);
   button(false);
   EXPECT_TRUE(other.pressed()) << "the click belongs to the window it was made on";
+  globalEngine->pollInput();
+  EXPECT_EQ(globalEngine->current.screenX, 40) << "first dragged to where the button came up";
   globalEngine->pollInput();
   EXPECT_EQ(globalEngine->current.heldButton, 0);
   takeEvents(globalEngine);

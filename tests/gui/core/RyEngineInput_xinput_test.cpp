@@ -51,28 +51,16 @@ class InputFrames : public ::testing::Test {
     XTestFakeMotionEvent(server.dpy(), -1, x, y, CurrentTime);
     server.sync();
   }
-  // Waits until the window thread has copied its key table at least once
-  // after everything injected so far, and the button's bit shows down.
-  bool settle(int vk = 0, bool down = false) {
-    uint8_t start = globalEngine->systemState.keyState[256];
-    return waitUntil([&] {
-      uint8_t now = globalEngine->systemState.keyState[256];
-      bool copied = uint8_t(now - start) >= 2;
-      return copied && (!vk || bool(globalEngine->systemState.keyState[vk] & 0x80) == down);
-    });
-  }
   void button(unsigned xButton, bool down) {
     XTestFakeButtonEvent(server.dpy(), xButton, down, CurrentTime);
     server.sync();
     int vk = xButton == 1 ? plat::VK_LBUTTON : xButton == 2 ? plat::VK_MBUTTON : plat::VK_RBUTTON;
-    ASSERT_TRUE(settle(vk, down));
+    ASSERT_TRUE(keyChangeSeen(vk, down));
   }
   void key(KeySym sym, bool down) {
     XTestFakeKeyEvent(server.dpy(), XKeysymToKeycode(server.dpy(), sym), down, CurrentTime);
     server.sync();
-    ASSERT_TRUE(waitUntil([&] {
-      return locked([&] { return down ? globalEngine->pending.keyDown : globalEngine->pending.keyUp; });
-    }));
+    ASSERT_TRUE(keyChangeSeen(int(sym - XK_a) + 'A', down, true));
   }
   void wheel(unsigned xButton) {
     XTestFakeButtonEvent(server.dpy(), xButton, True, CurrentTime);
@@ -180,8 +168,6 @@ TEST_F(InputFrames, ATableOfInputSequencesGivesItsEvents) {
        [&] { pointerTo(910, 490); button(1, true); },
        {{13, A, 100, 80}, {14, B, 60, 55}, {0, A, 100, 80}, {1, A, 100, 80}, {16, B}, {15, A}}},
       {"release on A", release(1), {{2, A, 100, 80}}},
-      {"a press and a release between two polls are not seen",
-       [&] { button(1, true); button(1, false); }, {}},
       {"input-method text goes to the focus as a key event", [&] { imeText(b); },
        {{11, A, 100, 80}}},
       {"a request for the focus itself is skipped", [&] { requestStageFocus(a); }, {}},
@@ -189,6 +175,22 @@ TEST_F(InputFrames, ATableOfInputSequencesGivesItsEvents) {
        [&] { requestStageFocus(b); pointerTo(kOutX, kOutY); }, {{13, NONE}, {14, A, 100, 80}}},
       {"and is served once the pointer is back over a window", to(910, 490),
        {{13, A, 100, 80}, {14, NONE}, {0, A, 100, 80}, {16, A}, {15, B}}},
+      {"a pause", pause(350), {}},
+      {"a click between two polls is pressed in the first",
+       [&] { button(1, true); button(1, false); }, {{1, A, 100, 80}, {16, B}, {15, A}}},
+      {"and released in the next", [] {}, {{2, A, 100, 80}}},
+      {"a second quick click between two polls is a double click",
+       [&] { button(1, true); button(1, false); }, {{1, A}, {7, A, 100, 80}}},
+      {"released in the next", [] {}, {{2, A, 100, 80}}},
+      {"another pause", pause(350), {}},
+      {"a press, a move and a release between two polls: pressed where pressed",
+       [&] { button(1, true); pointerTo(1010, 460); button(1, false); }, {{1, A, 100, 80}}},
+      {"then dragged to where it was released", [] {}, {{0, A, 200, 50}}},
+      {"then released there", [] {}, {{13, B, 50, 50}, {14, A, 200, 50}, {2, A, 200, 50}}},
+      {"a key pressed and released between two polls goes down in the first",
+       [&] { ASSERT_TRUE(xFocusOn(a)); key(XK_a, true); key(XK_a, false); },
+       {{11, A, kAny, kAny, 0x41}}},
+      {"and up in the next", [] {}, {{12, A, kAny, kAny, 0x41}}},
   };
   // Where a stage's client area starts on the screen (the window thread
   // writes the geometry under the lock).

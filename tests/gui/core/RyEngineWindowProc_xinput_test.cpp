@@ -36,6 +36,7 @@ class WindowInput : public ::testing::Test {
       RyUserState& p = globalEngine->pending;
       p.keyDown = p.keyUp = p.imeText = false;
       p.wheel = 0;
+      globalEngine->inputLog.clear();
       return 0;
     });
   }
@@ -67,15 +68,28 @@ class WindowInput : public ::testing::Test {
   RyStageBase* child = nullptr;
 };
 
-TEST_F(WindowInput, AKeyPressedAndReleasedBeforeThePollLeavesBothFlags) {
+// Each change of the key table goes to the log before the message it
+// caused; the polls then take them, a press in one and its release in the
+// next, however soon the key came up.
+TEST_F(WindowInput, AKeyPressedAndReleasedBeforeThePollIsLoggedAndSeenInTwoPolls) {
   key(XK_a, true);
-  ASSERT_TRUE(waitUntil([&] { return keyState(0x41) & 0x80; })) << "the idle copy of the key table";
   key(XK_a, false);
-  ASSERT_TRUE(waitUntil([&] { return pending().keyUp; }));
-  RyUserState p = pending();
-  EXPECT_TRUE(p.keyDown);
-  EXPECT_EQ(p.virtualKey, 0x41);
-  EXPECT_TRUE(waitUntil([&] { return !(keyState(0x41) & 0x80); }));
+  ASSERT_TRUE(keyChangeSeen(0x41, false, true));
+  std::vector<std::pair<bool, bool>> logged;  // message, down
+  locked([&] {
+    for (const RyInputChange& in : globalEngine->inputLog)
+      if (in.change.virtualKey == 0x41) logged.emplace_back(in.keyMessage, in.change.down);
+  });
+  using Logged = std::vector<std::pair<bool, bool>>;
+  EXPECT_EQ(logged, (Logged{{false, true}, {true, true}, {false, false}, {true, false}}));
+  globalEngine->pollInput();
+  EXPECT_TRUE(keyState(0x41) & 0x80);
+  EXPECT_TRUE(globalEngine->current.keyDown);
+  EXPECT_EQ(globalEngine->current.virtualKey, 0x41);
+  globalEngine->pollInput();
+  EXPECT_FALSE(keyState(0x41) & 0x80);
+  EXPECT_TRUE(globalEngine->current.keyUp);
+  EXPECT_FALSE(globalEngine->current.keyDown);
 }
 
 TEST_F(WindowInput, TheLastWheelNotchReplacesTheOneBefore) {
@@ -88,13 +102,17 @@ TEST_F(WindowInput, TheLastWheelNotchReplacesTheOneBefore) {
   EXPECT_TRUE(waitUntil([&] { return pending().wheel == -120; }));
 }
 
-TEST_F(WindowInput, MouseButtonsReachTheKeyStateBuffer) {
+TEST_F(WindowInput, MouseButtonsReachTheKeyStateBufferThroughThePoll) {
   XTestFakeButtonEvent(server.dpy(), 1, True, CurrentTime);
   server.sync();
-  EXPECT_TRUE(waitUntil([&] { return keyState(plat::VK_LBUTTON) & 0x80; }));
+  ASSERT_TRUE(keyChangeSeen(plat::VK_LBUTTON, true));
+  globalEngine->pollInput();
+  EXPECT_TRUE(keyState(plat::VK_LBUTTON) & 0x80);
   XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
   server.sync();
-  EXPECT_TRUE(waitUntil([&] { return !(keyState(plat::VK_LBUTTON) & 0x80); }));
+  ASSERT_TRUE(keyChangeSeen(plat::VK_LBUTTON, false));
+  globalEngine->pollInput();
+  EXPECT_FALSE(keyState(plat::VK_LBUTTON) & 0x80);
 }
 
 TEST_F(WindowInput, AltF4OnAChildClosesNothingButRaisesCloseOnItsTopStage) {

@@ -38,6 +38,19 @@ std::vector<std::vector<int>> PaintedStage::painted() {
   return areas;
 }
 
+bool keyChangeSeen(int vk, bool down, bool message, RyEngine* engine) {
+  if (!engine) engine = globalEngine;
+  return waitUntil([&] {
+    return locked([&] {
+      for (auto it = engine->inputLog.rbegin(); it != engine->inputLog.rend(); ++it)
+        if (it->keyMessage == message &&
+            (it->change.virtualKey == vk || it->change.generic == vk))
+          return it->change.down == down;
+      return !message && bool(engine->systemState.keyState[vk] & 0x80) == down;
+    });
+  });
+}
+
 std::vector<RyEventState> takeEvents(RyEngine* engine) {
   std::vector<RyEventState> out;
   RyEventState e;

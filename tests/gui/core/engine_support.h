@@ -54,6 +54,14 @@ class PaintedStage : public RyStageBase {
   std::vector<std::vector<int>> areas;
 };
 
+// Waits until the engine's window thread has read that the key or button vk
+// went down (down) or up: the last change of vk it logged for the polls is
+// that one or, with none waiting, the key-state buffer shows it. With
+// message, its key message instead (vk as the message names it). A generic
+// modifier (VK_SHIFT) stands for either side. engine 0:
+// globalEngine.
+bool keyChangeSeen(int vk, bool down, bool message = false, RyEngine* engine = nullptr);
+
 // The kinds of the events queued so far, taken off the queue.
 std::vector<RyEventState> takeEvents(RyEngine* engine);
 std::vector<int> kindsOf(const std::vector<RyEventState>& events);

@@ -45,13 +45,11 @@ class Input2D : public ::testing::Test {
     XTestFakeMotionEvent(server.dpy(), -1, x, y, CurrentTime);
     server.sync();
   }
-  // Waits until the window thread's key table shows the left button so.
+  // Waits until the window thread has read the left button's change.
   bool leftButton(bool down) {
     XTestFakeButtonEvent(server.dpy(), 1, down, CurrentTime);
     server.sync();
-    return waitUntil([&] {
-      return bool(globalEngine->systemState.keyState[plat::VK_LBUTTON] & 0x80) == down;
-    });
+    return keyChangeSeen(plat::VK_LBUTTON, down);
   }
   // Polls until the stage under the pointer is ours.
   bool pollOver() {

@@ -65,14 +65,12 @@ class CreditDialog : public FramedWindow {
       for (int click = 0; click < 2; ++click) {
         XTestFakeButtonEvent(server.dpy(), 3, True, CurrentTime);
         server.sync();
-        ASSERT_TRUE(waitUntil(
-            [] { return (globalEngine->systemState.keyState[plat::VK_RBUTTON] & 0x80) != 0; }));
+        ASSERT_TRUE(keyChangeSeen(plat::VK_RBUTTON, true));
         frames(1);
         if (dialog.passes) break;
         XTestFakeButtonEvent(server.dpy(), 3, False, CurrentTime);
         server.sync();
-        ASSERT_TRUE(waitUntil(
-            [] { return (globalEngine->systemState.keyState[plat::VK_RBUTTON] & 0x80) == 0; }));
+        ASSERT_TRUE(keyChangeSeen(plat::VK_RBUTTON, false));
         frames(1);
       }
       noDoubleClick();

@@ -392,13 +392,11 @@ TEST_F(FramedWindow, ARightDoubleClickOnTheCaptionRunsItsActionAndFocusesTheFram
     for (int click = 0; click < 2; ++click) {
       XTestFakeButtonEvent(server.dpy(), 3, True, CurrentTime);
       server.sync();
-      ASSERT_TRUE(waitUntil(
-          [] { return (globalEngine->systemState.keyState[plat::VK_RBUTTON] & 0x80) != 0; }));
+      ASSERT_TRUE(keyChangeSeen(plat::VK_RBUTTON, true));
       frames(1);
       XTestFakeButtonEvent(server.dpy(), 3, False, CurrentTime);
       server.sync();
-      ASSERT_TRUE(waitUntil(
-          [] { return (globalEngine->systemState.keyState[plat::VK_RBUTTON] & 0x80) == 0; }));
+      ASSERT_TRUE(keyChangeSeen(plat::VK_RBUTTON, false));
       frames(1);
     }
     frames(2);

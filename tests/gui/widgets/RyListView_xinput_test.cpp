@@ -84,9 +84,7 @@ class ListViewInput : public ::testing::Test {
   void hold(KeySym sym, int vk, bool down) {
     XTestFakeKeyEvent(server.dpy(), XKeysymToKeycode(server.dpy(), sym), down, CurrentTime);
     server.sync();
-    ASSERT_TRUE(waitUntil([&] {
-      return ((globalEngine->systemState.keyState[vk] & 0x80) != 0) == down;
-    }));
+    ASSERT_TRUE(keyChangeSeen(vk, down));
   }
   void tap(KeySym sym, int vk) {
     hold(sym, vk, true);

@@ -76,7 +76,7 @@ class Modal : public ::testing::Test {
     server.sync();
   }
   bool buttonShown(int vk, bool down, RyEngine* engine) {
-    return waitUntil([&] { return ((engine->systemState.keyState[vk] & 0x80) != 0) == down; });
+    return keyChangeSeen(vk, down, false, engine);
   }
   // An event on the owner as the outer dispatch hands it out.
   void dispatchOnOwner(int kind) {

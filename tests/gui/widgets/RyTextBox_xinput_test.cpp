@@ -73,11 +73,16 @@ class TextBoxKeys : public ::testing::Test {
     for (int i = 0; i < n; ++i) ASSERT_TRUE(runFrameSteps(globalEngine));
   }
   uint8_t keyState(int vk) { return globalEngine->systemState.keyState[vk].load(); }
-  // Holds or lets go of a key until the engine's key table shows it.
+  // Holds or lets go of a key until the engine's key table shows it: polls
+  // take it there, as the passes would (no events are made of it).
   void hold(KeySym sym, int vk, bool down) {
     XTestFakeKeyEvent(server.dpy(), XKeysymToKeycode(server.dpy(), sym), down, CurrentTime);
     server.sync();
-    ASSERT_TRUE(waitUntil([&] { return ((keyState(vk) & 0x80) != 0) == down; })) << vk;
+    ASSERT_TRUE(keyChangeSeen(vk, down)) << vk;
+    ASSERT_TRUE(waitUntil([&] {
+      globalEngine->pollInput();
+      return ((keyState(vk) & 0x80) != 0) == down;
+    })) << vk;
     if (down)
       held.emplace_back(sym, vk);
     else
@@ -325,20 +330,24 @@ TEST_F(TextBoxKeys, WhileTheInputMethodIsOpenKeysTypeNothing) {
   locked([&] { return box->stageRealisation()->imeOpen = false; });
 }
 
-TEST_F(TextBoxKeys, KeysTypedThroughFramesReachTheFocusedBox) {
-  for (KeySym sym : {XK_h, XK_i}) {
+// Typed faster than the passes run: each press and release is its own key
+// event, in order, with the shift state of its time.
+TEST_F(TextBoxKeys, KeysTypedBetweenTwoFramesAllReachTheFocusedBox) {
+  auto tap = [&](KeySym sym) {
     XTestFakeKeyEvent(server.dpy(), XKeysymToKeycode(server.dpy(), sym), True, CurrentTime);
     XTestFakeKeyEvent(server.dpy(), XKeysymToKeycode(server.dpy(), sym), False, CurrentTime);
-    server.sync();
-    ASSERT_TRUE(waitUntil([&] { return locked([] { return globalEngine->pending.keyUp; }); }));
-    frames(1);
-  }
-  hold(XK_Shift_L, plat::VK_SHIFT, true);
-  XTestFakeKeyEvent(server.dpy(), XKeysymToKeycode(server.dpy(), XK_1), True, CurrentTime);
-  XTestFakeKeyEvent(server.dpy(), XKeysymToKeycode(server.dpy(), XK_1), False, CurrentTime);
+  };
+  auto shift = [&](bool down) {
+    XTestFakeKeyEvent(server.dpy(), XKeysymToKeycode(server.dpy(), XK_Shift_L), down, CurrentTime);
+  };
+  tap(XK_h);
+  tap(XK_i);
+  shift(true);
+  tap(XK_1);
+  shift(false);
   server.sync();
-  ASSERT_TRUE(waitUntil([&] { return locked([] { return globalEngine->pending.keyUp; }); }));
-  frames(1);
+  ASSERT_TRUE(keyChangeSeen(plat::VK_SHIFT, false, true));
+  frames(9);  // eight key messages, one a pass
   EXPECT_EQ(text(), "hi!");
   EXPECT_EQ(box->getCaret(), 3);
 }
@@ -404,7 +413,7 @@ TEST_F(TextBoxKeys, ADragPastTheRightEdgeScrollsAndSelects) {
   frames(2);
   XTestFakeButtonEvent(server.dpy(), 1, True, CurrentTime);
   server.sync();
-  ASSERT_TRUE(waitUntil([&] { return (keyState(plat::VK_LBUTTON) & 0x80) != 0; }));
+  ASSERT_TRUE(keyChangeSeen(plat::VK_LBUTTON, true));
   frames(2);
   const int pressedAt = box->getCaret();
   EXPECT_GT(pressedAt, 0);
@@ -420,7 +429,7 @@ TEST_F(TextBoxKeys, ADragPastTheRightEdgeScrollsAndSelects) {
   EXPECT_EQ(box->getAutoScrollSpeed(), 0);
   XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
   server.sync();
-  ASSERT_TRUE(waitUntil([&] { return (keyState(plat::VK_LBUTTON) & 0x80) == 0; }));
+  ASSERT_TRUE(keyChangeSeen(plat::VK_LBUTTON, false));
   frames(2);
   EXPECT_EQ(box->getAnchor(), pressedAt);
   EXPECT_EQ(box->getEnd(), box->getCaret());

@@ -21,16 +21,11 @@ namespace testsupport {
 constexpr int kX = 560, kY = 160;
 
 // Presses or releases the left button through XTEST and waits until the
-// engine's key state shows it, two idle steps after the press was sent.
+// engine's window thread has read it.
 inline bool pressLeftButton(Server& server, bool down) {
-  uint8_t start = globalEngine->systemState.keyState[256];
   XTestFakeButtonEvent(server.dpy(), 1, down, CurrentTime);
   server.sync();
-  return waitUntil([&] {
-    uint8_t now = globalEngine->systemState.keyState[256];
-    bool bit = (globalEngine->systemState.keyState[plat::VK_LBUTTON] & 0x80) != 0;
-    return uint8_t(now - start) >= 2 && bit == down;
-  });
+  return keyChangeSeen(plat::VK_LBUTTON, down);
 }
 
 class FramedWindow : public ::testing::Test {
