@@ -2,18 +2,14 @@
 // The library's way to its 3D side. The GUI 3D items and the 3D stage live
 // with the 3D kernel (kernel/render) and derive from this library's classes,
 // so this library never names their members: what its input poll, dispatch
-// and focus need of a 3D stage and a 3D item, and what a widget realised as
-// a 3D item forwards to it, goes through this one interface. The 3D side
+// and focus need of a 3D stage and a 3D item, and the making of the 3D item
+// a widget is realised as, goes through this one interface. The 3D side
 // installs its implementation when its library is linked into the program;
 // without it no widget becomes a 3D item and a 3D stage shows nothing to hit.
-#include "gui/core/RyString.h"
-
-class Ry3DItem;
 class Ry3DItemBase;
 class RyEngine;
-class RyImage;
+class RyRealisation;
 class RyStageBase;
-class RyStringStyle;
 class RyWidget;
 
 class Ry3DLink {
@@ -42,36 +38,9 @@ class Ry3DLink {
   virtual RyStageBase* stage(const Ry3DItemBase* item) const = 0;
   virtual RyEngine* engine(const Ry3DItemBase* item) const = 0;
 
-  // The 3D item a widget is realised as: made hidden and owned by the widget.
-  virtual Ry3DItem* make(RyWidget* widget, int x, int y, int width, int height) const = 0;
-  virtual void destroy(Ry3DItem* item) const = 0;
-  virtual Ry3DItemBase* base(Ry3DItem* item) const = 0;
-  // Relative to the parent item.
-  virtual int x(const Ry3DItem* item) const = 0;
-  virtual int y(const Ry3DItem* item) const = 0;
-  virtual int width(const Ry3DItem* item) const = 0;
-  virtual int height(const Ry3DItem* item) const = 0;
-  virtual RyImage* picture(const Ry3DItem* item) const = 0;
-  virtual RyString caption(const Ry3DItem* item) const = 0;
-  virtual RyStringStyle* style(const Ry3DItem* item) const = 0;
-  // With a nonzero argument the stage that shows the item repaints whole.
-  virtual int requestRedraw(Ry3DItem* item, int invalidateStage) const = 0;
-  // Shows or hides the item and places it accordingly.
-  virtual void setVisible(Ry3DItem* item, bool visible) const = 0;
-  virtual void setAlpha(Ry3DItem* item, int alpha) const = 0;
-  virtual void setImage(Ry3DItem* item, RyImage* image) const = 0;
-  virtual void setCaption(Ry3DItem* item, RyString text) const = 0;
-  virtual void setStringStyle(Ry3DItem* item, RyStringStyle* style) const = 0;
-  virtual void setCaptionOffset(Ry3DItem* item, int x, int y) const = 0;
-  virtual void setPassToParent(Ry3DItem* item, bool flag) const = 0;
-  virtual void setEnabled(Ry3DItem* item, bool flag) const = 0;
-  virtual void setGeometry(Ry3DItem* item, int x, int y, int width, int height) const = 0;
-  virtual void moveBy(Ry3DItem* item, int dx, int dy) const = 0;
-  virtual void moveTo(Ry3DItem* item, int x, int y) const = 0;
-  virtual void setFocus(Ry3DItem* item) const = 0;
-  // The child joins the parent's tree and scene, shown when show is set.
-  virtual void addChild(Ry3DItem* child, Ry3DItem* parent, bool show) const = 0;
-  virtual void removeChild(Ry3DItem* child, Ry3DItem* parent) const = 0;
+  // The 3D item a widget is realised as: made hidden and owned by the
+  // widget, which forwards to it through the realisation.
+  virtual RyRealisation* make(RyWidget* widget, int x, int y, int width, int height) const = 0;
 
  protected:
   // Installed once and never destroyed.

@@ -6,7 +6,6 @@
 #include "gui/core/Ry2DLink.h"
 #include "gui/core/Ry3DLink.h"
 #include "gui/core/RyStageBase.h"
-#include "gui/core/RyStageItem.h"
 #include "gui/core/RyWidget.h"
 
 namespace {
@@ -61,19 +60,15 @@ RyEventConnector::RyEventConnector(Ry3DItemBase* item) {
   registerIn(item, this);
 }
 
+// The widget's realisation names itself in the field for its kind.
 RyEventConnector::RyEventConnector(RyWidget* widget) {
   init();
-  if (!widget) return;
-  switch (widget->getKind()) {
-    case RY_TARGET_STAGE: registerIn<RyStageBase>(widget->stageRealisation(), this); break;
-    case RY_TARGET_2DITEM:
-      registerIn(link2D().base(widget->item2DRealisation()), this);
-      break;
-    case RY_TARGET_3DITEM:
-      registerIn<Ry3DItemBase>(the3DLink()->base(widget->item3DRealisation()), this);
-      break;
-    default: break;
-  }
+  if (!widget || !widget->getRealisation()) return;
+  RyEventState target;
+  widget->getRealisation()->widgetTarget(target);
+  if (target.stage) registerIn(target.stage, this);
+  if (target.item2D) registerIn(target.item2D, this);
+  if (target.item3D) registerIn(target.item3D, this);
 }
 
 RyEventConnector::~RyEventConnector() { disconnectAll(); }

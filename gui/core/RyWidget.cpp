@@ -17,13 +17,8 @@ RyWidget::RyWidget(int x0, int y0, int w0, int h0) : x(x0), y(y0), width(w0), he
 // children must not reach a deleted parent.
 RyWidget::~RyWidget() {
   RyEngine::forgetTargetEverywhere(nullptr, nullptr, nullptr, this);
-  if (stage) delete stage;
-  if (item2D) link2D().destroy(item2D);
-  if (item3D) link3D().destroy(item3D);
-  stage = nullptr;
-  item2D = nullptr;
-  item3D = nullptr;
-  kind = RY_TARGET_NONE;
+  delete realisation;
+  realisation = nullptr;
   if (parent) parent->children.remove(this);
   parent = nullptr;
   for (RyWidget* child : children) child->parent = nullptr;
@@ -31,38 +26,39 @@ RyWidget::~RyWidget() {
 }
 
 RyStageItem* RyWidget::asStage() {
-  if (kind == RY_TARGET_STAGE) return stage;
-  if (kind != RY_TARGET_NONE) return nullptr;
+  if (realisation) return realisation->widgetStage();
   initLibrary();
-  stage = new RyStageItem(x, y, width, height);
+  auto* stage = new RyStageItem(x, y, width, height);
   stage->widget = this;
-  kind = RY_TARGET_STAGE;
-  applyStoredValues();
+  realise(stage);
   return stage;
 }
 
 // Null also when the program has no 2D side to make the item.
 Ry2DItem* RyWidget::as2DItem() {
-  if (kind == RY_TARGET_2DITEM) return item2D;
-  if (kind != RY_TARGET_NONE || !the2DLink()) return nullptr;
+  if (realisation) return realisation->widget2DItem();
+  if (!the2DLink()) return nullptr;
   initLibrary();
-  item2D = link2D().make(this, x, y, width, height);
-  if (!item2D) return nullptr;
-  kind = RY_TARGET_2DITEM;
-  applyStoredValues();
-  return item2D;
+  RyRealisation* item = link2D().make(this, x, y, width, height);
+  if (!item) return nullptr;
+  realise(item);
+  return item->widget2DItem();
 }
 
 // Null also when the program has no 3D side to make the item.
 Ry3DItem* RyWidget::as3DItem() {
-  if (kind == RY_TARGET_3DITEM) return item3D;
-  if (kind != RY_TARGET_NONE || !the3DLink()) return nullptr;
+  if (realisation) return realisation->widget3DItem();
+  if (!the3DLink()) return nullptr;
   initLibrary();
-  item3D = the3DLink()->make(this, x, y, width, height);
-  if (!item3D) return nullptr;
-  kind = RY_TARGET_3DITEM;
+  RyRealisation* item = the3DLink()->make(this, x, y, width, height);
+  if (!item) return nullptr;
+  realise(item);
+  return item->widget3DItem();
+}
+
+void RyWidget::realise(RyRealisation* made) {
+  realisation = made;
   applyStoredValues();
-  return item3D;
 }
 
 // The new realisation takes what was stored; onEnabledChanged gets the
@@ -71,49 +67,16 @@ void RyWidget::applyStoredValues() {
   setImage(image);
   setCaption(caption);
   setStringStyle(stringStyle);
-  switch (kind) {
-    case RY_TARGET_STAGE: stage->setEnabled(enabled); break;
-    case RY_TARGET_2DITEM: link2D().setEnabled(item2D, enabled); break;
-    case RY_TARGET_3DITEM: link3D().setEnabled(item3D, enabled); break;
-    default: break;
-  }
+  realisation->widgetSetEnabled(enabled);
   onEnabledChanged(isEnabled());
   setPassToParent(passToParent);
 }
 
-bool RyWidget::realisationIsLive() const {
-  switch (kind) {
-    case RY_TARGET_STAGE: return stage->created;
-    case RY_TARGET_2DITEM: return link2D().isLive(item2D);
-    case RY_TARGET_3DITEM: return true;
-    default: return false;
-  }
-}
-
-// True when the child's realisation was put into this widget's.
-bool RyWidget::attachRealisation(RyWidget* child, bool show) {
-  switch (kind) {
-    case RY_TARGET_STAGE: {
-      RyStageItem* childStage = child->asStage();
-      if (!childStage || !stage->addChild(childStage, show)) return false;
-      child->onAttached();
-      return true;
-    }
-    case RY_TARGET_2DITEM: return link2D().addWidget(item2D, child, show);
-    case RY_TARGET_3DITEM: {
-      Ry3DItem* childItem = child->as3DItem();
-      if (!childItem) return false;
-      link3D().addChild(childItem, item3D, show);
-      child->onAttached();
-      return true;
-    }
-    default: return false;
-  }
-}
+bool RyWidget::realisationIsLive() const { return realisation && realisation->widgetIsLive(); }
 
 void RyWidget::addChild(RyWidget* child, bool show) {
   if (!child || child == this || !realisationIsLive()) return;
-  if (!attachRealisation(child, show)) return;
+  if (!realisation->widgetAddChild(child, show)) return;
   if (child->parent && child->parent != this) child->parent->children.remove(child);
   if (child->parent != this) children.push_back(child);
   child->parent = this;
@@ -122,18 +85,7 @@ void RyWidget::addChild(RyWidget* child, bool show) {
 void RyWidget::removeChild(RyWidget* child) {
   if (!child || !realisationIsLive()) return;
   if (std::find(children.begin(), children.end(), child) == children.end()) return;
-  switch (kind) {
-    case RY_TARGET_STAGE:
-      child->onDetached();
-      if (child->stage) stage->removeChild(child->stage);
-      break;
-    case RY_TARGET_2DITEM: link2D().removeWidget(item2D, child); break;
-    case RY_TARGET_3DITEM:
-      child->onDetached();
-      if (child->item3D) link3D().removeChild(child->item3D, item3D);
-      break;
-    default: break;
-  }
+  realisation->widgetRemoveChild(child);
   child->parent = nullptr;
   children.remove(child);
 }
@@ -142,27 +94,23 @@ void RyWidget::setEnabled(bool flag) {
   // A child may leave the list from its own hook: walk a copy.
   std::list<RyWidget*> kids = children;
   for (RyWidget* child : kids) child->setEnabled(flag);
-  switch (kind) {
-    case RY_TARGET_STAGE: stage->setEnabled(flag); break;
-    case RY_TARGET_2DITEM: link2D().setEnabled(item2D, flag); break;
-    case RY_TARGET_3DITEM: link3D().setEnabled(item3D, flag); break;
-    default: enabled = flag; return;
+  if (!realisation) {
+    enabled = flag;
+    return;
   }
+  realisation->widgetSetEnabled(flag);
   onEnabledChanged(isEnabled());
 }
 
 int RyWidget::setGeometry(int nx, int ny, int w, int h) {
-  switch (kind) {
-    case RY_TARGET_STAGE: stage->setGeometry(nx, ny, w, h); break;
-    case RY_TARGET_2DITEM: link2D().setGeometry(item2D, nx, ny, w, h); break;
-    case RY_TARGET_3DITEM: link3D().setGeometry(item3D, nx, ny, w, h); break;
-    default:
-      x = nx;
-      y = ny;
-      width = w;
-      height = h;
-      return 1;
+  if (!realisation) {
+    x = nx;
+    y = ny;
+    width = w;
+    height = h;
+    return 1;
   }
+  realisation->widgetSetGeometry(nx, ny, w, h);
   onResized(w, h);
   invalidate(true);
   return 1;
@@ -170,38 +118,21 @@ int RyWidget::setGeometry(int nx, int ny, int w, int h) {
 
 // The realisation's own position, relative to its parent item for items.
 int RyWidget::resize(int w, int h) {
-  switch (kind) {
-    case RY_TARGET_2DITEM: return setGeometry(link2D().x(item2D), link2D().y(item2D), w, h);
-    case RY_TARGET_3DITEM: return setGeometry(link3D().x(item3D), link3D().y(item3D), w, h);
-    default: return setGeometry(getX(), getY(), w, h);
-  }
+  if (!realisation) return setGeometry(x, y, w, h);
+  RyWidgetRect own = realisation->widgetRect(false);
+  return setGeometry(own.x, own.y, w, h);
 }
 
 int RyWidget::moveBy(int dx, int dy) {
-  switch (kind) {
-    case RY_TARGET_STAGE: return stage->moveBy(dx, dy);
-    case RY_TARGET_2DITEM: return link2D().moveBy(item2D, dx, dy);
-    case RY_TARGET_3DITEM: link3D().moveBy(item3D, dx, dy); return 1;
-    default: return 0;
-  }
+  return realisation ? realisation->widgetMoveBy(dx, dy) : 0;
 }
 
 int RyWidget::moveTo(int nx, int ny) {
-  switch (kind) {
-    case RY_TARGET_STAGE: return stage->moveTo(nx, ny);
-    case RY_TARGET_2DITEM: return link2D().moveTo(item2D, nx, ny);
-    case RY_TARGET_3DITEM: link3D().moveTo(item3D, nx, ny); return 1;
-    default: return 0;
-  }
+  return realisation ? realisation->widgetMoveTo(nx, ny) : 0;
 }
 
 void RyWidget::setFocus() {
-  switch (kind) {
-    case RY_TARGET_STAGE: stage->setFocus(); break;
-    case RY_TARGET_2DITEM: link2D().setFocus(item2D); break;
-    case RY_TARGET_3DITEM: link3D().setFocus(item3D); break;
-    default: break;
-  }
+  if (realisation) realisation->widgetSetFocus();
 }
 
 void postWidgetEvent(RyWidget* widget, int kind) {
@@ -211,11 +142,6 @@ void postWidgetEvent(RyWidget* widget, int kind) {
   RyEventState event;
   event.kind = kind;
   event.widget = widget;
-  switch (widget->getKind()) {
-    case RY_TARGET_STAGE: event.stage = widget->stageRealisation(); break;
-    case RY_TARGET_2DITEM: event.item2D = link2D().base(widget->item2DRealisation()); break;
-    case RY_TARGET_3DITEM: event.item3D = link3D().base(widget->item3DRealisation()); break;
-    default: break;
-  }
+  widget->getRealisation()->widgetTarget(event);
   engine->pushEvent(event);
 }

@@ -3,11 +3,12 @@
 // style, an enabled flag, a pass-to-parent flag and child widgets. A widget
 // has no presence of its own: on first need it is realised as exactly one of
 // its own child window (a stage item), a 2D item or a 3D item, and from then
-// on every operation forwards to that realisation.
+// on every operation forwards to that realisation (RyRealisation.h).
 #include <list>
 
 #include "gui/core/RyEventState.h"
 #include "gui/core/RyGUICoreObject.h"
+#include "gui/core/RyRealisation.h"
 #include "gui/core/RyString.h"
 
 class RyEngine;
@@ -80,17 +81,28 @@ class RyWidget : public virtual RyGUICoreObject {
   void setCaptionOffset(int x, int y);
   void setPassToParent(bool flag);
 
-  RyTargetKind getKind() const { return kind; }
+  RyTargetKind getKind() const {
+    return realisation ? realisation->widgetKind() : RY_TARGET_NONE;
+  }
   RyWidget* getParent() const { return parent; }
   const std::list<RyWidget*>& getChildren() const { return children; }
-  RyStageItem* stageRealisation() const { return stage; }
-  Ry2DItem* item2DRealisation() const { return item2D; }
-  Ry3DItem* item3DRealisation() const { return item3D; }
+  // Null while unrealised.
+  RyRealisation* getRealisation() const { return realisation; }
+  // The realisation when it is of the kind, else null.
+  RyStageItem* stageRealisation() const {
+    return realisation ? realisation->widgetStage() : nullptr;
+  }
+  Ry2DItem* item2DRealisation() const {
+    return realisation ? realisation->widget2DItem() : nullptr;
+  }
+  Ry3DItem* item3DRealisation() const {
+    return realisation ? realisation->widget3DItem() : nullptr;
+  }
 
  private:
+  void realise(RyRealisation* made);
   void applyStoredValues();
   bool realisationIsLive() const;
-  bool attachRealisation(RyWidget* child, bool show);
 
   // Read only while unrealised; the realisation's values count afterwards.
   int x, y, width, height;
@@ -100,10 +112,7 @@ class RyWidget : public virtual RyGUICoreObject {
   bool enabled = true;
   bool passToParent = false;
 
-  RyTargetKind kind = RY_TARGET_NONE;
-  RyStageItem* stage = nullptr;  // owned, kind 1
-  Ry2DItem* item2D = nullptr;    // owned, kind 4
-  Ry3DItem* item3D = nullptr;    // owned, kind 5
+  RyRealisation* realisation = nullptr;  // owned; set once
   RyWidget* parent = nullptr;
   std::list<RyWidget*> children;  // not owned, in the order added
 };

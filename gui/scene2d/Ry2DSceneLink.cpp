@@ -39,71 +39,11 @@ class Ry2DSceneLink final : public Ry2DLink {
     *ly = local.y;
   }
 
-  Ry2DItem* make(RyWidget* owner, int x, int y, int width, int height) const override {
+  RyRealisation* make(RyWidget* owner, int x, int y, int width, int height) const override {
     auto* item = new Ry2DItem(kWidgetZKey, x, y, width, height);
     item->widget = owner;
     return item;
   }
-  void destroy(Ry2DItem* item) const override { delete item; }
-  Ry2DItemBase* base(Ry2DItem* item) const override { return item; }
-  bool isLive(Ry2DItem* item) const override { return item && item->getScene(); }
-  bool addWidget(Ry2DItem* item, RyWidget* child, bool show) const override {
-    return item->addWidget(child, show);
-  }
-  void removeWidget(Ry2DItem* item, RyWidget* child) const override {
-    item->removeWidget(child);
-  }
-
-  int invalidate(Ry2DItem* item, bool whole) const override { return item->invalidate(whole); }
-  void show(Ry2DItem* item) const override {
-    item->visible = true;
-    item->invalidate(true);
-  }
-  // Marked dirty while still visible, so that its area is redrawn without it.
-  void hide(Ry2DItem* item) const override {
-    item->invalidate(true);
-    item->visible = false;
-  }
-  int moveBy(Ry2DItem* item, int dx, int dy) const override { return item->moveBy(dx, dy); }
-  int moveTo(Ry2DItem* item, int x, int y) const override { return item->moveTo(x, y); }
-  int setGeometry(Ry2DItem* item, int x, int y, int width, int height) const override {
-    return item->setGeometry(x, y, width, height);
-  }
-  void setFocus(Ry2DItem* item) const override { item->setFocus(); }
-  void setEnabled(Ry2DItem* item, bool flag) const override { item->setEnabled(flag); }
-  RyEngine* engine(Ry2DItem* item) const override { return item->getEngine(); }
-  int x(Ry2DItem* item) const override { return item->x; }
-  int y(Ry2DItem* item) const override { return item->y; }
-  int absoluteX(Ry2DItem* item) const override { return item->absoluteX(); }
-  int absoluteY(Ry2DItem* item) const override { return item->absoluteY(); }
-  int width(Ry2DItem* item) const override { return item->w; }
-  int height(Ry2DItem* item) const override { return item->h; }
-  bool effectiveEnabled(Ry2DItem* item) const override { return item->effectiveEnabled(); }
-  void setOpacity(Ry2DItem* item, int alpha) const override {
-    item->opacity = alpha;
-    item->invalidate(true);
-  }
-  void setImage(Ry2DItem* item, RyImage* image) const override {
-    item->picture = image;
-    item->invalidate(true);
-  }
-  RyImage* image(Ry2DItem* item) const override { return item->picture; }
-  RyString caption(Ry2DItem* item) const override { return item->caption; }
-  void setCaption(Ry2DItem* item, RyString text) const override {
-    item->setCaption(text);
-    item->invalidate(true);
-  }
-  RyStringStyle* style(Ry2DItem* item) const override { return item->captionStyle; }
-  void setStyle(Ry2DItem* item, RyStringStyle* style) const override {
-    item->setCaptionStyle(style);
-    item->invalidate(true);
-  }
-  void setCaptionOffset(Ry2DItem* item, int x, int y) const override {
-    item->captionOffsetX = x;
-    item->captionOffsetY = y;
-    item->invalidate(true);
-  }
-  void setPassToParent(Ry2DItem* item, bool flag) const override { item->passToParent = flag; }
 };
 
 // Constant-initialised and never destroyed: usable from the first static

@@ -3,12 +3,13 @@
 // widget's picture (a GUI or a kernel image) and caption into its texture
 // image, item-sized and clear where neither covers it, shows that image on
 // a rectangle texture that is its model's shape, and follows the widget's
-// geometry.
+// geometry. What the widget asks of it is in Ry3DItemRealisation.cpp.
+#include "gui/core/RyRealisation.h"
 #include "kernel/core/zm_Image.h"
 #include "kernel/core/zm_RectTexture.h"
 #include "kernel/render/Ry3DItemBase.h"
 
-class Ry3DItem : public Ry3DItemBase {
+class Ry3DItem : public Ry3DItemBase, public RyRealisation {
  public:
   Ry3DItem(int x, int y, int width, int height);  // hidden; sizes below 1 become 1
   ~Ry3DItem() override;
@@ -41,6 +42,37 @@ class Ry3DItem : public Ry3DItemBase {
   int pictureX = 0, pictureY = 0;  // the picture's pixel where the shown part starts
   double scale = 1.0;
   zm_Image* kernelPicture = nullptr;  // not owned
+
+  // The widget's realisation. A change to the picture or the caption makes
+  // the stage that shows the item repaint whole.
+  RyTargetKind widgetKind() const override { return RY_TARGET_3DITEM; }
+  Ry3DItem* widget3DItem() override { return this; }
+  void widgetTarget(RyEventState& event) override { event.item3D = this; }
+  bool widgetIsLive() const override { return true; }
+  bool widgetAddChild(RyWidget* child, bool show) override;
+  void widgetRemoveChild(RyWidget* child) override;
+  int widgetInvalidate(bool whole) override { return requestRedraw(whole); }
+  int widgetShow() override;
+  int widgetHide() override;
+  RyEngine* widgetEngine() const override { return getEngine(); }
+  RyWidgetRect widgetRect(bool absolute) const override;
+  int widgetSetGeometry(int x, int y, int width, int height) override {
+    return setGeometry(x, y, width, height, 1.0);
+  }
+  int widgetMoveBy(int dx, int dy) override;
+  int widgetMoveTo(int x, int y) override;
+  void widgetSetFocus() override { setFocus(); }
+  void widgetSetEnabled(bool flag) override { setEnabled(flag); }
+  bool widgetEnabled() const override { return effectiveEnabled(); }
+  void widgetSetAlpha(int value) override { setAlpha(value); }
+  void widgetSetPassToParent(bool flag) override { passToParent = flag; }
+  RyImage* widgetImage() const override { return picture; }
+  void widgetSetImage(RyImage* image) override;
+  RyString widgetCaption() const override { return caption; }
+  void widgetSetCaption(RyString text) override;
+  RyStringStyle* widgetStyle() const override { return style; }
+  void widgetSetStyle(RyStringStyle* captionStyle) override;
+  void widgetSetCaptionOffset(int x, int y) override;
 
  private:
   void compose();

@@ -49,49 +49,10 @@ class zm_GUILink final : public Ry3DLink {
   }
   RyEngine* engine(const Ry3DItemBase* item) const override { return item->getEngine(); }
 
-  Ry3DItem* make(RyWidget* owner, int x, int y, int width, int height) const override {
+  RyRealisation* make(RyWidget* owner, int x, int y, int width, int height) const override {
     auto* item = new Ry3DItem(x, y, width, height);
     item->widget = owner;
     return item;
-  }
-  void destroy(Ry3DItem* item) const override { delete item; }
-  Ry3DItemBase* base(Ry3DItem* item) const override { return item; }
-  int x(const Ry3DItem* item) const override { return item->x; }
-  int y(const Ry3DItem* item) const override { return item->y; }
-  int width(const Ry3DItem* item) const override { return item->w; }
-  int height(const Ry3DItem* item) const override { return item->h; }
-  RyImage* picture(const Ry3DItem* item) const override { return item->picture; }
-  RyString caption(const Ry3DItem* item) const override { return item->caption; }
-  RyStringStyle* style(const Ry3DItem* item) const override { return item->style; }
-  int requestRedraw(Ry3DItem* item, int invalidateStage) const override {
-    return item->requestRedraw(invalidateStage);
-  }
-  void setVisible(Ry3DItem* item, bool visible) const override {
-    item->visible = visible;
-    item->updatePlacement();
-  }
-  void setAlpha(Ry3DItem* item, int alpha) const override { item->setAlpha(alpha); }
-  void setImage(Ry3DItem* item, RyImage* image) const override { item->setImage(image); }
-  void setCaption(Ry3DItem* item, RyString text) const override { item->setCaption(text); }
-  void setStringStyle(Ry3DItem* item, RyStringStyle* style) const override {
-    item->setStringStyle(style);
-  }
-  void setCaptionOffset(Ry3DItem* item, int x, int y) const override {
-    item->setCaptionOffset(x, y);
-  }
-  void setPassToParent(Ry3DItem* item, bool flag) const override { item->passToParent = flag; }
-  void setEnabled(Ry3DItem* item, bool flag) const override { item->setEnabled(flag); }
-  void setGeometry(Ry3DItem* item, int x, int y, int width, int height) const override {
-    item->setGeometry(x, y, width, height, 1.0);
-  }
-  void moveBy(Ry3DItem* item, int dx, int dy) const override { item->moveBy(dx, dy); }
-  void moveTo(Ry3DItem* item, int x, int y) const override { item->moveTo(x, y); }
-  void setFocus(Ry3DItem* item) const override { item->setFocus(); }
-  void addChild(Ry3DItem* child, Ry3DItem* parent, bool show) const override {
-    Ry3DItemBase::addChild(child, parent, show);
-  }
-  void removeChild(Ry3DItem* child, Ry3DItem* parent) const override {
-    Ry3DItemBase::removeChild(child, parent);
   }
 };
 

@@ -21,7 +21,9 @@ void realiseAndForward(RyWidget& widget, RyWidget& child) {
   widget.setEnabled(false);
   EXPECT_FALSE(widget.isEnabled());
   const Ry2DLink& link = link2D();
-  Ry2DItemBase* item = link.base(widget.item2DRealisation());
+  RyEventState target;
+  widget.getRealisation()->widgetTarget(target);
+  Ry2DItemBase* item = target.item2D;
   EXPECT_EQ(link.widget(item), &widget);
   EXPECT_FALSE(link.itemEnabled(item));
   widget.setPassToParent(true);

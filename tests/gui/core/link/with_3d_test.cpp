@@ -18,7 +18,9 @@ void realiseAndForward(RyWidget& parent, RyWidget& child) {
             (std::vector<int>{4, 6, 5}));
   parent.setEnabled(false);
   EXPECT_FALSE(child.isEnabled());
-  EXPECT_EQ(the3DLink()->widget(the3DLink()->base(child.item3DRealisation())), &child);
+  RyEventState target;
+  child.getRealisation()->widgetTarget(target);
+  EXPECT_EQ(the3DLink()->widget(target.item3D), &child);
 }
 
 TEST(With3DSide, TheLinkIsInstalledAndWidgetsBecome3DItems) {

@@ -1,0 +1,49 @@
+// A 2D item as a widget's realisation: each change invalidates the item, so
+// that its scene redraws the area at the next frame.
+#include "gui/scene2d/Ry2DItem.h"
+
+// Visible first, so that the invalidated area is redrawn with the item.
+int Ry2DItem::widgetShow() {
+  visible = true;
+  invalidate(true);
+  return 1;
+}
+
+// Marked dirty while still visible, so that its area is redrawn without it.
+int Ry2DItem::widgetHide() {
+  invalidate(true);
+  visible = false;
+  return 1;
+}
+
+RyWidgetRect Ry2DItem::widgetRect(bool absolute) const {
+  if (absolute) return RyWidgetRect{absoluteX(), absoluteY(), w, h};
+  return RyWidgetRect{x, y, w, h};
+}
+
+// Not clamped.
+void Ry2DItem::widgetSetAlpha(int alpha) {
+  opacity = alpha;
+  invalidate(true);
+}
+
+void Ry2DItem::widgetSetImage(RyImage* image) {
+  picture = image;
+  invalidate(true);
+}
+
+void Ry2DItem::widgetSetCaption(RyString text) {
+  setCaption(text);
+  invalidate(true);
+}
+
+void Ry2DItem::widgetSetStyle(RyStringStyle* style) {
+  setCaptionStyle(style);
+  invalidate(true);
+}
+
+void Ry2DItem::widgetSetCaptionOffset(int cx, int cy) {
+  captionOffsetX = cx;
+  captionOffsetY = cy;
+  invalidate(true);
+}
