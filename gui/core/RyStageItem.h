@@ -20,14 +20,14 @@ class RyStageItem : public RyStageBase {
   void onCreated() override;
   void onClosing() override;
   void flushDirtyRect() override;
-  void paint(plat::Surface* surface) override;
+  void paint(plat::Surface* surface) override REQUIRES(globalLock);
 
   // Makes the display when there is none, then gives it this size.
   void ensureDisplay(int width, int height);
   // Recomposes the display: background, picture, caption (greyed halfway
   // to white while disabled). Nothing without a display.
   void redraw();
-  bool pictureCoversStage() const;
+  bool pictureCoversStage() const REQUIRES(globalLock);
   void setCaption(RyString text);  // stores, redraws, invalidates
 
   // The area copied for the dirty rectangle: from 2 pixels before its left
@@ -44,6 +44,6 @@ class RyStageItem : public RyStageBase {
   int captionX = 0, captionY = 0;
 
  private:
-  void copyDirtyArea(plat::Surface* surface);
+  void copyDirtyArea(plat::Surface* surface) REQUIRES(globalLock);
   void dropDisplay();
 };

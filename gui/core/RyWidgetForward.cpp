@@ -52,7 +52,7 @@ RyEngine* RyWidget::getEngine() const {
 int RyWidget::getX() const {
   switch (kind) {
     case RY_TARGET_STAGE: {
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      RyLockGuard hold(globalLock);
       return stage->x;
     }
     case RY_TARGET_2DITEM: return link2D().absoluteX(item2D);
@@ -64,7 +64,7 @@ int RyWidget::getX() const {
 int RyWidget::getY() const {
   switch (kind) {
     case RY_TARGET_STAGE: {
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      RyLockGuard hold(globalLock);
       return stage->y;
     }
     case RY_TARGET_2DITEM: return link2D().absoluteY(item2D);
@@ -76,7 +76,7 @@ int RyWidget::getY() const {
 int RyWidget::getWidth() const {
   switch (kind) {
     case RY_TARGET_STAGE: {
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      RyLockGuard hold(globalLock);
       return stage->w;
     }
     case RY_TARGET_2DITEM: return link2D().width(item2D);
@@ -88,7 +88,7 @@ int RyWidget::getWidth() const {
 int RyWidget::getHeight() const {
   switch (kind) {
     case RY_TARGET_STAGE: {
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      RyLockGuard hold(globalLock);
       return stage->h;
     }
     case RY_TARGET_2DITEM: return link2D().height(item2D);
@@ -123,7 +123,7 @@ void RyWidget::setAlpha(int alpha) {
 void RyWidget::setImage(RyImage* picture) {
   switch (kind) {
     case RY_TARGET_STAGE: {
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      RyLockGuard hold(globalLock);
       stage->picture = picture;
       stage->redraw();
     }
@@ -141,7 +141,7 @@ void RyWidget::setImage(RyImage* picture) {
 RyImage* RyWidget::getImage() const {
   switch (kind) {
     case RY_TARGET_STAGE: {
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      RyLockGuard hold(globalLock);
       return stage->picture;
     }
     case RY_TARGET_2DITEM: return link2D().image(item2D);
@@ -153,7 +153,7 @@ RyImage* RyWidget::getImage() const {
 RyString RyWidget::getCaption() const {
   switch (kind) {
     case RY_TARGET_STAGE: {
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      RyLockGuard hold(globalLock);
       return stage->caption;
     }
     case RY_TARGET_2DITEM: return link2D().caption(item2D);
@@ -165,7 +165,7 @@ RyString RyWidget::getCaption() const {
 void RyWidget::setCaption(RyString text) {
   switch (kind) {
     case RY_TARGET_STAGE: {
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      RyLockGuard hold(globalLock);
       stage->setCaption(text);
       return;
     }
@@ -190,7 +190,7 @@ RyStringStyle* RyWidget::getStringStyle() const {
 void RyWidget::setStringStyle(RyStringStyle* style) {
   switch (kind) {
     case RY_TARGET_STAGE: {
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      RyLockGuard hold(globalLock);
       stage->captionStyle = style;
       stage->redraw();
     }
@@ -209,7 +209,7 @@ void RyWidget::setStringStyle(RyStringStyle* style) {
 void RyWidget::setCaptionOffset(int cx, int cy) {
   switch (kind) {
     case RY_TARGET_STAGE: {
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      RyLockGuard hold(globalLock);
       stage->captionX = cx;
       stage->captionY = cy;
       stage->redraw();
