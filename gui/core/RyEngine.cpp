@@ -19,7 +19,7 @@ bool globalEngineMade = false;
 namespace {
 // Every engine constructed and not yet destroyed; guarded by globalLock.
 // Never destroyed, so that objects deleted at exit can still look.
-std::set<RyEngine*>& existingEngines() {
+std::set<RyEngine*>& existingEngines() REQUIRES(globalLock) {
   static auto* engines = new std::set<RyEngine*>;
   return *engines;
 }

@@ -12,7 +12,7 @@ namespace {
 
 // Window -> stage for every window of every engine, from MSG_CREATE to
 // MSG_DESTROY or until the stage starts its destruction. Guarded by globalLock.
-std::map<plat::WindowId, RyStageBase*>& windowProcMap() {
+std::map<plat::WindowId, RyStageBase*>& windowProcMap() REQUIRES(globalLock) {
   static auto* map = new std::map<plat::WindowId, RyStageBase*>;  // used until the last thread ends
   return *map;
 }

@@ -12,7 +12,7 @@ std::atomic<int> windowDCCount{0};
 namespace {
 
 // Every stage constructed and not yet destroyed. Under globalLock.
-std::set<RyStageBase*>& existingStages() {
+std::set<RyStageBase*>& existingStages() REQUIRES(globalLock) {
   static auto* stages = new std::set<RyStageBase*>;  // used until the last stage goes
   return *stages;
 }
