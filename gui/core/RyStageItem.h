@@ -36,7 +36,7 @@ class RyStageItem : public RyStageBase {
   static bool copyArea(int left, int top, int right, int bottom, int width, int height, int& x,
                        int& y, int& copyWidth, int& copyHeight);
 
-  RyDisplay* display = nullptr;  // owned; null until the window exists
+  RyDisplay* display GUARDED_BY(globalLock) = nullptr;  // owned; null until the window exists
   RyImage* picture = nullptr;    // not owned
   RyString caption;
   RyStringStyle* captionStyle = nullptr;  // not owned; null: default style
