@@ -83,7 +83,7 @@ RyBoard* buildWidgets(RyExWindow* window) {
   int clientWidth, clientHeight;
   {
     // The window thread writes the client's size when the frame changes.
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     clientWidth = window->w;
     clientHeight = window->h;
   }

@@ -2,6 +2,11 @@
 # folder and one test executable per test folder.
 
 set(QUINTEL_WARNINGS -Wall -Wextra)
+# Clang also checks which lock guards what (the GUARDED_BY and REQUIRES marks
+# of gui/core/RyThreadSafety.h); a breach fails the build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND QUINTEL_WARNINGS -Wthread-safety -Werror=thread-safety)
+endif()
 
 if(QUINTEL_SANITIZE STREQUAL "address")
   # float-cast-overflow is not part of "undefined" in GCC: a double too large

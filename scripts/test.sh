@@ -3,6 +3,7 @@
 # Sanitizer build of everything (and a check that its libraries link one
 # way), then a ThreadSanitizer build of the tests of threaded code, both under
 # a virtual X display of their own, and every fuzz target over its seed corpus.
+# A clang build of the GUI libraries checks the lock annotations on the way.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -18,6 +19,12 @@ build() {  # build <dir> <sanitizer> <target>
 build build/asan address all
 bash scripts/check_library_graph.sh build/asan
 build build/tsan thread quintel_thread_tests
+# Clang checks which lock guards what (-Wthread-safety, an error there): an
+# unoptimised build of the libraries that share state with the window threads.
+cmake -S . -B build/clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 \
+      -DCMAKE_CXX_COMPILER=clang++-14 -DQUINTEL_BUILD_TESTS=OFF -DQUINTEL_BUILD_BENCH=OFF >/dev/null
+cmake --build build/clang -j "$jobs" --target quintel_app_core quintel_kernel_render -- --no-print-directory \
+      >build/clang.log 2>&1 || { cat build/clang.log; exit 1; }
 
 source scripts/xvfb.sh
 export QUINTEL_XVFB_LOG="$root/build/xvfb.log"

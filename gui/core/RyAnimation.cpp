@@ -31,7 +31,7 @@ RyAnimation::RyAnimation() : onStart(&noAction), onEnd(&noAction), onFrame(&noAc
 }
 
 RyAnimation::~RyAnimation() {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   if (stepDepth > 0)
     std::replace(runningAnimations.begin(), runningAnimations.end(), this,
                  static_cast<RyAnimation*>(nullptr));
@@ -52,7 +52,7 @@ void RyAnimation::start() {
   finished = false;
   stopped = false;
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     runningAnimations.push_back(this);
     running = true;
   }
@@ -111,7 +111,7 @@ void RyAnimation::stepAll() {
   firstPass();
   secondPass();
   if (--stepDepth == 0) {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     runningAnimations.remove(nullptr);
   }
 }
@@ -140,7 +140,7 @@ void RyAnimation::secondPass() {
     if (!a || !a->finished) continue;
     if (!a->stopped && a->looping) {
       {
-        std::lock_guard<std::recursive_mutex> hold(globalLock);
+        RyLockGuard hold(globalLock);
         a->reset();
         a->finished = false;
         a->stopped = false;
@@ -149,7 +149,7 @@ void RyAnimation::secondPass() {
       a->begin();
       continue;
     }
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     a->reset();
     a->running = a->finished = a->stopped = false;
     *it = nullptr;  // taken off when the outermost step ends

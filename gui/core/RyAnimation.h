@@ -70,4 +70,6 @@ class RyAnimation : public virtual RyGUICoreObject {
 
 // The animations that run, in start order, and those that ended in the
 // current step until the step takes them off. Under globalLock for changes.
+// Not GUARDED_BY: the application thread, its only writer, walks it without
+// the lock while the callbacks run (they may wait for a window thread).
 extern std::list<RyAnimation*> runningAnimations;

@@ -19,7 +19,7 @@ bool globalEngineMade = false;
 namespace {
 // Every engine constructed and not yet destroyed; guarded by globalLock.
 // Never destroyed, so that objects deleted at exit can still look.
-std::set<RyEngine*>& existingEngines() {
+std::set<RyEngine*>& existingEngines() REQUIRES(globalLock) {
   static auto* engines = new std::set<RyEngine*>;
   return *engines;
 }
@@ -31,7 +31,7 @@ RyEngine::RyEngine() : imeFontFace("\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62
   // wait for one, in any build.
   plat::setBlockingCallCheck(globalLockHeldByCaller);
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     existingEngines().insert(this);
   }
   start();
@@ -40,7 +40,7 @@ RyEngine::RyEngine() : imeFontFace("\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62
 RyEngine::~RyEngine() {
   std::vector<RyStageBase*> live;
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     existingEngines().erase(this);
     live.assign(liveStages.begin(), liveStages.end());
   }
@@ -53,7 +53,7 @@ RyEngine::~RyEngine() {
   if (running) stopRequested = true;
   plat::post(windowThreadId, RY_MSG_QUIT);
   awaitWindowThreadEnd();
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   focusRequests.clear();
   liveStages.clear();
   eventQueue.clear();
@@ -98,7 +98,7 @@ int RyEngine::openStage(RyEngine* engine, RyStageBase* stage) {
   // wait would never end, and a window made later would come unannounced.
   if (globalLockHeldByCaller()) return 0;
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     stage->refused = false;
     engine->createQueue.push_back(stage);
   }
@@ -108,7 +108,7 @@ int RyEngine::openStage(RyEngine* engine, RyStageBase* stage) {
     if (engine->mustStopWaiting(start)) {
       // Nothing may keep the stage: take it off the queue, and have the window
       // thread drop it if it is being created now (see createStageWindow).
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      RyLockGuard hold(globalLock);
       auto& q = engine->createQueue;
       q.erase(std::remove(q.begin(), q.end(), stage), q.end());
       if (engine->stageInCreation == stage) engine->stageInCreation = nullptr;
@@ -136,7 +136,7 @@ int RyEngine::closeStage(RyStageBase* stage, RyEngine* engine) {
     return 1;
   }
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     engine->destroyQueue.push_back(stage);
   }
   uint32_t start = plat::tickCount();
@@ -156,7 +156,7 @@ int RyEngine::closeStage(RyStageBase* stage, RyEngine* engine) {
 // lock), while the window itself is destroyed by its thread when it gets to
 // it: the stage is no longer listed, has no window and may be deleted.
 void RyEngine::releaseStageWindow(RyStageBase* stage) {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   destroyQueue.erase(std::remove(destroyQueue.begin(), destroyQueue.end(), stage),
                      destroyQueue.end());
   if (stageInDestruction == stage) stageInDestruction = nullptr;  // the thread leaves it alone
@@ -173,7 +173,7 @@ void RyEngine::releaseStageWindow(RyStageBase* stage) {
 }
 
 void RyEngine::forgetStage(RyStageBase* stage) {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   liveStages.remove(stage);
   createQueue.erase(std::remove(createQueue.begin(), createQueue.end(), stage), createQueue.end());
   destroyQueue.erase(std::remove(destroyQueue.begin(), destroyQueue.end(), stage),
@@ -229,7 +229,7 @@ struct Forgotten {
 void RyEngine::forgetTarget(const RyStageBase* stage, const Ry2DItemBase* item2D,
                             const Ry3DItemBase* item3D, const RyWidget* widget) {
   Forgotten gone{stage, item2D, item3D, widget};
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   eventQueue.erase(std::remove_if(eventQueue.begin(), eventQueue.end(),
                                   [&](const RyEventState& e) { return gone.event(e); }),
                    eventQueue.end());
@@ -243,17 +243,17 @@ void RyEngine::forgetTarget(const RyStageBase* stage, const Ry2DItemBase* item2D
 
 void RyEngine::forgetTargetEverywhere(const RyStageBase* stage, const Ry2DItemBase* item2D,
                                       const Ry3DItemBase* item3D, const RyWidget* widget) {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   for (RyEngine* engine : existingEngines()) engine->forgetTarget(stage, item2D, item3D, widget);
 }
 
 void RyEngine::pushEvent(RyEventState event) {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   eventQueue.push_back(event);
 }
 
 bool RyEngine::popEvent(RyEventState& event) {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   if (eventQueue.empty()) return false;
   event = eventQueue.front();
   eventQueue.pop_front();
@@ -261,25 +261,26 @@ bool RyEngine::popEvent(RyEventState& event) {
 }
 
 // The C library keeps the owning thread's id and the recursion count in the
-// mutex itself.
+// mutex itself. The analysis sees no count: the releases and retakes below
+// balance for the caller, which holds the lock before and after as it did.
 bool globalLockHeldByCaller() {
   return globalLock.native_handle()->__data.__owner == gettid();
 }
 
-int releaseGlobalLockWholly() {
+int releaseGlobalLockWholly() NO_THREAD_SAFETY_ANALYSIS {
   if (!globalLockHeldByCaller()) return 0;
   int held = int(globalLock.native_handle()->__data.__count);
   for (int i = 0; i < held; ++i) globalLock.unlock();
   return held;
 }
 
-void retakeGlobalLock(int held) {
+void retakeGlobalLock(int held) NO_THREAD_SAFETY_ANALYSIS {
   for (int i = 0; i < held; ++i) globalLock.lock();
 }
 
 void requestStageFocus(RyStageBase* stage) {
   if (!stage || !stage->engine) return;
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   RyFocusRequest request;
   request.stage = stage;
   request.widget = stage->widget;

@@ -75,7 +75,7 @@ class RyEngine : public RyThread {
   int createStageWindow(RyStageBase* stage);
   void destroyPendingWindows();
   int destroyStageWindow(RyStageBase* stage);
-  intptr_t handleWindowMessage(RyStageBase* stage, const plat::Message& msg);
+  intptr_t handleWindowMessage(RyStageBase* stage, const plat::Message& msg) REQUIRES(globalLock);
 
   // Drops every reference to a stage that is being destroyed; a stage whose
   // window could not be closed (the engine was stopping) would otherwise stay
@@ -113,43 +113,45 @@ class RyEngine : public RyThread {
   // Where the input method's composition window goes, in client pixels of
   // the focus window, and its font; written by the text box.
   int imeX = 0, imeY = 0;
-  RyString imeResultText;  // the last result string, written by the window thread
+  RyString imeResultText GUARDED_BY(globalLock);  // the last result string, written by the window thread
   RyString imeFontFace;
   int imeFontHeight = 13;
 
   RyUserState current;   // this frame's snapshot
   RyUserState previous;  // last frame's snapshot
-  RyUserState pending;   // keys, wheel and IME flags left by the window thread
+  RyUserState pending GUARDED_BY(globalLock);  // keys, wheel and IME flags left by the window thread
   RySystemState systemState;
   // Every key and button change and key message the window thread has read
   // and no poll has taken yet, oldest first (under globalLock). Each poll
   // takes its share, so that no press or release is lost however slow the
   // passes are.
-  std::deque<RyInputChange> inputLog;
+  std::deque<RyInputChange> inputLog GUARDED_BY(globalLock);
   // The window thread's key table as last read, and the table as the polls
   // have taken the log so far (under globalLock). The key-state buffer shows
   // the second: a key that went down since the last pass reads as down in
   // the pass that takes its press, however soon it came up, until a poll
   // takes its release; keys and buttons read as they were at each other's
   // changes. With nothing waiting the two tables are one.
-  uint8_t liveKeys[256] = {};
-  uint8_t polledKeys[256] = {};
-  std::vector<RyFocusRequest> focusRequests;
+  uint8_t liveKeys[256] GUARDED_BY(globalLock) = {};
+  uint8_t polledKeys[256] GUARDED_BY(globalLock) = {};
+  std::vector<RyFocusRequest> focusRequests GUARDED_BY(globalLock);
 
   // The window thread's queue, the target of every thread message; 0 until
-  // its loop starts.
+  // its loop starts. Atomic: posting to it takes no lock.
   std::atomic<plat::QueueId> windowThreadId{0};
-  std::list<RyStageBase*> liveStages;  // windows that exist, in creation order
-  std::deque<RyEventState> eventQueue;
-  std::deque<RyStageBase*> createQueue;
-  std::deque<RyStageBase*> destroyQueue;
-  std::map<plat::WindowId, RyStageBase*> windowMap;
-  std::atomic<RyStageBase*> mainStage{nullptr};  // the first window's stage
+  // windows that exist, in creation order
+  std::list<RyStageBase*> liveStages GUARDED_BY(globalLock);
+  std::deque<RyEventState> eventQueue GUARDED_BY(globalLock);
+  std::deque<RyStageBase*> createQueue GUARDED_BY(globalLock);
+  std::deque<RyStageBase*> destroyQueue GUARDED_BY(globalLock);
+  std::map<plat::WindowId, RyStageBase*> windowMap GUARDED_BY(globalLock);
+  // The first window's stage; atomic: read without the lock.
+  std::atomic<RyStageBase*> mainStage{nullptr};
   // The stage whose window the window thread is creating (destroying) now,
   // under globalLock; a caller that gives up waiting clears it, and the
   // window thread then leaves the stage alone (it may be deleted).
-  RyStageBase* stageInCreation = nullptr;
-  RyStageBase* stageInDestruction = nullptr;
+  RyStageBase* stageInCreation GUARDED_BY(globalLock) = nullptr;
+  RyStageBase* stageInDestruction GUARDED_BY(globalLock) = nullptr;
 
   // How long the application thread waits for the window thread before the
   // call fails: 5 s (tests shorten it).
@@ -159,23 +161,23 @@ class RyEngine : public RyThread {
   bool mustStopWaiting(uint32_t start) const;
   void releaseStageWindow(RyStageBase* stage);
   void awaitWindowThreadEnd();
-  void forgetWindow(plat::WindowId window);
+  void forgetWindow(plat::WindowId window) REQUIRES(globalLock);
   void handleThreadMessage(const plat::Message& msg);
-  bool isLive(RyStageBase* stage);
+  bool isLive(RyStageBase* stage) REQUIRES(globalLock);
   void copyKeyboardState();
   void logKeyChanges(bool copyAnyway);
-  void logKeyMessage(uint8_t virtualKey, bool down);
-  void logInput(const RyInputChange& in);
-  bool takeLoggedInput(plat::Point& cursor, uint32_t& changeTime);
-  void applyToPolledKeys(const plat::KeyChange& change);
-  void writeKeyState();
+  void logKeyMessage(uint8_t virtualKey, bool down) REQUIRES(globalLock);
+  void logInput(const RyInputChange& in) REQUIRES(globalLock);
+  bool takeLoggedInput(plat::Point& cursor, uint32_t& changeTime) REQUIRES(globalLock);
+  void applyToPolledKeys(const plat::KeyChange& change) REQUIRES(globalLock);
+  void writeKeyState() REQUIRES(globalLock);
   bool isReleaseAfterMove(const plat::KeyChange& change) const;
   void queueStageEvent(RyStageBase* stage, int kind, int value = 0, bool doubleClick = false);
-  void paintStage(RyStageBase* stage, const plat::Message& msg);
+  void paintStage(RyStageBase* stage, const plat::Message& msg) REQUIRES(globalLock);
 
-  RyStageBase* stageAt(plat::Point screen);
-  void pressButtons(RyStageBase* found, uint32_t now);
-  void releaseButtons(uint32_t now);
+  RyStageBase* stageAt(plat::Point screen) REQUIRES(globalLock);
+  void pressButtons(RyStageBase* found, uint32_t now) REQUIRES(globalLock);
+  void releaseButtons(uint32_t now) REQUIRES(globalLock);
   void hitTestStage(bool dragging);
   void hitTest2DStage(bool dragging);
   void hitTest3DStage(bool dragging);

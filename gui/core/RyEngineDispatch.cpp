@@ -52,7 +52,7 @@ bool RyEngine::connectorsFor(const RyEventState& event, std::vector<RyEventConne
 }
 
 void RyEngine::flushDirtyRects() {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   for (RyStageBase* stage : liveStages) {
     if (stopRequested) return;
     if (!stage->dirtyRectIsEmpty()) stage->flushDirtyRect();

@@ -108,7 +108,7 @@ void RyEngine::makeFocusEvents() {
   }
   std::vector<RyFocusRequest> requests;
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     requests.swap(focusRequests);
   }
   for (const RyFocusRequest& r : requests)

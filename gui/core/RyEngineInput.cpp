@@ -108,7 +108,7 @@ bool RyEngine::takeLoggedInput(plat::Point& cursor, uint32_t& changeTime) {
 }
 
 int RyEngine::pollInput() {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   RyUserState::copyTo(current, previous);
   plat::Point cursor = plat::cursorPos();
   uint32_t changeTime = 0;
@@ -263,7 +263,7 @@ void request3DItemFocus(Ry3DItemBase* item) {
   const Ry3DLink* link = the3DLink();
   RyEngine* engine = item && link ? link->engine(item) : nullptr;
   if (!engine) return;
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   RyFocusRequest request;
   request.stage = link->stage(item);
   request.widget = link->widget(item);

@@ -12,7 +12,7 @@ namespace {
 
 // Window -> stage for every window of every engine, from MSG_CREATE to
 // MSG_DESTROY or until the stage starts its destruction. Guarded by globalLock.
-std::map<plat::WindowId, RyStageBase*>& windowProcMap() {
+std::map<plat::WindowId, RyStageBase*>& windowProcMap() REQUIRES(globalLock) {
   static auto* map = new std::map<plat::WindowId, RyStageBase*>;  // used until the last thread ends
   return *map;
 }
@@ -22,20 +22,20 @@ constexpr size_t kImeResultMax = 1023;
 }  // namespace
 
 void unlinkStageFromWindowProc(RyStageBase* stage) {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   auto& map = windowProcMap();
   for (auto it = map.begin(); it != map.end();)
     it = it->second == stage ? map.erase(it) : std::next(it);
 }
 
 void unlinkWindowFromWindowProc(plat::WindowId window) {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   windowProcMap().erase(window);
 }
 
 intptr_t stageWindowProc(const plat::Message& msg) {
   if (msg.code == plat::MSG_CREATE) {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     windowProcMap()[msg.window] = reinterpret_cast<RyStageBase*>(msg.lparam);
     return plat::defaultWindowProc(msg);
   }
@@ -48,7 +48,7 @@ intptr_t stageWindowProc(const plat::Message& msg) {
   }
   intptr_t result;
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     auto it = windowProcMap().find(msg.window);
     if (it == windowProcMap().end() || !it->second->engine)
       result = plat::defaultWindowProc(msg);

@@ -78,7 +78,7 @@ void RyEngine::messageLoop() {
 
 void RyEngine::copyKeyboardState() {
   logKeyChanges(true);
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   ++systemState.keyState[256];  // wraps from 255 to 0
 }
 
@@ -91,7 +91,7 @@ void RyEngine::logKeyChanges(bool copyAnyway) {
   std::vector<plat::KeyChange> changes;
   plat::takeKeyChanges(changes);
   if (changes.empty() && !copyAnyway) return;
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   for (const plat::KeyChange& change : changes) {
     RyInputChange in;
     in.change = change;
@@ -143,7 +143,7 @@ void RyEngine::handleThreadMessage(const plat::Message& msg) {
   if (msg.code == RY_MSG_CREATE_STAGES) return createPendingWindows();
   if (msg.code == RY_MSG_DESTROY_STAGES) return destroyPendingWindows();
   // The calls below act on this thread's own windows and never wait.
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   switch (msg.code) {
     case RY_MSG_SET_FOCUS:
       if (!stage) plat::setFocus(0);
@@ -168,7 +168,7 @@ void RyEngine::createPendingWindows() {
   while (!stopRequested) {
     RyStageBase* stage;
     {
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      RyLockGuard hold(globalLock);
       if (createQueue.empty()) return;
       stage = createQueue.front();
       createQueue.pop_front();
@@ -183,7 +183,7 @@ void RyEngine::createPendingWindows() {
 int RyEngine::createStageWindow(RyStageBase* stage) {
   plat::WindowSpec request;
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     if (stageInCreation != stage) return 0;
     int fw = stage->w, fh = stage->h;
     adjustWindowSize(stage->style, fw, fh);
@@ -203,7 +203,7 @@ int RyEngine::createStageWindow(RyStageBase* stage) {
   }
   plat::WindowId handle = stopRequested ? 0 : plat::createWindow(request, stage);
   plat::sleepMs(1);
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   bool abandoned = stageInCreation != stage;
   stageInCreation = nullptr;
   if (abandoned || stopRequested) {
@@ -241,14 +241,14 @@ void RyEngine::destroyPendingWindows() {
   while (!stopRequested) {
     RyStageBase* stage;
     {
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      RyLockGuard hold(globalLock);
       if (destroyQueue.empty()) return;
       stage = destroyQueue.front();
       destroyQueue.pop_front();
       stageInDestruction = stage;
     }
     int done = destroyStageWindow(stage);
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     if (done && stageInDestruction == stage) {
       auto it = std::find(liveStages.begin(), liveStages.end(), stage);
       if (it != liveStages.end()) liveStages.erase(it);
@@ -264,7 +264,7 @@ void RyEngine::destroyPendingWindows() {
 int RyEngine::destroyStageWindow(RyStageBase* stage) {
   plat::WindowId handle;
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     if (stageInDestruction != stage) return 0;
     RyStageBase* self = stage;
     mainStage.compare_exchange_strong(self, nullptr);
@@ -273,13 +273,13 @@ int RyEngine::destroyStageWindow(RyStageBase* stage) {
   // A window that went with its parent's counts as destroyed.
   while (!plat::destroyWindow(handle) && plat::windowExists(handle)) {
     {
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      RyLockGuard hold(globalLock);
       if (windowMap.find(handle) == windowMap.end()) break;
     }
     if (stopRequested) return 0;
     plat::sleepMs(1);
   }
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   windowMap.erase(handle);
   if (stageInDestruction != stage) return 0;
   stage->window = 0;
@@ -304,6 +304,6 @@ void RyEngine::forgetWindow(plat::WindowId window) {
 }
 
 void RyEngine::onThreadEnd() {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   eventQueue.clear();
 }

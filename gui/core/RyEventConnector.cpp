@@ -80,15 +80,19 @@ void RyEventConnector::init() {
 
 // GCC 12 wrongly takes the empty group key that the signal builds for an
 // ungrouped slot as read before it is set.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 void RyEventConnector::connect(int kind, RyEventCallback callback) {
   if (!signals || kind < 0 || kind >= RY_EVENT_KIND_COUNT) return;
   auto& signal = signals[kind];
   if (!signal) signal = std::make_shared<RyEventSignal>();
   signal->connect(callback, boost::signals2::at_back);
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 void RyEventConnector::disconnectAll() {
   unregisterFrom<RyStageBase>(this);

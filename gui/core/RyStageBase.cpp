@@ -12,7 +12,7 @@ std::atomic<int> windowDCCount{0};
 namespace {
 
 // Every stage constructed and not yet destroyed. Under globalLock.
-std::set<RyStageBase*>& existingStages() {
+std::set<RyStageBase*>& existingStages() REQUIRES(globalLock) {
   static auto* stages = new std::set<RyStageBase*>;  // used until the last stage goes
   return *stages;
 }
@@ -20,7 +20,7 @@ std::set<RyStageBase*>& existingStages() {
 }  // namespace
 
 void detachStagesFromEngine(RyEngine* engine) {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   for (RyStageBase* stage : existingStages())
     if (stage->engine == engine) stage->engine = nullptr;
 }
@@ -31,7 +31,7 @@ RyStageBase::RyStageBase() {
   globalEngineMade = true;
   configureWindow(this, RY_WS_CHILD, 0, RyString(""), RyString("RY_WINDOW"));
   resetDirtyRect();
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   existingStages().insert(this);
 }
 
@@ -46,12 +46,14 @@ RyStageBase::~RyStageBase() {
   }
   // With the window thread gone the windows went with it: nothing to close.
   if (engine) engine->forgetStage(this);
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   existingStages().erase(this);
 }
 
+// Not checked: the stage has no window yet, so no window thread reads what
+// this writes, and the constructors that call it hold no lock.
 void RyStageBase::configureWindow(RyStageBase* stage, uint32_t style, uint32_t exStyle,
-                                  RyString title, RyString windowClass) {
+                                  RyString title, RyString windowClass) NO_THREAD_SAFETY_ANALYSIS {
   stage->window = 0;
   stage->title = title;
   stage->windowClass = windowClass;
@@ -64,14 +66,14 @@ void RyStageBase::configureWindow(RyStageBase* stage, uint32_t style, uint32_t e
 
 int RyStageBase::invalidateRect(int left, int top, int right, int bottom) {
   if (created) {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     addDirtyRect(left, top, right, bottom);
   }
   return 1;
 }
 
 int RyStageBase::invalidate(bool whole) {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   if (whole) return invalidateRect(0, 0, w, h);
   return invalidateRect(dirtyLeft, dirtyTop, dirtyRight, dirtyBottom);
 }
@@ -79,7 +81,7 @@ int RyStageBase::invalidate(bool whole) {
 int RyStageBase::show() {
   if (!created) return 0;
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     if (visible) return 1;
     visible = true;
   }
@@ -92,7 +94,7 @@ int RyStageBase::hide() {
   if (!created) return 0;
   int l, t, r, b;
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     if (!visible) return 1;
     visible = false;
     l = x;
@@ -110,7 +112,7 @@ int RyStageBase::hide() {
 int RyStageBase::moveBy(int dx, int dy) {
   int nx, ny, nw, nh;
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     nx = x + dx;
     ny = y + dy;
     nw = w;
@@ -122,7 +124,7 @@ int RyStageBase::moveBy(int dx, int dy) {
 int RyStageBase::moveTo(int nx, int ny) {
   int nw, nh;
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     nw = w;
     nh = h;
   }
@@ -132,7 +134,7 @@ int RyStageBase::moveTo(int nx, int ny) {
 int RyStageBase::resize(int nw, int nh) {
   int nx, ny;
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     nx = x;
     ny = y;
   }
@@ -143,7 +145,7 @@ int RyStageBase::resize(int nw, int nh) {
 // waits; the wait ends at once when the window or its thread is gone.
 int RyStageBase::setGeometry(int nx, int ny, int nw, int nh) {
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     if (nx == x && ny == y && nw == w && nh == h) return 0;
     x = nx;
     y = ny;

@@ -9,6 +9,7 @@
 
 #include "gui/core/RyGUICoreObject.h"
 #include "gui/core/RyString.h"
+#include "gui/core/RyThread.h"
 #include "platform/surface.h"
 #include "platform/window.h"
 
@@ -44,17 +45,17 @@ class RyStageBase : public virtual RyGUICoreObject {
   virtual void closeTopLevel();
   virtual void onCreated();
   virtual void onClosing();
-  virtual void flushDirtyRect();
-  virtual void paint(plat::Surface* surface);
+  virtual void flushDirtyRect() REQUIRES(globalLock);
+  virtual void paint(plat::Surface* surface) REQUIRES(globalLock);
 
   // For a stage whose window does not exist yet.
   static void configureWindow(RyStageBase* stage, uint32_t style, uint32_t exStyle,
                               RyString title, RyString windowClass);
   int addChild(RyStageBase* child, bool show);
   int removeChild(RyStageBase* child);
-  void addDirtyRect(int left, int top, int right, int bottom);
-  void resetDirtyRect();
-  bool dirtyRectIsEmpty() const { return dirtyRight <= dirtyLeft || dirtyBottom <= dirtyTop; }
+  void addDirtyRect(int left, int top, int right, int bottom) REQUIRES(globalLock);
+  void resetDirtyRect() REQUIRES(globalLock);
+  bool dirtyRectIsEmpty() const REQUIRES(globalLock) { return dirtyRight <= dirtyLeft || dirtyBottom <= dirtyTop; }
   bool effectiveEnabled() const;
   void setCursor(plat::CursorKind cursor);
   void applyAlphaAndRegion();
@@ -63,20 +64,27 @@ class RyStageBase : public virtual RyGUICoreObject {
   RyStageBase* parent = nullptr;  // parent stage, or the owner of a top-level stage
   RyWidget* widget = nullptr;
   std::list<RyStageBase*> children;
-  int x = 0, y = 0;    // in the parent's client area, or on the screen for a popup
-  int w = 300, h = 300;  // client size
+  // The geometry and the flags below that the window thread writes (moves,
+  // sizes, minimising, the input method) are guarded by globalLock. The
+  // atomic ones are read without it on purpose: polled by waits and read
+  // by calls that must not take the lock.
+  int x GUARDED_BY(globalLock) = 0;  // in the parent's client area, or on the screen for a popup
+  int y GUARDED_BY(globalLock) = 0;
+  int w GUARDED_BY(globalLock) = 300;  // client size
+  int h GUARDED_BY(globalLock) = 300;
   int kind = RY_STAGE_PLAIN;
   std::atomic<plat::WindowId> window{0};
   RyString title;
   RyString windowClass;
-  uint32_t style = RY_WS_CHILD;
+  uint32_t style GUARDED_BY(globalLock) = RY_WS_CHILD;
   uint32_t exStyle = 0;
   std::atomic<plat::CursorKind> cursor{plat::CursorKind::Arrow};
   int alpha = 255;
-  int frameExtraWidth = 0, frameExtraHeight = 0;
+  int frameExtraWidth GUARDED_BY(globalLock) = 0;
+  int frameExtraHeight GUARDED_BY(globalLock) = 0;
   std::atomic<bool> created{false};
-  bool visible = false;
-  bool imeOpen = false;
+  bool visible GUARDED_BY(globalLock) = false;
+  bool imeOpen GUARDED_BY(globalLock) = false;
   bool topLevel = false;
   std::atomic<bool> enabled{true};
   bool passToParent = false;
@@ -84,7 +92,10 @@ class RyStageBase : public virtual RyGUICoreObject {
   // window thread paints nothing into it, an expose marks it dirty instead.
   bool drawnInFramePass = false;
   // Empty as (w, h, 0, 0), so that any union replaces it.
-  int dirtyLeft = 300, dirtyTop = 300, dirtyRight = 0, dirtyBottom = 0;
+  int dirtyLeft GUARDED_BY(globalLock) = 300;
+  int dirtyTop GUARDED_BY(globalLock) = 300;
+  int dirtyRight GUARDED_BY(globalLock) = 0;
+  int dirtyBottom GUARDED_BY(globalLock) = 0;
   // Set by the window thread when the window cannot be created; openStage
   // then gives up instead of waiting.
   std::atomic<bool> refused{false};

@@ -26,7 +26,7 @@ RyStageItem::~RyStageItem() {
 }
 
 void RyStageItem::dropDisplay() {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   if (!display) return;
   display->release();
   delete display;
@@ -38,7 +38,7 @@ int RyStageItem::setGeometry(int nx, int ny, int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   int result = RyStageBase::setGeometry(nx, ny, width, height);
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   if (display && (display->getWidth() != width || display->getHeight() != height)) {
     ensureDisplay(width, height);
     redraw();  // the picture and caption come back at once
@@ -53,7 +53,7 @@ void RyStageItem::setEnabled(bool flag) {
 
 void RyStageItem::onCreated() {
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     ensureDisplay(w, h);
     redraw();
   }
@@ -64,7 +64,7 @@ void RyStageItem::onCreated() {
 void RyStageItem::onClosing() { dropDisplay(); }
 
 void RyStageItem::ensureDisplay(int width, int height) {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   if (!display) display = new RyDisplay;
   display->resize(width, height);
 }
@@ -78,7 +78,7 @@ bool RyStageItem::pictureCoversStage() const {
 }
 
 void RyStageItem::redraw() {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   if (!display) return;
   // Every pixel is written below: the background, or a picture covering it.
   display->beginRecomposition();
@@ -120,7 +120,7 @@ void RyStageItem::copyDirtyArea(plat::Surface* surface) {
 }
 
 void RyStageItem::flushDirtyRect() {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   int cx, cy, cw, ch;
   if (!display || !copyArea(dirtyLeft, dirtyTop, dirtyRight, dirtyBottom, w, h, cx, cy, cw, ch))
     return;

@@ -22,14 +22,14 @@ class RyStageItem : public RyStageBase, public RyRealisation {
   void onCreated() override;
   void onClosing() override;
   void flushDirtyRect() override;
-  void paint(plat::Surface* surface) override;
+  void paint(plat::Surface* surface) override REQUIRES(globalLock);
 
   // Makes the display when there is none, then gives it this size.
   void ensureDisplay(int width, int height);
   // Recomposes the display: background, picture, caption (greyed halfway
   // to white while disabled). Nothing without a display.
   void redraw();
-  bool pictureCoversStage() const;
+  bool pictureCoversStage() const REQUIRES(globalLock);
   void setCaption(RyString text);  // stores, redraws, invalidates
 
   // The area copied for the dirty rectangle: from 2 pixels before its left
@@ -38,7 +38,7 @@ class RyStageItem : public RyStageBase, public RyRealisation {
   static bool copyArea(int left, int top, int right, int bottom, int width, int height, int& x,
                        int& y, int& copyWidth, int& copyHeight);
 
-  RyDisplay* display = nullptr;  // owned; null until the window exists
+  RyDisplay* display GUARDED_BY(globalLock) = nullptr;  // owned; null until the window exists
   RyImage* picture = nullptr;    // not owned
   RyString caption;
   RyStringStyle* captionStyle = nullptr;  // not owned; null: default style
@@ -78,6 +78,6 @@ class RyStageItem : public RyStageBase, public RyRealisation {
   void widgetSetCaptionOffset(int x, int y) override;
 
  private:
-  void copyDirtyArea(plat::Surface* surface);
+  void copyDirtyArea(plat::Surface* surface) REQUIRES(globalLock);
   void dropDisplay();
 };

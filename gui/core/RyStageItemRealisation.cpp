@@ -20,7 +20,7 @@ void RyStageItem::widgetRemoveChild(RyWidget* child) {
 
 // The window thread writes the geometry when others move the window.
 RyWidgetRect RyStageItem::widgetRect(bool) const {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   return RyWidgetRect{x, y, w, h};
 }
 
@@ -32,13 +32,13 @@ void RyStageItem::widgetSetAlpha(int value) {
 }
 
 RyImage* RyStageItem::widgetImage() const {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   return picture;
 }
 
 void RyStageItem::widgetSetImage(RyImage* image) {
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     picture = image;
     redraw();
   }
@@ -46,18 +46,18 @@ void RyStageItem::widgetSetImage(RyImage* image) {
 }
 
 RyString RyStageItem::widgetCaption() const {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   return caption;
 }
 
 void RyStageItem::widgetSetCaption(RyString text) {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   setCaption(text);
 }
 
 void RyStageItem::widgetSetStyle(RyStringStyle* style) {
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     captionStyle = style;
     redraw();
   }
@@ -66,7 +66,7 @@ void RyStageItem::widgetSetStyle(RyStringStyle* style) {
 
 void RyStageItem::widgetSetCaptionOffset(int cx, int cy) {
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     captionX = cx;
     captionY = cy;
     redraw();

@@ -15,7 +15,8 @@ class RySystemState : public virtual RyGUICoreObject {
 
   // Bytes 0-255 as the keyboard state gives them (0x80 down, 0x01 toggled),
   // byte 256 the window thread's idle counter, which wraps. The window thread
-  // writes it under globalLock; callbacks read single bytes without the lock.
+  // writes it under globalLock; callbacks read single bytes without the lock,
+  // which is why each byte is atomic.
   std::unique_ptr<std::atomic<uint8_t>[]> keyState;
   std::vector<RyString> droppedFiles;
   uint32_t lastPressTime = 0;

@@ -2,7 +2,7 @@
 
 #include "platform/time.h"
 
-std::recursive_mutex globalLock;
+RyRecursiveMutex globalLock;
 
 void lockGlobal() { globalLock.lock(); }
 

@@ -5,14 +5,17 @@
 #include <mutex>
 #include <thread>
 
+#include "gui/core/RyThreadSafety.h"
+
 // The one lock of the whole GUI library, shared by the application thread and
 // every window thread. Recursive: the owning thread only counts up. Its
 // default constructor is constant-initialised, so it is usable from any
-// static constructor and after main returns.
-extern std::recursive_mutex globalLock;
+// static constructor and after main returns. What it guards is marked
+// GUARDED_BY(globalLock), and functions that expect it held REQUIRES.
+extern RyRecursiveMutex globalLock;
 
-void lockGlobal();
-void unlockGlobal();
+void lockGlobal() ACQUIRE(globalLock);
+void unlockGlobal() RELEASE(globalLock);
 
 // A subclass that overrides the hooks must end its thread (request a stop and
 // wait for finished) in its own destructor: the thread calls the overrides.

@@ -338,6 +338,6 @@ void request2DItemFocus(Ry2DItemBase* item) {
   request.stage = find2DStageOfScene(item->getScene());
   request.item2D = item;
   request.widget = item->widget;
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   engine->focusRequests.push_back(request);
 }

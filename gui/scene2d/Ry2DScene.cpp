@@ -31,7 +31,7 @@ Ry2DScene::~Ry2DScene() {
   // The stage would otherwise keep copying from a scene that is gone.
   if (Ry2DStage* stage = find2DStageOfScene(this)) stage->attachScene(nullptr);
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     auto it = std::find(sceneList.begin(), sceneList.end(), this);
     if (it != sceneList.end()) sceneList.erase(it);
   }
@@ -117,7 +117,7 @@ void Ry2DScene::setBackgroundColor(int r, int g, int b, int a) {
 
 void Ry2DScene::bindImage(RyImage* image, RyStageBase* outer) {
   bound = false;
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   targetImage = image;
   rowOrder = 1;
   pixels = image ? reinterpret_cast<uint32_t*>(image->pixels) : nullptr;
@@ -131,7 +131,7 @@ void Ry2DScene::bindImage(RyImage* image, RyStageBase* outer) {
 
 void Ry2DScene::unbind() {
   bound = false;
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   rowOrder = 0;
   pixels = nullptr;
   width = height = stride = 0;
@@ -139,7 +139,7 @@ void Ry2DScene::unbind() {
 
 void Ry2DScene::render() {
   if (!bound || rowOrder == 0 || items.empty()) return;
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   if (pixels) {
     int left = std::max(dirtyLeft - 2, 0), top = std::max(dirtyTop - 2, 0);
     int right = std::min(dirtyRight + 2, width), bottom = std::min(dirtyBottom + 2, height);

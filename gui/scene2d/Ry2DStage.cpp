@@ -25,13 +25,13 @@ Ry2DStage::Ry2DStage(int width, int height, RyString stageTitle) {
 Ry2DStage::~Ry2DStage() {
   unlinkStageFromWindowProc(this);
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     auto it = std::find(stage2DList.begin(), stage2DList.end(), this);
     if (it != stage2DList.end()) stage2DList.erase(it);
   }
   attachScene(nullptr);
   releaseWindowDC();
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   delete backbuffer;
   backbuffer = nullptr;
 }
@@ -41,7 +41,7 @@ void Ry2DStage::ensureWindowDC() {
 }
 
 void Ry2DStage::releaseWindowDC() {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   if (windowDC) plat::releaseSurface(windowDC);
   windowDC = nullptr;
 }
@@ -60,7 +60,7 @@ void Ry2DStage::bindScene() {
 // under globalLock.
 void Ry2DStage::attachScene(Ry2DScene* newScene) {
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     if (scene) {
       scene->unbind();
       scene->shown = false;
@@ -69,7 +69,7 @@ void Ry2DStage::attachScene(Ry2DScene* newScene) {
   }
   if (!newScene || newScene->shown) return;
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     scene = newScene;
     scene->shown = true;
     bindScene();
@@ -83,7 +83,7 @@ std::vector<Ry2DItemBase*> Ry2DStage::itemsAt(int px, int py) {
 }
 
 int Ry2DStage::invalidateRect(int left, int top, int right, int bottom) {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   if (created) addDirtyRect(left, top, right, bottom);
   if (scene && scene->bound) scene->addDirtyRect(left, top, right, bottom);
   return 1;
@@ -92,7 +92,7 @@ int Ry2DStage::invalidateRect(int left, int top, int right, int bottom) {
 int Ry2DStage::setGeometry(int nx, int ny, int nw, int nh) {
   if (scene && scene->bound) {
     {
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      RyLockGuard hold(globalLock);
       scene->unbind();
       int oldW = w, oldH = h;
       w = nw, h = nh;  // the backbuffer's new size
@@ -107,7 +107,7 @@ int Ry2DStage::setGeometry(int nx, int ny, int nw, int nh) {
 
 void Ry2DStage::onCreated() {
   if (!scene || !scene->bound) return;
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   ensureWindowDC();
   backbuffer->resize(w, h);
 }
@@ -118,7 +118,7 @@ void Ry2DStage::onClosing() {
 }
 
 void Ry2DStage::flushDirtyRect() {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   ensureWindowDC();
   copyDirtyArea(windowDC);
   resetDirtyRect();

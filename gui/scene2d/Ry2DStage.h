@@ -34,7 +34,7 @@ class Ry2DStage : public RyStageBase {
   // 4 past it, to the window, and empties the dirty rectangle.
   void flushDirtyRect() override;
   // Window thread: the same through the painting surface.
-  void paint(plat::Surface* surface) override;
+  void paint(plat::Surface* surface) override REQUIRES(globalLock);
   void ensureWindowDC();
 
   plat::Surface* windowDC = nullptr;  // the application thread's, kept
@@ -42,9 +42,9 @@ class Ry2DStage : public RyStageBase {
   RyImage* backbuffer = nullptr;      // owned
 
  private:
-  void copyDirtyArea(plat::Surface* surface);
+  void copyDirtyArea(plat::Surface* surface) REQUIRES(globalLock);
   void releaseWindowDC();
-  void bindScene();
+  void bindScene() REQUIRES(globalLock);
 };
 
 // Every 2D stage in existence, in construction order. Application thread.

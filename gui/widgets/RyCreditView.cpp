@@ -120,12 +120,19 @@ void RyCreditView::buildScene() {
     scene->setBackgroundColor(255, 255, 255, 0);
     stage->attachScene(scene);
   }
+  // The window thread writes the stage's size when others resize it.
+  int width, height;
+  {
+    RyLockGuard hold(globalLock);
+    width = stage->w;
+    height = stage->h;
+  }
   if (!backdrop) {
-    backdrop = new Ry2DItem(0, 0, 0, stage->w, stage->h);
+    backdrop = new Ry2DItem(0, 0, 0, width, height);
     scene->addItem(backdrop);
   }
   if (!backdropPicture) {
-    backdropPicture = new RyImage(stage->w, stage->h);
+    backdropPicture = new RyImage(width, height);
     backdrop->picture = backdropPicture;
     backdrop->invalidate(true);
     paintCreditBackdrop(backdropPicture);

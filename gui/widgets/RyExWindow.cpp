@@ -130,7 +130,7 @@ RyExWindow::~RyExWindow() {
 // ---- layout
 
 RyExWindow::Placement RyExWindow::placement() const {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   return Placement{frame->x, frame->y, frame->w, frame->h, w, h};
 }
 
@@ -382,7 +382,7 @@ void RyExWindow::connectHandlers() {
   frameConnector = new RyEventConnector(frame);
   frameConnector->connect(RY_EVENT_RESIZED, [this](RyEventState) {
     {
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      RyLockGuard hold(globalLock);
       if (frame->visible) minimized = false;
     }
     onFrameResized();

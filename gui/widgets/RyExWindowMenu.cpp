@@ -180,7 +180,7 @@ void RyExWindow::onMenuDropDownBlur(RyEventState) {
   columnItemGroups[column]->select(nullptr);
   RyWidget* focus;
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     focus = engine->current.focusWidget;
   }
   bool toTitle = std::find(columnTitles.begin(), columnTitles.end(), focus) != columnTitles.end();

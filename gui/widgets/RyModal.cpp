@@ -65,7 +65,7 @@ void RyModal::freeObjectsDeletedDuringRun() {
 
 void refreshInputAfterPause(RyEngine* engine) {
   engine->pollInput();
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   struct Button {
     int held, virtualKey;
   } const buttons[] = {{1, plat::VK_LBUTTON}, {2, plat::VK_MBUTTON}, {4, plat::VK_RBUTTON}};

@@ -75,7 +75,7 @@ void RySelector::onLeave(RyEventState) {
 }
 
 void RySelector::setHighlightAlpha(int alpha) {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);  // a 2D stage may be copying it
+  RyLockGuard hold(globalLock);  // a 2D stage may be copying it
   if (!highlightImage->valid) return;
   size_t count = size_t(highlightImage->width) * size_t(highlightImage->height);
   for (size_t i = 0; i < count; ++i) highlightImage->pixels[i * 4 + 3] = uint8_t(alpha);

@@ -288,7 +288,7 @@ void RyTextBox::setImePoint(int x, int y) {
   } else if (getKind() != RY_TARGET_STAGE) {
     return;
   }
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   engine->imeX = px;
   engine->imeY = py;
 }
@@ -299,7 +299,7 @@ void RyTextBox::redrawText() {
   if (RyStageItem* stage = stageRealisation()) {
     int x, y, w, h;
     {
-      std::lock_guard<std::recursive_mutex> hold(globalLock);
+      RyLockGuard hold(globalLock);
       x = stage->x;
       y = stage->y;
       w = stage->w;

@@ -203,7 +203,7 @@ void RyTextBox::imeResult(KeyEdit& edit) {
   RyEngine* engine = getEngine();
   RyString result;
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     if (!engine->current.imeText || !engine->imeResultText.isNotEmpty()) return;
     result = engine->imeResultText;
     engine->imeResultText = "";
@@ -219,7 +219,7 @@ void RyTextBox::typedChar(KeyEdit& edit, const RyEventState& event) {
   if (edit.handled) return;
   bool imeOpen = false;
   if (event.stage) {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     imeOpen = event.stage->imeOpen;
   }
   if (imeOpen) return;

@@ -83,7 +83,7 @@ void RyTextBox::onFocusIn(RyEventState event) {
   RyStringStyle fallback;
   if (!style) style = &fallback;
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     engine->imeFontFace = style->getFaceName();
     engine->imeFontHeight = style->height;
     engine->imeResultText = "";
@@ -114,7 +114,7 @@ void RyTextBox::onMouseLeave(RyEventState) {
   if (!engine) return;
   RyWidget* focus;
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     focus = engine->current.focusWidget;
   }
   if (focus != this) RyWidget::setImage(normalImage);

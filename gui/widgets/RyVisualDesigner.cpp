@@ -16,6 +16,6 @@ void RyVisualDesigner::setPainter(int newState, RyPainter newPainter) {
 }
 
 void RyVisualDesigner::paint(RyImage* target, int width, int height) {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   if (painter) painter(target, width, height, state);
 }

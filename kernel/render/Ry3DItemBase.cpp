@@ -155,11 +155,14 @@ void Ry3DItemBase::setAlpha(int value) {
   updatePlacement();
 }
 
+// The window thread writes the stage's size when others resize its window.
 int Ry3DItemBase::stageWidth() const {
+  RyLockGuard hold(globalLock);
   return itemScene && itemScene->stage ? std::max(itemScene->stage->w, 1) : 300;
 }
 
 int Ry3DItemBase::stageHeight() const {
+  RyLockGuard hold(globalLock);
   return itemScene && itemScene->stage ? std::max(itemScene->stage->h, 1) : 300;
 }
 

@@ -29,6 +29,14 @@ void zm_Window::flushDirtyRect() { renderFrame(); }
 
 bool zm_Window::renderFrame() {
   if (!created || !window) return false;
+  // The window thread writes the size when others resize the window: it is
+  // read once, and the frame is drawn without the lock.
+  int width, height;
+  {
+    RyLockGuard hold(globalLock);
+    width = w;
+    height = h;
+  }
   if (!glContext) {
     glContext = plat::createWindowGLContext(window);
     if (!glContext || !plat::makeWindowGLContextCurrent(glContext)) {
@@ -37,17 +45,17 @@ bool zm_Window::renderFrame() {
     }
     zm_GLRenderer::initGLState();
     ownRenderer = std::make_unique<zm_GLRenderer>();
-    ownRenderer->init(w, h);
+    ownRenderer->init(width, height);
     renderer = ownRenderer.get();
-    renderedWidth = w;
-    renderedHeight = h;
+    renderedWidth = width;
+    renderedHeight = height;
   } else if (!plat::makeWindowGLContextCurrent(glContext)) {
     return false;
   }
-  if (w != renderedWidth || h != renderedHeight) {
-    renderer->resize(w, h);
-    renderedWidth = w;
-    renderedHeight = h;
+  if (width != renderedWidth || height != renderedHeight) {
+    renderer->resize(width, height);
+    renderedWidth = width;
+    renderedHeight = height;
   }
   renderer->setRenderList(itemScene ? &itemScene->renderScene : nullptr);
   renderer->drawFrame(false);
@@ -67,7 +75,13 @@ bool zm_Window::makeCurrent() { return glContext && plat::makeWindowGLContextCur
 
 void pick3DModels(zm_Window* stage, int x, int y, zm_PickResult* result) {
   if (!stage || !result || !stage->renderer || !stage->makeCurrent()) return;
-  glViewport(0, 0, stage->w, stage->h);
+  int width, height;
+  {
+    RyLockGuard hold(globalLock);
+    width = stage->w;
+    height = stage->h;
+  }
+  glViewport(0, 0, width, height);
   stage->renderer->beginPick(1, x, y);
   stage->renderer->pick(result);
 }

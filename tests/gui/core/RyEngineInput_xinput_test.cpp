@@ -342,7 +342,7 @@ TEST_F(Input3D, ADeletedItemLeavesNoSnapshotFocusRequestOrQueuedEvent) {
   globalEngine->current.focus3DItem = c;
   c->setFocus();
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     ASSERT_EQ(globalEngine->focusRequests.size(), 1u);
     EXPECT_EQ(globalEngine->focusRequests[0].stage, stage);
     EXPECT_EQ(globalEngine->focusRequests[0].item3D, c);

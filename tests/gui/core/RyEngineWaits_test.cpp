@@ -33,7 +33,7 @@ TEST_F(EngineWaits, CallsMadeUnderTheLockReturnAndAreCarriedOutAfter) {
   auto* late = newStage(0, 0, 30, 30);
   unsigned long childXid = Server::xid(child);
   mustFinishWithin(10000, "calls under globalLock", [&] {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     EXPECT_EQ(top->show(), 1);
     EXPECT_EQ(top->resize(80, 70), 1);
     top->setEnabled(false);
@@ -60,7 +60,7 @@ TEST_F(EngineWaits, AnEngineDeletedUnderTheLockStillEndsItsThread) {
   RyStageBase* top = openTop(40, 40, 60, 50, true, engine);
   unsigned long xid = Server::xid(top);
   mustFinishWithin(10000, "deleting an engine under globalLock", [&] {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     delete engine;
     EXPECT_TRUE(globalLockHeldByCaller()) << "the lock is held again after";
   });

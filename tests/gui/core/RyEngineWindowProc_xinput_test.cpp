@@ -142,7 +142,7 @@ TEST_F(WindowInput, InputMethodResultsArriveWholeUpTo1023Bytes) {
 TEST_F(WindowInput, SetFocusMovesTheKeyboardFocusAndQueuesARequest) {
   EXPECT_EQ(focusWindow(), Server::xid(top));  // set up by the fixture
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     ASSERT_EQ(globalEngine->focusRequests.size(), 1u);
     EXPECT_EQ(globalEngine->focusRequests[0].stage, top);
   }

@@ -55,7 +55,7 @@ TEST_F(Engines, OpeningOnAStoppingEngineDoesNothing) {
 TEST_F(Engines, TheIdleWindowThreadKeepsCopyingTheKeyboardState) {
   auto* engine = new RyEngine;
   auto counter = [&] {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     return engine->systemState.keyState[256].load();
   };
   bool wrapped = false;

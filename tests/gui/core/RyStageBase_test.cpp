@@ -204,7 +204,7 @@ TEST_F(Stages, MovesByOthersReachTheStage) {
   server.sync();
   ASSERT_TRUE(waitUntil([&] { return locked([] { return globalEngine->eventQueue.size() >= 2; }); }));
   EXPECT_EQ(kindsOf(takeEvents(globalEngine)), (std::vector<int>{RY_EVENT_MOVED, RY_EVENT_RESIZED}));
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   EXPECT_EQ((std::vector<int>{top->x, top->y, top->w, top->h}), (std::vector<int>{60, 70, 90, 95}));
 }
 
@@ -270,7 +270,7 @@ TEST_F(Stages, TheDirtyAreaIsPaintedIntoTheWindow) {
   ASSERT_TRUE(waitUntil([&] { server.sync(); return server.pixel(top, 12, 12) == 0x00FF00; }));
   EXPECT_EQ(server.pixel(top, 25, 12), 0x2040A0u) << "only the dirty area";
   EXPECT_EQ(top->painted().back(), (std::vector<int>{10, 10, 20, 15}));
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   EXPECT_TRUE(top->dirtyRectIsEmpty()) << "reset by the paint";
 }
 
@@ -330,7 +330,7 @@ TEST_F(Stages, InvalidateOnlyWithAWindow) {
   EXPECT_TRUE(stage->dirtyRectIsEmpty());
   RyStageBase* top = openTop(0, 0, 30, 20, false);
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);  // the window thread paints meanwhile
+    RyLockGuard hold(globalLock);  // the window thread paints meanwhile
     top->resetDirtyRect();
     top->invalidate(true);
     EXPECT_EQ((std::vector<int>{top->dirtyLeft, top->dirtyTop, top->dirtyRight, top->dirtyBottom}),

@@ -140,5 +140,5 @@ TEST(GlobalLock, IsRecursiveAndFreeOnlyAfterTheLastRelease) {
   unlockGlobal();
   other.join();
   EXPECT_TRUE(taken);
-  std::lock_guard<std::recursive_mutex> direct(globalLock);  // the same lock, taken directly
+  RyLockGuard direct(globalLock);  // the same lock, taken directly
 }

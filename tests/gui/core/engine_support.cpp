@@ -65,7 +65,7 @@ std::vector<int> kindsOf(const std::vector<RyEventState>& events) {
 }
 
 void flushStage(RyStageBase* stage) {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   if (!stage->dirtyRectIsEmpty()) stage->flushDirtyRect();
   stage->resetDirtyRect();
 }

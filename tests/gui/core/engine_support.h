@@ -18,7 +18,7 @@ namespace testsupport {
 // Runs f under globalLock: what the window thread writes is read that way.
 template <class F>
 auto locked(F f) {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   return f();
 }
 

@@ -51,7 +51,7 @@ class Stages2D : public ::testing::Test {
     return out;
   }
   std::vector<int> dirty() {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     return {stage->dirtyLeft, stage->dirtyTop, stage->dirtyRight, stage->dirtyBottom};
   }
 
@@ -97,7 +97,7 @@ TEST_F(Stages2D, AFlushCopiesTheDirtyAreaGrownTwoBeforeAndFourPast) {
   }
   ASSERT_TRUE(shows(7, 8, kBlue));
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     stage->backbuffer->fill(0, 255, 0, 255);
     stage->addDirtyRect(10, 10, 20, 20);
     stage->flushDirtyRect();
@@ -110,7 +110,7 @@ TEST_F(Stages2D, AFlushCopiesTheDirtyAreaGrownTwoBeforeAndFourPast) {
   EXPECT_EQ(server.pixel(stage, 24, 23), kBlue);
   EXPECT_EQ(server.pixel(stage, 23, 24), kBlue);
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     stage->addDirtyRect(98, 78, 100, 80);
     stage->flushDirtyRect();
   }
@@ -225,7 +225,7 @@ TEST_F(Stages2D, GeometryChangesRaiseMovedAndResizedOnlyWhileShown) {
   EXPECT_TRUE(itemEvents().empty()) << "no event names a deleted item";
   item.setFocus();
   {
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     ASSERT_FALSE(globalEngine->focusRequests.empty());
     EXPECT_EQ(globalEngine->focusRequests.back().item2D, &item);
     EXPECT_EQ(globalEngine->focusRequests.back().stage, stage);

@@ -240,7 +240,7 @@ TEST(TextBox, AsA2DItemTheBoxGivesStagePointsAndFadesItsCaret) {
     box->setText("abc");
     box->setCaretAndSelection(3, 3, 3);
     box->refresh();
-    std::lock_guard<std::recursive_mutex> hold(globalLock);
+    RyLockGuard hold(globalLock);
     EXPECT_EQ(globalEngine->imeX, 20 + box->textWidth("abc") + 2);
     EXPECT_EQ(globalEngine->imeY, 5 + 10 + 2);
     RyAnimeData data;

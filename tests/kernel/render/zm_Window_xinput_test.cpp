@@ -99,7 +99,7 @@ TEST_F(Stage3D, ShowsItsItemsAfterTheSwap) {
 // dirty rectangle under the lock. (The test thread is the application
 // thread: it runs the frame pass, flushDirtyRects, itself.)
 bool dirty(RyStageBase* stage) {
-  std::lock_guard<std::recursive_mutex> hold(globalLock);
+  RyLockGuard hold(globalLock);
   return !stage->dirtyRectIsEmpty();
 }
 
