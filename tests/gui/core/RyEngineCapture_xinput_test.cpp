@@ -18,8 +18,7 @@ constexpr int kTopX = 800, kTopY = 400;
 class EngineCapture : public PointerTest {
  protected:
   void TearDown() override {
-    XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
-    server.sync();
+    releaseLeftButton();
     freeDeletedObjects();
   }
   void button(bool down) {

@@ -32,6 +32,12 @@ class PointerTest : public ::testing::Test {
     server.sync();
   }
   void leftButton(bool down) { ASSERT_TRUE(pressLeftButton(server, down)); }
+  // Lets go of the left button without waiting: a test that ends while
+  // holding it leaves it up for the next.
+  void releaseLeftButton() {
+    XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
+    server.sync();
+  }
 
   Server server;
 };

@@ -37,8 +37,7 @@ class Input2D : public PointerTest {
     server.sync();
   }
   void TearDown() override {
-    XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
-    server.sync();
+    releaseLeftButton();
     delete stage;
     freeDeletedObjects();
   }

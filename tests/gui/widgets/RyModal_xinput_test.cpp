@@ -178,8 +178,7 @@ TEST_F(Modal, AButtonHeldWhenTheRunEndsMakesNoPressOnTheOwner) {
   EXPECT_FALSE(modal.timedOut) << "the modal saw the left press on its window";
   EXPECT_EQ(modal.engine, nullptr);
   frames(3);
-  XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
-  server.sync();
+  releaseLeftButton();
   ASSERT_TRUE(buttonShown(plat::VK_LBUTTON, false, globalEngine));
   frames(3);
   EXPECT_EQ(leftDowns, 0);

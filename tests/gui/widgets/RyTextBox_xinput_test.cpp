@@ -423,9 +423,7 @@ TEST_F(TextBoxKeys, ADragPastTheRightEdgeScrollsAndSelects) {
   pointerOverBox(server, 100, 8);
   frames(2);
   EXPECT_EQ(box->getAutoScrollSpeed(), 0);
-  XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
-  server.sync();
-  ASSERT_TRUE(keyChangeSeen(plat::VK_LBUTTON, false));
+  ASSERT_TRUE(pressLeftButton(server, false));
   frames(2);
   EXPECT_EQ(box->getAnchor(), pressedAt);
   EXPECT_EQ(box->getEnd(), box->getCaret());

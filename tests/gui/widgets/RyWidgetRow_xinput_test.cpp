@@ -52,8 +52,7 @@ class WidgetRow : public PointerTest {
     frames(3);
   }
   void TearDown() override {
-    XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
-    server.sync();
+    releaseLeftButton();
     for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) delete *it;
     delete top;
     freeDeletedObjects();

@@ -23,8 +23,7 @@ constexpr int kX = 560, kY = 160;
 class FramedWindow : public PointerTest {
  protected:
   void TearDown() override {
-    XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
-    server.sync();
+    releaseLeftButton();
     if (globalEngine) frames(2);
     delete clientConnector;
     delete frameConnector;
