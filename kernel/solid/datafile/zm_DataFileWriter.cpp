@@ -29,9 +29,12 @@ class ClassicNumbers {
 
 constexpr std::size_t sinkChunk = std::size_t{1} << 16;
 
-// A real in the shortest text that reads back as the same double, so that a
-// solid saved as text loads unmoved; to_chars uses no locale.
-void putReal(std::FILE* stream, const char* before, double value) {
+// A real in the shortest text that reads back as the same value, so that a
+// solid saved as text loads unmoved; to_chars uses no locale. A float (the
+// material values) gets the float's shortest digits: the reader reads them
+// as a double and rounds that to the same float, and 0.2f stays "0.2".
+template <typename Real>
+void putReal(std::FILE* stream, const char* before, Real value) {
   char text[32];
   const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
   std::fprintf(stream, "%s%.*s", before, static_cast<int>(end.ptr - text), text);
@@ -224,15 +227,20 @@ bool zm_DataFileWriter::writeMaterial(int mode, std::FILE* stream, const zm_Mate
   const zm_Color* colors[4] = {material.getAmbient(), material.getDiffuse(), material.getSpecular(),
                                material.getEmission()};
   if (mode == zm_DataFile::textMode) {
-    // Each colour line from its whole format, in the order of colors[].
-    static const char* const lines[4] = {"\tamb\t%g\t%g\t%g\n", "\tdiff\t%g\t%g\t%g\n",
-                                         "\tspec\t%g\t%g\t%g\n", "\temis\t%g\t%g\t%g\n"};
-    std::fprintf(stream, "\talpha\t%g\n", static_cast<double>(material.getAlpha()));
+    // Reals in the shortest exact form, as positions, so that a palette
+    // saved as text loads back to the same materials.
+    static const char* const names[4] = {"\tamb", "\tdiff", "\tspec", "\temis"};
+    putReal(stream, "\talpha\t", material.getAlpha());
+    std::fputc('\n', stream);
     for (int i = 0; i < 4; ++i) {
-      std::fprintf(stream, lines[i], static_cast<double>(colors[i]->getR()),
-                   static_cast<double>(colors[i]->getG()), static_cast<double>(colors[i]->getB()));
+      std::fputs(names[i], stream);
+      putReal(stream, "\t", colors[i]->getR());
+      putReal(stream, "\t", colors[i]->getG());
+      putReal(stream, "\t", colors[i]->getB());
+      std::fputc('\n', stream);
     }
-    std::fprintf(stream, "\tshini\t%g\n", static_cast<double>(material.getShininess()));
+    putReal(stream, "\tshini\t", material.getShininess());
+    std::fputc('\n', stream);
     return true;
   }
   sink_.putFloat(material.getAlpha());

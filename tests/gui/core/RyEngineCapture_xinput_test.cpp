@@ -1,7 +1,7 @@
 // The capture that the input poll sets on a press ends with the button, not
 // at the application thread's next poll: a busy application thread keeps
 // no click of the display.
-#include "engine_support.h"
+#include "pointer_support.h"
 
 #include <X11/extensions/XTest.h>
 
@@ -15,16 +15,11 @@ namespace {
 // Where no test of the other executables puts a window.
 constexpr int kTopX = 800, kTopY = 400;
 
-class EngineCapture : public ::testing::Test {
+class EngineCapture : public PointerTest {
  protected:
   void TearDown() override {
-    XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
-    server.sync();
+    releaseLeftButton();
     freeDeletedObjects();
-  }
-  void pointerTo(int x, int y) {
-    XTestFakeMotionEvent(server.dpy(), -1, x, y, CurrentTime);
-    server.sync();
   }
   void button(bool down) {
     XTestFakeButtonEvent(server.dpy(), 1, down, CurrentTime);
@@ -33,7 +28,6 @@ class EngineCapture : public ::testing::Test {
   bool leftShows(RyEngine* engine, bool down) {
     return keyChangeSeen(plat::VK_LBUTTON, down, false, engine);
   }
-  Server server;
 };
 
 TEST_F(EngineCapture, AClickAfterTheReleaseGoesWhereItIsMadeWhileTheApplicationIsBusy) {

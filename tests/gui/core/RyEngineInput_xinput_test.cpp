@@ -2,7 +2,7 @@
 // frame: a table of actions and the events each frame must queue, with
 // their targets and client coordinates; and a 3D stage's items under the
 // pointer.
-#include "engine_support.h"
+#include "pointer_support.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -26,7 +26,7 @@ constexpr int kTopX = 800, kTopY = 400;
 constexpr int kOutX = 790, kOutY = 390;
 constexpr int kAny = -99999;
 
-class InputFrames : public ::testing::Test {
+class InputFrames : public PointerTest {
  protected:
   void SetUp() override {
     pointerTo(kOutX, kOutY);
@@ -46,10 +46,6 @@ class InputFrames : public ::testing::Test {
     parent->addChild(s, true);
     children.push_back(s);
     return s;
-  }
-  void pointerTo(int x, int y) {
-    XTestFakeMotionEvent(server.dpy(), -1, x, y, CurrentTime);
-    server.sync();
   }
   void button(unsigned xButton, bool down) {
     XTestFakeButtonEvent(server.dpy(), xButton, down, CurrentTime);
@@ -87,7 +83,6 @@ class InputFrames : public ::testing::Test {
     return takeEvents(globalEngine);
   }
 
-  Server server;
   RyStageBase* top = nullptr;
   std::vector<RyStageBase*> children;
 };

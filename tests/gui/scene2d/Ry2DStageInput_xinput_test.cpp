@@ -2,6 +2,7 @@
 // a held button keeping the pressed item, and the dispatch of its events to
 // the item's connectors and, while it passes them on, to its parent's.
 #include "stage_support.h"
+#include "gui/core/pointer_support.h"
 
 #include <X11/extensions/XTest.h>
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int kStageX = 600, kStageY = 600;
 
-class Input2D : public ::testing::Test {
+class Input2D : public PointerTest {
  protected:
   void SetUp() override {
     pointerTo(kStageX - 20, kStageY - 20);
@@ -36,21 +37,12 @@ class Input2D : public ::testing::Test {
     server.sync();
   }
   void TearDown() override {
-    XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
-    server.sync();
+    releaseLeftButton();
     delete stage;
     freeDeletedObjects();
   }
-  void pointerTo(int x, int y) {
-    XTestFakeMotionEvent(server.dpy(), -1, x, y, CurrentTime);
-    server.sync();
-  }
   // Waits until the window thread has read the left button's change.
-  bool leftButton(bool down) {
-    XTestFakeButtonEvent(server.dpy(), 1, down, CurrentTime);
-    server.sync();
-    return keyChangeSeen(plat::VK_LBUTTON, down);
-  }
+  bool leftButton(bool down) { return pressLeftButton(server, down); }
   // Polls until the stage under the pointer is ours.
   bool pollOver() {
     return waitUntil([&] {
@@ -59,7 +51,6 @@ class Input2D : public ::testing::Test {
     });
   }
 
-  Server server;
   Ry2DStage* stage = nullptr;
   Ry2DScene scene;
   RyImage picture{200, 200};

@@ -139,8 +139,7 @@ TEST_F(CreditDialog, ARightDoubleClickOpensItCentredAndAPressOnOKClosesIt) {
   EXPECT_EQ(dialog.engine, nullptr);
   EXPECT_TRUE(window->frame->enabled);
   frames(3);
-  XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
-  server.sync();
+  releaseLeftButton();
   frames(3);
   EXPECT_EQ(pressesBelow, 0) << "the press that closed the dialog reached the window below";
 }

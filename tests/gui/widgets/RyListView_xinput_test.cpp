@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kTopX = 40, kTopY = 300;
 
-class ListViewInput : public ::testing::Test {
+class ListViewInput : public PointerTest {
  protected:
   void SetUp() override {
     pointerTo(kTopX + 600, kTopY + 20);
@@ -62,16 +62,8 @@ class ListViewInput : public ::testing::Test {
     delete top;
     freeDeletedObjects();
   }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(runFrameSteps(globalEngine));
-  }
-  void pointerTo(int x, int y) {
-    XTestFakeMotionEvent(server.dpy(), -1, x, y, CurrentTime);
-    server.sync();
-  }
   // Over a pixel of the list.
   void pointerOverList(int x, int y) { pointerTo(kTopX + 10 + x, kTopY + 10 + y); }
-  void leftButton(bool down) { ASSERT_TRUE(pressLeftButton(server, down)); }
   void clickList(int x, int y) {
     pointerOverList(x, y);
     frames(2);
@@ -103,7 +95,6 @@ class ListViewInput : public ::testing::Test {
   }
   RyVScroll* bar() { return list->getScrollBar(); }
 
-  Server server;
   bool in2D = false;
   Ry2DScene scene;
   Ry2DItem root{0, 0, 0, 500, 220};

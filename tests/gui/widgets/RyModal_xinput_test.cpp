@@ -2,7 +2,7 @@
 // window thread, the owner disabled during the run and enabled after, runs
 // in a row, the outer frame's objects kept alive, and no stale press left
 // to the outer engine when the run ends with a button held.
-#include "gui/core/engine_support.h"  // before Xlib
+#include "gui/core/pointer_support.h"  // before Xlib
 
 #include <X11/extensions/XTest.h>
 
@@ -51,7 +51,7 @@ class TestModal : public RyModal {
   bool timedOut = false;
 };
 
-class Modal : public ::testing::Test {
+class Modal : public PointerTest {
  protected:
   void SetUp() override {
     pointerTo(kTopX + 700, kTopY + 300);
@@ -68,13 +68,6 @@ class Modal : public ::testing::Test {
     delete owner;
     freeDeletedObjects();
   }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(runFrameSteps(globalEngine));
-  }
-  void pointerTo(int x, int y) {
-    XTestFakeMotionEvent(server.dpy(), -1, x, y, CurrentTime);
-    server.sync();
-  }
   bool buttonShown(int vk, bool down, RyEngine* engine) {
     return keyChangeSeen(vk, down, false, engine);
   }
@@ -87,7 +80,6 @@ class Modal : public ::testing::Test {
     frames(1);
   }
 
-  Server server;
   RyStageBase* owner = nullptr;
   RyEventConnector* connector = nullptr;
   TestModal modal;
@@ -186,8 +178,7 @@ TEST_F(Modal, AButtonHeldWhenTheRunEndsMakesNoPressOnTheOwner) {
   EXPECT_FALSE(modal.timedOut) << "the modal saw the left press on its window";
   EXPECT_EQ(modal.engine, nullptr);
   frames(3);
-  XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
-  server.sync();
+  releaseLeftButton();
   ASSERT_TRUE(buttonShown(plat::VK_LBUTTON, false, globalEngine));
   frames(3);
   EXPECT_EQ(leftDowns, 0);

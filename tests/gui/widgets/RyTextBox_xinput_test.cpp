@@ -2,7 +2,7 @@
 // XTEST, key-down events handed to the box, characters typed through whole
 // frames, the history by keys, the clipboard against xclip and input-method
 // text committed into the box.
-#include "gui/core/engine_support.h"
+#include "gui/core/pointer_support.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -42,7 +42,7 @@ std::string shell(const std::string& command) {
   return out;
 }
 
-class TextBoxKeys : public ::testing::Test {
+class TextBoxKeys : public PointerTest {
  protected:
   void SetUp() override {
     XTestFakeMotionEvent(server.dpy(), -1, kTopX + 100, kTopY + 20, CurrentTime);
@@ -68,9 +68,6 @@ class TextBoxKeys : public ::testing::Test {
     delete box;
     delete top;
     freeDeletedObjects();
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(runFrameSteps(globalEngine));
   }
   uint8_t keyState(int vk) { return globalEngine->systemState.keyState[vk].load(); }
   // Holds or lets go of a key until the engine's key table shows it: polls
@@ -121,7 +118,6 @@ class TextBoxKeys : public ::testing::Test {
   }
   std::string text() { return box->getText().toStdString(); }
 
-  Server server;
   RyStageBase* top = nullptr;
   RyTextBox* box = nullptr;
   std::vector<std::pair<KeySym, int>> held;
@@ -427,9 +423,7 @@ TEST_F(TextBoxKeys, ADragPastTheRightEdgeScrollsAndSelects) {
   pointerOverBox(server, 100, 8);
   frames(2);
   EXPECT_EQ(box->getAutoScrollSpeed(), 0);
-  XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
-  server.sync();
-  ASSERT_TRUE(keyChangeSeen(plat::VK_LBUTTON, false));
+  ASSERT_TRUE(pressLeftButton(server, false));
   frames(2);
   EXPECT_EQ(box->getAnchor(), pressedAt);
   EXPECT_EQ(box->getEnd(), box->getCaret());

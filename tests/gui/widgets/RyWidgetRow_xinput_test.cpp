@@ -38,7 +38,7 @@ uint32_t facePixel(void (*painter)(RyImage*, int, int, int), int w, int h, int x
   return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
-class WidgetRow : public ::testing::Test {
+class WidgetRow : public PointerTest {
  protected:
   void SetUp() override {
     pointerTo(kTopX - 20, kTopY - 20);
@@ -52,8 +52,7 @@ class WidgetRow : public ::testing::Test {
     frames(3);
   }
   void TearDown() override {
-    XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
-    server.sync();
+    releaseLeftButton();
     for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) delete *it;
     delete top;
     freeDeletedObjects();
@@ -65,17 +64,9 @@ class WidgetRow : public ::testing::Test {
     w->onAttached();
     return w;
   }
-  void pointerTo(int x, int y) {
-    XTestFakeMotionEvent(server.dpy(), -1, x, y, CurrentTime);
-    server.sync();
-  }
   // Over a widget's pixel (x, y).
   void pointerOver(RyWidget* w, int x, int y) {
     pointerTo(kTopX + w->getX() + x, kTopY + w->getY() + y);
-  }
-  void leftButton(bool down) { ASSERT_TRUE(pressLeftButton(server, down)); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(runFrameSteps(globalEngine));
   }
   // What the server shows at a widget's pixel, once it settles on the value.
   bool shows(RyWidget* w, int x, int y, uint32_t rgb) {
@@ -83,7 +74,6 @@ class WidgetRow : public ::testing::Test {
   }
   uint32_t shown(RyWidget* w, int x, int y) { return server.pixel(w->stageRealisation(), x, y); }
 
-  Server server;
   RyStageBase* top = nullptr;
   std::vector<RyWidget*> widgets;
   RyLabel *label1 = nullptr, *label3 = nullptr;

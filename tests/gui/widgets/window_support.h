@@ -1,7 +1,7 @@
 #pragma once
-// A framed window opened for a test, the XTEST pointer, whole frames, and
-// what the server (and a window manager, when one runs) says of the frame.
-#include "gui/core/engine_support.h"  // gtest before Xlib
+// A framed window opened for a test, and what the server (and a window
+// manager, when one runs) says of the frame.
+#include "gui/core/pointer_support.h"  // gtest before Xlib
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
@@ -20,19 +20,10 @@ namespace testsupport {
 // tests running beside them open.
 constexpr int kX = 560, kY = 160;
 
-// Presses or releases the left button through XTEST and waits until the
-// engine's window thread has read it.
-inline bool pressLeftButton(Server& server, bool down) {
-  XTestFakeButtonEvent(server.dpy(), 1, down, CurrentTime);
-  server.sync();
-  return keyChangeSeen(plat::VK_LBUTTON, down);
-}
-
-class FramedWindow : public ::testing::Test {
+class FramedWindow : public PointerTest {
  protected:
   void TearDown() override {
-    XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
-    server.sync();
+    releaseLeftButton();
     if (globalEngine) frames(2);
     delete clientConnector;
     delete frameConnector;
@@ -89,14 +80,6 @@ class FramedWindow : public ::testing::Test {
     return XGetWindowAttributes(server.dpy(), Server::xid(window->frame), &a) &&
            a.map_state == IsViewable;
   }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(runFrameSteps(globalEngine));
-  }
-  void pointerTo(int x, int y) {
-    XTestFakeMotionEvent(server.dpy(), -1, x, y, CurrentTime);
-    server.sync();
-  }
-  void leftButton(bool down) { ASSERT_TRUE(pressLeftButton(server, down)); }
   // The frame window's place on the screen (inside a manager's own frame,
   // when one reparents it) and its size.
   bool frameOnScreen(int& x, int& y, int& w, int& h) {
@@ -155,7 +138,6 @@ class FramedWindow : public ::testing::Test {
     server.sync();
   }
 
-  Server server;
   RyExWindow* window = nullptr;
   RyEventConnector* clientConnector = nullptr;
   RyEventConnector* frameConnector = nullptr;

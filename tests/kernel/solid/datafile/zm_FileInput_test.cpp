@@ -304,6 +304,26 @@ TEST(FileInput, MalformedBinaryFilesFail) {
   }
 }
 
+namespace {
+
+// Every value of a material to the bit: the materials' own == allows a
+// small difference.
+void expectSameBits(const zm_Material& got, const zm_Material& want, int mode) {
+  EXPECT_EQ(got.getAlpha(), want.getAlpha()) << mode;
+  EXPECT_EQ(got.getShininess(), want.getShininess()) << mode;
+  const zm_Color* gotColors[4] = {got.getAmbient(), got.getDiffuse(), got.getSpecular(),
+                                  got.getEmission()};
+  const zm_Color* wantColors[4] = {want.getAmbient(), want.getDiffuse(), want.getSpecular(),
+                                   want.getEmission()};
+  for (int i = 0; i < 4; ++i) {
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ(gotColors[i]->getArray()[c], wantColors[i]->getArray()[c]) << mode << " " << i;
+    }
+  }
+}
+
+}  // namespace
+
 TEST(FileInput, PaletteRoundTrips) {
   zm_TempFolder folder;
   zm_MatAdmin palette;
@@ -316,6 +336,11 @@ TEST(FileInput, PaletteRoundTrips) {
   palette.pushPalette(a);
   palette.pushPalette(b);
   palette.pushPalette(zm_Material());
+  zm_Material fine;  // needs more than six digits to come back the same
+  fine.setAmbient(0.123456789, 0.987654321, 1.0 / 3);
+  fine.setAlpha(0.7654321);
+  fine.setShininess(12.3456789);
+  palette.pushPalette(fine);
   zm_Material current;
   current.setSpecular(0.3, 0.2, 0.1);
   palette.setMaterial(current);
@@ -331,11 +356,12 @@ TEST(FileInput, PaletteRoundTrips) {
     reader.setMatAdmin(&loaded);
     ASSERT_TRUE(reader.readMatFile(folder.path("mat"))) << mode;
     EXPECT_EQ(loaded.getColorID(), 2);
-    ASSERT_EQ(loaded.getPaletteSize(), 3);
+    ASSERT_EQ(loaded.getPaletteSize(), 4);
     EXPECT_TRUE(*loaded.getMaterial() == current);
     EXPECT_TRUE(*loaded.getPaletteMaterial(0) == a);
     EXPECT_TRUE(*loaded.getPaletteMaterial(1) == b);
     EXPECT_TRUE(*loaded.getPaletteMaterial(2) == zm_Material());
+    expectSameBits(*loaded.getPaletteMaterial(3), fine, mode);
   }
 }
 

@@ -1,0 +1,45 @@
+#pragma once
+// The XTEST pointer and whole frames, for the tests that drive an engine
+// through the shared pointer: one copy for every such fixture.
+#include "gui/core/engine_support.h"  // gtest before Xlib
+
+#include <X11/extensions/XTest.h>
+
+#include "gui/core/RyFrameLoop.h"
+#include "platform/keyboard.h"
+
+namespace testsupport {
+
+// Presses or releases the left button through XTEST and waits until the
+// engine's window thread has read it.
+inline bool pressLeftButton(Server& server, bool down) {
+  XTestFakeButtonEvent(server.dpy(), 1, down, CurrentTime);
+  server.sync();
+  return keyChangeSeen(plat::VK_LBUTTON, down);
+}
+
+// A test with a connection to the server that moves the pointer and runs
+// the global engine's frames.
+class PointerTest : public ::testing::Test {
+ protected:
+  // n whole frames of the global engine; a failed one fails the test.
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(runFrameSteps(globalEngine));
+  }
+  // Moves the pointer to a screen point; the server has it on return.
+  void pointerTo(int x, int y) {
+    XTestFakeMotionEvent(server.dpy(), -1, x, y, CurrentTime);
+    server.sync();
+  }
+  void leftButton(bool down) { ASSERT_TRUE(pressLeftButton(server, down)); }
+  // Lets go of the left button without waiting: a test that ends while
+  // holding it leaves it up for the next.
+  void releaseLeftButton() {
+    XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
+    server.sync();
+  }
+
+  Server server;
+};
+
+}  // namespace testsupport
