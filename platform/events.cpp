@@ -199,7 +199,17 @@ void onClientMessage(ThreadState& ts, const XClientMessageEvent& ev, const Targe
 
 }  // namespace
 
+// What the server reports of a window's place: changes made by others (a
+// window manager moving a frame, another client destroying a window) reach
+// the pointer's cache only through these.
+static bool changesLayout(int type) {
+  return type == ConfigureNotify || type == MapNotify || type == UnmapNotify ||
+         type == DestroyNotify || type == ReparentNotify || type == GravityNotify ||
+         type == CirculateNotify;
+}
+
 void translateEvent(ThreadState& ts, XEvent& ev) {
+  if (changesLayout(ev.type)) windowLayoutChanged();
   Target t = targetOf(ev.xany.window);
   if (!t.id) return;
   switch (ev.type) {

@@ -2,6 +2,8 @@
 #include "platform/window.h"
 #include "platform/x11/state.h"
 
+#include <map>
+
 namespace plat::x11 {
 namespace {
 
@@ -22,6 +24,55 @@ WindowId ownWindow(Window xid, bool& enabled) {
   return rec->id;
 }
 
+// What this thread's last pointer query and window walk found (see cursorPos).
+struct PointerCache {
+  Display* display = nullptr;
+  bool queried = false;
+  Point query;           // the pointer at the last query
+  Window queryTop = 0;   // the root's child under it then
+  uint64_t count = 0;    // windowLayoutCount the walk and the origins belong to
+  bool walked = false;
+  Point walkAt;
+  Window walkTop = 0;
+  WindowId found = 0;
+  std::map<Window, Point> origins;  // screen position of windows met on the way
+};
+
+PointerCache& pointerCache() {
+  thread_local PointerCache cache;
+  return cache;
+}
+
+bool sameAt(Point a, Point b) { return a.x == b.x && a.y == b.y; }
+
+void noteQuery(Display* dpy, Point at, Window top) {
+  PointerCache& cache = pointerCache();
+  if (cache.display != dpy) {
+    cache = PointerCache{};
+    cache.display = dpy;
+  }
+  cache.queried = true;
+  cache.query = at;
+  cache.queryTop = top;
+}
+
+// Drops what belongs to an older layout or another connection.
+void useCount(PointerCache& cache, Display* dpy, uint64_t count) {
+  if (cache.display != dpy) {
+    cache = PointerCache{};
+    cache.display = dpy;
+  } else if (cache.count == count) {
+    return;
+  }
+  cache.count = count;
+  cache.walked = false;
+  cache.origins.clear();
+}
+
+void noteOrigin(PointerCache& cache, Window xid, Point screen, int x, int y) {
+  cache.origins[xid] = Point{screen.x - x, screen.y - y};
+}
+
 }  // namespace
 }  // namespace plat::x11
 
@@ -29,6 +80,12 @@ namespace plat {
 
 using namespace plat::x11;
 
+// One query gives the pointer and the top-level window under it; windowAt
+// and screenToClient of the same point then reuse what it and the last walk
+// found for as long as no window of the process changed (windowLayoutCount).
+// A different top-level window under the point (another client's window
+// raised over ours) shows in the query itself. Per thread: each caller asks
+// on its own connection and needs no lock for it.
 Point cursorPos() {
   XUse use;
   Display* dpy = callerDisplay();
@@ -38,6 +95,7 @@ Point cursorPos() {
   int wx, wy;
   unsigned mask;
   XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &p.x, &p.y, &wx, &wy, &mask);
+  noteQuery(dpy, p, child);
   return p;
 }
 
@@ -47,17 +105,34 @@ WindowId windowAt(Point screen) {
   XUse use;
   Display* dpy = callerDisplay();
   if (!dpy) return 0;
+  PointerCache& cache = pointerCache();
+  uint64_t count = windowLayoutCount().load(std::memory_order_acquire);
+  bool queried = cache.display == dpy && cache.queried && sameAt(cache.query, screen);
+  if (queried && cache.walked && cache.count == count && cache.walkTop == cache.queryTop &&
+      sameAt(cache.walkAt, screen))
+    return cache.found;
+  useCount(cache, dpy, count);
   Window root = DefaultRootWindow(dpy), current = root, child = 0;
   WindowId found = 0;
-  int x, y;
-  while (XTranslateCoordinates(dpy, root, current, screen.x, screen.y, &x, &y, &child) && child) {
+  int x = screen.x, y = screen.y;
+  bool more = queried ? (child = cache.queryTop) != 0
+                      : XTranslateCoordinates(dpy, root, current, screen.x, screen.y, &x, &y,
+                                              &child) && child;
+  Window top = child;
+  while (more) {
+    if (current != root) noteOrigin(cache, current, screen, x, y);
     current = child;
     bool enabled = false;
     WindowId id = ownWindow(current, enabled);
-    if (!id) continue;
-    if (!enabled) break;  // a disabled window gives the window around it
-    found = id;
+    if (id && !enabled) break;  // a disabled window gives the window around it
+    if (id) found = id;
+    more = XTranslateCoordinates(dpy, root, current, screen.x, screen.y, &x, &y, &child) && child;
   }
+  if (current != root && !more) noteOrigin(cache, current, screen, x, y);
+  cache.walked = true;
+  cache.walkAt = screen;
+  cache.walkTop = top;
+  cache.found = found;
   return found;
 }
 
@@ -94,11 +169,18 @@ Point screenToClient(WindowId window, Point screen) {
   Display* dpy = callerDisplay();
   Window xid = xidOf(window);
   if (!dpy || !xid) return screen;
+  PointerCache& cache = pointerCache();
+  uint64_t count = windowLayoutCount().load(std::memory_order_acquire);
+  useCount(cache, dpy, count);
+  auto known = cache.origins.find(xid);
+  if (known != cache.origins.end())
+    return Point{screen.x - known->second.x, screen.y - known->second.y};
   Point p;
   Window child;
   if (!XTranslateCoordinates(dpy, DefaultRootWindow(dpy), xid, screen.x, screen.y, &p.x, &p.y,
                              &child))
     return screen;
+  noteOrigin(cache, xid, screen, p.x, p.y);
   return p;
 }
 

@@ -76,3 +76,12 @@ bool postWindowMessage(const Message& msg) {
 }
 
 }  // namespace plat::x11
+
+namespace plat::x11 {
+
+std::atomic<uint64_t>& windowLayoutCount() {
+  static std::atomic<uint64_t> count{0};
+  return count;
+}
+
+}  // namespace plat::x11

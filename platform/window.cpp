@@ -132,6 +132,7 @@ bool destroyOwnedWindow(ThreadState& ts, WindowId id, bool alreadyGone) {
       XSync(ts.dpy, False);  // gone on the server when the caller goes on
     }
   }
+  windowLayoutChanged();
   for (const WindowRec& rec : gone) {
     if (rec.owner != ts.queue) continue;
     Message msg;
@@ -203,6 +204,7 @@ WindowId createWindow(const WindowSpec& request, void* user) {
     reg.windows[rec.id] = rec;
     reg.byXid[xid] = rec.id;
   }
+  windowLayoutChanged();
   Message created;
   created.window = rec.id;
   created.code = MSG_CREATE;
@@ -245,6 +247,7 @@ bool moveResize(WindowId window, int x, int y, int width, int height) {
     }
     XMoveResizeWindow(ts.dpy, before.xid, x, y, unsigned(width), unsigned(height));
     XSync(ts.dpy, False);  // later ConfigureNotify serials then tell outside changes apart
+    windowLayoutChanged();
     sendGeometryMessages(window, before, x, y, width, height);
   });
 }
@@ -271,6 +274,7 @@ bool showWindow(WindowId window, bool show) {
     else
       XUnmapWindow(ts.dpy, rec.xid);
     XSync(ts.dpy, False);  // shown or hidden on the server when the caller goes on
+    windowLayoutChanged();
   });
 }
 
@@ -315,6 +319,7 @@ bool enableWindow(WindowId window, bool enable) {
   WindowRec* rec = findWindow(reg, window);
   if (!rec) return false;
   rec->enabled = enable;
+  windowLayoutChanged();
   return true;
 }
 

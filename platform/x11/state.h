@@ -126,6 +126,13 @@ bool inputEnabled(Registry& reg, const WindowRec& rec);  // it and every parent 
 WindowId topLevelOf(Registry& reg, WindowId id);
 void uniteRect(Rect& into, const Rect& add);
 
+// Counts every change that can move, show, hide, enable or remove one of the
+// process's windows. The pointer keeps what it found under a point for as
+// long as the count stays the same (pointer.cpp). Bumped once the change is
+// in effect on the server, so a walk that saw the old count never outlives it.
+std::atomic<uint64_t>& windowLayoutCount();
+inline void windowLayoutChanged() { windowLayoutCount().fetch_add(1, std::memory_order_acq_rel); }
+
 // The queue that owns a window, or null (with the registry locked).
 QueueRec* ownerQueue(Registry& reg, WindowId id);
 

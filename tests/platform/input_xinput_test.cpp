@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "platform/keyboard.h"
 #include "platform/testing.h"
@@ -86,6 +87,50 @@ TEST_F(Input, CursorPositionFollowsThePointer) {
   plat::Point p = plat::cursorPos();
   EXPECT_EQ(p.x, 123);
   EXPECT_EQ(p.y, 234);
+}
+
+// The window under a still pointer, and client coordinates there, follow
+// every change of the windows, ours or another client's, pass after pass.
+TEST_F(Input, TheWindowUnderAStillPointerFollowsEveryChange) {
+  pointerTo(kTopX + 20, kTopY + 20);  // the child's (10, 10)
+  auto under = [] { return plat::windowAt(plat::cursorPos()); };
+  auto inChild = [this] { return plat::screenToClient(child, plat::cursorPos()); };
+  ASSERT_EQ(under(), child);
+  ASSERT_EQ(under(), child) << "asked again";
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool overChild;
+    plat::Point client;
+  } steps[] = {
+      {"child moved away", [&] { plat::moveResize(child, 30, 30, 40, 40); }, false, {-10, -10}},
+      {"child moved back", [&] { plat::moveResize(child, 0, 0, 40, 40); }, true, {20, 20}},
+      {"child disabled", [&] { plat::enableWindow(child, false); }, false, {20, 20}},
+      {"child enabled", [&] { plat::enableWindow(child, true); }, true, {20, 20}},
+      {"child hidden", [&] { plat::showWindow(child, false); }, false, {20, 20}},
+      {"child shown", [&] { plat::showWindow(child, true); }, true, {20, 20}},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_EQ(under(), s.overChild ? child : top) << s.what;
+    plat::Point p = inChild();
+    EXPECT_EQ(p.x, s.client.x) << s.what;
+    EXPECT_EQ(p.y, s.client.y) << s.what;
+  }
+  {
+    ForeignWindow over(server.dpy(), kTopX, kTopY);
+    EXPECT_EQ(under(), plat::WindowId(0)) << "another client's window raised over ours";
+  }
+  EXPECT_EQ(under(), child) << "and gone again";
+  // As a window manager moves the window: the window thread hears of it.
+  clearRecorded();
+  XMoveWindow(server.dpy(), plat::testing::xWindowOf(top), kTopX + 10, kTopY);
+  server.sync();
+  ASSERT_EQ(waitFor(top, plat::MSG_MOVE).code, uint32_t(plat::MSG_MOVE));
+  EXPECT_EQ(under(), child) << "moved by others";
+  plat::Point p = inChild();
+  EXPECT_EQ(p.x, 10);
+  EXPECT_EQ(p.y, 20);
 }
 
 TEST_F(Input, FocusGoesWhereAsked) {
