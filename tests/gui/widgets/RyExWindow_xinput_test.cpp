@@ -220,6 +220,10 @@ TEST_F(FramedWindow, EdgesAndCornersResizeWithTheMinimumClientSize) {
   for (const Case& c : cases) {
     window->setGeometry(kX, kY, 300, 200);
     frames(2);
+    // Under a window manager the move back is the manager's to carry out:
+    // the drag starts once the frame stands there again.
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    ASSERT_TRUE(waitUntil([&] { return frameOnScreen(sx, sy, sw, sh) && sx == kX && sy == kY; }));
     pointerTo(kX + c.fromX, kY + c.fromY);
     frames(2);
     leftButton(true);
