@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kernel/shapes/zm_IndexFaceSet.h"
+#include "bench_ratio_support.h"
 
 namespace {
 
@@ -25,12 +26,7 @@ constexpr int segments = 250;
 constexpr int rounds = 5;
 
 void torusPoint(int ring, int segment, double xyz[3]) {
-  const double u = 2.0 * M_PI * (ring % rings) / rings;
-  const double v = 2.0 * M_PI * (segment % segments) / segments;
-  const double r = 3.0 + std::cos(v);
-  xyz[0] = r * std::cos(u);
-  xyz[1] = r * std::sin(u);
-  xyz[2] = std::sin(v);
+  benchsupport::torusPoint(rings, segments, ring, segment, xyz);
 }
 
 template <typename Write>

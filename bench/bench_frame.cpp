@@ -20,6 +20,7 @@
 #include "app/LifeStep.h"
 #include "gui/core/RyImage.h"
 #include "gui/widgets/RyLabels.h"
+#include "bench_ratio_support.h"
 
 namespace {
 
@@ -126,24 +127,6 @@ void programPass(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// Fastest time per iteration of each benchmark over the repetitions: other
-// processes on the machine only ever slow a run down.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations <= 0 || run.error_occurred) continue;
-      double perIteration = run.real_accumulated_time / double(run.iterations);
-      std::string name = run.run_name.function_name;
-      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-      auto it = seconds.find(name);
-      if (it == seconds.end() || perIteration < it->second) seconds[name] = perIteration;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
@@ -159,17 +142,8 @@ int main(int argc, char** argv) {
       ->Arg(1)
       ->Unit(benchmark::kMicrosecond)
       ->UseRealTime();
-  std::vector<char*> args(argv, argv + argc);
-  bool repetitionsGiven = false;
-  for (char* a : args) repetitionsGiven |= std::string(a).rfind("--benchmark_repetitions", 0) == 0;
-  static char repetitions[] = "--benchmark_repetitions=20", minTime[] = "--benchmark_min_time=0.1",
-              interleave[] = "--benchmark_enable_random_interleaving=true";
-  if (!repetitionsGiven) args.insert(args.begin() + 1, {repetitions, minTime, interleave});
-  argc = int(args.size());
-  args.push_back(nullptr);
-  benchmark::Initialize(&argc, args.data());
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchsupport::FastestRunReporter reporter;
+  benchsupport::runInterleaved(argc, argv, "0.1", reporter);
   auto theirs = reporter.seconds.find("xlib_put_sync");
   if (theirs != reporter.seconds.end()) {
     std::printf("\nframe passes per second (fastest repetition of each)\n");

@@ -17,6 +17,7 @@
 #include "gui/core/RyImage.h"
 #include "gui/scene2d/Ry2DItem.h"
 #include "gui/scene2d/RyRasterizer.h"
+#include "bench_ratio_support.h"
 
 namespace {
 
@@ -132,24 +133,6 @@ void pixmanCase(benchmark::State& state, const Case& c) {
   pixman_image_unref(src);
 }
 
-// Collects the time per iteration of every run for the ratios; with
-// --benchmark_repetitions the fastest repetition counts, since other
-// processes on the machine only ever slow a run down.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations <= 0) continue;
-      double perIteration = run.real_accumulated_time / double(run.iterations);
-      auto it = seconds.find(run.run_name.function_name);
-      if (it == seconds.end() || perIteration < it->second)
-        seconds[run.run_name.function_name] = perIteration;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
@@ -160,20 +143,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string("pixman/") + c.name).c_str(), pixmanCase, c)
         ->Unit(benchmark::kMicrosecond);
   }
-  // By default many short repetitions, ours and pixman's in random
-  // interleaving: on a shared machine a busy spell then slows both sides
-  // alike, and the fastest repetition of each is compared.
-  std::vector<char*> args(argv, argv + argc);
-  bool repetitionsGiven = false;
-  for (char* a : args) repetitionsGiven |= std::string(a).rfind("--benchmark_repetitions", 0) == 0;
-  static char repetitions[] = "--benchmark_repetitions=20", minTime[] = "--benchmark_min_time=0.05",
-              interleave[] = "--benchmark_enable_random_interleaving=true";
-  if (!repetitionsGiven) args.insert(args.begin() + 1, {repetitions, minTime, interleave});
-  argc = int(args.size());
-  args.push_back(nullptr);
-  benchmark::Initialize(&argc, args.data());
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchsupport::FastestRunReporter reporter;
+  benchsupport::runInterleaved(argc, argv, "0.05", reporter);
   std::printf("\nratio pixman time / our time (goal: 1 or more)\n");
   for (const Case& c : kCases) {
     auto ours = reporter.seconds.find(std::string("ours/") + c.name);

@@ -1,0 +1,67 @@
+#pragma once
+// What the benchmarks that print a ratio to a reference share: a reporter
+// that keeps the fastest time per iteration of each benchmark, a runner that
+// by default takes many short repetitions in random interleaving, and the
+// torus the reader benchmarks write as their model file.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace benchsupport {
+
+// Fastest time per iteration of each benchmark (named "function/args") over
+// the repetitions: other processes on the machine only ever slow a run down.
+class FastestRunReporter : public benchmark::ConsoleReporter {
+ public:
+  FastestRunReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.iterations <= 0 || run.error_occurred) continue;
+      double perIteration = run.real_accumulated_time / double(run.iterations);
+      std::string name = run.run_name.function_name;
+      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+      auto it = seconds.find(name);
+      if (it == seconds.end() || perIteration < it->second) seconds[name] = perIteration;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> seconds;
+};
+
+// Runs the registered benchmarks into `reporter`. Unless the command line
+// names its own repetitions: 20 short ones (each at least `minTime` seconds)
+// of every benchmark, in random interleaving, so that a busy spell of the
+// machine slows both sides of a ratio alike.
+inline void runInterleaved(int argc, char** argv, const char* minTime,
+                           FastestRunReporter& reporter) {
+  std::vector<std::string> words(argv, argv + argc);
+  bool repetitionsGiven = false;
+  for (const std::string& w : words) repetitionsGiven |= w.rfind("--benchmark_repetitions", 0) == 0;
+  if (!repetitionsGiven) {
+    words.insert(words.begin() + 1, {"--benchmark_repetitions=20",
+                                     std::string("--benchmark_min_time=") + minTime,
+                                     "--benchmark_enable_random_interleaving=true"});
+  }
+  std::vector<char*> args;
+  for (std::string& w : words) args.push_back(w.data());
+  int count = int(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+}
+
+// A point of a torus of radii 3 and 1 cut into `rings` x `segments` quads;
+// ring and segment wrap around.
+inline void torusPoint(int rings, int segments, int ring, int segment, double xyz[3]) {
+  const double u = 2.0 * M_PI * (ring % rings) / rings;
+  const double v = 2.0 * M_PI * (segment % segments) / segments;
+  const double r = 3.0 + std::cos(v);
+  xyz[0] = r * std::cos(u);
+  xyz[1] = r * std::sin(u);
+  xyz[2] = std::sin(v);
+}
+
+}  // namespace benchsupport
