@@ -25,23 +25,9 @@ constexpr int rings = 600;
 constexpr int segments = 250;
 constexpr int rounds = 5;
 
-void torusPoint(int ring, int segment, double xyz[3]) {
-  benchsupport::torusPoint(rings, segments, ring, segment, xyz);
-}
-
 template <typename Write>
 void eachTriangle(Write write) {
-  for (int i = 0; i < rings; ++i) {
-    for (int j = 0; j < segments; ++j) {
-      double a[3], b[3], c[3], d[3];
-      torusPoint(i, j, a);
-      torusPoint(i + 1, j, b);
-      torusPoint(i + 1, j + 1, c);
-      torusPoint(i, j + 1, d);
-      write(a, b, c);
-      write(a, c, d);
-    }
-  }
+  benchsupport::eachTorusTriangle(rings, segments, write);
 }
 
 std::string scratch(const char* suffix) {

@@ -64,4 +64,20 @@ inline void torusPoint(int rings, int segments, int ring, int segment, double xy
   xyz[2] = std::sin(v);
 }
 
+// Calls write(a, b, c) for the two triangles of every quad of that torus.
+template <typename Write>
+void eachTorusTriangle(int rings, int segments, Write write) {
+  for (int i = 0; i < rings; ++i) {
+    for (int j = 0; j < segments; ++j) {
+      double a[3], b[3], c[3], d[3];
+      torusPoint(rings, segments, i, j, a);
+      torusPoint(rings, segments, i + 1, j, b);
+      torusPoint(rings, segments, i + 1, j + 1, c);
+      torusPoint(rings, segments, i, j + 1, d);
+      write(a, b, c);
+      write(a, c, d);
+    }
+  }
+}
+
 }  // namespace benchsupport

@@ -36,10 +36,6 @@ struct Result {
 Result ours;
 Result theirs;
 
-void torusPoint(int ring, int segment, double xyz[3]) {
-  benchsupport::torusPoint(rings, segments, ring, segment, xyz);
-}
-
 void writeFacet(std::FILE* file, const double* p, const double* q, const double* r) {
   std::fprintf(file, "facet normal %e %e %e\n outer loop\n", 0.0, 0.0, 0.0);
   for (const double* c : {p, q, r}) std::fprintf(file, "  vertex %e %e %e\n", c[0], c[1], c[2]);
@@ -53,17 +49,10 @@ const std::string& torusFile() {
     const std::string name = "/tmp/quintel_bench_torus_" + std::to_string(getpid()) + ".stl";
     std::FILE* file = std::fopen(name.c_str(), "w");
     std::fprintf(file, "solid torus\n");
-    for (int i = 0; i < rings; ++i) {
-      for (int j = 0; j < segments; ++j) {
-        double a[3], b[3], c[3], d[3];
-        torusPoint(i, j, a);
-        torusPoint(i + 1, j, b);
-        torusPoint(i + 1, j + 1, c);
-        torusPoint(i, j + 1, d);
-        writeFacet(file, a, b, c);
-        writeFacet(file, a, c, d);
-      }
-    }
+    benchsupport::eachTorusTriangle(rings, segments, [file](const double* a, const double* b,
+                                                            const double* c) {
+      writeFacet(file, a, b, c);
+    });
     std::fprintf(file, "endsolid torus\n");
     std::fclose(file);
     return name;
