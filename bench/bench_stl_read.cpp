@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
               theirs.triangles, theirs.vertices, theirs.bestSeconds, theirs.bestCpuSeconds,
               megabytes / theirs.bestSeconds);
   std::printf("cpu-time ratio: %.2fx\n", theirs.bestCpuSeconds / ours.bestCpuSeconds);
-  std::printf("ratio (assimp time / quintel time, goal >= 1.0): %.2fx%s\n",
+  std::printf("ratio (assimp time / quintel time, goal >= 1.3): %.2fx%s\n",
               theirs.bestSeconds / ours.bestSeconds,
               ours.triangles == theirs.triangles ? "" : "  TRIANGLE COUNTS DIFFER");
   std::remove(torusFile().c_str());

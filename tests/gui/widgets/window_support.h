@@ -46,6 +46,11 @@ class FramedWindow : public PointerTest {
     frameConnector = new RyEventConnector(window->frame);
     frameConnector->connect(RY_EVENT_CLOSE, [this](RyEventState) { ++frameCloses; });
     ASSERT_TRUE(waitUntil([&] { return server.mapped(window->frame) && viewable(); }));
+    // A window manager may still place a new window after mapping it, in its
+    // own time; the tests point at places on the screen, so they start once
+    // the frame stands where it was opened (or after a second).
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    waitUntil([&] { return frameOnScreen(sx, sy, sw, sh) && sx == x && sy == y; }, 1000);
     frames(3);
     noDoubleClick();
   }
