@@ -130,10 +130,15 @@ void Ry2DItemBase::leaveOldParent(RyWidget* w, Ry2DItemBase* item) {
   if (item->parent) item->parent->removeChild(item);
 }
 
+// The area the widget covered is redrawn, so that it leaves the screen with
+// the tree; a plain removeChild leaves that to its caller.
 void Ry2DItemBase::removeWidget(RyWidget* w) {
   if (!w) return;
   w->onDetached();
-  if (Ry2DItem* item = w->item2DRealisation()) removeChild(item);
+  Ry2DItem* item = w->item2DRealisation();
+  if (!item) return;
+  if (item->parent == this) item->invalidate(true);
+  removeChild(item);
 }
 
 Ry2DScene* Ry2DItemBase::getScene() const {

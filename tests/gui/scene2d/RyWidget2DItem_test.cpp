@@ -83,8 +83,12 @@ TEST_F(Widgets2D, ItemsAddAndRemoveWidgetsAndWidgetsAddTheirChildren) {
   EXPECT_FALSE(inner->item2DRealisation()->visible);
   EXPECT_EQ(log, (std::vector<std::string>{"attached", "hide"}));
   log.clear();
+  scene.dirtyLeft = scene.dirtyTop = scene.dirtyRight = scene.dirtyBottom = 0;
+  const int right = outer->getX() + 120, bottom = outer->getY() + 90;
   root.removeWidget(outer);
   EXPECT_EQ(log, (std::vector<std::string>{"detached"}));
+  EXPECT_GE(scene.dirtyRight, right) << "the area it covered is redrawn";
+  EXPECT_GE(scene.dirtyBottom, bottom);
   EXPECT_EQ(item->parent, nullptr);
   EXPECT_TRUE(root.children.empty());
   delete inner;
