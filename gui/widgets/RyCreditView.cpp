@@ -35,43 +35,30 @@ void openCreditDialog(RyExWindow* window) {
   creditView.runModal(window ? window->frame : nullptr);
 }
 
+RyCreditView::RyCreditView() = default;
+
 RyCreditView::~RyCreditView() { onEnd(); }
 
-// The scene leaves its stage before either goes, and the widgets leave the
-// scene's items before the items go.
+// In the reverse of the parts' declaration order. The backdrop lets go of
+// its picture and the stage of its scene before either is freed.
 void RyCreditView::onEnd() {
-  delete okConnector;
-  okConnector = nullptr;
-  delete closeConnector;
-  closeConnector = nullptr;
-  delete okButton;
-  okButton = nullptr;
-  delete titleLabel;
-  titleLabel = nullptr;
-  delete versionLabel;
-  versionLabel = nullptr;
-  delete noticeLabel;
-  noticeLabel = nullptr;
-  delete creditsHeading;
-  creditsHeading = nullptr;
-  delete applicationCreditList;
-  applicationCreditList = nullptr;
-  delete libraryHeading;
-  libraryHeading = nullptr;
-  delete libraryCreditList;
-  libraryCreditList = nullptr;
+  okConnector.reset();
+  closeConnector.reset();
+  okButton.reset();
+  titleLabel.reset();
+  versionLabel.reset();
+  noticeLabel.reset();
+  creditsHeading.reset();
+  applicationCreditList.reset();
+  libraryHeading.reset();
+  libraryCreditList.reset();
   if (backdrop) backdrop->picture = nullptr;
-  delete backdropPicture;
-  backdropPicture = nullptr;
-  delete backdrop;
-  backdrop = nullptr;
+  backdropPicture.reset();
+  backdrop.reset();
   if (stage) stage->attachScene(nullptr);
-  delete scene;
-  scene = nullptr;
-  delete stage;
-  stage = nullptr;
-  delete window;
-  window = nullptr;
+  scene.reset();
+  stage.reset();
+  window.reset();
 }
 
 void RyCreditView::onOK(RyEventState) {
@@ -86,12 +73,12 @@ void RyCreditView::onStart() {
   buildTexts();
   buildLists();
   if (!closeConnector) {
-    closeConnector = new RyEventConnector(static_cast<RyStageBase*>(window));
+    closeConnector = std::make_unique<RyEventConnector>(static_cast<RyStageBase*>(window.get()));
     closeConnector->connect(RY_EVENT_CLOSE, [this](RyEventState e) { onOK(e); });
   }
   // On the press, not the release.
   if (!okConnector) {
-    okConnector = new RyEventConnector(okButton);
+    okConnector = std::make_unique<RyEventConnector>(okButton.get());
     okConnector->connect(RY_EVENT_LEFT_DOWN, [this](RyEventState e) { onOK(e); });
   }
   window->show();
@@ -102,8 +89,9 @@ void RyCreditView::buildWindow() {
   if (window) return;
   plat::Rect area = plat::workArea();
   int width = area.right - area.left, height = area.bottom - area.top;
-  window = new RyExWindow(width / 2 - kClientWidth / 2, height / 2 - kClientHeight / 2,
-                          kClientHeight, sjis("クレジット情報"));
+  window = std::make_unique<RyExWindow>(width / 2 - kClientWidth / 2,
+                                        height / 2 - kClientHeight / 2, kClientHeight,
+                                        sjis("クレジット情報"));
   window->openTopLevel(false, engine ? engine->mainStage.load() : nullptr, engine);
   window->disableResize();
   window->disableMaximize();
@@ -112,13 +100,13 @@ void RyCreditView::buildWindow() {
 
 void RyCreditView::buildScene() {
   if (!stage) {
-    stage = new Ry2DStage(kClientWidth, kClientHeight, RyString("2DStage"));
-    window->addChild(stage, true);
+    stage = std::make_unique<Ry2DStage>(kClientWidth, kClientHeight, RyString("2DStage"));
+    window->addChild(stage.get(), true);
   }
   if (!scene) {
-    scene = new Ry2DScene;
+    scene = std::make_unique<Ry2DScene>();
     scene->setBackgroundColor(255, 255, 255, 0);
-    stage->attachScene(scene);
+    stage->attachScene(scene.get());
   }
   // The window thread writes the stage's size when others resize it.
   int width, height;
@@ -128,14 +116,14 @@ void RyCreditView::buildScene() {
     height = stage->h;
   }
   if (!backdrop) {
-    backdrop = new Ry2DItem(0, 0, 0, width, height);
-    scene->addItem(backdrop);
+    backdrop = std::make_unique<Ry2DItem>(0, 0, 0, width, height);
+    scene->addItem(backdrop.get());
   }
   if (!backdropPicture) {
-    backdropPicture = new RyImage(width, height);
-    backdrop->picture = backdropPicture;
+    backdropPicture = std::make_unique<RyImage>(width, height);
+    backdrop->picture = backdropPicture.get();
     backdrop->invalidate(true);
-    paintCreditBackdrop(backdropPicture);
+    paintCreditBackdrop(backdropPicture.get());
   }
 }
 
@@ -174,7 +162,7 @@ void RyCreditView::buildStyles() {
 }
 
 template <class W>
-W* RyCreditView::placeOnRoot(W* widget) {
+std::unique_ptr<W> RyCreditView::placeOnRoot(std::unique_ptr<W> widget) {
   scene->addItem(widget->as2DItem());
   widget->onAttached();
   widget->show();
@@ -182,42 +170,47 @@ W* RyCreditView::placeOnRoot(W* widget) {
 }
 
 template <class W>
-W* RyCreditView::placeOnBackdrop(W* widget, int alpha) {
-  backdrop->addWidget(widget, true);
+std::unique_ptr<W> RyCreditView::placeOnBackdrop(std::unique_ptr<W> widget, int alpha) {
+  backdrop->addWidget(widget.get(), true);
   widget->setAlpha(alpha);
   return widget;
 }
 
 void RyCreditView::buildTexts() {
   if (!titleLabel) {
-    titleLabel = placeOnRoot(new RyTransParentLabel(10, 20, 480, 35, applicationName));
+    titleLabel =
+        placeOnRoot(std::make_unique<RyTransParentLabel>(10, 20, 480, 35, applicationName));
     titleLabel->setStringStyle(titleStyle.get());
   }
   if (!versionLabel) {
-    versionLabel = placeOnRoot(
-        new RyTransParentLabel(10, 55, 480, 20, makeVersionText(applicationVersion)));
+    versionLabel = placeOnRoot(std::make_unique<RyTransParentLabel>(
+        10, 55, 480, 20, makeVersionText(applicationVersion)));
     versionLabel->setStringStyle(versionStyle.get());
   }
   if (!noticeLabel) {
-    noticeLabel = placeOnRoot(new RyTransParentLabel(10, 85, 480, 40, applicationNotice));
+    noticeLabel =
+        placeOnRoot(std::make_unique<RyTransParentLabel>(10, 85, 480, 40, applicationNotice));
     noticeLabel->setStringStyle(noticeStyle.get());
   }
   if (!creditsHeading)
-    creditsHeading = placeOnRoot(new RyTransParentLabel(10, 130, 480, 16, sjis("クレジット")));
+    creditsHeading =
+        placeOnRoot(std::make_unique<RyTransParentLabel>(10, 130, 480, 16, sjis("クレジット")));
   if (!libraryHeading)
-    libraryHeading = placeOnRoot(new RyTransParentLabel(
+    libraryHeading = placeOnRoot(std::make_unique<RyTransParentLabel>(
         10, 246, 480, 16, sjis("本プログラムでは,以下の著作物を利用しています.")));
 }
 
 void RyCreditView::buildLists() {
   if (!applicationCreditList) {
-    applicationCreditList = placeOnBackdrop(new RyListView(146, 90), 200);
+    applicationCreditList = placeOnBackdrop(std::make_unique<RyListView>(146, 90), 200);
     for (const RyString& line : applicationCredits) applicationCreditList->addItem(line);
   }
   if (!libraryCreditList) {
-    libraryCreditList = placeOnBackdrop(new RyListView(262, 98), 200);
+    libraryCreditList = placeOnBackdrop(std::make_unique<RyListView>(262, 98), 200);
     for (const RyString& line : libraryCreditLines()) libraryCreditList->addItem(line);
     for (const RyString& line : extraLibraryCredits) libraryCreditList->addItem(line);
   }
-  if (!okButton) okButton = placeOnBackdrop(new RyPushButton(390, 370, 100, 20, RyString("OK")), 220);
+  if (!okButton)
+    okButton = placeOnBackdrop(
+        std::make_unique<RyPushButton>(390, 370, 100, 20, RyString("OK")), 220);
 }

@@ -24,7 +24,7 @@ class RyTransParentLabel;
 
 class RyCreditView : public RyModal {
  public:
-  RyCreditView() = default;
+  RyCreditView();
   ~RyCreditView() override;
 
   void onStart() override;
@@ -33,24 +33,28 @@ class RyCreditView : public RyModal {
   // Takes the dialog down while its engine still runs, then stops the engine.
   void onOK(RyEventState event);
 
-  RyExWindow* window = nullptr;
-  Ry2DStage* stage = nullptr;
-  Ry2DScene* scene = nullptr;
-  Ry2DItem* backdrop = nullptr;
-  RyImage* backdropPicture = nullptr;
-  RyTransParentLabel* titleLabel = nullptr;
-  RyTransParentLabel* versionLabel = nullptr;
-  RyTransParentLabel* noticeLabel = nullptr;
-  RyTransParentLabel* creditsHeading = nullptr;
-  RyListView* applicationCreditList = nullptr;
   // Made on the first run: a style's default face is only known once the
-  // library's statics exist.
+  // library's statics exist. They outlive every run's labels.
   std::unique_ptr<RyStringStyle> titleStyle, versionStyle, noticeStyle;
-  RyTransParentLabel* libraryHeading = nullptr;
-  RyListView* libraryCreditList = nullptr;
-  RyPushButton* okButton = nullptr;
-  RyEventConnector* closeConnector = nullptr;
-  RyEventConnector* okConnector = nullptr;
+  // The parts of one run, null between runs. onEnd frees them in the
+  // reverse of this order: the connectors before what they are bound to,
+  // the widgets before the backdrop and the scene that hold their items,
+  // the scene before its stage, and the window last.
+  std::unique_ptr<RyExWindow> window;
+  std::unique_ptr<Ry2DStage> stage;
+  std::unique_ptr<Ry2DScene> scene;
+  std::unique_ptr<Ry2DItem> backdrop;
+  std::unique_ptr<RyImage> backdropPicture;
+  std::unique_ptr<RyListView> libraryCreditList;
+  std::unique_ptr<RyTransParentLabel> libraryHeading;
+  std::unique_ptr<RyListView> applicationCreditList;
+  std::unique_ptr<RyTransParentLabel> creditsHeading;
+  std::unique_ptr<RyTransParentLabel> noticeLabel;
+  std::unique_ptr<RyTransParentLabel> versionLabel;
+  std::unique_ptr<RyTransParentLabel> titleLabel;
+  std::unique_ptr<RyPushButton> okButton;
+  std::unique_ptr<RyEventConnector> closeConnector;
+  std::unique_ptr<RyEventConnector> okConnector;
 
  private:
   void buildWindow();
@@ -60,9 +64,9 @@ class RyCreditView : public RyModal {
   void buildTexts();
   void buildLists();
   template <class W>
-  W* placeOnRoot(W* widget);
+  std::unique_ptr<W> placeOnRoot(std::unique_ptr<W> widget);
   template <class W>
-  W* placeOnBackdrop(W* widget, int alpha);
+  std::unique_ptr<W> placeOnBackdrop(std::unique_ptr<W> widget, int alpha);
 };
 
 // The backdrop's picture at 500 x 400: a diagonal shade from white toward

@@ -17,8 +17,8 @@ RyTransParentLabel::RyTransParentLabel(int x, int y, int width, int height, RySt
 RyLabel::RyLabel(int x, int y, int width, RyString text)
     : RyTransParentLabel(x, y, width, 16, text) {
   className = "RyLabel";
-  backgroundImage = new RyImage(width, 16);
-  backgroundDesigner = new RyVisualDesigner;
+  backgroundImage = std::make_unique<RyImage>(width, 16);
+  backgroundDesigner = std::make_unique<RyVisualDesigner>();
   backgroundDesigner->setPainter(0, &paintLabelBackground);
 }
 
@@ -26,11 +26,9 @@ RyLabel::~RyLabel() {
   // The realisation (deleted later by the widget base) must not keep
   // pointing at the freed picture.
   setImage(nullptr);
-  delete backgroundImage;
-  delete backgroundDesigner;
 }
 
 void RyLabel::onAttached() {
-  backgroundDesigner->paint(backgroundImage, getWidth(), getHeight());
-  setImage(backgroundImage);
+  backgroundDesigner->paint(backgroundImage.get(), getWidth(), getHeight());
+  setImage(backgroundImage.get());
 }

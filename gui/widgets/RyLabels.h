@@ -2,6 +2,8 @@
 // The board (a plain drawing surface that its owner hands pictures), the
 // transparent label (a caption and no picture of its own) and the label (a
 // caption over a 16-pixel-high background painted by its own look).
+#include <memory>
+
 #include "gui/core/RyWidget.h"
 
 class RyImage;
@@ -28,9 +30,9 @@ class RyLabel : public RyTransParentLabel {
   // Paints the background at the realised size and shows it.
   void onAttached() override;
 
-  const RyImage* getBackgroundImage() const { return backgroundImage; }
+  const RyImage* getBackgroundImage() const { return backgroundImage.get(); }
 
  private:
-  RyVisualDesigner* backgroundDesigner;  // owned
-  RyImage* backgroundImage;              // owned
+  std::unique_ptr<RyVisualDesigner> backgroundDesigner;
+  std::unique_ptr<RyImage> backgroundImage;
 };

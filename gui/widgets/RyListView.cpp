@@ -38,22 +38,16 @@ void paintListEditorBackground(RyImage* image, int, int, int) {
 }
 
 RyListView::RyListView(int y, int height) : RyWidget(10, y, kWidth, height) {
-  listImage = new RyImage(kWidth, height);
-  scrollBar = new RyVScroll(height - 2);
-  editor = new RyTextBox(RyString(""));
+  listImage = std::make_unique<RyImage>(kWidth, height);
+  scrollBar = std::make_unique<RyVScroll>(height - 2);
+  editor = std::make_unique<RyTextBox>(RyString(""));
   editor->setNormalPainter(0, &paintListEditorBackground);
   editor->setHighlightPainter(0, &paintListEditorBackground);
 }
 
-RyListView::~RyListView() {
-  delete listConnector;
-  delete scrollConnector;
-  delete editorConnector;
-  setImage(nullptr);
-  delete listImage;
-  delete scrollBar;
-  delete editor;
-}
+// The realisation (deleted later by the widget base) must not keep pointing
+// at the freed list picture.
+RyListView::~RyListView() { setImage(nullptr); }
 
 void RyListView::addItem(RyString text) {
   items.push_back(text);
@@ -99,23 +93,23 @@ int RyListView::rowAt(double localY) const {
 }
 
 void RyListView::onAttached() {
-  addChild(scrollBar, true);
-  addChild(editor, false);
+  addChild(scrollBar.get(), true);
+  addChild(editor.get(), false);
   if (!listConnector) {
-    listConnector = new RyEventConnector(this);
+    listConnector = std::make_unique<RyEventConnector>(this);
     listConnector->connect(RY_EVENT_LEFT_DOWN, [this](RyEventState e) { onClick(e); });
     listConnector->connect(RY_EVENT_KEY_DOWN, [this](RyEventState e) { onKeyDown(e); });
   }
   if (!scrollConnector) {
-    scrollConnector = new RyEventConnector(scrollBar);
+    scrollConnector = std::make_unique<RyEventConnector>(scrollBar.get());
     scrollConnector->connect(RY_EVENT_VALUE_CHANGED, [this](RyEventState e) { onScrolled(e); });
   }
   if (!editorConnector) {
-    editorConnector = new RyEventConnector(editor);
+    editorConnector = std::make_unique<RyEventConnector>(editor.get());
     editorConnector->connect(RY_EVENT_FOCUS_OUT, [this](RyEventState e) { onEditorFocusOut(e); });
     editorConnector->connect(RY_EVENT_KEY_DOWN, [this](RyEventState e) { onEditorKeyDown(e); });
   }
-  setImage(listImage);
+  setImage(listImage.get());
   redraw();
 }
 
@@ -139,7 +133,7 @@ void RyListView::redraw() {
     range = int64_t(kRowHeight) * (count() + (editable ? 1 : 0)) - scrollBar->getHeight();
   scrollBar->setRange(int(std::min<int64_t>(range, INT32_MAX)));
   int w = getWidth(), h = getHeight();
-  fillRgba(listImage, theme("background"), 255);
+  fillRgba(listImage.get(), theme("background"), 255);
   int pos = scrollPosition();
   int first = (pos - 2) / kRowHeight;
   int last = int(std::min<int64_t>(count(), (int64_t(h) + pos - 2) / kRowHeight + 1));
@@ -147,7 +141,7 @@ void RyListView::redraw() {
     drawBand(w, pos);
   drawTexts(first, last, pos);
   drawBorder(w, h);
-  setImage(listImage);
+  setImage(listImage.get());
   invalidate(true);
   onEnabledChanged(isEnabled());
 }
@@ -165,9 +159,9 @@ void RyListView::drawBand(int w, int pos) {
     for (int x = 1; x <= w - 18; ++x) {
       bool edge = x == 1 || x == w - 18 || j == 0 || j == kRowHeight - 1;
       if (edge)
-        putAlpha(listImage, x, int(y), frame, 255);
+        putAlpha(listImage.get(), x, int(y), frame, 255);
       else
-        put(listImage, x, int(y), inner);
+        put(listImage.get(), x, int(y), inner);
     }
   }
 }
@@ -188,13 +182,13 @@ void RyListView::drawTexts(int first, int last, int pos) {
 void RyListView::drawBorder(int w, int h) {
   const Rgb E = theme("base0");
   for (int x = 0; x < w; ++x) {
-    put(listImage, x, 0, capped(E));
-    put(listImage, x, h - 1, capped(plus(E, 45, 45, 55)));
+    put(listImage.get(), x, 0, capped(E));
+    put(listImage.get(), x, h - 1, capped(plus(E, 45, 45, 55)));
   }
   for (int y = 0; y < h; ++y) {
     Rgb side = capped(plus(E, 45 * y / h, 45 * y / h, 55 * y / h));
-    put(listImage, 0, y, side);
-    put(listImage, w - 1, y, side);
+    put(listImage.get(), 0, y, side);
+    put(listImage.get(), w - 1, y, side);
   }
 }
 

@@ -7,6 +7,7 @@
 // second press: its text replaces the row's, or, on the add-row, is
 // appended.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gui/core/RyEventState.h"
@@ -52,9 +53,9 @@ class RyListView : public RyWidget {
   uint32_t getSelected() const { return selected; }
   void select(uint32_t row) { selected = row; }
   bool isEditing() const { return editorShown; }
-  RyVScroll* getScrollBar() const { return scrollBar; }
-  RyTextBox* getEditor() const { return editor; }
-  const RyImage* getListImage() const { return listImage; }
+  RyVScroll* getScrollBar() const { return scrollBar.get(); }
+  RyTextBox* getEditor() const { return editor.get(); }
+  const RyImage* getListImage() const { return listImage.get(); }
 
   std::vector<RyString> items;  // clients may append and then redraw
   bool editable = false;
@@ -74,12 +75,15 @@ class RyListView : public RyWidget {
   void drawTexts(int first, int last, int pos);
   void drawBorder(int w, int h);
 
-  RyImage* listImage;
-  RyVScroll* scrollBar;
-  RyTextBox* editor;
-  RyEventConnector* listConnector = nullptr;
-  RyEventConnector* scrollConnector = nullptr;
-  RyEventConnector* editorConnector = nullptr;
   uint32_t selected = kNone;
   bool editorShown = false;
+  // Freed bottom-up, before the item texts: the connectors first (they name
+  // the parts' realisations), then the picture, the scroll bar, the editor.
+  std::unique_ptr<RyTextBox> editor;
+  std::unique_ptr<RyVScroll> scrollBar;
+  std::unique_ptr<RyImage> listImage;
+  // Made on the first attach.
+  std::unique_ptr<RyEventConnector> editorConnector;
+  std::unique_ptr<RyEventConnector> scrollConnector;
+  std::unique_ptr<RyEventConnector> listConnector;
 };

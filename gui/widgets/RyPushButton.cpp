@@ -7,12 +7,12 @@
 RyPushButton::RyPushButton(int x, int y, int width, int height, RyString caption)
     : RyTransParentLabel(x, y, width, height, caption) {
   className = "RyPushButton";
-  normalImage = new RyImage(width, height);
-  pressedImage = new RyImage(width, height);
-  hoverImage = new RyImage(width, height);
-  normalDesigner = new RyVisualDesigner;
-  hoverDesigner = new RyVisualDesigner;
-  pressedDesigner = new RyVisualDesigner;
+  normalImage = std::make_unique<RyImage>(width, height);
+  pressedImage = std::make_unique<RyImage>(width, height);
+  hoverImage = std::make_unique<RyImage>(width, height);
+  normalDesigner = std::make_unique<RyVisualDesigner>();
+  hoverDesigner = std::make_unique<RyVisualDesigner>();
+  pressedDesigner = std::make_unique<RyVisualDesigner>();
   normalDesigner->setPainter(0, &paintButtonNormal);
   hoverDesigner->setPainter(0, &paintButtonHover);
   pressedDesigner->setPainter(0, &paintButtonPressed);
@@ -22,13 +22,6 @@ RyPushButton::RyPushButton(int x, int y, int width, int height, RyString caption
 // at a freed face.
 RyPushButton::~RyPushButton() {
   RyWidget::setImage(nullptr);
-  delete normalImage;
-  delete pressedImage;
-  delete hoverImage;
-  delete connector;
-  delete normalDesigner;
-  delete hoverDesigner;
-  delete pressedDesigner;
 }
 
 void RyPushButton::setCaption(RyString caption) {
@@ -38,26 +31,26 @@ void RyPushButton::setCaption(RyString caption) {
 
 void RyPushButton::setNormalPainter(int state, RyPainter painter) {
   normalDesigner->setPainter(state, painter);
-  normalDesigner->paint(normalImage, getWidth(), getHeight());
+  normalDesigner->paint(normalImage.get(), getWidth(), getHeight());
   onEnabledChanged(isEnabled());
 }
 
 void RyPushButton::setHoverPainter(int state, RyPainter painter) {
   hoverDesigner->setPainter(state, painter);
-  hoverDesigner->paint(hoverImage, getWidth(), getHeight());
+  hoverDesigner->paint(hoverImage.get(), getWidth(), getHeight());
   onEnabledChanged(isEnabled());
 }
 
 void RyPushButton::setPressedPainter(int state, RyPainter painter) {
   pressedDesigner->setPainter(state, painter);
-  pressedDesigner->paint(pressedImage, getWidth(), getHeight());
+  pressedDesigner->paint(pressedImage.get(), getWidth(), getHeight());
   onEnabledChanged(isEnabled());
 }
 
 // A client that connects after the first attach is called after these.
 void RyPushButton::onAttached() {
   if (!connector) {
-    connector = new RyEventConnector(this);
+    connector = std::make_unique<RyEventConnector>(this);
     connector->connect(RY_EVENT_ENTER, [this](RyEventState e) { onEnter(e); });
     connector->connect(RY_EVENT_LEAVE, [this](RyEventState e) { onLeave(e); });
     connector->connect(RY_EVENT_LEFT_DOWN, [this](RyEventState e) { onPress(e); });
@@ -70,17 +63,17 @@ void RyPushButton::onResized(int, int) { repaintFaces(); }
 
 void RyPushButton::repaintFaces() {
   onEnabledChanged(isEnabled());
-  pressedDesigner->paint(pressedImage, getWidth(), getHeight());
-  hoverDesigner->paint(hoverImage, getWidth(), getHeight());
-  RyWidget::setImage(normalImage);
+  pressedDesigner->paint(pressedImage.get(), getWidth(), getHeight());
+  hoverDesigner->paint(hoverImage.get(), getWidth(), getHeight());
+  RyWidget::setImage(normalImage.get());
   centreCaption(0);
 }
 
 void RyPushButton::onEnabledChanged(bool enabled) {
   int width = getWidth(), height = getHeight();
-  normalDesigner->paint(normalImage, width, height);
-  if (!enabled) dimToBackground(normalImage, width, height);
-  showFace(normalImage);
+  normalDesigner->paint(normalImage.get(), width, height);
+  if (!enabled) dimToBackground(normalImage.get(), width, height);
+  showFace(normalImage.get());
 }
 
 void RyPushButton::showFace(RyImage* face) {
@@ -94,18 +87,18 @@ void RyPushButton::centreCaption(int shift) {
   setCaptionOffset(x + shift, y + shift);
 }
 
-void RyPushButton::onEnter(RyEventState) { showFace(hoverImage); }
+void RyPushButton::onEnter(RyEventState) { showFace(hoverImage.get()); }
 
-void RyPushButton::onLeave(RyEventState) { showFace(normalImage); }
+void RyPushButton::onLeave(RyEventState) { showFace(normalImage.get()); }
 
 void RyPushButton::onPress(RyEventState) {
-  showFace(pressedImage);
+  showFace(pressedImage.get());
   centreCaption(1);
 }
 
 void RyPushButton::onRelease(RyEventState event) {
   bool over = event.widget == this && event.localX >= 0 && event.localX < getWidth() &&
               event.localY >= 0 && event.localY < getHeight();
-  showFace(over ? hoverImage : normalImage);
+  showFace(over ? hoverImage.get() : normalImage.get());
   centreCaption(0);
 }

@@ -5,6 +5,8 @@
 // down while pressed; a disabled button shows its normal face dimmed. The
 // button reacts to the pointer through its own connector, made on its first
 // attach; clients connect their own to hear the press or release.
+#include <memory>
+
 #include "gui/core/RyEventState.h"
 #include "gui/widgets/RyLabels.h"
 #include "gui/widgets/RyVisualDesigner.h"
@@ -32,20 +34,21 @@ class RyPushButton : public RyTransParentLabel {
   void onPress(RyEventState event);
   void onRelease(RyEventState event);
 
-  const RyImage* getNormalImage() const { return normalImage; }
-  const RyImage* getHoverImage() const { return hoverImage; }
-  const RyImage* getPressedImage() const { return pressedImage; }
+  const RyImage* getNormalImage() const { return normalImage.get(); }
+  const RyImage* getHoverImage() const { return hoverImage.get(); }
+  const RyImage* getPressedImage() const { return pressedImage.get(); }
 
  private:
   void repaintFaces();
   void showFace(RyImage* face);
   void centreCaption(int shift);
 
-  RyImage* normalImage;
-  RyImage* pressedImage;
-  RyImage* hoverImage;
-  RyEventConnector* connector = nullptr;
-  RyVisualDesigner* normalDesigner;
-  RyVisualDesigner* hoverDesigner;
-  RyVisualDesigner* pressedDesigner;
+  // Freed bottom-up: the faces, then the connector, then the looks.
+  std::unique_ptr<RyVisualDesigner> pressedDesigner;
+  std::unique_ptr<RyVisualDesigner> hoverDesigner;
+  std::unique_ptr<RyVisualDesigner> normalDesigner;
+  std::unique_ptr<RyEventConnector> connector;  // made on the first attach
+  std::unique_ptr<RyImage> hoverImage;
+  std::unique_ptr<RyImage> pressedImage;
+  std::unique_ptr<RyImage> normalImage;
 };

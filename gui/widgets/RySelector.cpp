@@ -22,8 +22,8 @@ RySelector::RySelector(RySelectorGroup* selectorGroup, int x, int y, int width, 
     : RyTransParentLabel(x, y, width, height, caption), group(selectorGroup) {
   className = "RySelector";
   if (group) group->members.push_back(this);
-  highlightImage = new RyImage(width, height);
-  designer = new RyVisualDesigner;
+  highlightImage = std::make_unique<RyImage>(width, height);
+  designer = std::make_unique<RyVisualDesigner>();
   designer->setPainter(0, &paintSelector);
 }
 
@@ -34,15 +34,12 @@ RySelector::~RySelector() {
   if (group) group->remove(this);
   group = nullptr;
   RyWidget::setImage(nullptr);
-  delete highlightImage;
-  delete connector;
-  delete designer;
 }
 
 // A client that connects after the first attach is called after these.
 void RySelector::onAttached() {
   if (!connector) {
-    connector = new RyEventConnector(this);
+    connector = std::make_unique<RyEventConnector>(this);
     connector->connect(RY_EVENT_LEFT_DOWN, [this](RyEventState e) { onPress(e); });
     connector->connect(RY_EVENT_ENTER, [this](RyEventState e) { onEnter(e); });
     connector->connect(RY_EVENT_LEAVE, [this](RyEventState e) { onLeave(e); });
@@ -55,11 +52,13 @@ void RySelector::onAttached() {
 
 void RySelector::onResized(int, int) {
   paintHighlight();
-  RyWidget::setImage(selected ? highlightImage : nullptr);
+  RyWidget::setImage(selected ? highlightImage.get() : nullptr);
   invalidate(true);
 }
 
-void RySelector::paintHighlight() { designer->paint(highlightImage, getWidth(), getHeight()); }
+void RySelector::paintHighlight() {
+  designer->paint(highlightImage.get(), getWidth(), getHeight());
+}
 
 // Without a group there is nothing to choose in.
 void RySelector::onPress(RyEventState) {
@@ -67,7 +66,7 @@ void RySelector::onPress(RyEventState) {
 }
 
 void RySelector::onEnter(RyEventState) {
-  if (!selected) RyWidget::setImage(highlightImage);
+  if (!selected) RyWidget::setImage(highlightImage.get());
 }
 
 void RySelector::onLeave(RyEventState) {
@@ -105,7 +104,7 @@ void RySelectorGroup::select(RySelector* selector) {
   selection = selector;
   selector->selected = true;
   selector->setHighlightAlpha(kSelectedAlpha);
-  selector->RyWidget::setImage(selector->highlightImage);
+  selector->RyWidget::setImage(selector->highlightImage.get());
   selector->setFocus();
   selector->invalidate(true);
 }

@@ -5,6 +5,7 @@
 // opaque while it is its group's selection. A press makes it the selection
 // and gives it the focus, so a client hears of a choice through the
 // selector's focus-in event and reads the chosen caption from the group.
+#include <memory>
 #include <vector>
 
 #include "gui/core/RyEventState.h"
@@ -36,7 +37,7 @@ class RySelector : public RyTransParentLabel {
 
   bool isSelected() const { return selected; }
   RySelectorGroup* getGroup() const { return group; }
-  const RyImage* getHighlightImage() const { return highlightImage; }
+  const RyImage* getHighlightImage() const { return highlightImage.get(); }
 
  private:
   friend class RySelectorGroup;
@@ -44,11 +45,12 @@ class RySelector : public RyTransParentLabel {
   void setHighlightAlpha(int alpha);
   void paintHighlight();
 
-  RyImage* highlightImage;
-  RyEventConnector* connector = nullptr;
   RySelectorGroup* group;
   bool selected = false;
-  RyVisualDesigner* designer;
+  // Freed bottom-up: the highlight, the connector, the look.
+  std::unique_ptr<RyVisualDesigner> designer;
+  std::unique_ptr<RyEventConnector> connector;  // made on the first attach
+  std::unique_ptr<RyImage> highlightImage;
 };
 
 class RySelectorGroup : public virtual RyGUICoreObject {

@@ -71,8 +71,8 @@ const unsigned int savedCaretBlinkTime = getCaretBlinkTime();
 
 RyTextBox::RyTextBox(RyString initial) : RyWidget(0, 0, kWidth, kHeight), text(initial) {
   className = "RyTextBox";
-  caretImage = new RyImage(kCaretWidth, kCaretHeight);
-  caretWidget = new RyWidget(0, 0, kCaretWidth, kCaretHeight);
+  caretImage = std::make_unique<RyImage>(kCaretWidth, kCaretHeight);
+  caretWidget = std::make_unique<RyWidget>(0, 0, kCaretWidth, kCaretHeight);
   caretWidget->setPassToParent(true);
   uint32_t main0 = getThemeColor("main0"), main1 = getThemeColor("main1");
   highlightR = static_cast<unsigned char>((((main0 >> 16) & 0xFF) + ((main1 >> 16) & 0xFF)) / 2);
@@ -80,28 +80,19 @@ RyTextBox::RyTextBox(RyString initial) : RyWidget(0, 0, kWidth, kHeight), text(i
   highlightB = static_cast<unsigned char>(((main0 & 0xFF) + (main1 & 0xFF)) / 2);
   caretImage->fill(highlightR, highlightG, highlightB, 255);
   setCaption(initial);
-  normalImage = new RyImage(kWidth, kHeight);
-  highlightImage = new RyImage(kWidth, kHeight);
-  normalDesigner = new RyVisualDesigner;
-  highlightDesigner = new RyVisualDesigner;
+  normalImage = std::make_unique<RyImage>(kWidth, kHeight);
+  highlightImage = std::make_unique<RyImage>(kWidth, kHeight);
+  normalDesigner = std::make_unique<RyVisualDesigner>();
+  highlightDesigner = std::make_unique<RyVisualDesigner>();
   normalDesigner->setPainter(0, &paintTextBoxFrame);
   highlightDesigner->setPainter(0, &paintTextBoxFrameHighlight);
 }
 
-// The realisations (deleted later by the widget base) must not keep
-// pointing at freed pictures: the caret widget goes before its image.
+// The realisation (deleted later by the widget base) must not keep pointing
+// at a freed picture; the parts go after this body, in the order their
+// declarations give.
 RyTextBox::~RyTextBox() {
   RyWidget::setImage(nullptr);
-  delete blinkAnimation;
-  delete autoScrollAnimation;
-  delete boxConnector;
-  delete normalImage;
-  delete highlightImage;
-  delete caretConnector;
-  delete caretWidget;
-  delete caretImage;
-  delete normalDesigner;
-  delete highlightDesigner;
   selected = 0;
   dragging = false;
 }
@@ -121,21 +112,21 @@ void RyTextBox::setCaretAndSelection(int caretAt, int anchorAt, int endAt) {
 
 void RyTextBox::setNormalPainter(int state, RyPainter painter) {
   normalDesigner->setPainter(state, painter);
-  normalDesigner->paint(normalImage, getWidth(), getHeight());
+  normalDesigner->paint(normalImage.get(), getWidth(), getHeight());
   onEnabledChanged(getKind() != RY_TARGET_NONE && isEnabled());
 }
 
 void RyTextBox::setHighlightPainter(int state, RyPainter painter) {
   highlightDesigner->setPainter(state, painter);
-  highlightDesigner->paint(highlightImage, getWidth(), getHeight());
+  highlightDesigner->paint(highlightImage.get(), getWidth(), getHeight());
   onEnabledChanged(getKind() != RY_TARGET_NONE && isEnabled());
 }
 
 // A client that connects after the first attach is called after these.
 void RyTextBox::onAttached() {
-  addChild(caretWidget, false);
+  addChild(caretWidget.get(), false);
   if (!boxConnector) {
-    boxConnector = new RyEventConnector(this);
+    boxConnector = std::make_unique<RyEventConnector>(this);
     boxConnector->connect(RY_EVENT_KEY_DOWN, [this](RyEventState e) { onKeyDown(e); });
     boxConnector->connect(RY_EVENT_LEFT_DOWN, [this](RyEventState e) { onLeftDown(e); });
     boxConnector->connect(RY_EVENT_MOUSE_MOVE, [this](RyEventState e) { onMouseMove(e); });
@@ -144,32 +135,32 @@ void RyTextBox::onAttached() {
     boxConnector->connect(RY_EVENT_FOCUS_OUT, [this](RyEventState e) { onFocusOut(e); });
     boxConnector->connect(RY_EVENT_ENTER, [this](RyEventState e) { onMouseEnter(e); });
     boxConnector->connect(RY_EVENT_LEAVE, [this](RyEventState e) { onMouseLeave(e); });
-    caretConnector = new RyEventConnector(caretWidget);
+    caretConnector = std::make_unique<RyEventConnector>(caretWidget.get());
     caretConnector->connect(RY_EVENT_FOCUS_IN, [this](RyEventState e) { onCaretFocusIn(e); });
-    blinkAnimation = new RyAnimation;
+    blinkAnimation = std::make_unique<RyAnimation>();
     blinkAnimation->duration = 1500;
     blinkAnimation->setFrameCallback([this](RyAnimeData d) { return onCaretBlink(d); });
-    autoScrollAnimation = new RyAnimation;
+    autoScrollAnimation = std::make_unique<RyAnimation>();
     autoScrollAnimation->duration = 500;
     autoScrollAnimation->setFrameCallback([this](RyAnimeData d) { return onAutoScroll(d); });
   }
-  caretWidget->setImage(caretImage);
+  caretWidget->setImage(caretImage.get());
   setCaptionOffset(kCaptionOffset, kCaptionOffset);
   onEnabledChanged(isEnabled());
-  highlightDesigner->paint(highlightImage, getWidth(), getHeight());
+  highlightDesigner->paint(highlightImage.get(), getWidth(), getHeight());
 }
 
 void RyTextBox::onEnabledChanged(bool enabled) {
   int w = getWidth(), h = getHeight();
-  normalDesigner->paint(normalImage, w, h);
-  if (!enabled) dimToBackground(normalImage, w, h);
-  RyWidget::setImage(normalImage);
+  normalDesigner->paint(normalImage.get(), w, h);
+  if (!enabled) dimToBackground(normalImage.get(), w, h);
+  RyWidget::setImage(normalImage.get());
   invalidate(true);
 }
 
 void RyTextBox::onResized(int, int) {
   onEnabledChanged(isEnabled());
-  highlightDesigner->paint(highlightImage, getWidth(), getHeight());
+  highlightDesigner->paint(highlightImage.get(), getWidth(), getHeight());
 }
 
 int RyTextBox::textWidth(RyString part) const {
@@ -253,7 +244,7 @@ void RyTextBox::shapeCaret() {
     caretImage->resize(kCaretWidth, std::max(h, 1));
     caretImage->fill(highlightR, highlightG, highlightB, 255);
     caretWidget->resize(kCaretWidth, h);
-    caretWidget->setImage(caretImage);
+    caretWidget->setImage(caretImage.get());
     return;
   }
   RyString caption = getCaption();
@@ -265,7 +256,7 @@ void RyTextBox::shapeCaret() {
   caretImage->resize(hw, h);
   caretImage->fill(highlightR, highlightG, highlightB, 255);
   caretWidget->resize(hw, h);
-  caretWidget->setImage(caretImage);
+  caretWidget->setImage(caretImage.get());
 }
 
 void RyTextBox::placeCaret() {

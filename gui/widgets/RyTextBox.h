@@ -6,6 +6,7 @@
 // clipboard, input-method text and an undo history of whole-text snapshots.
 // Positions and lengths count bytes; the box keeps the caret and the
 // selection ends on character boundaries.
+#include <memory>
 #include <vector>
 
 #include "gui/core/RyAnimation.h"
@@ -102,12 +103,12 @@ class RyTextBox : public RyWidget {
   int getLastEditKind() const { return lastEditKind; }
   int getUndoPosition() const { return undoPosition; }
   const std::vector<RyTextUndoRecord>& getUndoRecords() const { return undoRecords; }
-  RyWidget* getCaretWidget() const { return caretWidget; }
-  const RyImage* getCaretImage() const { return caretImage; }
-  const RyImage* getNormalImage() const { return normalImage; }
-  const RyImage* getHighlightImage() const { return highlightImage; }
-  RyAnimation* getBlinkAnimation() const { return blinkAnimation; }
-  RyAnimation* getAutoScrollAnimation() const { return autoScrollAnimation; }
+  RyWidget* getCaretWidget() const { return caretWidget.get(); }
+  const RyImage* getCaretImage() const { return caretImage.get(); }
+  const RyImage* getNormalImage() const { return normalImage.get(); }
+  const RyImage* getHighlightImage() const { return highlightImage.get(); }
+  RyAnimation* getBlinkAnimation() const { return blinkAnimation.get(); }
+  RyAnimation* getAutoScrollAnimation() const { return autoScrollAnimation.get(); }
   // Sets the positions as the keys would leave them; refresh() clamps them.
   void setCaretAndSelection(int caretAt, int anchorAt, int endAt);
 
@@ -135,10 +136,7 @@ class RyTextBox : public RyWidget {
   void replaceSelection(KeyEdit& edit, const RyString& inserted);
   bool keyHeld(uint8_t code) const;
 
-  RyImage* normalImage;
-  RyImage* highlightImage;
   RyString text;
-  RyEventConnector* boxConnector = nullptr;
   int caret = 0;
   int firstVisible = 0;
   int maxLength = kMaxLength;
@@ -147,17 +145,24 @@ class RyTextBox : public RyWidget {
   int lastEditKind = RY_EDIT_NONE;
   std::vector<RyTextUndoRecord> undoRecords;
   int undoPosition = 0;
-  RyWidget* caretWidget;
-  RyImage* caretImage;
-  RyEventConnector* caretConnector = nullptr;
   unsigned char highlightR, highlightG, highlightB;
-  RyAnimation* blinkAnimation = nullptr;
-  RyAnimation* autoScrollAnimation = nullptr;
   int autoScrollSpeed = 0;
   int anchor = 0;
   int end = 0;
-  RyVisualDesigner* normalDesigner;
-  RyVisualDesigner* highlightDesigner;
+  // Freed bottom-up, before the history and the text: the animations and
+  // the box's connector, the box's faces, then the caret's connector, the
+  // caret widget before the image its realisation shows, and the looks.
+  std::unique_ptr<RyVisualDesigner> highlightDesigner;
+  std::unique_ptr<RyVisualDesigner> normalDesigner;
+  std::unique_ptr<RyImage> caretImage;
+  std::unique_ptr<RyWidget> caretWidget;
+  std::unique_ptr<RyEventConnector> caretConnector;  // made on the first attach
+  std::unique_ptr<RyImage> highlightImage;
+  std::unique_ptr<RyImage> normalImage;
+  // Made on the first attach.
+  std::unique_ptr<RyEventConnector> boxConnector;
+  std::unique_ptr<RyAnimation> autoScrollAnimation;
+  std::unique_ptr<RyAnimation> blinkAnimation;
 };
 
 // The clipboard's text as CP932, "" when it holds none or its owner does

@@ -27,7 +27,7 @@ void stopRunning(RyAnimation* animation) {
 }  // namespace
 
 void RyTextBox::onLeftDown(RyEventState event) {
-  if (event.widget == caretWidget) return;
+  if (event.widget == caretWidget.get()) return;
   caret = byteAtX(event.localX);
   anchor = end = caret;
   dragging = true;
@@ -37,15 +37,15 @@ void RyTextBox::onLeftDown(RyEventState event) {
 // Past either edge the caret moves on its own, at least 2 bytes per frame
 // pass, faster the further the pointer is.
 void RyTextBox::onMouseMove(RyEventState event) {
-  if (!dragging || event.widget == caretWidget) return;
+  if (!dragging || event.widget == caretWidget.get()) return;
   const double x = event.localX;
   const int w = getWidth();
   if (x >= w) {
     autoScrollSpeed = (int(x) - w) / 10 + 2;
-    startLooping(autoScrollAnimation);
+    startLooping(autoScrollAnimation.get());
   } else if (x < 0) {
     autoScrollSpeed = int(x) / 10 - 2;
-    startLooping(autoScrollAnimation);
+    startLooping(autoScrollAnimation.get());
   } else {
     if (autoScrollSpeed != 0) {
       autoScrollSpeed = 0;
@@ -65,9 +65,9 @@ bool RyTextBox::onAutoScroll(RyAnimeData) {
 }
 
 void RyTextBox::onLeftUp(RyEventState event) {
-  if (!dragging || event.widget == caretWidget) return;
+  if (!dragging || event.widget == caretWidget.get()) return;
   autoScrollSpeed = 0;
-  stopRunning(autoScrollAnimation);
+  stopRunning(autoScrollAnimation.get());
   caret = byteAtX(event.localX);
   end = caret;
   refresh();
@@ -78,7 +78,7 @@ void RyTextBox::onLeftUp(RyEventState event) {
 // another window is dropped.
 void RyTextBox::onFocusIn(RyEventState event) {
   RyEngine* engine = getEngine();
-  if (event.widget == caretWidget || !engine) return;
+  if (event.widget == caretWidget.get() || !engine) return;
   RyStringStyle* style = getStringStyle();
   RyStringStyle fallback;
   if (!style) style = &fallback;
@@ -88,25 +88,25 @@ void RyTextBox::onFocusIn(RyEventState event) {
     engine->imeFontHeight = style->height;
     engine->imeResultText = "";
   }
-  RyWidget::setImage(highlightImage);
+  RyWidget::setImage(highlightImage.get());
   caretWidget->show();
-  startLooping(blinkAnimation);
+  startLooping(blinkAnimation.get());
   setCaretBlinkTime(kFocusedBlinkMs);
   invalidate(true);
 }
 
 void RyTextBox::onFocusOut(RyEventState) {
-  stopRunning(blinkAnimation);
-  stopRunning(autoScrollAnimation);
+  stopRunning(blinkAnimation.get());
+  stopRunning(autoScrollAnimation.get());
   caretWidget->hide();
   anchor = end = caret;
   setCaretBlinkTime(savedCaretBlinkTime);
   selected = 0;
-  RyWidget::setImage(normalImage);
+  RyWidget::setImage(normalImage.get());
   invalidate(true);
 }
 
-void RyTextBox::onMouseEnter(RyEventState) { RyWidget::setImage(highlightImage); }
+void RyTextBox::onMouseEnter(RyEventState) { RyWidget::setImage(highlightImage.get()); }
 
 // A focused box keeps its highlight.
 void RyTextBox::onMouseLeave(RyEventState) {
@@ -117,7 +117,7 @@ void RyTextBox::onMouseLeave(RyEventState) {
     RyLockGuard hold(globalLock);
     focus = engine->current.focusWidget;
   }
-  if (focus != this) RyWidget::setImage(normalImage);
+  if (focus != this) RyWidget::setImage(normalImage.get());
 }
 
 // A press on the caret or the selection highlight gave it the focus: the

@@ -28,15 +28,16 @@ int clampToInt(int64_t v) {
 RyVScroll::RyVScroll(int height) : RyWidget(463, 1, kWidth, std::max(height, 4 * kWidth)) {
   className = "RyVScroll";
   const int H = std::max(height, 4 * kWidth);
-  trackImage = new RyImage(kWidth, H);
-  track = new RyWidget(0, kWidth, kWidth, H - 2 * kWidth);
-  upArrow = new RyPushButton(0, 0, kWidth, kWidth, RyString(""));
-  downArrow = new RyPushButton(0, H - kWidth, kWidth, kWidth, RyString(""));
-  thumb = new RyPushButton(0, 0, kWidth, H - 2 * kWidth, RyString(""));
-  for (RyWidget* part : {track, static_cast<RyWidget*>(upArrow),
-                         static_cast<RyWidget*>(downArrow), static_cast<RyWidget*>(thumb)})
+  trackImage = std::make_unique<RyImage>(kWidth, H);
+  track = std::make_unique<RyWidget>(0, kWidth, kWidth, H - 2 * kWidth);
+  upArrow = std::make_unique<RyPushButton>(0, 0, kWidth, kWidth, RyString(""));
+  downArrow = std::make_unique<RyPushButton>(0, H - kWidth, kWidth, kWidth, RyString(""));
+  thumb = std::make_unique<RyPushButton>(0, 0, kWidth, H - 2 * kWidth, RyString(""));
+  for (RyWidget* part : {track.get(), static_cast<RyWidget*>(upArrow.get()),
+                         static_cast<RyWidget*>(downArrow.get()),
+                         static_cast<RyWidget*>(thumb.get())})
     part->setPassToParent(true);
-  trackDesigner = new RyVisualDesigner;
+  trackDesigner = std::make_unique<RyVisualDesigner>();
   trackDesigner->setPainter(0, &paintVScrollPart);
   upArrow->setNormalPainter(0, &paintVScrollUpNormal);
   upArrow->setHoverPainter(0, &paintVScrollUpHover);
@@ -46,21 +47,10 @@ RyVScroll::RyVScroll(int height) : RyWidget(463, 1, kWidth, std::max(height, 4 *
   downArrow->setPressedPainter(0, &paintVScrollDownPressed);
 }
 
-// Connectors first (they name the parts' realisations), then the thumb
-// before the track that holds it.
+// The parts go after this body, in the order their declarations give; the
+// track's realisation must not keep pointing at the freed track image.
 RyVScroll::~RyVScroll() {
-  delete repeat;
-  delete trackConnector;
-  delete thumbConnector;
-  delete upConnector;
-  delete downConnector;
   track->setImage(nullptr);
-  delete thumb;
-  delete track;
-  delete trackImage;
-  delete upArrow;
-  delete downArrow;
-  delete trackDesigner;
   dragging = false;
 }
 
@@ -134,9 +124,9 @@ void RyVScroll::onResized(int w, int h) {
 
 void RyVScroll::onEnabledChanged(bool enabled) {
   int w = getWidth(), h = getHeight();
-  trackDesigner->paint(trackImage, w, h);
-  if (!enabled) dimToBackground(trackImage, w, h);
-  track->setImage(trackImage);
+  trackDesigner->paint(trackImage.get(), w, h);
+  if (!enabled) dimToBackground(trackImage.get(), w, h);
+  track->setImage(trackImage.get());
   upArrow->setEnabled(enabled);
   downArrow->setEnabled(enabled);
   thumb->setEnabled(enabled);
@@ -160,31 +150,31 @@ void RyVScroll::onHide() {
 // The parts' own connectors are made when they are attached, so their
 // handlers run before the bar's.
 void RyVScroll::onAttached() {
-  addChild(track, true);
-  addChild(upArrow, true);
-  addChild(downArrow, true);
-  track->addChild(thumb, true);
+  addChild(track.get(), true);
+  addChild(upArrow.get(), true);
+  addChild(downArrow.get(), true);
+  track->addChild(thumb.get(), true);
   if (!trackConnector) {
-    trackConnector = new RyEventConnector(track);
+    trackConnector = std::make_unique<RyEventConnector>(track.get());
     trackConnector->connect(RY_EVENT_LEFT_DOWN, [this](RyEventState e) { onTrackPress(e); });
   }
   if (!thumbConnector) {
-    thumbConnector = new RyEventConnector(thumb);
+    thumbConnector = std::make_unique<RyEventConnector>(thumb.get());
     thumbConnector->connect(RY_EVENT_LEFT_DOWN, [this](RyEventState e) { onThumbPress(e); });
     thumbConnector->connect(RY_EVENT_MOUSE_MOVE, [this](RyEventState e) { onThumbDrag(e); });
     thumbConnector->connect(RY_EVENT_LEFT_UP, [this](RyEventState e) { onThumbRelease(e); });
   }
   if (!upConnector) {
-    upConnector = new RyEventConnector(upArrow);
+    upConnector = std::make_unique<RyEventConnector>(upArrow.get());
     upConnector->connect(RY_EVENT_LEFT_DOWN, [this](RyEventState e) { onUpPress(e); });
     upConnector->connect(RY_EVENT_LEFT_UP, [this](RyEventState e) { onArrowRelease(e); });
   }
   if (!downConnector) {
-    downConnector = new RyEventConnector(downArrow);
+    downConnector = std::make_unique<RyEventConnector>(downArrow.get());
     downConnector->connect(RY_EVENT_LEFT_DOWN, [this](RyEventState e) { onDownPress(e); });
     downConnector->connect(RY_EVENT_LEFT_UP, [this](RyEventState e) { onArrowRelease(e); });
   }
-  if (!repeat) repeat = new RyAnimation;
+  if (!repeat) repeat = std::make_unique<RyAnimation>();
   onEnabledChanged(isEnabled());
   setRange(range);
   setPosition(position);
@@ -193,7 +183,7 @@ void RyVScroll::onAttached() {
 // A press on the thumb reaches the track's connector too, with the thumb as
 // the event's widget: only a press on the bare track pages.
 void RyVScroll::onTrackPress(RyEventState event) {
-  if (event.widget != track) return;
+  if (event.widget != track.get()) return;
   int height = thumb->getHeight();
   if (thumbOffset < int(event.localY))
     setThumbOffset(thumbOffset + height);

@@ -6,6 +6,7 @@
 // arrows step once at once and, while held, repeat after 300 ms every 50 ms;
 // a press on the track pages by the thumb's height; the thumb can be dragged.
 #include <cstdint>
+#include <memory>
 
 #include "gui/core/RyEventState.h"
 #include "gui/core/RyWidget.h"
@@ -50,12 +51,12 @@ class RyVScroll : public RyWidget {
   int getRange() const { return range; }
   int getThumbOffset() const { return thumbOffset; }
   bool isDragging() const { return dragging; }
-  RyWidget* getTrack() const { return track; }
-  RyPushButton* getUpArrow() const { return upArrow; }
-  RyPushButton* getDownArrow() const { return downArrow; }
-  RyPushButton* getThumb() const { return thumb; }
-  RyAnimation* getRepeatAnimation() const { return repeat; }
-  const RyImage* getTrackImage() const { return trackImage; }
+  RyWidget* getTrack() const { return track.get(); }
+  RyPushButton* getUpArrow() const { return upArrow.get(); }
+  RyPushButton* getDownArrow() const { return downArrow.get(); }
+  RyPushButton* getThumb() const { return thumb.get(); }
+  RyAnimation* getRepeatAnimation() const { return repeat.get(); }
+  const RyImage* getTrackImage() const { return trackImage.get(); }
 
  private:
   void placeThumb(int oldPosition);
@@ -65,16 +66,6 @@ class RyVScroll : public RyWidget {
   bool repeatStep(int direction);
   int trackLength() const;
 
-  RyImage* trackImage;
-  RyWidget* track;
-  RyPushButton* upArrow;
-  RyPushButton* downArrow;
-  RyPushButton* thumb;
-  RyEventConnector* trackConnector = nullptr;
-  RyEventConnector* upConnector = nullptr;
-  RyEventConnector* downConnector = nullptr;
-  RyEventConnector* thumbConnector = nullptr;
-  RyAnimation* repeat = nullptr;
   int position = 0;
   int range = 0;
   int thumbOffset = 0;
@@ -82,5 +73,18 @@ class RyVScroll : public RyWidget {
   bool dragging = false;
   int dragStartY = 0;
   int dragStartThumbY = 0;
-  RyVisualDesigner* trackDesigner;
+  // Freed bottom-up: the repeat and the connectors first (they name the
+  // parts' realisations), then the thumb before the track that holds it.
+  std::unique_ptr<RyVisualDesigner> trackDesigner;
+  std::unique_ptr<RyPushButton> downArrow;
+  std::unique_ptr<RyPushButton> upArrow;
+  std::unique_ptr<RyImage> trackImage;
+  std::unique_ptr<RyWidget> track;
+  std::unique_ptr<RyPushButton> thumb;
+  // Made on the first attach.
+  std::unique_ptr<RyEventConnector> downConnector;
+  std::unique_ptr<RyEventConnector> upConnector;
+  std::unique_ptr<RyEventConnector> thumbConnector;
+  std::unique_ptr<RyEventConnector> trackConnector;
+  std::unique_ptr<RyAnimation> repeat;
 };

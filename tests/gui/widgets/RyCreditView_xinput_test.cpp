@@ -103,12 +103,12 @@ TEST_F(CreditDialog, ARightDoubleClickOpensItCentredAndAPressOnOKClosesIt) {
   bool ownerDisabled = false;
   size_t appLines = 99, libLines = 0;
   dialog.probe = [&] {
-    if (!checked && dialog.passes > 5 && server.mapped(dialog.stage)) {
-      if (server.pixel(dialog.stage, 499, 399) != rgbOf(reference, 499, 399)) return;
+    if (!checked && dialog.passes > 5 && server.mapped(dialog.stage.get())) {
+      if (server.pixel(dialog.stage.get(), 499, 399) != rgbOf(reference, 499, 399)) return;
       checked = true;
       onScreen(dialog.window->frame, frameX, frameY);
-      topLeft = server.pixel(dialog.stage, 0, 0);
-      bottomRight = server.pixel(dialog.stage, 499, 399);
+      topLeft = server.pixel(dialog.stage.get(), 0, 0);
+      bottomRight = server.pixel(dialog.stage.get(), 499, 399);
       ownerDisabled = !window->frame->enabled;
       appLines = dialog.applicationCreditList->items.size();
       libLines = dialog.libraryCreditList->items.size();
@@ -116,7 +116,7 @@ TEST_F(CreditDialog, ARightDoubleClickOpensItCentredAndAPressOnOKClosesIt) {
       XTestFakeButtonEvent(server.dpy(), 3, False, CurrentTime);
       server.sync();
       int x, y;
-      onScreen(dialog.window, x, y);
+      onScreen(dialog.window.get(), x, y);
       pointerTo(x + 390 + 50, y + 370 + 10);
       XTestFakeButtonEvent(server.dpy(), 1, True, CurrentTime);
       server.sync();
@@ -148,13 +148,13 @@ TEST_F(CreditDialog, TheCloseButtonEndsItAndEveryRunBuildsItAnew) {
   std::vector<RyExWindow*> windows;
   dialog.probe = [&] {
     if (dialog.passes < 5 || !dialog.window) return;
-    windows.push_back(dialog.window);
+    windows.push_back(dialog.window.get());
     EXPECT_TRUE(dialog.okButton && dialog.libraryCreditList && dialog.backdropPicture);
     EXPECT_FALSE(dialog.window->maximizeOnDoubleClick);
     EXPECT_FALSE(dialog.window->resizable);
     RyEventState close;
     close.kind = RY_EVENT_CLOSE;
-    close.stage = dialog.window;
+    close.stage = dialog.window.get();
     dialog.engine->pushEvent(close);
   };
   for (int run = 0; run < 2; ++run) {

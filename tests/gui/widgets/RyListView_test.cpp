@@ -3,13 +3,17 @@
 // in-place editor's commits.
 #include "gui/core/engine_support.h"  // before Xlib
 
+#include <algorithm>
 #include <memory>
 
+#include "gui/core/RyAnimation.h"
 #include "gui/core/RyFrameLoop.h"
+#include "gui/core/RyGUICoreObject.h"
 #include "gui/core/RyImage.h"
 #include "gui/core/RyStageItem.h"
 #include "gui/core/RyTheme.h"
 #include "gui/widgets/RyListView.h"
+#include "gui/widgets/RyPushButton.h"
 #include "gui/widgets/RyTextBox.h"
 #include "gui/widgets/RyVScroll.h"
 
@@ -257,6 +261,37 @@ TEST_F(ListView, EnterWithNothingSelectedEditsAboveTheTopAndAppends) {
   list->getEditor()->setText(RyString("z"));
   list->onEditorFocusOut(RyEventState());
   EXPECT_EQ(texts(), (std::vector<std::string>{"a", "z"}));
+}
+
+// The list owns a scroll bar and an editor, which own parts of their own:
+// deleting the list takes all of them down with it, and every block waits
+// in the deferred free until the frame's end, so a pointer that a queued
+// event still holds stays readable.
+TEST_F(ListView, DeletingTheListHandsEveryPartItOwnsToTheDeferredFree) {
+  make(200, true, {"a"});
+  RyVScroll* bar = list->getScrollBar();
+  RyTextBox* editor = list->getEditor();
+  const RyGUICoreObject* parts[] = {list.get(),
+                                    bar,
+                                    bar->getTrack(),
+                                    bar->getThumb(),
+                                    bar->getUpArrow(),
+                                    bar->getDownArrow(),
+                                    bar->getRepeatAnimation(),
+                                    editor,
+                                    editor->getCaretWidget(),
+                                    editor->getBlinkAnimation(),
+                                    editor->getAutoScrollAnimation()};
+  std::vector<const void*> blocks;
+  for (const RyGUICoreObject* part : parts) {
+    ASSERT_NE(part, nullptr);
+    blocks.push_back(dynamic_cast<const void*>(part));
+  }
+  freeDeletedObjects();
+  list.reset();
+  for (const void* block : blocks)
+    EXPECT_NE(std::find(deferredFreeList.begin(), deferredFreeList.end(), block),
+              deferredFreeList.end());
 }
 
 }  // namespace
