@@ -7,7 +7,7 @@
 class RyPushButton;
 
 // The glider-direction button; its caption ("右" or "左") is the direction.
-// Set once by the main function, never freed.
+// Set when the program opens; cleared before its parts are freed.
 extern RyPushButton* directionButton;
 
 // The close button on the window's caption: asks the engine to stop, which

@@ -2,19 +2,21 @@
 // and board buttons and the board, and the frame loop that adds one Life
 // generation and a board refresh to every pass of the library's steps.
 #include <cstdlib>
+#include <memory>
 #include <mutex>
-#include <vector>
+#include <utility>
 
 #include "app/AppCallbacks.h"
+#include "app/AppParts.h"
 #include "app/AppProgram.h"
 #include "app/Glider.h"
 #include "app/LifeSeeds.h"
 #include "app/LifeStep.h"
 #include "app/PassRate.h"
 #include "gui/core/RyEngine.h"
-#include "gui/core/RyGUICoreObject.h"
 #include "gui/core/RyEventConnector.h"
 #include "gui/core/RyFrameLoop.h"
+#include "gui/core/RyGUICoreObject.h"
 #include "gui/core/RyImage.h"
 #include "gui/core/RyStageItem.h"
 #include "gui/widgets/RyExWindow.h"
@@ -42,58 +44,36 @@ const char kKeysLabel[] =
 const char kInitialiseCaption[] = "\x8F\x89\x8A\xFA\x89\xBB";
 const char kPitchBlackCaption[] = "\x90\x5E\x82\xC1\x8D\x95";
 
-// The widgets and connectors live as long as the process; they are kept
-// here so that they stay reachable.
-std::vector<RyWidget*> widgets;
-std::vector<RyEventConnector*> connectors;
-
 int rightOf(RyWidget* w) { return w->getX() + w->getWidth(); }
 int bottomOf(RyWidget* w) { return w->getY() + w->getHeight(); }
 
-// Realised as the window's own child window, shown, then told it is attached.
-template <class Widget>
-Widget* place(RyExWindow* window, Widget* widget) {
-  widgets.push_back(widget);
-  if (window->addChild(widget->asStage(), true)) widget->onAttached();
-  return widget;
-}
-
-void connect(RyWidget* widget, int kind, void (*callback)(RyEventState)) {
-  auto* connector = new RyEventConnector(widget);
-  connector->connect(kind, callback);
-  connectors.push_back(connector);
-}
-
 // The row of labels and buttons along the top and the board below it, each
 // placed from the geometry of one before it.
-RyBoard* buildWidgets(RyExWindow* window) {
-  RyLabel* click = place(window, new RyLabel(0, 0, 120, RyString(kClickLabel)));
-  directionButton = place(window, new RyPushButton(rightOf(click) + kGap, click->getY(), 16, 16,
-                                                   RyString(rightCaption)));
-  connect(directionButton, RY_EVENT_LEFT_DOWN, onDirectionToggle);
-  RyLabel* keys = place(window, new RyLabel(rightOf(directionButton) + kGap,
-                                            directionButton->getY(), 170, RyString(kKeysLabel)));
-  RyPushButton* initialise = place(
-      window, new RyPushButton(rightOf(keys), keys->getY(), 50, 16, RyString(kInitialiseCaption)));
-  connect(initialise, RY_EVENT_LEFT_DOWN, onInitialise);
-  RyPushButton* blacken =
-      place(window, new RyPushButton(rightOf(initialise) + kGap, initialise->getY(), 50, 16,
-                                     RyString(kPitchBlackCaption)));
-  connect(blacken, RY_EVENT_LEFT_DOWN, onPitchBlack);
+void buildWidgets(AppParts& parts) {
+  RyLabel* click = parts.place(std::make_unique<RyLabel>(0, 0, 120, RyString(kClickLabel)));
+  directionButton = parts.place(std::make_unique<RyPushButton>(rightOf(click) + kGap, click->getY(),
+                                                               16, 16, RyString(rightCaption)));
+  parts.connectorOn(directionButton)->connect(RY_EVENT_LEFT_DOWN, onDirectionToggle);
+  RyLabel* keys = parts.place(std::make_unique<RyLabel>(
+      rightOf(directionButton) + kGap, directionButton->getY(), 170, RyString(kKeysLabel)));
+  RyPushButton* initialise = parts.place(std::make_unique<RyPushButton>(
+      rightOf(keys), keys->getY(), 50, 16, RyString(kInitialiseCaption)));
+  parts.connectorOn(initialise)->connect(RY_EVENT_LEFT_DOWN, onInitialise);
+  RyPushButton* blacken = parts.place(std::make_unique<RyPushButton>(
+      rightOf(initialise) + kGap, initialise->getY(), 50, 16, RyString(kPitchBlackCaption)));
+  parts.connectorOn(blacken)->connect(RY_EVENT_LEFT_DOWN, onPitchBlack);
   int clientWidth, clientHeight;
   {
     // The window thread writes the client's size when the frame changes.
     RyLockGuard hold(globalLock);
-    clientWidth = window->w;
-    clientHeight = window->h;
+    clientWidth = parts.window()->w;
+    clientHeight = parts.window()->h;
   }
-  RyBoard* board =
-      place(window, new RyBoard(click->getX(), bottomOf(click), clientWidth, clientHeight));
-  auto* boardConnector = new RyEventConnector(board);
+  RyBoard* board = parts.placeBoard(
+      std::make_unique<RyBoard>(click->getX(), bottomOf(click), clientWidth, clientHeight));
+  RyEventConnector* boardConnector = parts.connectorOn(board);
   boardConnector->connect(RY_EVENT_LEFT_DOWN, onBoardPress);
   boardConnector->connect(RY_EVENT_MOUSE_MOVE, onBoardDrag);
-  connectors.push_back(boardConnector);
-  return board;
 }
 
 // A test hook: QUINTEL_TEST_SLOW_PASS_MS (1 to 1000) lengthens every pass
@@ -122,39 +102,43 @@ bool runProgramPass(RyBoard* board, PassRate& rate) {
   return true;
 }
 
-RyBoard* openProgram(RyExWindow*& window) {
-  window = new RyExWindow(kWindowX, kWindowY, kClientHeight, RyString(kCaption));
+std::unique_ptr<AppParts> openProgram() {
+  auto parts = std::make_unique<AppParts>(
+      std::make_unique<RyExWindow>(kWindowX, kWindowY, kClientHeight, RyString(kCaption)));
+  RyExWindow* window = parts->window();
   RyEngine* engine = globalEngine;
   if (engine) window->openTopLevel(true, engine->mainStage, engine);
   window->disableResize();
   window->disableMaximize();
-  auto* closeConnector = new RyEventConnector(window);
-  closeConnector->connect(RY_EVENT_CLOSE, onWindowClose);
-  connectors.push_back(closeConnector);
+  parts->connectorOn(window)->connect(RY_EVENT_CLOSE, onWindowClose);
 
-  RyBoard* board = buildWidgets(window);
-  boardImage = new RyImage(board->getWidth(), board->getHeight());
+  buildWidgets(*parts);
+  RyBoard* board = parts->board();
+  boardImage =
+      parts->holdBoardImage(std::make_unique<RyImage>(board->getWidth(), board->getHeight()));
   boardImage->clear();
   reseedBoard(boardImage);
   window->show();
-  return board;
+  return parts;
 }
 
-void closeProgram(RyExWindow* window) {
+void closeProgram(std::unique_ptr<AppParts> parts) {
   waitForWindowThread(globalEngine, kWindowThreadEndMs);
-  delete window;
-  // The window's parts go to the deferred free as in any pass.
+  // The callbacks and the Life step reach these through globals.
+  directionButton = nullptr;
+  boardImage = nullptr;
+  parts.reset();
+  // The parts go to the deferred free as in any pass.
   freeDeletedObjects();
 }
 
 int appMain() {
-  RyExWindow* window = nullptr;
-  RyBoard* board = openProgram(window);
+  std::unique_ptr<AppParts> parts = openProgram();
   PassRate rate;
   const int extraMs = extraPassMs();
   do {
     if (extraMs) plat::sleepMs(unsigned(extraMs));
-  } while (runProgramPass(board, rate));
-  closeProgram(window);
+  } while (runProgramPass(parts->board(), rate));
+  closeProgram(std::move(parts));
   return 0;
 }

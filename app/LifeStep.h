@@ -9,7 +9,8 @@
 
 class RyImage;
 
-// The program's board, 500 x 516; made by the main function, never freed.
+// The program's board, 500 x 516: the image its parts hold while it runs
+// (AppParts), null before and after.
 extern RyImage* boardImage;
 
 // The machine code a stepper runs: by default the widest vectors the

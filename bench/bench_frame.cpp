@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,18 +25,20 @@
 
 namespace {
 
-// The program, opened once and run pass after pass by its benchmark.
+// The program, opened once and run pass after pass by its benchmark. It is
+// never closed: the process ends with it still open.
 struct Program {
-  RyExWindow* window = nullptr;
+  std::unique_ptr<AppParts> parts;
   RyBoard* board = nullptr;
   PassRate rate;
   bool running = false;
 };
 
 Program& program() {
-  static Program p;
+  static Program& p = *new Program;
   if (!p.board) {
-    p.board = openProgram(p.window);
+    p.parts = openProgram();
+    p.board = p.parts->board();
     p.running = true;
     // Until the windows are shown and painted once.
     for (int i = 0; i < 200 && p.running; ++i) p.running = runProgramPass(p.board, p.rate);

@@ -4,16 +4,17 @@
 #include "gui/widgets/RyExWindow.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 #include "gui/core/RyEngine.h"
-#include "gui/widgets/RyCreditView.h"
 #include "gui/core/RyEventConnector.h"
 #include "gui/core/RyImage.h"
 #include "gui/core/RyTheme.h"
 #include "gui/scene2d/Ry2DItem.h"
 #include "gui/scene2d/Ry2DScene.h"
 #include "gui/scene2d/Ry2DStage.h"
+#include "gui/widgets/RyCreditView.h"
 #include "gui/widgets/RyPushButton.h"
 #include "gui/widgets/RySelector.h"
 #include "gui/widgets/RyStockPainters.h"
@@ -30,7 +31,9 @@ const char kMinimizeText[] = "\x81\x51";
 const char kMaximizeText[] = "\x81\xA0";
 const char kCloseText[] = "\x81\x7E";
 
-Ry2DStage* newPartStage() { return new Ry2DStage(1, 1, RyString("2DStage")); }
+std::unique_ptr<Ry2DStage> newPartStage() {
+  return std::make_unique<Ry2DStage>(1, 1, RyString("2DStage"));
+}
 
 // A work area of a display that reports none: room for anything.
 plat::Rect currentWorkArea() {
@@ -49,9 +52,9 @@ int clampInto(int position, int size, int low, int high) {
 
 void (*RyExWindow::captionRightDoubleClickAction)(RyExWindow*) = &openCreditDialog;
 
-RyExWindow::RyExWindow(int x0, int y0, int clientHeight, RyString caption) {
+RyExWindow::RyExWindow(int x0, int y0, int clientHeight, RyString caption)
+    : frameStage(std::make_unique<RyStageBase>()), frame(frameStage.get()) {
   className = "RyExWindow";
-  frame = new RyStageBase;
   frame->x = x0;
   frame->y = y0;
   configureWindow(frame, kPopupStyle, 0, caption, RyString("RY_WINDOW"));
@@ -69,19 +72,19 @@ RyExWindow::RyExWindow(int x0, int y0, int clientHeight, RyString caption) {
 void RyExWindow::buildParts(RyString caption) {
   for (int i = 0; i < 4; ++i) {
     edgeStages[i] = newPartStage();
-    edgeScenes[i] = new Ry2DScene;
-    edgeItems[i] = new Ry2DItem(0, 0, 0, 1, 1);
-    edgeImages[i] = new RyImage(1, 1);
+    edgeScenes[i] = std::make_unique<Ry2DScene>();
+    edgeItems[i] = std::make_unique<Ry2DItem>(0, 0, 0, 1, 1);
+    edgeImages[i] = std::make_unique<RyImage>(1, 1);
   }
-  captionLabel = new RyTransParentLabel(0, 0, 1, 1, caption);
+  captionLabel = std::make_unique<RyTransParentLabel>(0, 0, 1, 1, caption);
   captionLabel->setStringStyle(&captionStyle);
-  minimizeButton = new RyPushButton(0, 0, 24, 20, RyString(kMinimizeText));
-  maximizeButton = new RyPushButton(0, 0, 24, 20, RyString(kMaximizeText));
-  closeButton = new RyPushButton(0, 0, 30, 20, RyString(kCloseText));
+  minimizeButton = std::make_unique<RyPushButton>(0, 0, 24, 20, RyString(kMinimizeText));
+  maximizeButton = std::make_unique<RyPushButton>(0, 0, 24, 20, RyString(kMaximizeText));
+  closeButton = std::make_unique<RyPushButton>(0, 0, 30, 20, RyString(kCloseText));
   RyPainter painters[6] = {&paintWindowFrame,       &paintWindowFrameLeft, &paintWindowFrameRight,
                            &paintWindowFrameBottom, &paintWindowMenuBar,   &paintWindowMenuDrop};
   for (int i = 0; i < 6; ++i) {
-    looks[i] = new RyVisualDesigner;
+    looks[i] = std::make_unique<RyVisualDesigner>();
     looks[i]->setPainter(0, painters[i]);
   }
   // Each change makes the font anew.
@@ -93,38 +96,21 @@ void RyExWindow::buildParts(RyString caption) {
 
 void RyExWindow::buildMenuParts() {
   menuBarStage = newPartStage();
-  menuBarScene = new Ry2DScene;
-  menuBarItem = new Ry2DItem(0, 0, 0, 1, 1);
-  menuBarImage = new RyImage(1, 1);
-  columnTitleGroup = new RySelectorGroup;
+  menuBarScene = std::make_unique<Ry2DScene>();
+  menuBarItem = std::make_unique<Ry2DItem>(0, 0, 0, 1, 1);
+  menuBarImage = std::make_unique<RyImage>(1, 1);
+  columnTitleGroup = std::make_unique<RySelectorGroup>();
   dropDownStage = newPartStage();
-  dropDownScene = new Ry2DScene;
-  dropDownItem = new Ry2DItem(0, 0, 0, 50, 50);
-  dropDownImage = new RyImage(1, 1);
+  dropDownScene = std::make_unique<Ry2DScene>();
+  dropDownItem = std::make_unique<Ry2DItem>(0, 0, 0, 50, 50);
+  dropDownImage = std::make_unique<RyImage>(1, 1);
 }
 
+// The parts are unlinked from each other and their windows closed; the
+// members then free them in the order the header gives.
 RyExWindow::~RyExWindow() {
   clearMenu();
   closeTopLevel();
-  for (RyVisualDesigner* look : looks) delete look;
-  delete menuBarImage;
-  delete menuBarItem;
-  delete columnTitleGroup;
-  delete menuBarScene;
-  delete menuBarStage;
-  delete dropDownImage;
-  delete dropDownItem;
-  delete dropDownScene;
-  delete dropDownStage;
-  delete captionLabel;
-  for (RyImage* image : edgeImages) delete image;
-  for (Ry2DStage* stage : edgeStages) delete stage;
-  for (Ry2DScene* scene : edgeScenes) delete scene;
-  for (Ry2DItem* item : edgeItems) delete item;
-  delete minimizeButton;
-  delete maximizeButton;
-  delete closeButton;
-  delete frame;
 }
 
 // ---- layout
@@ -160,7 +146,7 @@ void RyExWindow::layout(int cw, int fx, int fy, int ch) {
 }
 
 void RyExWindow::paintEdge(int part, int width, int height) {
-  looks[part]->paint(edgeImages[part], width, height);
+  looks[part]->paint(edgeImages[part].get(), width, height);
   edgeItems[part]->resize(edgeImages[part]->width, edgeImages[part]->height);
   edgeItems[part]->invalidate(true);
 }
@@ -170,7 +156,7 @@ void RyExWindow::layoutMenuBar(int fw) {
     menuBarStage->hide();
     return;
   }
-  looks[MENU_BAR_LOOK]->paint(menuBarImage, fw - 2 * kEdgeWidth, kMenuBarHeight);
+  looks[MENU_BAR_LOOK]->paint(menuBarImage.get(), fw - 2 * kEdgeWidth, kMenuBarHeight);
   menuBarItem->setGeometry(0, 0, menuBarImage->width, menuBarImage->height);
   menuBarItem->invalidate(true);
   menuBarStage->setGeometry(kEdgeWidth, kCaptionHeight, menuBarImage->width, menuBarImage->height);
@@ -300,25 +286,25 @@ void RyExWindow::openTopLevel(bool showIt, RyStageBase* parentStage, RyEngine* e
 }
 
 void RyExWindow::openMenuParts() {
-  frame->addChild(menuBarStage, true);
-  menuBarStage->attachScene(menuBarScene);
-  menuBarScene->addItem(menuBarItem);
-  menuBarItem->picture = menuBarImage;
+  frame->addChild(menuBarStage.get(), true);
+  menuBarStage->attachScene(menuBarScene.get());
+  menuBarScene->addItem(menuBarItem.get());
+  menuBarItem->picture = menuBarImage.get();
   menuBarItem->invalidate(true);
   dropDownStage->openTopLevel(false, frame, engine);
-  dropDownStage->attachScene(dropDownScene);
-  dropDownScene->addItem(dropDownItem);
-  dropDownItem->picture = dropDownImage;
+  dropDownStage->attachScene(dropDownScene.get());
+  dropDownScene->addItem(dropDownItem.get());
+  dropDownItem->picture = dropDownImage.get();
   dropDownItem->invalidate(true);
 }
 
 void RyExWindow::openEdges() {
   for (int i = 0; i < 4; ++i) {
-    frame->addChild(edgeStages[i], true);
-    edgeStages[i]->attachScene(edgeScenes[i]);
-    edgeScenes[i]->addItem(edgeItems[i]);
-    looks[i]->paint(edgeImages[i], edgeImages[i]->width, edgeImages[i]->height);
-    edgeItems[i]->picture = edgeImages[i];
+    frame->addChild(edgeStages[i].get(), true);
+    edgeStages[i]->attachScene(edgeScenes[i].get());
+    edgeScenes[i]->addItem(edgeItems[i].get());
+    looks[i]->paint(edgeImages[i].get(), edgeImages[i]->width, edgeImages[i]->height);
+    edgeItems[i]->picture = edgeImages[i].get();
     edgeItems[i]->invalidate(true);
   }
   if (!resizable) setPartCursor(CAPTION_BAR, plat::CursorKind::Arrow);
@@ -332,9 +318,9 @@ void RyExWindow::openCaption() {
   if (label) label->hitMode = 1;
   captionLabel->onAttached();
   captionLabel->show();
-  captionLabel->addChild(minimizeButton, true);
-  captionLabel->addChild(maximizeButton, true);
-  captionLabel->addChild(closeButton, true);
+  captionLabel->addChild(minimizeButton.get(), true);
+  captionLabel->addChild(maximizeButton.get(), true);
+  captionLabel->addChild(closeButton.get(), true);
 }
 
 void RyExWindow::connectHandlers() {
@@ -365,21 +351,22 @@ void RyExWindow::connectHandlers() {
       {6, RY_EVENT_LEFT_UP, &RyExWindow::toggleMaximize},
       {7, RY_EVENT_LEFT_UP, &RyExWindow::onCloseClick},
   };
-  for (int i = 0; i < 4; ++i) partConnectors[i] = new RyEventConnector(edgeItems[i]);
-  partConnectors[4] = new RyEventConnector(captionLabel);
-  partConnectors[5] = new RyEventConnector(minimizeButton);
-  partConnectors[6] = new RyEventConnector(maximizeButton);
-  partConnectors[7] = new RyEventConnector(closeButton);
+  for (int i = 0; i < 4; ++i)
+    partConnectors[i] = std::make_unique<RyEventConnector>(edgeItems[i].get());
+  partConnectors[4] = std::make_unique<RyEventConnector>(captionLabel.get());
+  partConnectors[5] = std::make_unique<RyEventConnector>(minimizeButton.get());
+  partConnectors[6] = std::make_unique<RyEventConnector>(maximizeButton.get());
+  partConnectors[7] = std::make_unique<RyEventConnector>(closeButton.get());
   for (const Binding& b : bindings) {
     Handler handler = b.handler;
     partConnectors[b.connector]->connect(b.kind,
                                          [this, handler](RyEventState e) { (this->*handler)(e); });
   }
-  dropDownConnector = new RyEventConnector(dropDownStage);
+  dropDownConnector = std::make_unique<RyEventConnector>(dropDownStage.get());
   dropDownConnector->connect(RY_EVENT_FOCUS_OUT, [this](RyEventState e) { onMenuDropDownBlur(e); });
   // A window manager that restores the frame from its icon: the frame
   // reports its size then.
-  frameConnector = new RyEventConnector(frame);
+  frameConnector = std::make_unique<RyEventConnector>(frame);
   frameConnector->connect(RY_EVENT_RESIZED, [this](RyEventState) {
     {
       RyLockGuard hold(globalLock);
@@ -403,39 +390,34 @@ void RyExWindow::closeTopLevel() {
 }
 
 void RyExWindow::deleteConnectors() {
-  for (RyEventConnector*& c : partConnectors) {
-    delete c;
-    c = nullptr;
-  }
-  delete dropDownConnector;
-  dropDownConnector = nullptr;
-  delete frameConnector;
-  frameConnector = nullptr;
+  for (std::unique_ptr<RyEventConnector>& c : partConnectors) c.reset();
+  dropDownConnector.reset();
+  frameConnector.reset();
 }
 
 void RyExWindow::closeMenuParts() {
   closeDropDown(false);
   dropDownItem->picture = nullptr;
   dropDownItem->invalidate(true);
-  dropDownScene->removeItem(dropDownItem);
+  dropDownScene->removeItem(dropDownItem.get());
   dropDownStage->attachScene(nullptr);
   dropDownStage->closeTopLevel();
-  menuBarScene->removeItem(menuBarItem);
+  menuBarScene->removeItem(menuBarItem.get());
   menuBarStage->attachScene(nullptr);
-  frame->removeChild(menuBarStage);
+  frame->removeChild(menuBarStage.get());
 }
 
 void RyExWindow::closeCaptionAndEdges() {
-  captionLabel->removeChild(minimizeButton);
-  captionLabel->removeChild(maximizeButton);
-  captionLabel->removeChild(closeButton);
+  captionLabel->removeChild(minimizeButton.get());
+  captionLabel->removeChild(maximizeButton.get());
+  captionLabel->removeChild(closeButton.get());
   captionLabel->onDetached();
   if (Ry2DItem* label = captionLabel->item2DRealisation())
     edgeItems[CAPTION_BAR]->removeChild(label);
   for (int i = 0; i < 4; ++i) {
-    edgeScenes[i]->removeItem(edgeItems[i]);
+    edgeScenes[i]->removeItem(edgeItems[i].get());
     edgeStages[i]->attachScene(nullptr);
-    frame->removeChild(edgeStages[i]);
+    frame->removeChild(edgeStages[i].get());
   }
 }
 

@@ -8,6 +8,7 @@
 // minimises, maximises and closes from its buttons; the close button only
 // raises RY_EVENT_CLOSE on the client stage, and a chosen menu entry raises
 // RY_EVENT_COMMAND there: the owner decides what follows.
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -57,7 +58,7 @@ class RyExWindow : public RyStageBase {
 
   // Closed (no window yet), the frame at screen (x, y), the client 500 wide.
   RyExWindow(int x, int y, int clientHeight, RyString caption);
-  // Closes first, then deletes every part.
+  // Closes first; the members then free every part.
   ~RyExWindow() override;
 
   int show() override;
@@ -108,42 +109,55 @@ class RyExWindow : public RyStageBase {
   // nothing. Set by the library part that provides the dialog.
   static void (*captionRightDoubleClickAction)(RyExWindow* window);
 
-  // The parts, owned; the owner reaches them directly.
-  RyStageBase* frame;
-  RyImage* edgeImages[4];
-  Ry2DStage* edgeStages[4];
-  Ry2DScene* edgeScenes[4];
-  Ry2DItem* edgeItems[4];
-  RyTransParentLabel* captionLabel;
-  RyPushButton* minimizeButton;
-  RyPushButton* maximizeButton;
-  RyPushButton* closeButton;
+  // The parts, owned; the owner reaches them directly. Members go in the
+  // reverse of their order here, which is the order the parts must go in
+  // once the window is closed: bindings before what they bind, items before
+  // the images they show and the scenes that hold them, scenes before the
+  // stages that show them, the caption's buttons before the label that
+  // holds them, and every part before the frame, whose child windows they
+  // are. A GUI object freed through them still only goes to the deferred
+  // free (its class's operator delete), as any deleted GUI object does.
+  RyStringStyle captionStyle;  // outlives the caption label, which points at it
 
-  Ry2DStage* menuBarStage;
-  Ry2DScene* menuBarScene;
-  Ry2DItem* menuBarItem;
-  RyImage* menuBarImage;
-  RySelectorGroup* columnTitleGroup;
-  std::vector<RySelector*> columnTitles;
-  std::vector<RyEventConnector*> columnTitleConnectors;
-  Ry2DStage* dropDownStage;
-  Ry2DScene* dropDownScene;
-  RyEventConnector* dropDownConnector = nullptr;
-  Ry2DItem* dropDownItem;
-  RyImage* dropDownImage;
-  std::vector<RySelector*> menuItems;
-  std::vector<RySelectorGroup*> columnItemGroups;
+ private:
+  std::unique_ptr<RyStageBase> frameStage;  // before every part, so freed last
+
+ public:
+  RyStageBase* const frame;  // the frame stage, which frameStage owns
+  std::unique_ptr<RyVisualDesigner> looks[6];
+  std::unique_ptr<Ry2DStage> edgeStages[4];
+  std::unique_ptr<Ry2DScene> edgeScenes[4];
+  std::unique_ptr<RyImage> edgeImages[4];
+  std::unique_ptr<Ry2DItem> edgeItems[4];
+  std::unique_ptr<RyTransParentLabel> captionLabel;
+  std::unique_ptr<RyPushButton> minimizeButton;
+  std::unique_ptr<RyPushButton> maximizeButton;
+  std::unique_ptr<RyPushButton> closeButton;
+
+  std::unique_ptr<Ry2DStage> menuBarStage;
+  std::unique_ptr<Ry2DScene> menuBarScene;
+  std::unique_ptr<RyImage> menuBarImage;
+  std::unique_ptr<Ry2DItem> menuBarItem;
+  std::unique_ptr<RySelectorGroup> columnTitleGroup;
+  std::vector<std::unique_ptr<RySelector>> columnTitles;
+  std::vector<std::unique_ptr<RyEventConnector>> columnTitleConnectors;
+  std::unique_ptr<Ry2DStage> dropDownStage;
+  std::unique_ptr<Ry2DScene> dropDownScene;
+  std::unique_ptr<RyImage> dropDownImage;
+  std::unique_ptr<Ry2DItem> dropDownItem;
+  std::vector<std::unique_ptr<RySelectorGroup>> columnItemGroups;
+  std::vector<std::unique_ptr<RySelector>> menuItems;
   std::vector<int> commandIds;
   std::vector<int> columnItemCounts;
   std::vector<std::pair<int, int>> dropDownSizes;
   int openColumn = -1;  // the column whose drop-down shows, or -1
 
-  // Caption bar, left, right, bottom items, caption label, minimise,
-  // maximise and close buttons; made while open.
-  RyEventConnector* partConnectors[8] = {};
-  // Hears the frame coming back from its icon; made while open.
-  RyEventConnector* frameConnector = nullptr;
-  RyStringStyle captionStyle;
+  // Bindings, made while open: the drop-down's; the caption bar, left,
+  // right, bottom items, caption label, minimise, maximise and close
+  // buttons'; and the frame's, which hears it coming back from its icon.
+  std::unique_ptr<RyEventConnector> dropDownConnector;
+  std::unique_ptr<RyEventConnector> partConnectors[8];
+  std::unique_ptr<RyEventConnector> frameConnector;
 
   bool moving = false;
   signed char resizeEdge = RY_RESIZE_NONE;
@@ -159,7 +173,6 @@ class RyExWindow : public RyStageBase {
   bool maximizeOnDoubleClick = true;
   bool minimizeAllowed = true;
   bool resizable = true;
-  RyVisualDesigner* looks[6];
 
  private:
   void buildParts(RyString caption);

@@ -4,6 +4,7 @@
 // client stage with the entry's command id, and the drop-down closes when it
 // loses the focus.
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 #include "gui/core/RyEngine.h"
@@ -52,27 +53,28 @@ void RyExWindow::setMenu(RyWindowMenu menu) {
   int x = 5;
   for (const RyWindowMenuColumn& column : menu.columns) {
     int tw = textWidth(measuring, column.title);
-    auto* title =
-        new RySelector(columnTitleGroup, x, 1, tw + kTitlePadding, kTitleHeight, column.title);
-    columnTitles.push_back(title);
+    columnTitles.push_back(std::make_unique<RySelector>(
+        columnTitleGroup.get(), x, 1, tw + kTitlePadding, kTitleHeight, column.title));
+    RySelector* title = columnTitles.back().get();
     menuBarItem->addWidget(title, true);
     title->setCaptionOffset(6, 0);
     x += tw + kTitlePadding;
-    auto* connector = new RyEventConnector(title);
-    connector->connect(RY_EVENT_FOCUS_IN, [this](RyEventState e) { onMenuColumnFocus(e); });
-    columnTitleConnectors.push_back(connector);
+    columnTitleConnectors.push_back(std::make_unique<RyEventConnector>(title));
+    columnTitleConnectors.back()->connect(RY_EVENT_FOCUS_IN,
+                                          [this](RyEventState e) { onMenuColumnFocus(e); });
 
     int n = int(column.items.size());
     columnItemCounts.push_back(n);
     int mw = 0;
     for (const RyString& text : column.items) mw = std::max(mw, textWidth(measuring, text));
     dropDownSizes.emplace_back(mw + kEntryPadding, n * kEntryHeight);
-    auto* group = new RySelectorGroup;
-    columnItemGroups.push_back(group);
+    columnItemGroups.push_back(std::make_unique<RySelectorGroup>());
+    RySelectorGroup* group = columnItemGroups.back().get();
     int y = 2;
     for (const RyString& text : column.items) {
-      auto* entry = new RySelector(group, 2, y, mw + kEntryPadding, kEntryHeight, text);
-      menuItems.push_back(entry);
+      menuItems.push_back(
+          std::make_unique<RySelector>(group, 2, y, mw + kEntryPadding, kEntryHeight, text));
+      RySelector* entry = menuItems.back().get();
       if (dropDownScene->addItem(entry->as2DItem())) entry->onAttached();
       entry->show();
       auto id = column.commandIds.find(text.toStdString());
@@ -84,28 +86,25 @@ void RyExWindow::setMenu(RyWindowMenu menu) {
 }
 
 // Removed titles and entries leave their areas dirty, so that they are
-// redrawn without them.
+// redrawn without them. Each goes once it is unlinked, its bindings before
+// it; a column's entry group goes before its entries, which then leave no
+// group behind.
 void RyExWindow::removeMenu() {
   closeDropDown(false);
-  for (size_t i = 0; i < columnTitles.size(); ++i) {
-    RySelector* title = columnTitles[i];
+  for (const std::unique_ptr<RySelector>& title : columnTitles) {
     if (title->item2DRealisation()) title->item2DRealisation()->invalidate(true);
-    menuBarItem->removeWidget(title);
-    delete columnTitleConnectors[i];
-    delete title;
-    delete columnItemGroups[i];
+    menuBarItem->removeWidget(title.get());
   }
-  for (RySelector* entry : menuItems) {
+  columnTitleConnectors.clear();
+  columnTitles.clear();
+  columnItemGroups.clear();
+  for (const std::unique_ptr<RySelector>& entry : menuItems) {
     entry->onDetached();
     if (Ry2DItem* item = entry->item2DRealisation()) {
       item->invalidate(true);
       dropDownScene->removeItem(item);
     }
-    delete entry;
   }
-  columnTitles.clear();
-  columnTitleConnectors.clear();
-  columnItemGroups.clear();
   menuItems.clear();
   commandIds.clear();
   columnItemCounts.clear();
@@ -150,7 +149,7 @@ void RyExWindow::onMenuColumnFocus(RyEventState event) {
   int dy = int(event.screenY - event.localY) + kMenuBarHeight;
   dropDownStage->setGeometry(dx, dy, dw, dh);
   dropDownItem->resize(dw, dh);
-  looks[DROP_DOWN_LOOK]->paint(dropDownImage, dw, dh);
+  looks[DROP_DOWN_LOOK]->paint(dropDownImage.get(), dw, dh);
   dropDownItem->invalidate(true);
   dropDownStage->show();
   dropDownStage->setFocus();
@@ -183,6 +182,8 @@ void RyExWindow::onMenuDropDownBlur(RyEventState) {
     RyLockGuard hold(globalLock);
     focus = engine->current.focusWidget;
   }
-  bool toTitle = std::find(columnTitles.begin(), columnTitles.end(), focus) != columnTitles.end();
+  bool toTitle =
+      std::any_of(columnTitles.begin(), columnTitles.end(),
+                  [focus](const std::unique_ptr<RySelector>& t) { return t.get() == focus; });
   closeDropDown(toTitle);
 }

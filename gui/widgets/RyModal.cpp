@@ -1,5 +1,6 @@
 #include "gui/widgets/RyModal.h"
 
+#include <memory>
 #include <mutex>
 
 #include "gui/core/RyAnimation.h"
@@ -12,10 +13,7 @@
 #include "platform/window.h"
 
 RyModal::~RyModal() {
-  if (!engine) return;
-  engine->requestStop();
-  delete engine;
-  engine = nullptr;
+  if (runningEngine) runningEngine->requestStop();
 }
 
 void RyModal::runModal(RyStageBase* owner) {
@@ -26,12 +24,11 @@ void RyModal::runModal(RyStageBase* owner) {
   if (outer) plat::releaseCapture(outer->windowThreadId);
   if (owner) owner->setEnabled(false);
   freeMark = deferredFreeList.size();
-  engine = new RyEngine;
+  runningEngine = std::make_unique<RyEngine>();
+  engine = runningEngine.get();
   run();
-  if (engine) {
-    delete engine;
-    engine = nullptr;
-  }
+  engine = nullptr;
+  runningEngine.reset();
   if (owner) owner->setEnabled(true);
   if (outer && !outer->stopRequested && !outer->finished) refreshInputAfterPause(outer);
 }

@@ -6,6 +6,7 @@
 // builds its windows in onStart, deletes them in onEnd (its own decision to
 // close) and ends the run by asking the engine to stop.
 #include <cstddef>
+#include <memory>
 
 class RyEngine;
 class RyStageBase;
@@ -13,7 +14,7 @@ class RyStageBase;
 class RyModal {
  public:
   RyModal() = default;
-  // Stops and deletes an engine that still runs.
+  // Stops an engine that still runs; the member then deletes it.
   virtual ~RyModal();
 
   // Runs the modal to its end; nothing while it already runs. The owner (may
@@ -26,7 +27,8 @@ class RyModal {
   virtual void onEnd() {}
   virtual void onFrame() {}
 
-  RyEngine* engine = nullptr;  // owned; null while not running
+  // The run's engine, null while not running; runningEngine owns it.
+  RyEngine* engine = nullptr;
 
  private:
   bool pass();
@@ -34,6 +36,7 @@ class RyModal {
   // opened it: only what was deleted during the run is freed by its passes.
   void freeObjectsDeletedDuringRun();
 
+  std::unique_ptr<RyEngine> runningEngine;
   size_t freeMark = 0;
 };
 

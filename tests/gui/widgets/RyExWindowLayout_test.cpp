@@ -90,7 +90,7 @@ TEST_F(ClosedWindow, AMenuPutsItsTitlesInTheBarAndItsEntriesInTheDropDown) {
             (std::vector<int>{5, 1, fileW + 12, 15}));
   EXPECT_EQ(itemOf(window->columnTitles[1]->item2DRealisation()),
             (std::vector<int>{5 + fileW + 12, 1, emptyW + 12, 15}));
-  EXPECT_EQ(window->columnTitles[0]->item2DRealisation()->parent, window->menuBarItem);
+  EXPECT_EQ(window->columnTitles[0]->item2DRealisation()->parent, window->menuBarItem.get());
 
   int mw = std::max({textWidth("Open"), textWidth("Save as"), textWidth("Quit")});
   ASSERT_EQ(window->menuItems.size(), 4u);

@@ -122,7 +122,7 @@ TEST_F(FramedWindowManager, AResizableFrameAsksForItsRealMinimumAndFollowsAnImpo
   ASSERT_TRUE(server.geometry(window, x, y, w, h));
   EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{6, 28, 508, 382}))
       << "the client fills the frame";
-  ASSERT_TRUE(server.geometry(window->edgeStages[RyExWindow::BOTTOM_EDGE], x, y, w, h));
+  ASSERT_TRUE(server.geometry(window->edgeStages[RyExWindow::BOTTOM_EDGE].get(), x, y, w, h));
   EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{0, 410, 520, 10}));
 }
 

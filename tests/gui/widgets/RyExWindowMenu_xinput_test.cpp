@@ -53,29 +53,29 @@ class WindowMenu : public FramedWindow {
     Ry2DItem* t = window->columnTitles[column]->item2DRealisation();
     clickAt(kX + 6 + t->x + 2 + 5, kY + 28 + 1 + 18 + 2 + 20 * row + 10);
   }
-  bool dropDownShown() { return server.mapped(window->dropDownStage); }
+  bool dropDownShown() { return server.mapped(window->dropDownStage.get()); }
 
   int entryWidth = 0;
 };
 
 TEST_F(WindowMenu, ATitleOpensItsDropDownUnderItAndAnEntryRaisesItsCommand) {
-  EXPECT_TRUE(server.mapped(window->menuBarStage));
+  EXPECT_TRUE(server.mapped(window->menuBarStage.get()));
   int x, y, w, h;
-  ASSERT_TRUE(server.geometry(window->menuBarStage, x, y, w, h));
+  ASSERT_TRUE(server.geometry(window->menuBarStage.get(), x, y, w, h));
   EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{6, 28, 300, 18}));
   clickTitle(0);
   ASSERT_TRUE(waitUntil([&] { return dropDownShown(); }));
   Window child;
-  EXPECT_TRUE(XTranslateCoordinates(server.dpy(), Server::xid(window->dropDownStage), server.root(),
-                                    0, 0, &x, &y, &child));
+  EXPECT_TRUE(XTranslateCoordinates(server.dpy(), Server::xid(window->dropDownStage.get()),
+                                    server.root(), 0, 0, &x, &y, &child));
   EXPECT_EQ((std::vector<int>{x, y}), (std::vector<int>{kX + 6 + 5, kY + 28 + 1 + 18}));
   EXPECT_EQ(window->dropDownStage->w, entryWidth + 5);
   EXPECT_EQ(window->dropDownStage->h, 64);
   EXPECT_TRUE(window->menuItems[0]->item2DRealisation()->visible);
   EXPECT_FALSE(window->menuItems[3]->item2DRealisation()->visible) << "another column's entry";
-  EXPECT_TRUE(shows(window->dropDownStage, 0, 0, 0x5BA179))
-      << std::hex << server.pixel(window->dropDownStage, 0, 0);
-  RySelector* first = window->menuItems[0];
+  EXPECT_TRUE(shows(window->dropDownStage.get(), 0, 0, 0x5BA179))
+      << std::hex << server.pixel(window->dropDownStage.get(), 0, 0);
+  RySelector* first = window->menuItems[0].get();
   pointerTo(kX + 6 + 5 + 2 + 5, kY + 28 + 1 + 18 + 2 + 10);  // over "Open"
   frames(2);
   EXPECT_EQ(first->item2DRealisation()->picture, first->getHighlightImage()) << "hover highlight";

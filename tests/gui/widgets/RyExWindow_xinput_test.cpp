@@ -37,10 +37,10 @@ TEST_F(FramedWindow, TheFrameOfTheApplicationsWindowHasItsPartsWhereTheyBelong) 
     RyStageBase* stage;
     int x, y, w, h;
   } places[] = {{window, 6, 28, 500, 516},
-                {window->edgeStages[RyExWindow::CAPTION_BAR], 0, 0, 512, 28},
-                {window->edgeStages[RyExWindow::LEFT_EDGE], 0, 28, 6, 516},
-                {window->edgeStages[RyExWindow::RIGHT_EDGE], 506, 28, 6, 516},
-                {window->edgeStages[RyExWindow::BOTTOM_EDGE], 0, 544, 512, 10}};
+                {window->edgeStages[RyExWindow::CAPTION_BAR].get(), 0, 0, 512, 28},
+                {window->edgeStages[RyExWindow::LEFT_EDGE].get(), 0, 28, 6, 516},
+                {window->edgeStages[RyExWindow::RIGHT_EDGE].get(), 506, 28, 6, 516},
+                {window->edgeStages[RyExWindow::BOTTOM_EDGE].get(), 0, 544, 512, 10}};
   for (const Place& p : places) {
     ASSERT_TRUE(server.geometry(p.stage, x, y, w, h));
     EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{p.x, p.y, p.w, p.h}))
@@ -48,12 +48,13 @@ TEST_F(FramedWindow, TheFrameOfTheApplicationsWindowHasItsPartsWhereTheyBelong) 
     EXPECT_TRUE(server.mapped(p.stage));
     EXPECT_EQ(server.parentOf(p.stage), Server::xid(window->frame));
   }
-  EXPECT_FALSE(server.mapped(window->menuBarStage));
+  EXPECT_FALSE(server.mapped(window->menuBarStage.get()));
   Ry2DItem* label = window->captionLabel->item2DRealisation();
   ASSERT_NE(label, nullptr);
   EXPECT_EQ((std::vector<int>{label->x, label->y, label->w, label->h}),
             (std::vector<int>{6, 6, 500, 22}));
-  RyPushButton* buttons[] = {window->minimizeButton, window->maximizeButton, window->closeButton};
+  RyPushButton* buttons[] = {window->minimizeButton.get(), window->maximizeButton.get(),
+                             window->closeButton.get()};
   int lefts[] = {418, 444, 470}, widths[] = {24, 24, 30};
   for (int i = 0; i < 3; ++i) {
     Ry2DItem* b = buttons[i]->item2DRealisation();
@@ -79,7 +80,7 @@ TEST_F(FramedWindow, TheFrameOfTheApplicationsWindowHasItsPartsWhereTheyBelong) 
 TEST_F(FramedWindow, TheServerShowsThePaintedEdgesCaptionBarAndButtonFaces) {
   open(300, 300, 516);
   uint32_t main0 = getThemeColor("main0") & 0xFFFFFF;
-  RyStageBase* bar = window->edgeStages[RyExWindow::CAPTION_BAR];
+  RyStageBase* bar = window->edgeStages[RyExWindow::CAPTION_BAR].get();
   struct Probe {
     RyStageBase* stage;
     int x, y;
@@ -90,12 +91,12 @@ TEST_F(FramedWindow, TheServerShowsThePaintedEdgesCaptionBarAndButtonFaces) {
                 {bar, 2, 20, 0xB8D5B9},
                 {bar, 3, 27, 0xC8DEC4},
                 {bar, 100, 27, 0x71B18B},
-                {window->edgeStages[RyExWindow::LEFT_EDGE], 2, 0, 0xCADFC6},
-                {window->edgeStages[RyExWindow::LEFT_EDGE], 5, 0, 0x96C0A0},
-                {window->edgeStages[RyExWindow::RIGHT_EDGE], 0, 0, 0x96C0A0},
-                {window->edgeStages[RyExWindow::BOTTOM_EDGE], 2, 0, 0x96C0A0},
-                {window->edgeStages[RyExWindow::BOTTOM_EDGE], 5, 0, 0x71B18B},
-                {window->edgeStages[RyExWindow::BOTTOM_EDGE], 3, 5, 0x86B795}};
+                {window->edgeStages[RyExWindow::LEFT_EDGE].get(), 2, 0, 0xCADFC6},
+                {window->edgeStages[RyExWindow::LEFT_EDGE].get(), 5, 0, 0x96C0A0},
+                {window->edgeStages[RyExWindow::RIGHT_EDGE].get(), 0, 0, 0x96C0A0},
+                {window->edgeStages[RyExWindow::BOTTOM_EDGE].get(), 2, 0, 0x96C0A0},
+                {window->edgeStages[RyExWindow::BOTTOM_EDGE].get(), 5, 0, 0x71B18B},
+                {window->edgeStages[RyExWindow::BOTTOM_EDGE].get(), 3, 5, 0x86B795}};
   for (const Probe& p : probes)
     EXPECT_TRUE(shows(p.stage, p.x, p.y, p.rgb))
         << p.stage->title.toStdString() << " (" << p.x << ", " << p.y << ") shows " << std::hex
@@ -278,17 +279,17 @@ TEST(FramedWindowClosed, DisablingResizeBeforeOpeningIsKept) {
 
 TEST_F(FramedWindow, ClosingAndOpeningAgainRebuildsTheWindowsWhereTheyWere) {
   open(kX, kY, 200);
-  RyEventConnector* first = window->partConnectors[0];
+  RyEventConnector* first = window->partConnectors[0].get();
   window->openTopLevel(true, nullptr, nullptr);
-  EXPECT_EQ(window->partConnectors[0], first) << "opening twice changes nothing";
+  EXPECT_EQ(window->partConnectors[0].get(), first) << "opening twice changes nothing";
   window->closeTopLevel();
   EXPECT_FALSE(window->created);
   EXPECT_FALSE(window->frame->created);
-  EXPECT_EQ(window->partConnectors[7], nullptr);
+  EXPECT_EQ(window->partConnectors[7].get(), nullptr);
   window->closeTopLevel();  // closed already: nothing
   window->openTopLevel(true, nullptr, nullptr);
   ASSERT_TRUE(window->created);
-  EXPECT_NE(window->partConnectors[7], nullptr);
+  EXPECT_NE(window->partConnectors[7].get(), nullptr);
   int x, y, w, h;
   EXPECT_TRUE(waitUntil([&] { return frameOnScreen(x, y, w, h) && viewable(); }));
   EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{kX, kY, 312, 238}));
@@ -319,7 +320,7 @@ TEST_F(FramedWindow, HiddenAndShownAgainTheFrameHoldsItsClient) {
 
 TEST_F(FramedWindow, TheCloseButtonRaisesTheCloseEventOnTheClientStageAndTheWindowStays) {
   open(kX, kY, 200);
-  RyStageBase* bar = window->edgeStages[RyExWindow::CAPTION_BAR];
+  RyStageBase* bar = window->edgeStages[RyExWindow::CAPTION_BAR].get();
   int bx = 6 + 312 - 12 - 30 + 15, by = 4 + 10;  // the middle of "×"
   pointerTo(kX + bx, kY + by);
   frames(2);
