@@ -123,19 +123,24 @@ constexpr ptrdiff_t kFetchAhead = 256;
 
 // count pixels from src to dst; next is the address where the source goes on
 // after them (the next row's start), so that the fetch ahead carries across
-// the row's end. A prefetch never faults, whatever lies there.
+// the row's end. A prefetch never faults, whatever lies there. Plain stores,
+// not streaming ones: streaming spares reading the target in, but a target
+// drawn again and again lies in the last-level cache, and from there reading
+// it costs less than writing it out to memory (measured: 1.3 times slower).
 inline void copyRow(uint32_t* dst, const uint32_t* src, ptrdiff_t count, uintptr_t next) {
   const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u)), keep = _mm256_set1_epi32(int(0xFEFFFFFFu));
   // Whole 32-byte stores: a store split across two cache lines costs more
   // than the pixels it writes.
-  ptrdiff_t head = std::min<ptrdiff_t>(count, ((32 - (reinterpret_cast<uintptr_t>(dst) & 31)) & 31) / 4);
+  ptrdiff_t head =
+      std::min<ptrdiff_t>(count, ((32 - (reinterpret_cast<uintptr_t>(dst) & 31)) & 31) / 4);
   copyFew(dst, src, int(head));
   ptrdiff_t i = head;
   // Sixteen pixels per test while the row is opaque; a block with another
   // alpha goes eight by eight.
   for (; i + 16 <= count; i += 16) {
     ptrdiff_t ahead = i + kFetchAhead;
-    uintptr_t fetch = ahead < count ? reinterpret_cast<uintptr_t>(src + ahead) : next + 4 * (ahead - count);
+    uintptr_t fetch =
+        ahead < count ? reinterpret_cast<uintptr_t>(src + ahead) : next + 4 * (ahead - count);
     _mm_prefetch(reinterpret_cast<const char*>(fetch), _MM_HINT_T0);
     __m256i S0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
     __m256i S1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
