@@ -78,11 +78,6 @@ inline __m256i blend8(__m256i S, const uint32_t* dst, __m256i opacity) {
   return _mm256_blendv_epi8(blended, opaqueResult, opaque);
 }
 
-inline __m256i load8(const uint32_t* p) {
-  const __m128i* q = reinterpret_cast<const __m128i*>(p);
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(q)), _mm_loadu_si128(q + 1), 1);
-}
-
 // Normal mode at full opacity, one pixel: an opaque source pixel (alpha
 // 255, so ea 254) replaces the target with alpha 254, which is the pixel
 // with the lowest alpha bit cleared; any other mixes by ea = (alpha 255) >> 8.
@@ -120,19 +115,35 @@ inline void copyBlock(uint32_t* dst, __m256i S) {
   _mm256_store_si256(reinterpret_cast<__m256i*>(dst), out);
 }
 
-inline void copyRow(uint32_t* dst, const uint32_t* src, int count) {
+// How far ahead of the copy the source is fetched: 1 KB, some 20 ns of a
+// copy from the last-level cache. The hardware's own prefetch stops at every
+// 4 KB page and takes a while to pick the stream up again (a row of a large
+// picture is about a page); fetching further ahead only crowds the cache.
+constexpr ptrdiff_t kFetchAhead = 256;
+
+// count pixels from src to dst; next is the address where the source goes on
+// after them (the next row's start), so that the fetch ahead carries across
+// the row's end. A prefetch never faults, whatever lies there. Plain stores,
+// not streaming ones: streaming spares reading the target in, but a target
+// drawn again and again lies in the last-level cache, and from there reading
+// it costs less than writing it out to memory (measured: 1.3 times slower).
+inline void copyRow(uint32_t* dst, const uint32_t* src, ptrdiff_t count, uintptr_t next) {
   const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u)), keep = _mm256_set1_epi32(int(0xFEFFFFFFu));
   // Whole 32-byte stores: a store split across two cache lines costs more
   // than the pixels it writes.
-  int head = std::min(count, int(((32 - (reinterpret_cast<uintptr_t>(dst) & 31)) & 31) / 4));
-  copyFew(dst, src, head);
-  int i = head;
+  ptrdiff_t head =
+      std::min<ptrdiff_t>(count, ((32 - (reinterpret_cast<uintptr_t>(dst) & 31)) & 31) / 4);
+  copyFew(dst, src, int(head));
+  ptrdiff_t i = head;
   // Sixteen pixels per test while the row is opaque; a block with another
-  // alpha goes eight by eight. Loads in 16-byte halves never straddle a
-  // cache line when the source is 16 bytes off the target. No software
-  // prefetch: on a plain stream the hardware's does better (measured).
+  // alpha goes eight by eight.
   for (; i + 16 <= count; i += 16) {
-    __m256i S0 = load8(src + i), S1 = load8(src + i + 8);
+    ptrdiff_t ahead = i + kFetchAhead;
+    uintptr_t fetch =
+        ahead < count ? reinterpret_cast<uintptr_t>(src + ahead) : next + 4 * (ahead - count);
+    _mm_prefetch(reinterpret_cast<const char*>(fetch), _MM_HINT_T0);
+    __m256i S0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    __m256i S1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
     if (_mm256_testc_si256(_mm256_and_si256(S0, S1), alpha)) {
       _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_and_si256(S0, keep));
       _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i + 8), _mm256_and_si256(S1, keep));
@@ -142,19 +153,27 @@ inline void copyRow(uint32_t* dst, const uint32_t* src, int count) {
     }
   }
   if (i + 8 <= count) {
-    copyBlock(dst + i, load8(src + i));
+    copyBlock(dst + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
     i += 8;
   }
-  copyFew(dst + i, src + i, count - i);
+  copyFew(dst + i, src + i, int(count - i));
 }
 
 }  // namespace
 
 void copyRowsWide(uint32_t* dst, size_t dstStride, const uint32_t* src, size_t srcStride,
                   int count, int rows) {
+  // Rows that follow each other without a gap on both sides are one long
+  // row: no setup and no unaligned head per row.
+  if (rows > 1 && dstStride == size_t(count) && srcStride == size_t(count)) {
+    ptrdiff_t all = ptrdiff_t(dstStride) * rows;
+    copyRow(dst, src, all, reinterpret_cast<uintptr_t>(src + all));
+    return;
+  }
   // All rows in one call, nothing but registers between them: at a row's
   // end the stores are still draining, and any load there waits for them.
-  for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride) copyRow(dst, src, count);
+  for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride)
+    copyRow(dst, src, count, reinterpret_cast<uintptr_t>(src) + 4 * srcStride);
 }
 
 namespace {
@@ -162,7 +181,7 @@ namespace {
 template <int Mode>
 int blendRow(uint32_t* dst, const uint32_t* src, int count, int opacity) {
   if (Mode == 0 && opacity == 255) {
-    copyRow(dst, src, count);
+    copyRow(dst, src, count, reinterpret_cast<uintptr_t>(src + count));
     return count;
   }
   const __m256i op = _mm256_set1_epi32(opacity);

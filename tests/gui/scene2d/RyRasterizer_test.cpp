@@ -400,6 +400,8 @@ TEST_P(RandomCases, MatchThePerPixelReference) {
 // own row kernel: every row length and target alignment around the vector
 // widths, with one pixel of another alpha anywhere in an opaque row, rows
 // cut by the clip rectangle and the item's box, against the per-pixel blend.
+// A target as wide as the source has its rows follow each other without a
+// gap on both sides, which the kernel copies as one long row.
 class CopyRows : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override { raster::setWideKernels(GetParam()); }
@@ -413,31 +415,36 @@ TEST_P(CopyRows, MatchThePerPixelBlendAtRowEndsAndOddPixels) {
     int itemY, top, bottom;  // rows 0..4 of the target; the source has 4
   } rowCases[] = {{0, 0, 5}, {-1, 1, 3}, {2, 0, 5}};
   std::mt19937 rng(11);
-  for (int w : {1, 3, 4, 7, 8, 9, 15, 16, 17, 23, 31, 32, 33, 40, 47, 67}) {
-    RyImage src(w, 4);
-    auto* sp = reinterpret_cast<uint32_t*>(src.pixels);
-    for (int odd = -1; odd < w; ++odd)  // -1: every pixel opaque
-      for (uint32_t oddAlpha : {0u, 128u, 254u})
-        for (int x = 0; x < 8; ++x)  // the item's column: every alignment
-          for (const Case& c : rowCases) {
-            if (odd < 0 && oddAlpha != 0) continue;
-            for (int i = 0; i < w * 4; ++i) sp[i] = (uint32_t(rng()) & 0x00FFFFFFu) | 0xFF000000u;
-            if (odd >= 0) sp[w + odd] = (sp[w + odd] & 0x00FFFFFFu) | oddAlpha << 24;
-            const int tw = w + 16, th = 5;
-            std::vector<uint32_t> target(size_t(tw) * th), want;
-            for (uint32_t& t : target) t = uint32_t(rng());
-            want = target;
-            for (int y = std::max(c.top, c.itemY); y < std::min({c.bottom, c.itemY + 4, th}); ++y)
-              for (int i = 0; i < w; ++i) {
-                uint32_t& d = want[size_t(y) * tw + x + i];
-                d = referenceBlend(0, sp[(y - c.itemY) * w + i], d, 255);
-              }
-            Item item(x, c.itemY, w, 4);
-            rasterizeNearest(&item, target.data(), tw, th, tw, &src, 0, 0, 0, c.top, tw, c.bottom);
-            ASSERT_EQ(target, want) << "width " << w << " odd " << odd << " alpha " << oddAlpha
-                                    << " column " << x << " item row " << c.itemY;
-          }
-  }
+  for (int w : {1, 3, 4, 7, 8, 9, 15, 16, 17, 23, 31, 32, 33, 40, 47, 67})
+    for (int pad : {16, 0}) {  // target width - source width
+      RyImage src(w, 4);
+      auto* sp = reinterpret_cast<uint32_t*>(src.pixels);
+      for (int odd = -1; odd < w; ++odd)  // -1: every pixel opaque
+        for (uint32_t oddAlpha : {0u, 128u, 254u})
+          // Every alignment: the item's column, or with no room beside the
+          // item, where the target starts in its buffer.
+          for (int x = 0; x < 8; ++x)
+            for (const Case& c : rowCases) {
+              if (odd < 0 && oddAlpha != 0) continue;
+              for (int i = 0; i < w * 4; ++i) sp[i] = (uint32_t(rng()) & 0x00FFFFFFu) | 0xFF000000u;
+              if (odd >= 0) sp[w + odd] = (sp[w + odd] & 0x00FFFFFFu) | oddAlpha << 24;
+              const int tw = w + pad, th = 5, column = pad ? x : 0, lead = pad ? 0 : x;
+              std::vector<uint32_t> buffer(size_t(lead) + size_t(tw) * th), want;
+              for (uint32_t& t : buffer) t = uint32_t(rng());
+              want = buffer;
+              for (int y = std::max(c.top, c.itemY); y < std::min({c.bottom, c.itemY + 4, th}); ++y)
+                for (int i = 0; i < w; ++i) {
+                  uint32_t& d = want[size_t(lead) + size_t(y) * tw + column + i];
+                  d = referenceBlend(0, sp[(y - c.itemY) * w + i], d, 255);
+                }
+              Item item(column, c.itemY, w, 4);
+              rasterizeNearest(&item, buffer.data() + lead, tw, th, tw, &src, 0, 0, 0, c.top, tw,
+                               c.bottom);
+              ASSERT_EQ(buffer, want) << "width " << w << " padding " << pad << " odd " << odd
+                                      << " alpha " << oddAlpha << " alignment " << x
+                                      << " item row " << c.itemY;
+            }
+    }
 }
 
 }  // namespace
