@@ -1,6 +1,7 @@
 #include "kernel/solid/zm_EdgeTree.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <utility>
 
@@ -8,36 +9,25 @@ namespace {
 
 double component(const zm_Vector& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
-// The nearest floats at or below and at or above a value.
+// A float at or below and one at or above a value, at most two float steps
+// away. Rounding to nearest lands within half a step, so the value is moved
+// a full step outwards first: no branch on which way the rounding went,
+// which on varied corners would be mispredicted about every second time.
+// Beyond the float range the box stays open on that side.
 float down(double value) {
-  const auto rounded = static_cast<float>(value);
-  return static_cast<double>(rounded) <= value ? rounded
-                                               : std::nextafter(rounded, -HUGE_VALF);
+  const double lowered = value - std::fabs(value) * 0x1p-23 - 0x1p-149;
+  if (!(lowered >= -double(FLT_MAX))) {
+    return -HUGE_VALF;
+  }
+  return static_cast<float>(std::min(lowered, double(FLT_MAX)));
 }
 
 float up(double value) {
-  const auto rounded = static_cast<float>(value);
-  return static_cast<double>(rounded) >= value ? rounded : std::nextafter(rounded, HUGE_VALF);
-}
-
-// Narrows [t0, t1] to where p t <= q; false when nothing is left.
-bool clip(double p, double q, double& t0, double& t1) {
-  if (p == 0.0) {
-    return q >= 0.0;
+  const double raised = value + std::fabs(value) * 0x1p-23 + 0x1p-149;
+  if (!(raised <= double(FLT_MAX))) {
+    return HUGE_VALF;
   }
-  const double t = q / p;
-  if (p < 0.0) {
-    if (t > t1) {
-      return false;
-    }
-    t0 = std::max(t0, t);
-  } else {
-    if (t < t0) {
-      return false;
-    }
-    t1 = std::min(t1, t);
-  }
-  return true;
+  return static_cast<float>(std::max(raised, -double(FLT_MAX)));
 }
 
 }  // namespace
@@ -168,19 +158,18 @@ void zm_EdgeTree::drop(int32_t start) {
   }
 }
 
-// An empty box (u0 > u1) fails the first comparison pair.
+// The segment against the box widened by the margin, as the span of the
+// segment's parameter inside both of the box's slabs; an empty box
+// (u0 > u1) never meets. Computed in full, without early exits: which boxes
+// a query meets follows the polygon's shape, which no branch predicts.
 bool zm_EdgeTree::meets(const Query& query, const Box& box) {
-  if (box.u0 > query.u1 || box.u1 < query.u0 || box.v0 > query.v1 || box.v1 < query.v0 ||
-      box.u0 > box.u1) {
-    return false;
-  }
   const double u0 = double(box.u0) - query.margin, u1 = double(box.u1) + query.margin;
   const double v0 = double(box.v0) - query.margin, v1 = double(box.v1) + query.margin;
-  const Point& a = query.a;
-  const double du = query.b.u - a.u, dv = query.b.v - a.v;
-  double t0 = 0.0, t1 = 1.0;
-  return clip(-du, a.u - u0, t0, t1) && clip(du, u1 - a.u, t0, t1) &&
-         clip(-dv, a.v - v0, t0, t1) && clip(dv, v1 - a.v, t0, t1);
+  const double tu0 = (u0 - query.a.u) * query.inverseU, tu1 = (u1 - query.a.u) * query.inverseU;
+  const double tv0 = (v0 - query.a.v) * query.inverseV, tv1 = (v1 - query.a.v) * query.inverseV;
+  const double enter = std::max(std::min(tu0, tu1), std::min(tv0, tv1));
+  const double leave = std::min(std::max(tu0, tu1), std::max(tv0, tv1));
+  return (enter <= leave) & (enter <= 1.0) & (leave >= 0.0) & (box.u0 <= box.u1);
 }
 
 namespace {

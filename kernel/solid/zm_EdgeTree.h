@@ -67,12 +67,17 @@ class zm_EdgeTree {
   static Box join(const Box& left, const Box& right);
   // Builds the tree over the edges filed now, in ring order.
   void rebuild(bool fromAllCorners);
-  // A segment with its box, both widened by the query's margin.
+  // A segment, the margin its boxes are widened by, and the inverses of its
+  // extent along the two axes (a huge number for none, so that the slab
+  // test needs no special case and never meets a 0 times infinity).
   struct Query {
-    Point a, b;
+    Point a;
     double margin;
-    double u0, v0, u1, v1;
+    double inverseU, inverseV;
   };
+  static double inverseExtent(double extent) {
+    return std::fabs(extent) > 1e-300 ? 1.0 / extent : 1e300;
+  }
   // Whether the query's segment meets the box.
   static bool meets(const Query& query, const Box& box);
   // Tests the filed edges below the node that the segment meets.
@@ -119,14 +124,7 @@ template <class Test>
 bool zm_EdgeTree::anyNear(const zm_Vector& a, const zm_Vector& b, int32_t from, Test test) {
   const Point pa = project(a);
   const Point pb = project(b);
-  const double slack = margin(a, b);
-  const Query query{pa,
-                    pb,
-                    slack,
-                    std::min(pa.u, pb.u) - slack,
-                    std::min(pa.v, pb.v) - slack,
-                    std::max(pa.u, pb.u) + slack,
-                    std::max(pa.v, pb.v) + slack};
+  const Query query{pa, margin(a, b), inverseExtent(pb.u - pa.u), inverseExtent(pb.v - pa.v)};
   std::size_t node = leaves_ + static_cast<std::size_t>(leafOf_[static_cast<std::size_t>(from)]);
   if (anyBelow(node, query, test)) {
     return true;
