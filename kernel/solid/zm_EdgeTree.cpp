@@ -64,10 +64,10 @@ zm_EdgeTree::Box zm_EdgeTree::edgeBox(int32_t start, int32_t end) const {
 }
 
 zm_EdgeTree::Box zm_EdgeTree::join(const Box& left, const Box& right) {
-  if (left.u0 > left.u1) {
+  if (isEmpty(left)) {
     return right;
   }
-  if (right.u0 > right.u1) {
+  if (isEmpty(right)) {
     return left;
   }
   return {std::min(left.u0, right.u0), std::min(left.v0, right.v0), std::max(left.u1, right.u1),
@@ -106,7 +106,7 @@ void zm_EdgeTree::rebuild(bool fromAllCorners) {
   // Any number of leaves makes a full binary tree this way: every node
   // below leaves_ has both children, every leaf a parent but the only one.
   leaves_ = std::max<std::size_t>(edges.size(), 1);
-  boxes_.assign(2 * leaves_, Box{1.0f, 1.0f, 0.0f, 0.0f});
+  boxes_.assign(2 * leaves_, emptyBox);
   startAt_.assign(leaves_, -1);
   for (std::size_t leaf = 0; leaf < edges.size(); ++leaf) {
     leafOf_[static_cast<std::size_t>(edges[leaf].first)] = static_cast<int32_t>(leaf);
@@ -151,25 +151,11 @@ void zm_EdgeTree::drop(int32_t start) {
   }
   ends_[index] = -1;
   --filed_;
-  boxes_[leaves_ + static_cast<std::size_t>(leafOf_[index])] = Box{1.0f, 1.0f, 0.0f, 0.0f};
+  boxes_[leaves_ + static_cast<std::size_t>(leafOf_[index])] = emptyBox;
   leafOf_[index] = -1;
   if (2 * filed_ < built_) {
     rebuild(false);
   }
-}
-
-// The segment against the box widened by the margin, as the span of the
-// segment's parameter inside both of the box's slabs; an empty box
-// (u0 > u1) never meets. Computed in full, without early exits: which boxes
-// a query meets follows the polygon's shape, which no branch predicts.
-bool zm_EdgeTree::meets(const Query& query, const Box& box) {
-  const double u0 = double(box.u0) - query.margin, u1 = double(box.u1) + query.margin;
-  const double v0 = double(box.v0) - query.margin, v1 = double(box.v1) + query.margin;
-  const double tu0 = (u0 - query.a.u) * query.inverseU, tu1 = (u1 - query.a.u) * query.inverseU;
-  const double tv0 = (v0 - query.a.v) * query.inverseV, tv1 = (v1 - query.a.v) * query.inverseV;
-  const double enter = std::max(std::min(tu0, tu1), std::min(tv0, tv1));
-  const double leave = std::min(std::max(tu0, tu1), std::max(tv0, tv1));
-  return (enter <= leave) & (enter <= 1.0) & (leave >= 0.0) & (box.u0 <= box.u1);
 }
 
 namespace {

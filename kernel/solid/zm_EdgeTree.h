@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kernel/core/zm_Vector.h"
 
 // The edges of a polygon being cut into triangles, kept in a tree of boxes
@@ -55,11 +59,14 @@ class zm_EdgeTree {
   struct Point {
     double u, v;
   };
-  // Empty when u0 > u1. In single precision, rounded outwards, to halve
-  // the memory the tree takes.
+  // In single precision, rounded outwards, to halve the memory the tree
+  // takes. A leaf without an edge holds the empty box, a point at infinity:
+  // no segment meets it, without a test of its own.
   struct Box {
     float u0, v0, u1, v1;
   };
+  static constexpr Box emptyBox{HUGE_VALF, HUGE_VALF, HUGE_VALF, HUGE_VALF};
+  static bool isEmpty(const Box& box) { return box.u0 == HUGE_VALF; }
 
   Point project(const zm_Vector& p) const;
   static double margin(const zm_Vector& a, const zm_Vector& b);
@@ -78,7 +85,8 @@ class zm_EdgeTree {
   static double inverseExtent(double extent) {
     return std::fabs(extent) > 1e-300 ? 1.0 / extent : 1e300;
   }
-  // Whether the query's segment meets the box.
+  // Whether the query's segment meets the box; inline, as every query
+  // calls it at every level of the tree.
   static bool meets(const Query& query, const Box& box);
   // Tests the filed edges below the node that the segment meets.
   template <class Test>
@@ -96,6 +104,39 @@ class zm_EdgeTree {
   std::size_t built_ = 0;        // edges filed at the last build
   std::vector<std::size_t> stack_;
 };
+
+// The segment against the box widened by the margin, as the span of the
+// segment's parameter inside both of the box's slabs and [0, 1]. The empty
+// box's slabs lie at infinity, beyond 1 or before 0. Computed in full, as
+// one comparison at the end: which boxes a query meets follows the
+// polygon's shape, which no branch predicts.
+inline bool zm_EdgeTree::meets(const Query& query, const Box& box) {
+#if defined(__SSE2__)
+  // Both axes at once, (u, v) in the two lanes; the packed minimum and
+  // maximum, unlike std::min and std::max, never become branches.
+  const __m128 corners = _mm_loadu_ps(&box.u0);
+  const __m128d margin = _mm_set1_pd(query.margin);
+  const __m128d a = _mm_set_pd(query.a.v, query.a.u);
+  const __m128d inverse = _mm_set_pd(query.inverseV, query.inverseU);
+  const __m128d low = _mm_sub_pd(_mm_cvtps_pd(corners), margin);
+  const __m128d high = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(corners, corners)), margin);
+  const __m128d t0 = _mm_mul_pd(_mm_sub_pd(low, a), inverse);
+  const __m128d t1 = _mm_mul_pd(_mm_sub_pd(high, a), inverse);
+  const __m128d enters = _mm_max_sd(_mm_min_pd(t0, t1), _mm_setzero_pd());
+  const __m128d leaves = _mm_min_sd(_mm_max_pd(t0, t1), _mm_set_sd(1.0));
+  const __m128d enter = _mm_max_sd(enters, _mm_unpackhi_pd(enters, enters));
+  const __m128d leave = _mm_min_sd(leaves, _mm_unpackhi_pd(leaves, leaves));
+  return _mm_comile_sd(enter, leave) != 0;
+#else
+  const double u0 = double(box.u0) - query.margin, u1 = double(box.u1) + query.margin;
+  const double v0 = double(box.v0) - query.margin, v1 = double(box.v1) + query.margin;
+  const double tu0 = (u0 - query.a.u) * query.inverseU, tu1 = (u1 - query.a.u) * query.inverseU;
+  const double tv0 = (v0 - query.a.v) * query.inverseV, tv1 = (v1 - query.a.v) * query.inverseV;
+  const double enter = std::max(std::max(std::min(tu0, tu1), std::min(tv0, tv1)), 0.0);
+  const double leave = std::min(std::min(std::max(tu0, tu1), std::max(tv0, tv1)), 1.0);
+  return enter <= leave;
+#endif
+}
 
 template <class Test>
 bool zm_EdgeTree::anyBelow(std::size_t top, const Query& query, Test& test) {
