@@ -115,11 +115,11 @@ inline bool zm_EdgeTree::meets(const Query& query, const Box& box) {
   // Both axes at once, (u, v) in the two lanes; the packed minimum and
   // maximum, unlike std::min and std::max, never become branches.
   const __m128 corners = _mm_loadu_ps(&box.u0);
-  const __m128d margin = _mm_set1_pd(query.margin);
+  const __m128d widen = _mm_set1_pd(query.margin);
   const __m128d a = _mm_set_pd(query.a.v, query.a.u);
   const __m128d inverse = _mm_set_pd(query.inverseV, query.inverseU);
-  const __m128d low = _mm_sub_pd(_mm_cvtps_pd(corners), margin);
-  const __m128d high = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(corners, corners)), margin);
+  const __m128d low = _mm_sub_pd(_mm_cvtps_pd(corners), widen);
+  const __m128d high = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(corners, corners)), widen);
   const __m128d t0 = _mm_mul_pd(_mm_sub_pd(low, a), inverse);
   const __m128d t1 = _mm_mul_pd(_mm_sub_pd(high, a), inverse);
   const __m128d enters = _mm_max_sd(_mm_min_pd(t0, t1), _mm_setzero_pd());
