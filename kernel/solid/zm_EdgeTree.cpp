@@ -32,15 +32,24 @@ float up(double value) {
 
 }  // namespace
 
-zm_EdgeTree::zm_EdgeTree(const std::vector<zm_Vector>& corners, const zm_Vector& normal)
-    : corners_(corners) {
+zm_EdgeTree::zm_EdgeTree(const std::vector<zm_Vector>& corners, const zm_Vector& normal) {
+  reset(corners, normal);
+}
+
+void zm_EdgeTree::reset(const std::vector<zm_Vector>& corners, const zm_Vector& normal) {
+  corners_ = &corners;
   // The plane of the two axes along which the normal is smallest.
   const double n[3] = {std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z)};
   const int dropped = n[0] >= n[1] && n[0] >= n[2] ? 0 : (n[1] >= n[2] ? 1 : 2);
   axisU_ = dropped == 0 ? 1 : 0;
   axisV_ = dropped == 2 ? 1 : 2;
+  leaves_ = 1;
+  boxes_.assign(2, emptyBox);
   ends_.assign(corners.size(), -1);
   leafOf_.assign(corners.size(), -1);
+  startAt_.assign(1, -1);
+  filed_ = 0;
+  built_ = 0;
 }
 
 zm_EdgeTree::Point zm_EdgeTree::project(const zm_Vector& p) const {
@@ -54,8 +63,8 @@ double zm_EdgeTree::margin(const zm_Vector& a, const zm_Vector& b) {
 }
 
 zm_EdgeTree::Box zm_EdgeTree::edgeBox(int32_t start, int32_t end) const {
-  const zm_Vector& a = corners_[static_cast<std::size_t>(start)];
-  const zm_Vector& b = corners_[static_cast<std::size_t>(end)];
+  const zm_Vector& a = (*corners_)[static_cast<std::size_t>(start)];
+  const zm_Vector& b = (*corners_)[static_cast<std::size_t>(end)];
   const Point pa = project(a);
   const Point pb = project(b);
   const double slack = margin(a, b);
@@ -87,8 +96,8 @@ void zm_EdgeTree::fileAll(const std::vector<int32_t>& next) {
 // then from all corners. Either way in ring order, and the cost is the
 // edges left, not the corners the polygon began with.
 void zm_EdgeTree::rebuild(bool fromAllCorners) {
-  std::vector<std::pair<int32_t, Box>> edges;
-  edges.reserve(filed_);
+  std::vector<std::pair<int32_t, Box>>& edges = rebuilt_;
+  edges.clear();
   if (fromAllCorners) {
     for (std::size_t k = 0; k < ends_.size(); ++k) {
       if (ends_[k] >= 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -35,6 +36,13 @@ class zm_EdgeTree {
   // The corners' positions and the polygon's normal, which picks the plane
   // the boxes lie in. No edge is filed yet.
   zm_EdgeTree(const std::vector<zm_Vector>& corners, const zm_Vector& normal);
+  // A tree for no polygon yet: reset it before use.
+  zm_EdgeTree() = default;
+
+  // Starts over for another polygon, as the constructor does, in the memory
+  // the tree already holds: a tree kept from polygon to polygon allocates
+  // only when one is larger than all before.
+  void reset(const std::vector<zm_Vector>& corners, const zm_Vector& normal);
 
   // Files the edge from each corner k to corner next[k], all at once.
   void fileAll(const std::vector<int32_t>& next);
@@ -92,7 +100,7 @@ class zm_EdgeTree {
   template <class Test>
   bool anyBelow(std::size_t top, const Query& query, Test& test);
 
-  const std::vector<zm_Vector>& corners_;
+  const std::vector<zm_Vector>* corners_ = nullptr;
   int axisU_ = 0;
   int axisV_ = 1;
   std::size_t leaves_ = 1;       // the edges at the last build (at least 1)
@@ -103,6 +111,7 @@ class zm_EdgeTree {
   std::size_t filed_ = 0;        // edges filed now
   std::size_t built_ = 0;        // edges filed at the last build
   std::vector<std::size_t> stack_;
+  std::vector<std::pair<int32_t, Box>> rebuilt_;  // the edges of a rebuild, start and box
 };
 
 // The segment against the box widened by the margin, as the span of the
