@@ -82,9 +82,9 @@ bool isEar(const std::vector<zm_Vector>& p, const std::vector<int32_t>& prev,
 
 // The working memory of a tessellation, kept per thread from loop to loop:
 // made afresh for each loop, the larger arrays would come from the system
-// every time (the allocator maps blocks above 128 kB directly) and pay a
-// page fault per 4 kB touched, which a loop of a few thousand corners pays
-// and a smaller one does not. Loops above keptCorners give theirs back, so
+// every time (the allocator maps blocks above its threshold, 128 kB at
+// first, directly) and pay a page fault per 4 kB touched, which a loop of a
+// few thousand corners pays and a smaller one does not. Loops above keptCorners give theirs back, so
 // that at most a few MB stay with a thread.
 struct Scratch {
   std::vector<zm_Vector> p;
