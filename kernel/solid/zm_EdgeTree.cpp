@@ -1,6 +1,7 @@
 #include "kernel/solid/zm_EdgeTree.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <utility>
 
@@ -8,49 +9,47 @@ namespace {
 
 double component(const zm_Vector& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
-// The nearest floats at or below and at or above a value.
+// A float at or below and one at or above a value, at most two float steps
+// away. Rounding to nearest lands within half a step, so the value is moved
+// a full step outwards first: no branch on which way the rounding went,
+// which on varied corners would be mispredicted about every second time.
+// Beyond the float range the box stays open on that side.
 float down(double value) {
-  const auto rounded = static_cast<float>(value);
-  return static_cast<double>(rounded) <= value ? rounded
-                                               : std::nextafter(rounded, -HUGE_VALF);
+  const double lowered = value - std::fabs(value) * 0x1p-23 - 0x1p-149;
+  if (!(lowered >= -double(FLT_MAX))) {
+    return -HUGE_VALF;
+  }
+  return static_cast<float>(std::min(lowered, double(FLT_MAX)));
 }
 
 float up(double value) {
-  const auto rounded = static_cast<float>(value);
-  return static_cast<double>(rounded) >= value ? rounded : std::nextafter(rounded, HUGE_VALF);
-}
-
-// Narrows [t0, t1] to where p t <= q; false when nothing is left.
-bool clip(double p, double q, double& t0, double& t1) {
-  if (p == 0.0) {
-    return q >= 0.0;
+  const double raised = value + std::fabs(value) * 0x1p-23 + 0x1p-149;
+  if (!(raised <= double(FLT_MAX))) {
+    return HUGE_VALF;
   }
-  const double t = q / p;
-  if (p < 0.0) {
-    if (t > t1) {
-      return false;
-    }
-    t0 = std::max(t0, t);
-  } else {
-    if (t < t0) {
-      return false;
-    }
-    t1 = std::min(t1, t);
-  }
-  return true;
+  return static_cast<float>(std::max(raised, -double(FLT_MAX)));
 }
 
 }  // namespace
 
-zm_EdgeTree::zm_EdgeTree(const std::vector<zm_Vector>& corners, const zm_Vector& normal)
-    : corners_(corners) {
+zm_EdgeTree::zm_EdgeTree(const std::vector<zm_Vector>& corners, const zm_Vector& normal) {
+  reset(corners, normal);
+}
+
+void zm_EdgeTree::reset(const std::vector<zm_Vector>& corners, const zm_Vector& normal) {
+  corners_ = &corners;
   // The plane of the two axes along which the normal is smallest.
   const double n[3] = {std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z)};
   const int dropped = n[0] >= n[1] && n[0] >= n[2] ? 0 : (n[1] >= n[2] ? 1 : 2);
   axisU_ = dropped == 0 ? 1 : 0;
   axisV_ = dropped == 2 ? 1 : 2;
+  leaves_ = 1;
+  boxes_.assign(2, emptyBox);
   ends_.assign(corners.size(), -1);
   leafOf_.assign(corners.size(), -1);
+  startAt_.assign(1, -1);
+  filed_ = 0;
+  built_ = 0;
 }
 
 zm_EdgeTree::Point zm_EdgeTree::project(const zm_Vector& p) const {
@@ -64,8 +63,8 @@ double zm_EdgeTree::margin(const zm_Vector& a, const zm_Vector& b) {
 }
 
 zm_EdgeTree::Box zm_EdgeTree::edgeBox(int32_t start, int32_t end) const {
-  const zm_Vector& a = corners_[static_cast<std::size_t>(start)];
-  const zm_Vector& b = corners_[static_cast<std::size_t>(end)];
+  const zm_Vector& a = (*corners_)[static_cast<std::size_t>(start)];
+  const zm_Vector& b = (*corners_)[static_cast<std::size_t>(end)];
   const Point pa = project(a);
   const Point pb = project(b);
   const double slack = margin(a, b);
@@ -74,10 +73,10 @@ zm_EdgeTree::Box zm_EdgeTree::edgeBox(int32_t start, int32_t end) const {
 }
 
 zm_EdgeTree::Box zm_EdgeTree::join(const Box& left, const Box& right) {
-  if (left.u0 > left.u1) {
+  if (isEmpty(left)) {
     return right;
   }
-  if (right.u0 > right.u1) {
+  if (isEmpty(right)) {
     return left;
   }
   return {std::min(left.u0, right.u0), std::min(left.v0, right.v0), std::max(left.u1, right.u1),
@@ -97,8 +96,8 @@ void zm_EdgeTree::fileAll(const std::vector<int32_t>& next) {
 // then from all corners. Either way in ring order, and the cost is the
 // edges left, not the corners the polygon began with.
 void zm_EdgeTree::rebuild(bool fromAllCorners) {
-  std::vector<std::pair<int32_t, Box>> edges;
-  edges.reserve(filed_);
+  std::vector<std::pair<int32_t, Box>>& edges = rebuilt_;
+  edges.clear();
   if (fromAllCorners) {
     for (std::size_t k = 0; k < ends_.size(); ++k) {
       if (ends_[k] >= 0) {
@@ -116,7 +115,7 @@ void zm_EdgeTree::rebuild(bool fromAllCorners) {
   // Any number of leaves makes a full binary tree this way: every node
   // below leaves_ has both children, every leaf a parent but the only one.
   leaves_ = std::max<std::size_t>(edges.size(), 1);
-  boxes_.assign(2 * leaves_, Box{1.0f, 1.0f, 0.0f, 0.0f});
+  boxes_.assign(2 * leaves_, emptyBox);
   startAt_.assign(leaves_, -1);
   for (std::size_t leaf = 0; leaf < edges.size(); ++leaf) {
     leafOf_[static_cast<std::size_t>(edges[leaf].first)] = static_cast<int32_t>(leaf);
@@ -161,26 +160,11 @@ void zm_EdgeTree::drop(int32_t start) {
   }
   ends_[index] = -1;
   --filed_;
-  boxes_[leaves_ + static_cast<std::size_t>(leafOf_[index])] = Box{1.0f, 1.0f, 0.0f, 0.0f};
+  boxes_[leaves_ + static_cast<std::size_t>(leafOf_[index])] = emptyBox;
   leafOf_[index] = -1;
   if (2 * filed_ < built_) {
     rebuild(false);
   }
-}
-
-// An empty box (u0 > u1) fails the first comparison pair.
-bool zm_EdgeTree::meets(const Query& query, const Box& box) {
-  if (box.u0 > query.u1 || box.u1 < query.u0 || box.v0 > query.v1 || box.v1 < query.v0 ||
-      box.u0 > box.u1) {
-    return false;
-  }
-  const double u0 = double(box.u0) - query.margin, u1 = double(box.u1) + query.margin;
-  const double v0 = double(box.v0) - query.margin, v1 = double(box.v1) + query.margin;
-  const Point& a = query.a;
-  const double du = query.b.u - a.u, dv = query.b.v - a.v;
-  double t0 = 0.0, t1 = 1.0;
-  return clip(-du, a.u - u0, t0, t1) && clip(du, u1 - a.u, t0, t1) &&
-         clip(-dv, a.v - v0, t0, t1) && clip(dv, v1 - a.v, t0, t1);
 }
 
 namespace {

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kernel/core/zm_Vector.h"
 
@@ -31,6 +36,13 @@ class zm_EdgeTree {
   // The corners' positions and the polygon's normal, which picks the plane
   // the boxes lie in. No edge is filed yet.
   zm_EdgeTree(const std::vector<zm_Vector>& corners, const zm_Vector& normal);
+  // A tree for no polygon yet: reset it before use.
+  zm_EdgeTree() = default;
+
+  // Starts over for another polygon, as the constructor does, in the memory
+  // the tree already holds: a tree kept from polygon to polygon allocates
+  // only when one is larger than all before.
+  void reset(const std::vector<zm_Vector>& corners, const zm_Vector& normal);
 
   // Files the edge from each corner k to corner next[k], all at once.
   void fileAll(const std::vector<int32_t>& next);
@@ -55,11 +67,14 @@ class zm_EdgeTree {
   struct Point {
     double u, v;
   };
-  // Empty when u0 > u1. In single precision, rounded outwards, to halve
-  // the memory the tree takes.
+  // In single precision, rounded outwards, to halve the memory the tree
+  // takes. A leaf without an edge holds the empty box, a point at infinity:
+  // no segment meets it, without a test of its own.
   struct Box {
     float u0, v0, u1, v1;
   };
+  static constexpr Box emptyBox{HUGE_VALF, HUGE_VALF, HUGE_VALF, HUGE_VALF};
+  static bool isEmpty(const Box& box) { return box.u0 == HUGE_VALF; }
 
   Point project(const zm_Vector& p) const;
   static double margin(const zm_Vector& a, const zm_Vector& b);
@@ -67,19 +82,25 @@ class zm_EdgeTree {
   static Box join(const Box& left, const Box& right);
   // Builds the tree over the edges filed now, in ring order.
   void rebuild(bool fromAllCorners);
-  // A segment with its box, both widened by the query's margin.
+  // A segment, the margin its boxes are widened by, and the inverses of its
+  // extent along the two axes (a huge number for none, so that the slab
+  // test needs no special case and never meets a 0 times infinity).
   struct Query {
-    Point a, b;
+    Point a;
     double margin;
-    double u0, v0, u1, v1;
+    double inverseU, inverseV;
   };
-  // Whether the query's segment meets the box.
+  static double inverseExtent(double extent) {
+    return std::fabs(extent) > 1e-300 ? 1.0 / extent : 1e300;
+  }
+  // Whether the query's segment meets the box; inline, as every query
+  // calls it at every level of the tree.
   static bool meets(const Query& query, const Box& box);
   // Tests the filed edges below the node that the segment meets.
   template <class Test>
   bool anyBelow(std::size_t top, const Query& query, Test& test);
 
-  const std::vector<zm_Vector>& corners_;
+  const std::vector<zm_Vector>* corners_ = nullptr;
   int axisU_ = 0;
   int axisV_ = 1;
   std::size_t leaves_ = 1;       // the edges at the last build (at least 1)
@@ -90,7 +111,41 @@ class zm_EdgeTree {
   std::size_t filed_ = 0;        // edges filed now
   std::size_t built_ = 0;        // edges filed at the last build
   std::vector<std::size_t> stack_;
+  std::vector<std::pair<int32_t, Box>> rebuilt_;  // the edges of a rebuild, start and box
 };
+
+// The segment against the box widened by the margin, as the span of the
+// segment's parameter inside both of the box's slabs and [0, 1]. The empty
+// box's slabs lie at infinity, beyond 1 or before 0. Computed in full, as
+// one comparison at the end: which boxes a query meets follows the
+// polygon's shape, which no branch predicts.
+inline bool zm_EdgeTree::meets(const Query& query, const Box& box) {
+#if defined(__SSE2__)
+  // Both axes at once, (u, v) in the two lanes; the packed minimum and
+  // maximum, unlike std::min and std::max, never become branches.
+  const __m128 corners = _mm_loadu_ps(&box.u0);
+  const __m128d widen = _mm_set1_pd(query.margin);
+  const __m128d a = _mm_set_pd(query.a.v, query.a.u);
+  const __m128d inverse = _mm_set_pd(query.inverseV, query.inverseU);
+  const __m128d low = _mm_sub_pd(_mm_cvtps_pd(corners), widen);
+  const __m128d high = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(corners, corners)), widen);
+  const __m128d t0 = _mm_mul_pd(_mm_sub_pd(low, a), inverse);
+  const __m128d t1 = _mm_mul_pd(_mm_sub_pd(high, a), inverse);
+  const __m128d enters = _mm_max_sd(_mm_min_pd(t0, t1), _mm_setzero_pd());
+  const __m128d leaves = _mm_min_sd(_mm_max_pd(t0, t1), _mm_set_sd(1.0));
+  const __m128d enter = _mm_max_sd(enters, _mm_unpackhi_pd(enters, enters));
+  const __m128d leave = _mm_min_sd(leaves, _mm_unpackhi_pd(leaves, leaves));
+  return _mm_comile_sd(enter, leave) != 0;
+#else
+  const double u0 = double(box.u0) - query.margin, u1 = double(box.u1) + query.margin;
+  const double v0 = double(box.v0) - query.margin, v1 = double(box.v1) + query.margin;
+  const double tu0 = (u0 - query.a.u) * query.inverseU, tu1 = (u1 - query.a.u) * query.inverseU;
+  const double tv0 = (v0 - query.a.v) * query.inverseV, tv1 = (v1 - query.a.v) * query.inverseV;
+  const double enter = std::max(std::max(std::min(tu0, tu1), std::min(tv0, tv1)), 0.0);
+  const double leave = std::min(std::min(std::max(tu0, tu1), std::max(tv0, tv1)), 1.0);
+  return enter <= leave;
+#endif
+}
 
 template <class Test>
 bool zm_EdgeTree::anyBelow(std::size_t top, const Query& query, Test& test) {
@@ -119,14 +174,7 @@ template <class Test>
 bool zm_EdgeTree::anyNear(const zm_Vector& a, const zm_Vector& b, int32_t from, Test test) {
   const Point pa = project(a);
   const Point pb = project(b);
-  const double slack = margin(a, b);
-  const Query query{pa,
-                    pb,
-                    slack,
-                    std::min(pa.u, pb.u) - slack,
-                    std::min(pa.v, pb.v) - slack,
-                    std::max(pa.u, pb.u) + slack,
-                    std::max(pa.v, pb.v) + slack};
+  const Query query{pa, margin(a, b), inverseExtent(pb.u - pa.u), inverseExtent(pb.v - pa.v)};
   std::size_t node = leaves_ + static_cast<std::size_t>(leafOf_[static_cast<std::size_t>(from)]);
   if (anyBelow(node, query, test)) {
     return true;

@@ -25,16 +25,17 @@ const zm_Vector* zm_Loop::getNormal() {
 
 namespace {
 
-// The start positions of the ring's halves in ring order; false for an open
-// or broken ring.
-bool ringPositions(const zm_Half* first, std::vector<zm_Vector>& positions) {
+// Calls visit with the start position of each half of the ring, in ring
+// order; false for an open or broken ring.
+template <class Visit>
+bool walkPositions(const zm_Half* first, Visit&& visit) {
   zm_WalkGuard<zm_Half> guard(first);
   const zm_Half* half = first;
   do {
     if (half->getV() == nullptr) {
       return false;
     }
-    positions.push_back(half->getV()->getPos());
+    visit(half->getV()->getPos());
     half = half->getNH();
     if (half == nullptr || (half != first && guard.isLost(half))) {
       return false;
@@ -43,6 +44,40 @@ bool ringPositions(const zm_Half* first, std::vector<zm_Vector>& positions) {
   return true;
 }
 
+// The cross products at a ring's corners from its positions fed in ring
+// order: corner k turns from position k through k + 1 to k + 2, counted
+// round the ring, and the corners are handed on in the order of k. Kept to
+// a window of positions, so that a large ring needs no copy of them.
+template <class Take>
+class CornerStream {
+ public:
+  explicit CornerStream(Take take) : take_(take) {}
+
+  void add(const zm_Vector& p) {
+    if (count_ == 0) {
+      first_ = p;
+    } else if (count_ == 1) {
+      second_ = p;
+    } else {
+      take_((last_ - beforeLast_) ^ (p - last_));
+    }
+    beforeLast_ = last_;
+    last_ = p;
+    ++count_;
+  }
+  // The two corners that close the ring; at least three positions.
+  void finish() {
+    take_((last_ - beforeLast_) ^ (first_ - last_));
+    take_((first_ - last_) ^ (second_ - first_));
+  }
+  std::size_t count() const { return count_; }
+
+ private:
+  Take take_;
+  std::size_t count_ = 0;
+  zm_Vector first_, second_, beforeLast_, last_;
+};
+
 }  // namespace
 
 // The sum of the corner cross products, each turned to agree with the sum
@@ -50,27 +85,41 @@ bool ringPositions(const zm_Half* first, std::vector<zm_Vector>& positions) {
 // instead of cancelling it. Where the reflex corners outweigh the convex ones
 // (a star with deep spikes) that sum points to the back, so the normal is
 // turned to agree with the ring's winding, its area vector, when the ring has
-// one.
+// one. The ring is walked twice, the second time for the corners again,
+// rather than its positions copied: most loops are triangles, and this way
+// no loop needs memory of its own.
 bool zm_Loop::SetNormal() {
-  std::vector<zm_Vector> p;
-  if (oneH_ == nullptr || !ringPositions(oneH_, p)) {
+  if (oneH_ == nullptr) {
     return false;
   }
-  const std::size_t n = p.size();
-  p.push_back(p[0]);
-  p.push_back(p[1 % n]);
-  std::vector<zm_Vector> corners;
-  corners.reserve(n);
   zm_Vector sum;
+  CornerStream sumCorners([&sum](const zm_Vector& corner) { sum += corner; });
   zm_Vector area;
-  for (std::size_t i = 0; i < n; ++i) {
-    corners.push_back((p[i + 1] - p[i]) ^ (p[i + 2] - p[i + 1]));
-    sum += corners.back();
-    area += (p[i] - p[0]) ^ (p[i + 1] - p[0]);
+  zm_Vector origin;
+  zm_Vector previous;
+  bool first = true;
+  const bool closed = walkPositions(oneH_, [&](const zm_Vector& p) {
+    sumCorners.add(p);
+    if (first) {
+      origin = p;
+      first = false;
+    } else {
+      area += (previous - origin) ^ (p - origin);
+    }
+    previous = p;
+  });
+  if (!closed) {
+    return false;
   }
   zm_Vector normal;
-  for (const zm_Vector& corner : corners) {
-    normal += corner * sum < 0.0 ? -corner : corner;
+  if (sumCorners.count() >= 3) {  // fewer: every corner vector is zero
+    sumCorners.finish();
+    area += (previous - origin) ^ (origin - origin);
+    CornerStream turnCorners([&](const zm_Vector& corner) {
+      normal += corner * sum < 0.0 ? -corner : corner;
+    });
+    walkPositions(oneH_, [&turnCorners](const zm_Vector& p) { turnCorners.add(p); });
+    turnCorners.finish();
   }
   if (!normal.normalize()) {
     zm_ReportError("zm_Loop", "SetNormal", 1, "Normal Undefined Error");

@@ -80,6 +80,44 @@ bool isEar(const std::vector<zm_Vector>& p, const std::vector<int32_t>& prev,
   return !blocked && zm_DiagonalInCone(along, p[pv] - p[ppv], in, normal);
 }
 
+// The working memory of a tessellation, kept per thread from loop to loop:
+// made afresh for each loop, the larger arrays would come from the system
+// every time (the allocator maps blocks above its threshold, 128 kB at
+// first, directly) and pay a page fault per 4 kB touched, which a loop of a
+// few thousand corners pays and a smaller one does not. Loops above keptCorners give theirs back, so
+// that at most a few MB stay with a thread.
+struct Scratch {
+  std::vector<zm_Vector> p;
+  std::vector<int32_t> next;
+  std::vector<int32_t> prev;
+  std::vector<int32_t> round;
+  std::vector<int32_t> waiting;
+  std::vector<char> isWaiting;
+  std::vector<char> isCut;
+  zm_EdgeTree edges;
+};
+
+constexpr std::size_t keptCorners = 1 << 15;
+
+thread_local Scratch scratch;
+
+// Gives the scratch's memory back when the loop was larger than keptCorners.
+class ScratchLease {
+ public:
+  explicit ScratchLease(std::size_t corners) : corners_(corners) {}
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  ~ScratchLease() {
+    if (corners_ > keptCorners) {
+      scratch = Scratch();
+    }
+  }
+  Scratch& get() { return scratch; }
+
+ private:
+  std::size_t corners_;
+};
+
 }  // namespace
 
 // The start vertices of the ring into the tessellation vertices; false for
@@ -123,18 +161,24 @@ void zm_Loop::MakeTesselateData() {
   }
   const zm_Vector normal = *normalPtr;
   const auto n = static_cast<int32_t>(tess().vertices.size());
-  std::vector<zm_Vector> p;
+  ScratchLease lease(tess().vertices.size());
+  Scratch& work = lease.get();
+  std::vector<zm_Vector>& p = work.p;
+  p.clear();
   p.reserve(tess().vertices.size());
   for (const zm_Vertex* vertex : tess().vertices) {
     p.push_back(vertex->getPos());
   }
-  std::vector<int32_t> next(tess().vertices.size());
-  std::vector<int32_t> prev(tess().vertices.size());
+  std::vector<int32_t>& next = work.next;
+  std::vector<int32_t>& prev = work.prev;
+  next.resize(tess().vertices.size());
+  prev.resize(tess().vertices.size());
   for (int32_t i = 0; i < n; ++i) {
     next[i] = (i + 1) % n;
     prev[i] = (i + n - 1) % n;
   }
-  zm_EdgeTree edges(p, normal);
+  zm_EdgeTree& edges = work.edges;
+  edges.reset(p, normal);
   edges.fileAll(next);
 
   // Rounds over the corners. The first and every full round walk the whole
@@ -147,13 +191,17 @@ void zm_Loop::MakeTesselateData() {
   // round follows; a full round without an ear means the loop cannot be cut.
   int32_t remaining = n;
   int32_t current = 0;
-  std::vector<int32_t> round(tess().vertices.size());
+  std::vector<int32_t>& round = work.round;
+  round.resize(tess().vertices.size());
   for (int32_t i = 0; i < n; ++i) {
     round[i] = i;
   }
-  std::vector<int32_t> waiting;
-  std::vector<char> isWaiting(tess().vertices.size(), 0);
-  std::vector<char> isCut(tess().vertices.size(), 0);
+  std::vector<int32_t>& waiting = work.waiting;
+  waiting.clear();
+  std::vector<char>& isWaiting = work.isWaiting;
+  std::vector<char>& isCut = work.isCut;
+  isWaiting.assign(tess().vertices.size(), 0);
+  isCut.assign(tess().vertices.size(), 0);
   bool fullRound = true;
   while (remaining > 3) {
     bool anyEar = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/core/zm_ReportCapture_support.h"
@@ -283,21 +284,47 @@ TEST(LoopTessellation, FinelyDividedPolygonsAreCutAtAnyScale) {
 
 // A circle whose corners lie at random up to an edge's length in or out:
 // about every second corner reflex, ears of many shapes.
-TEST(LoopTessellation, ARaggedPolygonOfManyCornersIsCoveredExactly) {
-  const int n = 100000;
+Points raggedPoints(int n, uint64_t state) {
   std::vector<double> radii;
-  uint64_t state = 12345;
   for (int k = 0; k < n; ++k) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
     const double random = static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
     radii.push_back(100.0 + 2.0 * M_PI * 100.0 / n * (2.0 * random - 1.0));
   }
-  const Points points = ringPoints(radii);
+  return ringPoints(radii);
+}
+
+TEST(LoopTessellation, ARaggedPolygonOfManyCornersIsCoveredExactly) {
+  const Points points = raggedPoints(100000, 12345);
   zm_DataBase store;
   zm_Loop* loop = addRing(store, points);
   ASSERT_TRUE(loop->isTesselated());
   EXPECT_EQ(loop->getTessIndices().size(), 3 * (points.size() - 2));
   EXPECT_NEAR(trianglesArea(*loop), shoelace(points), 1e-9 * shoelace(points));
+}
+
+Triangles trianglesOf(const Points& points) {
+  zm_DataBase store;
+  zm_Loop* loop = addRing(store, points);
+  loop->MakeTesselateData();
+  return loop->getTessIndices();
+}
+
+// A thread keeps the working memory of tessellation from loop to loop, and
+// gives it back after a very large one: the triangles of each loop are
+// those it gets as the first loop of a thread of its own.
+TEST(LoopTessellation, LoopsCutInTurnOnOneThreadGetTheirOwnTriangles) {
+  const Points loops[] = {raggedPoints(2000, 1), raggedPoints(60, 2), raggedPoints(50000, 3),
+                          raggedPoints(7, 4)};
+  std::vector<Triangles> alone;
+  for (const Points& points : loops) {
+    std::thread([&] { alone.push_back(trianglesOf(points)); }).join();
+    EXPECT_EQ(alone.back().size(), 3 * (points.size() - 2));
+  }
+  for (const int turn : {0, 1, 0, 2, 1, 3, 0, 2, 3}) {
+    SCOPED_TRACE(turn);
+    EXPECT_EQ(trianglesOf(loops[turn]), alone[turn]);
+  }
 }
 
 TEST(LoopTessellation, LargePolygonsAreCoveredExactly) {
