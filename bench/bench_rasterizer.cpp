@@ -32,15 +32,16 @@ struct Case {
   double scale;
   double rotation;
   pixman_op_t op;
+  double goal;  // the least ratio pixman time / our time we hold ourselves to
 };
 
 const Case kCases[] = {
-    {"copy", 1024, 255, RY_BLEND_NORMAL, RY_FILTER_NEAREST, 1, 0, PIXMAN_OP_SRC},
-    {"opacity", 1024, 128, RY_BLEND_NORMAL, RY_FILTER_NEAREST, 1, 0, PIXMAN_OP_OVER},
-    {"scale2x", 512, 255, RY_BLEND_NORMAL, RY_FILTER_BILINEAR, 2, 0, PIXMAN_OP_SRC},
-    {"rotate30", 1024, 255, RY_BLEND_NORMAL, RY_FILTER_BILINEAR, 1, 30, PIXMAN_OP_SRC},
-    {"multiply", 1024, 255, RY_BLEND_MULTIPLY, RY_FILTER_NEAREST, 1, 0, PIXMAN_OP_MULTIPLY},
-    {"screen", 1024, 255, RY_BLEND_SCREEN, RY_FILTER_NEAREST, 1, 0, PIXMAN_OP_SCREEN},
+    {"copy", 1024, 255, RY_BLEND_NORMAL, RY_FILTER_NEAREST, 1, 0, PIXMAN_OP_SRC, 1.1},
+    {"opacity", 1024, 128, RY_BLEND_NORMAL, RY_FILTER_NEAREST, 1, 0, PIXMAN_OP_OVER, 1.3},
+    {"scale2x", 512, 255, RY_BLEND_NORMAL, RY_FILTER_BILINEAR, 2, 0, PIXMAN_OP_SRC, 1.1},
+    {"rotate30", 1024, 255, RY_BLEND_NORMAL, RY_FILTER_BILINEAR, 1, 30, PIXMAN_OP_SRC, 1.5},
+    {"multiply", 1024, 255, RY_BLEND_MULTIPLY, RY_FILTER_NEAREST, 1, 0, PIXMAN_OP_MULTIPLY, 1.0},
+    {"screen", 1024, 255, RY_BLEND_SCREEN, RY_FILTER_NEAREST, 1, 0, PIXMAN_OP_SCREEN, 1.0},
 };
 
 // Opaque noise for the source, a half-transparent one for the target.
@@ -145,13 +146,15 @@ int main(int argc, char** argv) {
   }
   benchsupport::FastestRunReporter reporter;
   benchsupport::runInterleaved(argc, argv, "0.05", reporter);
-  std::printf("\nratio pixman time / our time (goal: 1 or more)\n");
+  std::printf("\nratio pixman time / our time, each with its goal\n");
   for (const Case& c : kCases) {
     auto ours = reporter.seconds.find(std::string("ours/") + c.name);
     auto theirs = reporter.seconds.find(std::string("pixman/") + c.name);
     if (ours == reporter.seconds.end() || theirs == reporter.seconds.end()) continue;
-    std::printf("  %-10s %6.2f  (ours %8.1f us, pixman %8.1f us)\n", c.name,
-                theirs->second / ours->second, ours->second * 1e6, theirs->second * 1e6);
+    const double ratio = theirs->second / ours->second;
+    std::printf("  %-10s %6.2f  goal %.1f %-7s (ours %8.1f us, pixman %8.1f us)\n", c.name, ratio,
+                c.goal, ratio >= c.goal ? "met" : "NOT MET", ours->second * 1e6,
+                theirs->second * 1e6);
   }
   benchmark::Shutdown();
   return 0;
