@@ -2,10 +2,13 @@
 
 #include <cstdint>
 
+#include "kernel/solid/zm_ElementBase.h"
+
 // The colour choice of a vertex, an edge or a loop: an index into the
 // solid's material palette (-1 for none) and a mode that the renderer and the
-// data file read.
-class zm_ElementMaterial {
+// data file read. It sits on the element base so that the mode byte fills
+// the base's spare room: a solid may hold millions of these elements.
+class zm_ElementMaterial : public zm_ElementBase {
  public:
   int32_t getMaterialID() const { return materialId_; }
   void setMaterialID(int32_t id) { materialId_ = id; }
@@ -16,7 +19,11 @@ class zm_ElementMaterial {
     materialMode_ = other.materialMode_;
   }
 
+ protected:
+  zm_ElementMaterial() = default;
+  ~zm_ElementMaterial() = default;
+
  private:
-  int32_t materialId_ = -1;
   unsigned char materialMode_ = 1;
+  int32_t materialId_ = -1;
 };
