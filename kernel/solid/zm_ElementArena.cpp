@@ -84,6 +84,28 @@ void* reserve(std::size_t bytes) {
 #endif
 }
 
+void unreserve(void* start, std::size_t bytes) {
+#if defined(__unix__)
+  munmap(start, bytes);
+#else
+  (void)start;
+  (void)bytes;
+#endif
+}
+
+void preferHugePages(void* start, std::size_t bytes) {
+#if defined(__unix__) && defined(MADV_HUGEPAGE)
+  const std::uintptr_t first = roundUp(reinterpret_cast<std::uintptr_t>(start), kHugePage);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + bytes) / kHugePage * kHugePage;
+  if (first < end) {
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  }
+#else
+  (void)start;
+  (void)bytes;
+#endif
+}
+
 void discardPages(void* begin, std::size_t bytes) {
 #if defined(__unix__)
   const std::size_t page = pageSize();
@@ -114,14 +136,12 @@ void* allocate(std::size_t bytes) {
   }
   r.used = offset + bytes;
   void* memory = reinterpret_cast<void*>(rangeStart.load(std::memory_order_relaxed) + offset);
-#if defined(__unix__) && defined(MADV_HUGEPAGE)
   // A large store's blocks run to hundreds of megabytes, which the first
   // writes fault in page by page; huge pages take the faults down by their
-  // ratio (512 on x86-64). Only a hint.
+  // ratio (512 on x86-64).
   if (huge) {
-    madvise(memory, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
+    preferHugePages(memory, bytes);
   }
-#endif
   return memory;
 }
 

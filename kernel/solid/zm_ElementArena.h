@@ -35,8 +35,11 @@ void release(void* memory, std::size_t bytes);
 // system (whole pages inside [begin, begin + bytes) only).
 void discardPages(void* begin, std::size_t bytes);
 // Reserves bytes of address space that cost nothing until written; null when
-// the system refuses.
+// the system refuses. unreserve gives it back whole.
 void* reserve(std::size_t bytes);
+void unreserve(void* start, std::size_t bytes);
+// Asks for huge pages in [start, start + bytes) (a hint).
+void preferHugePages(void* start, std::size_t bytes);
 
 // The offset of p in the range, or a value >= rangeSize when outside.
 inline std::uintptr_t offsetOf(const void* p) {
