@@ -57,8 +57,8 @@ class zm_Edge : public zm_ElementMaterial {
   bool Check() const;
 
  private:
-  static constexpr unsigned char kHasCurve = kFirstKindFlag;
-  static constexpr unsigned char kHasDrawWidth = kFirstKindFlag << 1;
+  static constexpr unsigned char kHasCurve = 0x01;
+  static constexpr unsigned char kHasDrawWidth = 0x02;
 
   double storedDrawWidth() const;
   zm_Curve* storedCurve() const;

@@ -3,79 +3,102 @@
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_ElementSide.h"
 
+struct zm_ElementBase::Aside {
+  zm_Attribute attributes;
+  int32_t id = noId;
+  int32_t objectType = ZM_NONE;
+  unsigned char kind = 0;
+};
+
 namespace {
 
-zm_ElementSide<zm_Attribute>& attributeSide() {
-  static auto* const side = new zm_ElementSide<zm_Attribute>;
-  return *side;
-}
-
-zm_ElementSide<int32_t>& objectTypeSide() {
-  static auto* const side = new zm_ElementSide<int32_t>;
+template <class Aside>
+zm_ElementSide<Aside>& asides() {
+  static auto* const side = new zm_ElementSide<Aside>;
   return *side;
 }
 
 }  // namespace
 
+zm_ElementBase::Aside& zm_ElementBase::aside() {
+  word_ |= kHasAside;
+  return asides<Aside>().get(this);
+}
+
+zm_ElementBase::Aside* zm_ElementBase::findAside() const {
+  return (word_ & kHasAside) != 0 ? asides<Aside>().find(this) : nullptr;
+}
+
+void zm_ElementBase::dropAside() {
+  asides<Aside>().erase(this);
+  word_ &= ~kHasAside;
+}
+
+int32_t zm_ElementBase::asideId() const { return findAside()->id; }
+
+void zm_ElementBase::setAsideId(int32_t id) {
+  aside().id = id;
+  word_ |= kIdAside;
+}
+
+unsigned char zm_ElementBase::asideKind() const { return findAside()->kind; }
+
+void zm_ElementBase::setType(unsigned char kind) {
+  if (kind < kKindAside) {
+    word_ = (word_ & ~(kKindField << kKindShift)) | (uint32_t{kind} << kKindShift);
+    return;
+  }
+  aside().kind = kind;
+  word_ |= kKindAside << kKindShift;
+}
+
 int32_t zm_ElementBase::getObjectType() const {
-  return hasFlag(kHasObjectType) ? *objectTypeSide().find(this) : ZM_NONE;
+  const Aside* record = findAside();
+  return record != nullptr ? record->objectType : ZM_NONE;
 }
 
 void zm_ElementBase::setObjectType(int32_t objectType) {
-  if (objectType == ZM_NONE) {
-    if (hasFlag(kHasObjectType)) {
-      objectTypeSide().erase(this);
-      setFlag(kHasObjectType, false);
-    }
-    return;
+  if (objectType != ZM_NONE || findAside() != nullptr) {
+    aside().objectType = objectType;
   }
-  objectTypeSide().get(this) = objectType;
-  setFlag(kHasObjectType, true);
 }
 
 void zm_ElementBase::markDead() {
-  id_ = noId;
+  setID(noId);
   clearAttributes();
-  flags_ &= static_cast<unsigned char>(~kMark);
+  word_ &= ~kMark;
 }
 
 bool zm_ElementBase::copyIdFrom(const zm_ElementBase& other) {
-  id_ = other.id_;
-  setFlag(kMark, other.hasFlag(kMark));
-  return id_ != noId;
+  setID(other.getID());
+  word_ = (word_ & ~kMark) | (other.word_ & kMark);
+  return !isDead();
 }
 
-void zm_ElementBase::dropSideValues() {
-  if (hasFlag(kHasAttributes)) {
-    attributeSide().erase(this);
-  }
-  if (hasFlag(kHasObjectType)) {
-    objectTypeSide().erase(this);
-  }
-}
-
-// The element's table, made (empty) on first use, as a zm_Attribute makes
-// its table on the first set.
-zm_Attribute& zm_ElementBase::attributes() {
-  zm_Attribute& table = attributeSide().get(this);
-  setFlag(kHasAttributes, true);
-  return table;
-}
-
-const zm_Attribute& zm_ElementBase::attributesOrNone() const {
-  static const zm_Attribute* const none = new zm_Attribute;
-  return hasAttributes() ? *attributeSide().find(this) : *none;
-}
-
-void zm_ElementBase::clearAttributes() {
-  if (hasAttributes()) {
-    attributeSide().find(this)->clearAttributes();
-  }
+bool zm_ElementBase::hasAttributes() const {
+  const Aside* record = findAside();
+  return record != nullptr && record->attributes.hasAttributes();
 }
 
 const zm_AttributeTable* zm_ElementBase::getAttributeTable() const {
-  return attributesOrNone().getAttributeTable();
+  const Aside* record = findAside();
+  return record != nullptr ? record->attributes.getAttributeTable() : nullptr;
 }
+
+void zm_ElementBase::clearAttributes() {
+  if (Aside* record = findAside()) {
+    record->attributes.clearAttributes();
+  }
+}
+
+// Reads on an element without a table answer as an empty zm_Attribute does.
+const zm_Attribute& zm_ElementBase::attributesOrNone() const {
+  static const zm_Attribute* const none = new zm_Attribute;
+  const Aside* record = findAside();
+  return record != nullptr ? record->attributes : *none;
+}
+
+zm_Attribute& zm_ElementBase::attributes() { return aside().attributes; }
 
 // A set makes the table, as it does in a zm_Attribute; a remove on an element
 // without one works on an empty table and leaves none behind.
@@ -139,8 +162,8 @@ bool removeFromNone(Remove remove) {
 
 #define ZM_ELEMENT_REMOVE(Name, KeyType)                                               \
   bool zm_ElementBase::Name(KeyType key) {                                             \
-    if (hasAttributes()) {                                                             \
-      return attributes().Name(key);                                                   \
+    if (Aside* record = findAside()) {                                                 \
+      return record->attributes.Name(key);                                             \
     }                                                                                  \
     return removeFromNone([&key](zm_Attribute& none) { return none.Name(key); });      \
   }

@@ -20,36 +20,54 @@ enum zm_ElementKind : unsigned char {
 // its solid's element store for the store's whole life; erasing it only marks
 // it dead (id -1) so that the slot's object can be handed out again.
 //
-// A solid may hold millions of elements, so the base takes 8 bytes: the
-// attributes and an object type other than ZM_NONE, which few elements ever
-// get, live in side tables (zm_ElementSide), with a flag bit saying the
-// element has them. The attribute methods are those of zm_Attribute.
+// A solid may hold millions of elements, so the base is one 32-bit word: the
+// id (below 2^27), the kind (below 7), the mark and a flag saying the element
+// has a record aside (zm_ElementSide) with what few elements have: an
+// attribute table, an object type other than ZM_NONE, a larger id or kind.
+// The attribute methods are those of zm_Attribute.
 class zm_ElementBase {
  public:
   // The id of an element that is dead or not yet numbered.
   static constexpr int32_t noId = -1;
 
-  int32_t getID() const { return id_; }
+  int32_t getID() const {
+    const uint32_t id = word_ & kIdBits;
+    if (id == kIdAside) {
+      return asideId();
+    }
+    return id != 0 ? static_cast<int32_t>(id) : noId;
+  }
   // Ids of 0 or below are stored as noId.
-  void setID(int32_t id) { id_ = id > 0 ? id : noId; }
-  bool isDead() const { return id_ == noId; }
+  void setID(int32_t id) {
+    if (id > 0 && static_cast<uint32_t>(id) < kIdAside) {
+      word_ = (word_ & ~kIdBits) | static_cast<uint32_t>(id);
+    } else if (id <= 0) {
+      word_ &= ~kIdBits;
+    } else {
+      setAsideId(id);
+    }
+  }
+  bool isDead() const { return (word_ & kIdBits) == 0; }
 
-  unsigned char getType() const { return kind_; }
-  void setType(unsigned char kind) { kind_ = kind; }
+  unsigned char getType() const {
+    const uint32_t kind = (word_ >> kKindShift) & kKindField;
+    return kind != kKindAside ? static_cast<unsigned char>(kind) : asideKind();
+  }
+  void setType(unsigned char kind);
 
-  void setMark() { flags_ |= kMark; }
-  unsigned char getMark() const { return (flags_ & kMark) != 0 ? 1 : 0; }
+  void setMark() { word_ |= kMark; }
+  unsigned char getMark() const { return (word_ & kMark) != 0 ? 1 : 0; }
 
   int32_t getObjectType() const;
   void setObjectType(int32_t objectType);
 
   // Starts the element over: no attributes, no mark, the given kind and id.
   void init(int32_t id, unsigned char kind) {
-    if (hasAttributes()) {
+    if ((word_ & kHasAside) != 0) {
       clearAttributes();
     }
-    kind_ = kind;
-    flags_ &= static_cast<unsigned char>(~kMark);
+    word_ &= ~kMark;
+    setType(kind);
     setID(id);
   }
   // What erasing does to an element: no id, no attributes, no mark. Its links
@@ -85,39 +103,43 @@ class zm_ElementBase {
   bool removeAttrSD(const std::string& key);
   bool removeAttrSS(const std::string& key);
   void clearAttributes();
-  bool hasAttributes() const { return (flags_ & kHasAttributes) != 0; }
+  bool hasAttributes() const;
   const zm_AttributeTable* getAttributeTable() const;
 
  protected:
   zm_ElementBase() = default;
   ~zm_ElementBase() {
-    if ((flags_ & (kHasAttributes | kHasObjectType)) != 0) {
-      dropSideValues();
+    if ((word_ & kHasAside) != 0) {
+      dropAside();
     }
   }
   // Elements are owned by their store and never copied.
   zm_ElementBase(const zm_ElementBase&) = delete;
   zm_ElementBase& operator=(const zm_ElementBase&) = delete;
 
-  // Flag bits of the kinds, from kFirstKindFlag to 0x80.
-  static constexpr unsigned char kFirstKindFlag = 0x08;
-  bool hasFlag(unsigned char flag) const { return (flags_ & flag) != 0; }
-  void setFlag(unsigned char flag, bool on) {
-    flags_ = static_cast<unsigned char>(on ? flags_ | flag : flags_ & ~flag);
-  }
-
  private:
-  static constexpr unsigned char kMark = 0x01;
-  static constexpr unsigned char kHasAttributes = 0x02;
-  static constexpr unsigned char kHasObjectType = 0x04;
+  struct Aside;
 
+  static constexpr uint32_t kIdBits = (uint32_t{1} << 27) - 1;
+  static constexpr uint32_t kIdAside = kIdBits;  // the id is in the record
+  static constexpr int kKindShift = 27;
+  static constexpr uint32_t kKindField = 7;
+  static constexpr uint32_t kKindAside = 7;  // the kind is in the record
+  static constexpr uint32_t kMark = uint32_t{1} << 30;
+  static constexpr uint32_t kHasAside = uint32_t{1} << 31;
+
+  int32_t asideId() const;
+  void setAsideId(int32_t id);
+  unsigned char asideKind() const;
+  // The record, made when the element has none.
+  Aside& aside();
+  // Null when the element has none.
+  Aside* findAside() const;
+  void dropAside();
   zm_Attribute& attributes();
   const zm_Attribute& attributesOrNone() const;
-  void dropSideValues();
 
-  int32_t id_ = noId;
-  unsigned char kind_ = 0;
-  unsigned char flags_ = 0;
+  uint32_t word_ = 0;
 };
 
 // The id of an element, or noId for none: links are compared and printed by id.

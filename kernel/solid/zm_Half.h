@@ -79,4 +79,4 @@ class zm_Half : public zm_ElementBase {
   zm_ElementLink<zm_Loop> pL_;
 };
 
-static_assert(sizeof(zm_Half) == 28, "a half is 28 bytes: a solid holds millions");
+static_assert(sizeof(zm_Half) == 24, "a half is 24 bytes: a solid holds millions");

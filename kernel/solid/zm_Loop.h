@@ -166,4 +166,4 @@ class zm_Loop : public zm_ElementMaterial {
   zm_ElementLink<zm_Shell> shell_;
 };
 
-static_assert(sizeof(zm_Loop) == 24, "a loop is 24 bytes: a solid holds millions");
+static_assert(sizeof(zm_Loop) == 20, "a loop is 20 bytes: a solid holds millions");

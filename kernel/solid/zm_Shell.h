@@ -35,3 +35,5 @@ class zm_Shell : public zm_ElementBase {
  private:
   zm_ElementLink<zm_Loop> firstLoop_;
 };
+
+static_assert(sizeof(zm_Shell) == 8, "a shell is 8 bytes");

@@ -79,10 +79,10 @@ class zm_Vertex : public zm_ElementMaterial {
   static void releaseBlock(const void* block, std::size_t bytes);
 
  private:
-  static constexpr unsigned char kNormValid = kFirstKindFlag;
-  static constexpr unsigned char kNormFailed = kFirstKindFlag << 1;
-  static constexpr unsigned char kHasNorm = kFirstKindFlag << 2;
-  static constexpr unsigned char kHasDrawSize = kFirstKindFlag << 3;
+  static constexpr unsigned char kNormValid = 0x01;
+  static constexpr unsigned char kNormFailed = 0x02;
+  static constexpr unsigned char kHasNorm = 0x04;
+  static constexpr unsigned char kHasDrawSize = 0x08;
 
   bool reportOneH() const;
   void failNorm();
