@@ -255,6 +255,14 @@ void zm_FaceSetTopology::releaseBelow(int32_t half) {
   }
 }
 
+void zm_FaceSetTopology::releaseIndexes() {
+  for (std::vector<int32_t>* index : {&vertexLast_, &faceFirst_, &ring_, &mates_, &open_,
+                                      &openHead_, &openNext_}) {
+    std::vector<int32_t>().swap(*index);
+  }
+  std::vector<unsigned char>().swap(openLinked_);
+}
+
 void zm_FaceSetTopology::makePrevious() {
   previous_ = byVertex_.get();
   for (int32_t h = 0; h < halfCount_; ++h) {

@@ -63,6 +63,9 @@ class zm_FaceSetTopology {
   // Gives back what the by-half accessors hold for the halves below the
   // given one; they are not asked about those again.
   void releaseBelow(int32_t half);
+  // Gives back the by-face and by-vertex indexes (firstHalfOf, lastHalfAt);
+  // they are not asked again.
+  void releaseIndexes();
 
  private:
   static std::size_t at(int32_t index) { return static_cast<std::size_t>(index); }

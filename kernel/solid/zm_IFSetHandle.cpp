@@ -104,7 +104,8 @@ bool zm_IFSetHandle::build(const std::vector<zm_Vector>& positions,
 // by index: half h, edge h / 2 and loop f of the topology are the h-th,
 // (h / 2)-th and f-th made of their kinds. The halves, the bulk of a solid,
 // are made last and in order, while the topology hands back what it held
-// for the halves made so far.
+// for the halves made so far; their addresses are known before, so the
+// links to them are set first.
 void zm_IFSetHandle::placeElements(zm_FaceSetTopology& topology, std::size_t faceCount) {
   const int32_t halfCount = topology.halfCount();
   const ElementRun<zm_Edge> edges(dataBase_->tableOf<zm_Edge>(), topology.edgeCount());
@@ -112,6 +113,22 @@ void zm_IFSetHandle::placeElements(zm_FaceSetTopology& topology, std::size_t fac
   const ElementRun<zm_Half> halves(dataBase_->tableOf<zm_Half>(), halfCount,
                                    ElementRun<zm_Half>::kPlanned);
   const zm_ElementTable<zm_Vertex>& vertexTable = dataBase_->tableOf<zm_Vertex>();
+  for (int32_t e = 0; e < topology.edgeCount(); ++e) {
+    zm_Edge* edge = edges[e];
+    edge->setRH(halves[2 * e]);
+    edge->setLH(halves[2 * e + 1]);
+  }
+  for (std::size_t f = 0; f < faceCount; ++f) {
+    const auto face = static_cast<int32_t>(f);
+    loops[face]->setOneH(halves[topology.firstHalfOf(f)]);
+  }
+  for (std::size_t v = 1; v < topology.vertexSlots(); ++v) {
+    const int32_t last = topology.lastHalfAt(static_cast<int32_t>(v));
+    if (last != -1) {
+      vertexTable.slot(static_cast<int32_t>(v) - 1)->setOneH(halves[last]);
+    }
+  }
+  topology.releaseIndexes();
   edgeUse_.resize(std::max(edgeUse_.size(), at(dataBase_->tableOf<zm_Edge>().length()) + 1), 0);
   constexpr int32_t kReleaseEvery = int32_t{1} << 19;
   for (int32_t h = 0; h < halfCount; ++h) {
@@ -131,19 +148,4 @@ void zm_IFSetHandle::placeElements(zm_FaceSetTopology& topology, std::size_t fac
     }
   }
   topology.releaseBelow(halfCount);
-  for (int32_t e = 0; e < topology.edgeCount(); ++e) {
-    zm_Edge* edge = edges[e];
-    edge->setRH(halves[2 * e]);
-    edge->setLH(halves[2 * e + 1]);
-  }
-  for (std::size_t f = 0; f < faceCount; ++f) {
-    const auto face = static_cast<int32_t>(f);
-    loops[face]->setOneH(halves[topology.firstHalfOf(f)]);
-  }
-  for (std::size_t v = 1; v < topology.vertexSlots(); ++v) {
-    const int32_t last = topology.lastHalfAt(static_cast<int32_t>(v));
-    if (last != -1) {
-      vertexTable.slot(static_cast<int32_t>(v) - 1)->setOneH(halves[last]);
-    }
-  }
 }
