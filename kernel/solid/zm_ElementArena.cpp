@@ -19,7 +19,9 @@ std::atomic<std::size_t> rangeSize{0};
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kDiscardFrom = std::size_t{256} << 10;
+// Smaller blocks stay for reuse, as the heap keeps small chunks: a store
+// made and dropped again and again then runs on warm memory.
+constexpr std::size_t kDiscardFrom = std::size_t{2} << 20;
 // As much as the link codes reach; less when the system refuses that much.
 constexpr std::size_t kLargestRange = std::size_t{kForeign - 1} * kUnit;
 constexpr std::size_t kSmallestRange = std::size_t{256} << 20;

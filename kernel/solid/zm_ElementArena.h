@@ -28,7 +28,7 @@ extern std::atomic<std::size_t> rangeSize;
 // the range is full.
 void* allocate(std::size_t bytes);
 // Pre: memory came from allocate(bytes). Post: it is handed out again for the
-// same size; from 256 kB on its pages go back to the system first.
+// same size; from 2 MB on its pages go back to the system first.
 void release(void* memory, std::size_t bytes);
 
 // Returns pages of the range, or of a range reserved with reserve, to the
