@@ -39,7 +39,8 @@ std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * 
 
 struct Range {
   std::mutex lock;
-  std::size_t used = kHugePage;  // offset 0 would read as no element
+  // Offset 0 would read as no element.
+  std::size_t used = kHugePage;
   std::map<std::size_t, std::vector<std::size_t>> freed;  // offsets by size
 };
 
@@ -98,7 +99,8 @@ void unreserve(void* start, std::size_t bytes) {
 void preferHugePages(void* start, std::size_t bytes) {
 #if defined(__unix__) && defined(MADV_HUGEPAGE)
   const std::uintptr_t first = roundUp(reinterpret_cast<std::uintptr_t>(start), kHugePage);
-  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + bytes) / kHugePage * kHugePage;
+  const std::uintptr_t end =
+      (reinterpret_cast<std::uintptr_t>(start) + bytes) / kHugePage * kHugePage;
   if (first < end) {
     madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
   }

@@ -100,8 +100,7 @@ const zm_Attribute& zm_ElementBase::attributesOrNone() const {
 
 zm_Attribute& zm_ElementBase::attributes() { return aside().attributes; }
 
-// A set makes the table, as it does in a zm_Attribute; a remove on an element
-// without one works on an empty table and leaves none behind.
+// A set makes the table, as it does in a zm_Attribute.
 bool zm_ElementBase::setAttrII(int key, int value, zm_AttributeSetResult* result) {
   return attributes().setAttrII(key, value, result);
 }
@@ -149,31 +148,38 @@ bool zm_ElementBase::hasAttrSS(const std::string& key) const {
   return attributesOrNone().hasAttrSS(key);
 }
 
-namespace {
-
-// A remove on an element without a table: what an empty zm_Attribute does.
-template <class Remove>
-bool removeFromNone(Remove remove) {
-  zm_Attribute none;
-  return remove(none);
+// A remove on an element without a table answers as an empty zm_Attribute
+// does, and leaves none behind.
+bool zm_ElementBase::removeAttrII(int key) {
+  Aside* record = findAside();
+  return record != nullptr ? record->attributes.removeAttrII(key)
+                           : zm_Attribute().removeAttrII(key);
 }
-
-}  // namespace
-
-#define ZM_ELEMENT_REMOVE(Name, KeyType)                                               \
-  bool zm_ElementBase::Name(KeyType key) {                                             \
-    if (Aside* record = findAside()) {                                                 \
-      return record->attributes.Name(key);                                             \
-    }                                                                                  \
-    return removeFromNone([&key](zm_Attribute& none) { return none.Name(key); });      \
-  }
-ZM_ELEMENT_REMOVE(removeAttrII, int)
-ZM_ELEMENT_REMOVE(removeAttrID, int)
-ZM_ELEMENT_REMOVE(removeAttrIS, int)
-ZM_ELEMENT_REMOVE(removeAttrSI, const std::string&)
-ZM_ELEMENT_REMOVE(removeAttrSD, const std::string&)
-ZM_ELEMENT_REMOVE(removeAttrSS, const std::string&)
-#undef ZM_ELEMENT_REMOVE
+bool zm_ElementBase::removeAttrID(int key) {
+  Aside* record = findAside();
+  return record != nullptr ? record->attributes.removeAttrID(key)
+                           : zm_Attribute().removeAttrID(key);
+}
+bool zm_ElementBase::removeAttrIS(int key) {
+  Aside* record = findAside();
+  return record != nullptr ? record->attributes.removeAttrIS(key)
+                           : zm_Attribute().removeAttrIS(key);
+}
+bool zm_ElementBase::removeAttrSI(const std::string& key) {
+  Aside* record = findAside();
+  return record != nullptr ? record->attributes.removeAttrSI(key)
+                           : zm_Attribute().removeAttrSI(key);
+}
+bool zm_ElementBase::removeAttrSD(const std::string& key) {
+  Aside* record = findAside();
+  return record != nullptr ? record->attributes.removeAttrSD(key)
+                           : zm_Attribute().removeAttrSD(key);
+}
+bool zm_ElementBase::removeAttrSS(const std::string& key) {
+  Aside* record = findAside();
+  return record != nullptr ? record->attributes.removeAttrSS(key)
+                           : zm_Attribute().removeAttrSS(key);
+}
 
 void zm_PrintLink(const char* name, const zm_ElementBase* element) {
   if (element != nullptr) {

@@ -94,8 +94,8 @@ class zm_ElementColumn {
     Value* column = started_.load(std::memory_order_acquire);
     if (column == nullptr) {
       std::call_once(once_, [this] {
-        const std::size_t n = zm_ElementArena::rangeSize.load(std::memory_order_relaxed) /
-                                  ElementSize + 1;
+        const std::size_t n =
+            zm_ElementArena::rangeSize.load(std::memory_order_relaxed) / ElementSize + 1;
         started_.store(static_cast<Value*>(zm_ElementArena::reserve(n * sizeof(Value))),
                        std::memory_order_release);
       });

@@ -256,8 +256,8 @@ void zm_FaceSetTopology::releaseBelow(int32_t half) {
 }
 
 void zm_FaceSetTopology::releaseIndexes() {
-  for (std::vector<int32_t>* index : {&vertexLast_, &faceFirst_, &ring_, &mates_, &open_,
-                                      &openHead_, &openNext_}) {
+  for (std::vector<int32_t>* index :
+       {&vertexLast_, &faceFirst_, &ring_, &mates_, &open_, &openHead_, &openNext_}) {
     std::vector<int32_t>().swap(*index);
   }
   std::vector<unsigned char>().swap(openLinked_);
