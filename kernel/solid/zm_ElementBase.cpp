@@ -43,11 +43,7 @@ void zm_ElementBase::setAsideId(int32_t id) {
 
 unsigned char zm_ElementBase::asideKind() const { return findAside()->kind; }
 
-void zm_ElementBase::setType(unsigned char kind) {
-  if (kind < kKindAside) {
-    word_ = (word_ & ~(kKindField << kKindShift)) | (uint32_t{kind} << kKindShift);
-    return;
-  }
+void zm_ElementBase::setAsideKind(unsigned char kind) {
   aside().kind = kind;
   word_ |= kKindAside << kKindShift;
 }

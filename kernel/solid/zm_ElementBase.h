@@ -53,7 +53,13 @@ class zm_ElementBase {
     const uint32_t kind = (word_ >> kKindShift) & kKindField;
     return kind != kKindAside ? static_cast<unsigned char>(kind) : asideKind();
   }
-  void setType(unsigned char kind);
+  void setType(unsigned char kind) {
+    if (kind < kKindAside) {
+      word_ = (word_ & ~(kKindField << kKindShift)) | (uint32_t{kind} << kKindShift);
+    } else {
+      setAsideKind(kind);
+    }
+  }
 
   void setMark() { word_ |= kMark; }
   unsigned char getMark() const { return (word_ & kMark) != 0 ? 1 : 0; }
@@ -131,6 +137,7 @@ class zm_ElementBase {
   int32_t asideId() const;
   void setAsideId(int32_t id);
   unsigned char asideKind() const;
+  void setAsideKind(unsigned char kind);
   // The record, made when the element has none.
   Aside& aside();
   // Null when the element has none.
