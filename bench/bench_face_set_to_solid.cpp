@@ -10,9 +10,12 @@
 //   ratio_wall       OpenMesh's time over ours with every core
 //   peak_MB, openmesh_peak_MB, memory_ratio
 //                    how far the resident memory rose during the build
-//                    above where it started, and ours over OpenMesh's
+//                    above where it started, and ours over OpenMesh's; the
+//                    heap gives its free memory back first, so that neither
+//                    build is measured on memory the other one freed
 // The goals: both time ratios 1.2 or more, the memory ratio 2 or less.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sched.h>
 
 #include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
@@ -102,6 +105,7 @@ struct Measure {
 template <class Build>
 Measure measure(Build&& build) {
   Measure result;
+  malloc_trim(0);  // glibc: free heap memory back to the system
   const bool peakKnown = resetPeakMemory();
   const double residentBefore = statusMegabytes("VmRSS");
   const double cpuBefore = processSeconds();

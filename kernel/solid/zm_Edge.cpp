@@ -3,9 +3,61 @@
 #include <utility>
 
 #include "kernel/core/zm_ReportError.h"
+#include "kernel/solid/zm_ElementSide.h"
 #include "kernel/solid/zm_Half.h"
 
-void zm_Edge::swapHalves() { std::swap(lH_, rH_); }
+namespace {
+
+zm_ElementSide<double>& drawWidths() {
+  static auto* const side = new zm_ElementSide<double>;
+  return *side;
+}
+
+zm_ElementSide<zm_Curve*>& curves() {
+  static auto* const side = new zm_ElementSide<zm_Curve*>;
+  return *side;
+}
+
+}  // namespace
+
+double zm_Edge::storedDrawWidth() const { return *drawWidths().find(this); }
+zm_Curve* zm_Edge::storedCurve() const { return *curves().find(this); }
+
+// The model's width and no curve are what an edge has without an entry.
+void zm_Edge::setDrawWidth(double width) {
+  if (width < 0.0) {
+    if (hasFlag(kHasDrawWidth)) {
+      drawWidths().erase(this);
+      setFlag(kHasDrawWidth, false);
+    }
+    return;
+  }
+  drawWidths().get(this) = width;
+  setFlag(kHasDrawWidth, true);
+}
+
+void zm_Edge::setCurve(zm_Curve* curve) {
+  if (curve == nullptr) {
+    if (hasFlag(kHasCurve)) {
+      curves().erase(this);
+      setFlag(kHasCurve, false);
+    }
+    return;
+  }
+  curves().get(this) = curve;
+  setFlag(kHasCurve, true);
+}
+
+void zm_Edge::dropSideValues() {
+  setDrawWidth(-1.0);
+  setCurve(nullptr);
+}
+
+void zm_Edge::swapHalves() {
+  zm_Half* left = lH_;
+  lH_ = rH_;
+  rH_ = left;
+}
 
 bool zm_Edge::isEqual(const zm_Edge* other) const {
   if (other == nullptr || other->getID() != getID()) {

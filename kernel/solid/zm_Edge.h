@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "kernel/solid/zm_ElementBase.h"
+#include "kernel/solid/zm_ElementLink.h"
 #include "kernel/solid/zm_ElementMaterial.h"
 
 class zm_Half;
@@ -10,19 +10,26 @@ class zm_Curve;
 
 // An edge of a solid: its left and right half, an optional curve that the
 // renderer draws in place of the straight segment (owned elsewhere), a draw
-// width and a material.
-class zm_Edge : public zm_ElementBase, public zm_ElementMaterial {
+// width and a material. Few edges have a curve or a width of their own: those
+// are kept aside (zm_ElementSide), flagged in the element.
+class zm_Edge : public zm_ElementMaterial {
  public:
   explicit zm_Edge(int32_t id) { init(id); }
+  ~zm_Edge() {
+    if (hasFlag(kHasCurve | kHasDrawWidth)) {
+      dropSideValues();
+    }
+  }
 
   // Starts the edge over under the id: no halves, no curve, the model's line
   // width. The material stays.
   void init(int32_t id) {
     zm_ElementBase::init(id, ZM_ELEMENT_EDGE);
-    drawWidth_ = -1.0;
+    if (hasFlag(kHasCurve | kHasDrawWidth)) {
+      dropSideValues();
+    }
     lH_ = nullptr;
     rH_ = nullptr;
-    curve_ = nullptr;
   }
   // How the store revives an edge under its old id (undo): only the id
   // returns, so the edge comes back with its old halves, curve, width and
@@ -32,24 +39,16 @@ class zm_Edge : public zm_ElementBase, public zm_ElementMaterial {
   zm_Half* getLH() const { return lH_; }
   zm_Half* getRH() const { return rH_; }
   // Each setter returns the half it replaced.
-  zm_Half* setLH(zm_Half* half) {
-    zm_Half* old = lH_;
-    lH_ = half;
-    return old;
-  }
-  zm_Half* setRH(zm_Half* half) {
-    zm_Half* old = rH_;
-    rH_ = half;
-    return old;
-  }
+  zm_Half* setLH(zm_Half* half) { return lH_.exchange(half); }
+  zm_Half* setRH(zm_Half* half) { return rH_.exchange(half); }
   void swapHalves();
 
-  double getDrawWidth() const { return drawWidth_; }
+  double getDrawWidth() const { return hasFlag(kHasDrawWidth) ? storedDrawWidth() : -1.0; }
   // A negative width (use the model's line width) is stored as -1.
-  void setDrawWidth(double width) { drawWidth_ = width < 0.0 ? -1.0 : width; }
+  void setDrawWidth(double width);
 
-  zm_Curve* getCurve() const { return curve_; }
-  void setCurve(zm_Curve* curve) { curve_ = curve; }
+  zm_Curve* getCurve() const { return hasFlag(kHasCurve) ? storedCurve() : nullptr; }
+  void setCurve(zm_Curve* curve);
 
   // Equal ids and halves of equal ids. Two dead edges are equal.
   bool isEqual(const zm_Edge* other) const;
@@ -58,8 +57,15 @@ class zm_Edge : public zm_ElementBase, public zm_ElementMaterial {
   bool Check() const;
 
  private:
-  zm_Half* lH_ = nullptr;
-  zm_Half* rH_ = nullptr;
-  zm_Curve* curve_ = nullptr;
-  double drawWidth_ = -1.0;
+  static constexpr unsigned char kHasCurve = 0x01;
+  static constexpr unsigned char kHasDrawWidth = 0x02;
+
+  double storedDrawWidth() const;
+  zm_Curve* storedCurve() const;
+  void dropSideValues();
+
+  zm_ElementLink<zm_Half> lH_;
+  zm_ElementLink<zm_Half> rH_;
 };
+
+static_assert(sizeof(zm_Edge) == 20, "an edge is 20 bytes: a solid holds millions");

@@ -4,12 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "kernel/solid/zm_ElementArena.h"
 
 // The objects of one element kind, numbered by slot from 0, in blocks that
 // never move: elements link to each other by pointer, so an object keeps its
@@ -19,11 +18,16 @@
 // elements thus costs a few dozen allocations instead of one per element,
 // and its elements lie in slot order in memory, which the walks over a whole
 // store (checking, copying, writing) read in sequence.
+//
+// The blocks come from the element range (zm_ElementArena), where elements
+// link to each other in 32 bits. An Element with a static
+// releaseBlock(block, bytes) hears of each block going back.
 template <class Element>
 class zm_ElementBlocks {
  public:
-  static_assert(alignof(Element) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
-                "blocks come from the plain operator new");
+  static_assert(alignof(Element) <= 64, "blocks are aligned to 64 bytes");
+  static_assert(sizeof(Element) % zm_ElementArena::kUnit == 0,
+                "links address elements in 4-byte units");
 
   zm_ElementBlocks() = default;
   ~zm_ElementBlocks() { clear(); }
@@ -137,40 +141,23 @@ class zm_ElementBlocks {
   }
   std::size_t capacity() const { return capacityBelow(blocks_.size()); }
 
-  // A large store's blocks run to hundreds of megabytes, which the first
-  // writes fault in page by page; where the system offers huge pages, blocks
-  // of at least one are aligned to them and asked to use them, which takes
-  // the faults down by the pages' ratio (512 on x86-64).
-  static constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  static bool isHuge(std::size_t block) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    return blockSize(block) * sizeof(Element) >= kHugePage;
-#else
-    (void)block;
-    return false;
-#endif
-  }
+  template <class E, class = void>
+  struct HearsOfRelease : std::false_type {};
+  template <class E>
+  struct HearsOfRelease<E, std::void_t<decltype(E::releaseBlock(nullptr, std::size_t{0}))>>
+      : std::true_type {};
 
   void addBlock() {
     const std::size_t bytes = blockSize(blocks_.size()) * sizeof(Element);
     blocks_.reserve(blocks_.size() + 1);
-    if (!isHuge(blocks_.size())) {
-      blocks_.push_back(static_cast<Element*>(::operator new(bytes)));
-      return;
-    }
-    void* memory = ::operator new(bytes, std::align_val_t{kHugePage});
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // Only a hint: without huge pages the block works as any other.
-    madvise(memory, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
-#endif
-    blocks_.push_back(static_cast<Element*>(memory));
+    blocks_.push_back(static_cast<Element*>(zm_ElementArena::allocate(bytes)));
   }
   void freeLastBlock() {
-    if (isHuge(blocks_.size() - 1)) {
-      ::operator delete(blocks_.back(), std::align_val_t{kHugePage});
-    } else {
-      ::operator delete(blocks_.back());
+    const std::size_t bytes = blockSize(blocks_.size() - 1) * sizeof(Element);
+    if constexpr (HearsOfRelease<Element>::value) {
+      Element::releaseBlock(blocks_.back(), bytes);
     }
+    zm_ElementArena::release(blocks_.back(), bytes);
     blocks_.pop_back();
   }
 

@@ -59,6 +59,18 @@ class zm_ElementTable {
     }
     return first;
   }
+  // As createRun, but the elements are only planned: their ids are taken and
+  // their slots' memory reserved, so that their addresses are known (slot),
+  // and makeNext makes them, in slot order, one by one. Pre: nothing else
+  // touches the table until the last is made.
+  int32_t planRun(int32_t n) {
+    if (pool_.hasFreedIds()) {
+      return 0;
+    }
+    slots_.reserve(slots_.size() + static_cast<std::size_t>(n));
+    return pool_.newIdRun(n);
+  }
+  Element* makeNext() { return slots_.emplaceBack(static_cast<int32_t>(slots_.size() + 1)); }
   // Pre: the id was handed out before and is free now, else null and nothing
   // changes. Post: the old object of the id is live again as its kind's
   // reviveWithId leaves it.

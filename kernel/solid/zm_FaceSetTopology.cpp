@@ -31,10 +31,10 @@ zm_FaceSetTopology::zm_FaceSetTopology(const zm_DataBase& store, const zm_IdsAhe
 // memory is not touched before it is used.
 void zm_FaceSetTopology::start(std::size_t sides, std::size_t faceCount) {
   halfCount_ = 0;
-  vertex_.reset(new int32_t[2 * sides]);
-  next_.reset(new int32_t[2 * sides]);
-  face_.reset(new int32_t[2 * sides]);
-  byVertex_.reset(new int32_t[2 * sides]);
+  vertex_.allocate(2 * sides);
+  next_.allocate(2 * sides);
+  face_.allocate(2 * sides);
+  byVertex_.allocate(2 * sides);
   previous_ = nullptr;
   vertexLast_.assign(static_cast<std::size_t>(store_.tableOf<zm_Vertex>().length()) + 1, -1);
   faceFirst_.clear();
@@ -247,6 +247,20 @@ bool zm_FaceSetTopology::checkFans() const {
     }
   }
   return true;
+}
+
+void zm_FaceSetTopology::releaseBelow(int32_t half) {
+  for (zm_IndexScratch* array : {&vertex_, &next_, &face_, &byVertex_}) {
+    array->discardBelow(at(half));
+  }
+}
+
+void zm_FaceSetTopology::releaseIndexes() {
+  for (std::vector<int32_t>* index :
+       {&vertexLast_, &faceFirst_, &ring_, &mates_, &open_, &openHead_, &openNext_}) {
+    std::vector<int32_t>().swap(*index);
+  }
+  std::vector<unsigned char>().swap(openLinked_);
 }
 
 void zm_FaceSetTopology::makePrevious() {

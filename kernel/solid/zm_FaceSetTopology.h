@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "kernel/solid/zm_DataBase.h"
+#include "kernel/solid/zm_IndexScratch.h"
 
 // The ids a kind's pool will hand out next, in order: its freed ids (the most
 // recently freed first), then new ones. Lets a build name the k-th element it
@@ -60,6 +60,12 @@ class zm_FaceSetTopology {
   // Drops the edge index and fills the previous halves in its place; call
   // once the build succeeded.
   void makePrevious();
+  // Gives back what the by-half accessors hold for the halves below the
+  // given one; they are not asked about those again.
+  void releaseBelow(int32_t half);
+  // Gives back the by-face and by-vertex indexes (firstHalfOf, lastHalfAt);
+  // they are not asked again.
+  void releaseIndexes();
 
  private:
   static std::size_t at(int32_t index) { return static_cast<std::size_t>(index); }
@@ -79,12 +85,12 @@ class zm_FaceSetTopology {
   const zm_IdsAhead& edgeIds_;
   int32_t halfCount_ = 0;
   // By half, room for two per side.
-  std::unique_ptr<int32_t[]> vertex_;  // the vertex it leaves
-  std::unique_ptr<int32_t[]> next_;    // in its ring, -1 until linked
-  std::unique_ptr<int32_t[]> face_;    // -1 for none
+  zm_IndexScratch vertex_;  // the vertex it leaves
+  zm_IndexScratch next_;    // in its ring, -1 until linked
+  zm_IndexScratch face_;    // -1 for none
   // By half: the previous half leaving the same vertex (the edge index),
   // -1 at the end; after makePrevious, the previous half in the ring.
-  std::unique_ptr<int32_t[]> byVertex_;
+  zm_IndexScratch byVertex_;
   int32_t* previous_ = nullptr;
   std::vector<int32_t> vertexLast_;  // by vertex id
   std::vector<int32_t> faceFirst_;   // by face: the first side's half

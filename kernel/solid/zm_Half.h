@@ -4,6 +4,7 @@
 
 #include "kernel/solid/zm_Edge.h"
 #include "kernel/solid/zm_ElementBase.h"
+#include "kernel/solid/zm_ElementLink.h"
 
 class zm_Vertex;
 class zm_Edge;
@@ -34,21 +35,22 @@ class zm_Half : public zm_ElementBase {
   zm_Edge* getPE() const { return pE_; }
   zm_Loop* getPL() const { return pL_; }
   // Each setter returns the link it replaced.
-  zm_Vertex* setV(zm_Vertex* vertex) { return exchange(v_, vertex); }
-  zm_Half* setNH(zm_Half* next) { return exchange(nH_, next); }
-  zm_Half* setPH(zm_Half* previous) { return exchange(pH_, previous); }
-  zm_Edge* setPE(zm_Edge* edge) { return exchange(pE_, edge); }
-  zm_Loop* setPL(zm_Loop* loop) { return exchange(pL_, loop); }
+  zm_Vertex* setV(zm_Vertex* vertex) { return v_.exchange(vertex); }
+  zm_Half* setNH(zm_Half* next) { return nH_.exchange(next); }
+  zm_Half* setPH(zm_Half* previous) { return pH_.exchange(previous); }
+  zm_Edge* setPE(zm_Edge* edge) { return pE_.exchange(edge); }
+  zm_Loop* setPL(zm_Loop* loop) { return pL_.exchange(loop); }
 
   bool isLeft() const { return pE_ != nullptr && pE_->getLH() == this; }
   bool isRight() const { return pE_ != nullptr && pE_->getRH() == this; }
   // The other half of the edge: its left half when this is its right half,
   // else its right half. Null without an edge.
   zm_Half* getMate() const {
-    if (pE_ == nullptr) {
+    const zm_Edge* edge = pE_;
+    if (edge == nullptr) {
       return nullptr;
     }
-    return pE_->getRH() == this ? pE_->getLH() : pE_->getRH();
+    return edge->getRH() == this ? edge->getLH() : edge->getRH();
   }
 
   // Equal ids and links of equal ids. Two dead halves are equal.
@@ -58,7 +60,10 @@ class zm_Half : public zm_ElementBase {
   // previous half whose next is not this one (code 2).
   bool Check() const {
     // The sound case inline: a store's check visits millions of halves.
-    if ((nH_ == nullptr || nH_->pH_ == this) && (pH_ == nullptr || pH_->nH_ == this)) {
+    const zm_Half* next = nH_;
+    const zm_Half* previous = pH_;
+    if ((next == nullptr || next->getPH() == this) &&
+        (previous == nullptr || previous->getNH() == this)) {
       return true;
     }
     return reportLinks();
@@ -67,16 +72,11 @@ class zm_Half : public zm_ElementBase {
  private:
   bool reportLinks() const;
 
-  template <class Link>
-  static Link* exchange(Link*& link, Link* value) {
-    Link* old = link;
-    link = value;
-    return old;
-  }
-
-  zm_Vertex* v_ = nullptr;
-  zm_Half* nH_ = nullptr;
-  zm_Half* pH_ = nullptr;
-  zm_Edge* pE_ = nullptr;
-  zm_Loop* pL_ = nullptr;
+  zm_ElementLink<zm_Vertex> v_;
+  zm_ElementLink<zm_Half> nH_;
+  zm_ElementLink<zm_Half> pH_;
+  zm_ElementLink<zm_Edge> pE_;
+  zm_ElementLink<zm_Loop> pL_;
 };
+
+static_assert(sizeof(zm_Half) == 24, "a half is 24 bytes: a solid holds millions");

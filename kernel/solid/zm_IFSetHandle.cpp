@@ -9,27 +9,35 @@ namespace {
 std::size_t at(int32_t id) { return static_cast<std::size_t>(id); }
 
 // The k-th of n elements a build makes of one kind. Without freed ids to
-// reuse they are made in one run of consecutive ids and found by slot;
-// otherwise one by one, in the order the pool hands the ids out.
+// reuse they take one run of consecutive ids and are found by slot;
+// otherwise they are made one by one, in the order the pool hands the ids
+// out. A planned run makes its elements only as make(k) is called, k = 0, 1,
+// ... in turn (made at once when scattered), while their addresses are
+// known from the start.
 template <class Element>
 class ElementRun {
  public:
-  ElementRun(zm_ElementTable<Element>& table, int32_t n) : table_(table) {
-    first_ = table.createRun(n);
+  enum Timing { kNow, kPlanned };
+
+  ElementRun(zm_ElementTable<Element>& table, int32_t n, Timing timing = kNow) : table_(table) {
+    first_ = timing == kNow ? table.createRun(n) : table.planRun(n);
     if (first_ == 0) {
       scattered_.reserve(at(n));
       for (int32_t k = 0; k < n; ++k) {
         scattered_.push_back(table.create());
       }
     }
+    planned_ = first_ != 0 && timing == kPlanned;
   }
   Element* operator[](int32_t k) const {
     return first_ != 0 ? table_.slot(first_ - 1 + k) : scattered_[at(k)];
   }
+  Element* make(int32_t k) const { return planned_ ? table_.makeNext() : (*this)[k]; }
 
  private:
   zm_ElementTable<Element>& table_;
   int32_t first_ = 0;
+  bool planned_ = false;
   std::vector<Element*> scattered_;
 };
 
@@ -94,33 +102,21 @@ bool zm_IFSetHandle::build(const std::vector<zm_Vector>& positions,
 
 // Makes the halves, edges and loops of the topology in bulk and links them
 // by index: half h, edge h / 2 and loop f of the topology are the h-th,
-// (h / 2)-th and f-th made of their kinds.
-void zm_IFSetHandle::placeElements(const zm_FaceSetTopology& topology, std::size_t faceCount) {
+// (h / 2)-th and f-th made of their kinds. The halves, the bulk of a solid,
+// are made last and in order, while the topology hands back what it held
+// for the halves made so far; their addresses are known before, so the
+// links to them are set first.
+void zm_IFSetHandle::placeElements(zm_FaceSetTopology& topology, std::size_t faceCount) {
   const int32_t halfCount = topology.halfCount();
-  const ElementRun<zm_Half> halves(dataBase_->tableOf<zm_Half>(), halfCount);
   const ElementRun<zm_Edge> edges(dataBase_->tableOf<zm_Edge>(), topology.edgeCount());
   const ElementRun<zm_Loop> loops(dataBase_->tableOf<zm_Loop>(), static_cast<int32_t>(faceCount));
+  const ElementRun<zm_Half> halves(dataBase_->tableOf<zm_Half>(), halfCount,
+                                   ElementRun<zm_Half>::kPlanned);
   const zm_ElementTable<zm_Vertex>& vertexTable = dataBase_->tableOf<zm_Vertex>();
-  for (int32_t h = 0; h < halfCount; ++h) {
-    zm_Half* half = halves[h];
-    half->setV(vertexTable.slot(topology.vertexOf(h) - 1));
-    half->setNH(halves[topology.nextOf(h)]);
-    half->setPH(halves[topology.previousOf(h)]);
-    half->setPE(edges[h / 2]);
-    const int32_t face = topology.faceOf(h);
-    half->setPL(face != -1 ? loops[face] : nullptr);
-  }
-  edgeUse_.reserve(at(dataBase_->tableOf<zm_Edge>().length()) + 1);
   for (int32_t e = 0; e < topology.edgeCount(); ++e) {
     zm_Edge* edge = edges[e];
     edge->setRH(halves[2 * e]);
     edge->setLH(halves[2 * e + 1]);
-    // An edge with a face on its left was used by two.
-    const std::size_t id = at(edge->getID());
-    if (id >= edgeUse_.size()) {
-      edgeUse_.resize(id + 1, 0);
-    }
-    edgeUse_[id] = topology.faceOf(2 * e + 1) != -1 ? 2 : 1;
   }
   for (std::size_t f = 0; f < faceCount; ++f) {
     const auto face = static_cast<int32_t>(f);
@@ -132,4 +128,24 @@ void zm_IFSetHandle::placeElements(const zm_FaceSetTopology& topology, std::size
       vertexTable.slot(static_cast<int32_t>(v) - 1)->setOneH(halves[last]);
     }
   }
+  topology.releaseIndexes();
+  edgeUse_.resize(std::max(edgeUse_.size(), at(dataBase_->tableOf<zm_Edge>().length()) + 1), 0);
+  constexpr int32_t kReleaseEvery = int32_t{1} << 19;
+  for (int32_t h = 0; h < halfCount; ++h) {
+    zm_Half* half = halves.make(h);
+    half->setV(vertexTable.slot(topology.vertexOf(h) - 1));
+    half->setNH(halves[topology.nextOf(h)]);
+    half->setPH(halves[topology.previousOf(h)]);
+    half->setPE(edges[h / 2]);
+    const int32_t face = topology.faceOf(h);
+    half->setPL(face != -1 ? loops[face] : nullptr);
+    if ((h & 1) != 0) {
+      // An edge with a face on its left was used by two.
+      edgeUse_[at(edges[h / 2]->getID())] = face != -1 ? 2 : 1;
+    }
+    if ((h + 1) % kReleaseEvery == 0) {
+      topology.releaseBelow(h + 1);
+    }
+  }
+  topology.releaseBelow(halfCount);
 }

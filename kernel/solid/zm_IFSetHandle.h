@@ -50,9 +50,9 @@ class zm_IFSetHandle {
  private:
   bool build(const std::vector<zm_Vector>& positions, const std::vector<std::vector<int>>& faces,
              bool check);
-  void placeElements(const zm_FaceSetTopology& topology, std::size_t faceCount);
+  void placeElements(zm_FaceSetTopology& topology, std::size_t faceCount);
   bool fail();
 
   zm_DataBase* dataBase_ = nullptr;
-  std::vector<int> edgeUse_;  // by edge id
+  std::vector<unsigned char> edgeUse_;  // by edge id: 0, 1 or 2
 };

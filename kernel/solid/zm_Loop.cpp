@@ -3,15 +3,119 @@
 #include <utility>
 
 #include "kernel/core/zm_ReportError.h"
+#include "kernel/solid/zm_ElementSide.h"
 #include "kernel/solid/zm_Half.h"
+
+namespace {
+
+zm_ElementColumn<zm_Vector, sizeof(zm_Loop)>& normals() {
+  static auto* const column = new zm_ElementColumn<zm_Vector, sizeof(zm_Loop)>;
+  return *column;
+}
+
+zm_ElementSide<int32_t>& noDrawFlags() {
+  static auto* const side = new zm_ElementSide<int32_t>;
+  return *side;
+}
+
+zm_ElementSide<int32_t>& tags() {
+  static auto* const side = new zm_ElementSide<int32_t>;
+  return *side;
+}
+
+}  // namespace
+
+void zm_Loop::releaseBlock(const void* block, std::size_t bytes) {
+  normals().release(block, bytes);
+}
 
 void zm_Loop::init(int32_t id) {
   zm_ElementBase::init(id, ZM_ELEMENT_LOOP);
   oneH_ = nullptr;
   shell_ = nullptr;
   resetCaches();
-  noDraw_ = 0;
-  tag_ = -1;
+  setNoDrawFlag(0);
+  setTag(-1);
+}
+
+int32_t zm_Loop::storedNoDraw() const { return *noDrawFlags().find(this); }
+int32_t zm_Loop::storedTag() const { return *tags().find(this); }
+
+// Drawn and tag -1 are what a loop has without an entry.
+void zm_Loop::setNoDrawFlag(int32_t flag) {
+  if (flag == 0) {
+    if (hasNoDraw_ != 0) {
+      noDrawFlags().erase(this);
+      hasNoDraw_ = 0;
+    }
+    return;
+  }
+  noDrawFlags().get(this) = flag;
+  hasNoDraw_ = 1;
+}
+
+void zm_Loop::setTag(int32_t tag) {
+  if (tag == -1) {
+    if (hasTag_ != 0) {
+      tags().erase(this);
+      hasTag_ = 0;
+    }
+    return;
+  }
+  tags().get(this) = tag;
+  hasTag_ = 1;
+}
+
+zm_Vector* zm_Loop::normalSlot() const { return normals().find(this); }
+
+const zm_Vector& zm_Loop::peekNormal() const {
+  static const zm_Vector none;
+  return hasNormal_ != 0 ? *normalSlot() : none;
+}
+
+zm_Vector& zm_Loop::storeNormal(const zm_Vector& normal) {
+  zm_Vector& stored = normals().store(this, normal);
+  hasNormal_ = 1;
+  return stored;
+}
+
+void zm_Loop::dropNormal() {
+  if (hasNormal_ != 0) {
+    normals().forget(this);
+    hasNormal_ = 0;
+  }
+}
+
+void zm_Loop::dropSideValues() {
+  dropNormal();
+  setNoDrawFlag(0);
+  setTag(-1);
+}
+
+namespace {
+
+template <class Tessellation>
+zm_ElementSide<Tessellation>& tessellations() {
+  static auto* const side = new zm_ElementSide<Tessellation>;
+  return *side;
+}
+
+}  // namespace
+
+zm_Loop::Tessellation* zm_Loop::TessHandle::operator->() const {
+  return tessellations<Tessellation>().find(this);
+}
+
+zm_Loop::Tessellation& zm_Loop::TessHandle::make() {
+  present_ = 1;
+  return tessellations<Tessellation>().get(this);
+}
+
+void zm_Loop::TessHandle::reset() {
+  if (present_ != 0) {
+    tessellations<Tessellation>().erase(this);
+    present_ = 0;
+  }
 }
 
 void zm_Loop::reviveWithId(int32_t id) {
@@ -19,8 +123,8 @@ void zm_Loop::reviveWithId(int32_t id) {
   resetCaches();
 }
 
-zm_Half* zm_Loop::setOneH(zm_Half* half) { return std::exchange(oneH_, half); }
-zm_Shell* zm_Loop::setShell(zm_Shell* shell) { return std::exchange(shell_, shell); }
+zm_Half* zm_Loop::setOneH(zm_Half* half) { return oneH_.exchange(half); }
+zm_Shell* zm_Loop::setShell(zm_Shell* shell) { return shell_.exchange(shell); }
 
 void zm_Loop::invalidate() {
   normValid_ = 0;
@@ -29,7 +133,7 @@ void zm_Loop::invalidate() {
 }
 
 void zm_Loop::resetCaches() {
-  normal_.init();
+  dropNormal();
   normValid_ = 0;
   normFailed_ = 0;
   tessValid_ = 0;
@@ -38,7 +142,11 @@ void zm_Loop::resetCaches() {
 }
 
 void zm_Loop::copyNormalFrom(const zm_Loop& other) {
-  normal_ = other.normal_;
+  if (other.hasNormal_ != 0) {
+    storeNormal(*other.normalSlot());
+  } else {
+    dropNormal();
+  }
   normValid_ = other.normValid_;
   normFailed_ = other.normFailed_;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "kernel/core/zm_Vector.h"
-#include "kernel/solid/zm_ElementBase.h"
+#include "kernel/solid/zm_ElementLink.h"
 #include "kernel/solid/zm_ElementMaterial.h"
 
 class zm_Half;
@@ -16,11 +16,30 @@ class zm_Vertex;
 // shell it belongs to, a material, and two caches over the ring's geometry
 // that the operators invalidate when they change the ring: the normal and the
 // tessellation into triangles.
-class zm_Loop : public zm_ElementBase, public zm_ElementMaterial {
+//
+// A solid may hold millions of loops, and most are never drawn or drawn as
+// the triangles they are: the normal is kept in a column beside the loops
+// once made, the tessellation, a no-draw flag and a tag aside
+// (zm_ElementSide), each flagged in the loop.
+class zm_Loop : public zm_ElementMaterial {
  public:
   // The members start as init leaves them; inline, as a solid may make
   // millions of loops in a row.
-  explicit zm_Loop(int32_t id) { zm_ElementBase::init(id, ZM_ELEMENT_LOOP); }
+  explicit zm_Loop(int32_t id)
+      : normValid_(0),
+        normFailed_(0),
+        tessValid_(0),
+        tessEnabled_(1),
+        hasNormal_(0),
+        hasNoDraw_(0),
+        hasTag_(0) {
+    zm_ElementBase::init(id, ZM_ELEMENT_LOOP);
+  }
+  ~zm_Loop() {
+    if (hasNormal_ != 0 || hasNoDraw_ != 0 || hasTag_ != 0) {
+      dropSideValues();
+    }
+  }
 
   // Starts the loop over under the id: no ring, no shell, no normal, no
   // tessellation (but enabled), drawn, tag -1. The material stays.
@@ -44,12 +63,13 @@ class zm_Loop : public zm_ElementBase, public zm_ElementMaterial {
   // tessellation is enabled again.
   void resetCaches();
 
-  int32_t getNoDrawFlag() const { return noDraw_; }
-  void setNoDrawFlag(int32_t flag) { noDraw_ = flag; }
+  int32_t getNoDrawFlag() const { return hasNoDraw_ != 0 ? storedNoDraw() : 0; }
+  void setNoDrawFlag(int32_t flag);
+  // Enabled or not: any non-zero byte reads back as 1.
   unsigned char getTessEnabled() const { return tessEnabled_; }
-  void setTessEnabled(unsigned char enabled) { tessEnabled_ = enabled; }
-  int32_t getTag() const { return tag_; }
-  void setTag(int32_t tag) { tag_ = tag; }
+  void setTessEnabled(unsigned char enabled) { tessEnabled_ = enabled != 0 ? 1 : 0; }
+  int32_t getTag() const { return hasTag_ != 0 ? storedTag() : -1; }
+  void setTag(int32_t tag);
 
   // Cuts the ring into triangles by ear clipping: the ring's corners into
   // the tessellation vertices, three indices into them per triangle. A loop
@@ -72,7 +92,7 @@ class zm_Loop : public zm_ElementBase, public zm_ElementMaterial {
   bool isNormValid() const { return normValid_ != 0; }
   bool isNormFailed() const { return normFailed_ != 0; }
   // The stored normal and its flags as they are, without computing.
-  const zm_Vector& peekNormal() const { return normal_; }
+  const zm_Vector& peekNormal() const;
   // Takes another loop's normal with its valid and failed flags (the store's
   // copy).
   void copyNormalFrom(const zm_Loop& other);
@@ -85,33 +105,65 @@ class zm_Loop : public zm_ElementBase, public zm_ElementMaterial {
   // missing link is a fault reported with the id -1.
   bool Check() const;
 
+  // A block of loops went back to the element range (zm_ElementBlocks).
+  static void releaseBlock(const void* block, std::size_t bytes);
+
  private:
   bool reportRing(int32_t code, const zm_Half* half) const;
   bool collectCorners();
   void failTessellation();
 
-  // The small members first, where they fill the bases' padding: a solid
-  // may hold millions of loops.
-  unsigned char normValid_ = 0;
-  unsigned char normFailed_ = 0;
-  unsigned char tessValid_ = 0;
-  unsigned char tessEnabled_ = 1;
-  int32_t noDraw_ = 0;
-  int32_t tag_ = -1;
-  zm_Half* oneH_ = nullptr;
-  zm_Shell* shell_ = nullptr;
-  zm_Vector normal_;
-  // Made on first use: most loops of a large solid are never tessellated
-  // (triangles draw as they are), and a loop is one of millions.
   struct Tessellation {
     std::vector<zm_Vertex*> vertices;
     std::vector<int32_t> indices;
   };
-  Tessellation& tess() {
-    if (tess_ == nullptr) {
-      tess_ = std::make_unique<Tessellation>();
+  // The loop's tessellation, kept aside while it has one; the handle's own
+  // address is its key. It compares with null as the pointer to it would.
+  class TessHandle {
+   public:
+    TessHandle() = default;
+    ~TessHandle() {
+      if (present_ != 0) {
+        reset();
+      }
     }
-    return *tess_;
-  }
-  std::unique_ptr<Tessellation> tess_;
+    TessHandle(const TessHandle&) = delete;
+    TessHandle& operator=(const TessHandle&) = delete;
+    bool operator==(std::nullptr_t) const { return present_ == 0; }
+    bool operator!=(std::nullptr_t) const { return present_ != 0; }
+    // Pre: != nullptr.
+    Tessellation* operator->() const;
+    // The tessellation, made empty when there is none.
+    Tessellation& make();
+    void reset();
+
+   private:
+    unsigned char present_ = 0;
+  };
+
+  int32_t storedNoDraw() const;
+  int32_t storedTag() const;
+  zm_Vector* normalSlot() const;
+  // Sets the normal, which the loop has from then on.
+  zm_Vector& storeNormal(const zm_Vector& normal);
+  void dropNormal();
+  void dropSideValues();
+
+  // Made on first use: most loops of a large solid are never tessellated
+  // (triangles draw as they are), and a loop is one of millions.
+  Tessellation& tess() { return tess_.make(); }
+
+  // The flags and the handle first, where they fill the bases' padding.
+  TessHandle tess_;
+  unsigned char normValid_ : 1;
+  unsigned char normFailed_ : 1;
+  unsigned char tessValid_ : 1;
+  unsigned char tessEnabled_ : 1;
+  unsigned char hasNormal_ : 1;
+  unsigned char hasNoDraw_ : 1;
+  unsigned char hasTag_ : 1;
+  zm_ElementLink<zm_Half> oneH_;
+  zm_ElementLink<zm_Shell> shell_;
 };
+
+static_assert(sizeof(zm_Loop) == 20, "a loop is 20 bytes: a solid holds millions");

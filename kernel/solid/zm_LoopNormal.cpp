@@ -12,11 +12,11 @@ const zm_Vector* zm_Loop::getNormal() {
     return nullptr;
   }
   if (normValid_ != 0) {
-    return &normal_;
+    return normalSlot();
   }
   if (SetNormal()) {
     normValid_ = 1;
-    return &normal_;
+    return normalSlot();
   }
   zm_ReportError("zm_Loop", "getNormal", 1, "Normal Vector Error.");
   normFailed_ = 1;
@@ -125,6 +125,6 @@ bool zm_Loop::SetNormal() {
     zm_ReportError("zm_Loop", "SetNormal", 1, "Normal Undefined Error");
     return false;
   }
-  normal_ = normal * area < 0.0 ? -normal : normal;
+  storeNormal(normal * area < 0.0 ? -normal : normal);
   return true;
 }

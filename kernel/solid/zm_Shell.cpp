@@ -12,7 +12,7 @@ void zm_Shell::init(int32_t id) {
   firstLoop_ = nullptr;
 }
 
-zm_Loop* zm_Shell::setFirstLoop(zm_Loop* loop) { return std::exchange(firstLoop_, loop); }
+zm_Loop* zm_Shell::setFirstLoop(zm_Loop* loop) { return firstLoop_.exchange(loop); }
 
 void zm_Shell::writeLine(std::FILE* file) const {
   std::fprintf(file, "\ts\t%d\t%d\n", getID(), zm_IdOf(firstLoop_));

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "kernel/solid/zm_ElementBase.h"
+#include "kernel/solid/zm_ElementLink.h"
 
 class zm_Loop;
 
@@ -32,5 +33,7 @@ class zm_Shell : public zm_ElementBase {
   bool Check() const;
 
  private:
-  zm_Loop* firstLoop_ = nullptr;
+  zm_ElementLink<zm_Loop> firstLoop_;
 };
+
+static_assert(sizeof(zm_Shell) == 8, "a shell is 8 bytes");

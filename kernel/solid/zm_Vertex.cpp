@@ -4,50 +4,92 @@
 
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_Edge.h"
+#include "kernel/solid/zm_ElementSide.h"
 #include "kernel/solid/zm_Half.h"
 #include "kernel/solid/zm_Loop.h"
 #include "kernel/solid/zm_WalkGuard.h"
 
-zm_Vertex::~zm_Vertex() = default;
+namespace {
+
+zm_ElementColumn<zm_Vector, sizeof(zm_Vertex)>& normals() {
+  static auto* const column = new zm_ElementColumn<zm_Vector, sizeof(zm_Vertex)>;
+  return *column;
+}
+
+zm_ElementSide<double>& drawSizes() {
+  static auto* const side = new zm_ElementSide<double>;
+  return *side;
+}
+
+}  // namespace
+
+void zm_Vertex::releaseBlock(const void* block, std::size_t bytes) {
+  normals().release(block, bytes);
+}
 
 void zm_Vertex::init(int32_t id) {
   zm_ElementBase::init(id, ZM_ELEMENT_VERTEX);
-  drawSize_ = -1.0;
+  if (hasFlag(kHasNorm | kHasDrawSize)) {
+    dropSideValues();
+  }
   oneH_ = nullptr;
-  norm_.reset();
-  normValid_ = 0;
-  normFailed_ = 0;
+  setFlag(kNormValid | kNormFailed, false);
 }
 
-void zm_Vertex::resetNorm() {
-  normValid_ = 0;
-  normFailed_ = 0;
+double zm_Vertex::storedDrawSize() const { return *drawSizes().find(this); }
+
+// The model's point size is what a vertex has without an entry.
+void zm_Vertex::setDrawSize(double size) {
+  if (size < 0.0) {
+    if (hasFlag(kHasDrawSize)) {
+      drawSizes().erase(this);
+      setFlag(kHasDrawSize, false);
+    }
+    return;
+  }
+  drawSizes().get(this) = size;
+  setFlag(kHasDrawSize, true);
 }
+
+void zm_Vertex::dropSideValues() {
+  setDrawSize(-1.0);
+  dropNorm();
+}
+
+zm_Vector* zm_Vertex::storedNorm() const { return normals().find(this); }
+
+const zm_Vector* zm_Vertex::peekNorm() const { return hasFlag(kHasNorm) ? storedNorm() : nullptr; }
+
+void zm_Vertex::dropNorm() {
+  if (hasFlag(kHasNorm)) {
+    normals().forget(this);
+    setFlag(kHasNorm, false);
+  }
+}
+
+void zm_Vertex::resetNorm() { setFlag(kNormValid | kNormFailed, false); }
 
 bool zm_Vertex::setNorm(const zm_Vector& normal) {
   resetNorm();
   storeNorm(normal);
-  if (norm_->normalize()) {
-    normValid_ = 1;
+  if (storedNorm()->normalize()) {
+    setFlag(kNormValid, true);
     return true;
   }
-  normFailed_ = 1;
+  setFlag(kNormFailed, true);
   return false;
 }
 
 void zm_Vertex::storeNorm(const zm_Vector& normal) {
-  if (norm_) {
-    *norm_ = normal;
-  } else {
-    norm_ = std::make_unique<zm_Vector>(normal);
-  }
+  normals().store(this, normal);
+  setFlag(kHasNorm, true);
 }
 
 void zm_Vertex::failNorm() {
-  normValid_ = 0;
-  normFailed_ = 1;
-  if (norm_) {
-    norm_->set(0.0, 0.0, 1.0);
+  setFlag(kNormValid, false);
+  setFlag(kNormFailed, true);
+  if (hasFlag(kHasNorm)) {
+    storedNorm()->set(0.0, 0.0, 1.0);
   }
 }
 
@@ -55,7 +97,7 @@ void zm_Vertex::failNorm() {
 // loop counted once per half of it that starts here. An open fan, a loop
 // without a normal or a broken ring leaves the normal failed.
 void zm_Vertex::makeNorm() {
-  if (normValid_ != 0 || normFailed_ != 0) {
+  if (hasFlag(kNormValid | kNormFailed)) {
     return;
   }
   if (oneH_ == nullptr) {
@@ -92,31 +134,31 @@ void zm_Vertex::makeNorm() {
     return;
   }
   storeNorm(sum);
-  normValid_ = 1;
-  normFailed_ = 0;
+  setFlag(kNormValid, true);
+  setFlag(kNormFailed, false);
 }
 
 zm_Vector zm_Vertex::getNorm() {
   makeNorm();
-  if (!norm_) {
-    norm_ = std::make_unique<zm_Vector>(0.0, 0.0, 1.0);
+  if (!hasFlag(kHasNorm)) {
+    storeNorm(zm_Vector(0.0, 0.0, 1.0));
   }
-  return *norm_;
+  return *storedNorm();
 }
 
 zm_Vector* zm_Vertex::getNormPtr() {
   makeNorm();
-  return norm_.get();
+  return hasFlag(kHasNorm) ? storedNorm() : nullptr;
 }
 
 void zm_Vertex::copyNormFrom(const zm_Vertex& other) {
-  if (other.norm_) {
-    storeNorm(*other.norm_);
+  if (const zm_Vector* normal = other.peekNorm()) {
+    storeNorm(*normal);
   } else {
-    norm_.reset();
+    dropNorm();
   }
-  normValid_ = other.normValid_;
-  normFailed_ = other.normFailed_;
+  setFlag(kNormValid, other.isNormValid());
+  setFlag(kNormFailed, other.isNormFailed());
 }
 
 bool zm_Vertex::isEqual(const zm_Vertex* other) const {
@@ -132,8 +174,9 @@ bool zm_Vertex::isEqual(const zm_Vertex* other) const {
 void zm_Vertex::Print() const {
   zm_ReportMessage(zm_FormatString("Vertex[%d] = {", getID()));
   zm_ReportMessage(zm_FormatString("\tpos = (%g, %g, %g)", pos_.x, pos_.y, pos_.z));
-  if (normValid_ != 0 && norm_) {
-    zm_ReportMessage(zm_FormatString("\tnorm = (%g, %g, %g)", norm_->x, norm_->y, norm_->z));
+  const zm_Vector* normal = peekNorm();
+  if (isNormValid() && normal != nullptr) {
+    zm_ReportMessage(zm_FormatString("\tnorm = (%g, %g, %g)", normal->x, normal->y, normal->z));
   } else {
     zm_ReportMessage("\tnorm = (NULL)");
   }

@@ -1,23 +1,30 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "kernel/core/zm_Vector.h"
-#include "kernel/solid/zm_ElementBase.h"
+#include "kernel/solid/zm_ElementLink.h"
 #include "kernel/solid/zm_ElementMaterial.h"
 #include "kernel/solid/zm_Half.h"
-
 
 // A corner of a solid: a position, a cached normal, a material and one
 // half-edge that starts here (none for an isolated vertex). The other
 // half-edges around the vertex are reached through the mates of the halves:
 // h -> mate(h) -> next of the mate.
-class zm_Vertex : public zm_ElementBase, public zm_ElementMaterial {
+//
+// The normal is made late (on the first draw) and kept in a column beside
+// the vertices; a draw size of the vertex's own is kept aside. Flags in the
+// element say which of them it has.
+class zm_Vertex : public zm_ElementMaterial {
  public:
   // The members start as init leaves them.
   explicit zm_Vertex(int32_t id) { zm_ElementBase::init(id, ZM_ELEMENT_VERTEX); }
-  ~zm_Vertex();
+  ~zm_Vertex() {
+    if (hasFlag(kHasNorm | kHasDrawSize)) {
+      dropSideValues();
+    }
+  }
 
   // Starts the vertex over under the id: no one half, no normal, the model's
   // point size. The position and the material stay, as a reused slot keeps
@@ -34,9 +41,9 @@ class zm_Vertex : public zm_ElementBase, public zm_ElementMaterial {
   zm_Half* getOneH() const { return oneH_; }
   void setOneH(zm_Half* half) { oneH_ = half; }
 
-  double getDrawSize() const { return drawSize_; }
+  double getDrawSize() const { return hasFlag(kHasDrawSize) ? storedDrawSize() : -1.0; }
   // A negative size (use the model's point size) is stored as -1.
-  void setDrawSize(double size) { drawSize_ = size < 0.0 ? -1.0 : size; }
+  void setDrawSize(double size);
 
   // Forgets the computed normal so that the next request makes it again.
   void resetNorm();
@@ -50,10 +57,10 @@ class zm_Vertex : public zm_ElementBase, public zm_ElementMaterial {
   zm_Vector getNorm();
   // The stored normal after making it when needed, or null when none exists.
   zm_Vector* getNormPtr();
-  bool isNormValid() const { return normValid_ != 0; }
-  bool isNormFailed() const { return normFailed_ != 0; }
+  bool isNormValid() const { return hasFlag(kNormValid); }
+  bool isNormFailed() const { return hasFlag(kNormFailed); }
   // The stored normal as it is, without computing it; null when none.
-  const zm_Vector* peekNorm() const { return norm_.get(); }
+  const zm_Vector* peekNorm() const;
   // Sets the stored normal and both flags exactly (the store's copy).
   void copyNormFrom(const zm_Vertex& other);
 
@@ -64,19 +71,29 @@ class zm_Vertex : public zm_ElementBase, public zm_ElementMaterial {
   // Reports a one half that does not start here.
   bool Check() const {
     // The sound case inline: a store's check visits millions of vertices.
-    return oneH_ == nullptr || oneH_->getV() == this || reportOneH();
+    const zm_Half* half = oneH_;
+    return half == nullptr || half->getV() == this || reportOneH();
   }
 
+  // A block of vertices went back to the element range (zm_ElementBlocks).
+  static void releaseBlock(const void* block, std::size_t bytes);
+
  private:
+  static constexpr unsigned char kNormValid = 0x01;
+  static constexpr unsigned char kNormFailed = 0x02;
+  static constexpr unsigned char kHasNorm = 0x04;
+  static constexpr unsigned char kHasDrawSize = 0x08;
+
   bool reportOneH() const;
   void failNorm();
   void storeNorm(const zm_Vector& normal);
+  zm_Vector* storedNorm() const;
+  void dropNorm();
+  double storedDrawSize() const;
+  void dropSideValues();
 
-  // The flags first, where they fill the bases' padding.
-  unsigned char normValid_ = 0;
-  unsigned char normFailed_ = 0;
+  zm_ElementLink<zm_Half> oneH_;
   zm_Vector pos_;
-  std::unique_ptr<zm_Vector> norm_;  // absent until first computed or set
-  zm_Half* oneH_ = nullptr;
-  double drawSize_ = -1.0;
 };
+
+static_assert(sizeof(zm_Vertex) == 48, "a vertex is 48 bytes: a solid holds millions");

@@ -96,6 +96,7 @@ bool zm_FileInput::skipHeader(int mode, std::FILE* stream) {
 
 bool zm_FileInput::readCounts(int mode, std::FILE* stream, zm_DataFileTopology* file) {
   int32_t* counts = file->counts;
+  countsMeasured_ = isMeasured(stream);
   if (mode == zm_DataFile::textMode) {
     std::string line;
     if (!readLine(stream, &line)) return false;
@@ -244,6 +245,12 @@ bool zm_FileInput::readMaterial(int mode, std::FILE* stream, zm_Material* materi
 
 bool zm_FileInput::readBytes(std::FILE* stream, unsigned char* bytes, std::size_t size) {
   return std::fread(bytes, 1, size, stream) == size;
+}
+
+bool zm_FileInput::isMeasured(std::FILE* stream) {
+  struct stat status;
+  const int fd = fileno(stream);
+  return fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && std::ftell(stream) >= 0;
 }
 
 bool zm_FileInput::fitsInRest(std::FILE* stream, int64_t count, int64_t recordBytes) {

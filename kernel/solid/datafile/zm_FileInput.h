@@ -88,8 +88,13 @@ class zm_FileInput : public zm_FileParserBase {
   // Whether count records of the given size could still be in the stream;
   // true when the rest of the stream cannot be measured.
   static bool fitsInRest(std::FILE* stream, int64_t count, int64_t recordBytes);
+  // Whether the rest of the stream can be measured (a regular file).
+  static bool isMeasured(std::FILE* stream);
 
   zm_DataBase* dataBase_ = nullptr;  // not owned
   zm_MatAdmin* palette_ = nullptr;   // not owned
   bool sizeFlag_ = true;
+  // The file was measured to hold the counts' records: their room can be
+  // made at once.
+  bool countsMeasured_ = false;
 };

@@ -37,19 +37,21 @@ bool areFinite(std::initializer_list<double> values) {
 }
 
 // Room for the records a stream shows it can hold, so that a huge count in
-// a short or unmeasured file allocates nothing ahead.
+// a short or unmeasured file allocates nothing ahead. A file measured to
+// hold them all gets room for all at once: growing by doubling would copy
+// the records and touch twice the memory.
 template <class Record>
-void reserveSome(std::vector<Record>* records, int32_t count) {
-  records->reserve(static_cast<std::size_t>(std::min<int32_t>(count, 1 << 16)));
+void reserveSome(std::vector<Record>* records, int32_t count, bool measured) {
+  records->reserve(static_cast<std::size_t>(measured ? count : std::min<int32_t>(count, 1 << 16)));
 }
 
 }  // namespace
 
 bool zm_FileInput::GetElem(int mode, std::FILE* stream, zm_DataFileTopology* file) {
-  reserveSome(&file->vertices, file->counts[vertexKind]);
-  reserveSome(&file->halves, file->counts[halfKind]);
-  reserveSome(&file->edges, file->counts[edgeKind]);
-  reserveSome(&file->loops, file->counts[loopKind]);
+  reserveSome(&file->vertices, file->counts[vertexKind], countsMeasured_);
+  reserveSome(&file->halves, file->counts[halfKind], countsMeasured_);
+  reserveSome(&file->edges, file->counts[edgeKind], countsMeasured_);
+  reserveSome(&file->loops, file->counts[loopKind], countsMeasured_);
   for (int kind = 0; kind < 4; ++kind) {
     if (mode == zm_DataFile::textMode && !readSection(stream, kind)) {
       zm_ReportError("zm_FileInput", "GetElem", 2 * kind + 1, tagErrors[kind]);

@@ -53,6 +53,71 @@ TEST(ElementBase, CopyIdTakesIdAndMark) {
   EXPECT_EQ(to.getID(), -1);
 }
 
+// Ids, kinds and object types beyond what the element's word holds go to a
+// record aside and read back the same.
+TEST(ElementBase, LargeIdsKindsAndObjectTypesReadBack) {
+  zm_Half half(1);
+  for (int32_t id : {(1 << 27) - 2, 1 << 27, 1 << 30, INT32_MAX, 5}) {
+    half.setID(id);
+    EXPECT_EQ(half.getID(), id);
+    EXPECT_FALSE(half.isDead());
+  }
+  half.setID(INT32_MAX);
+  half.setMark();
+  zm_Half copy(2);
+  EXPECT_TRUE(copy.copyIdFrom(half));
+  EXPECT_EQ(copy.getID(), INT32_MAX);
+  EXPECT_EQ(copy.getMark(), 1);
+  half.setID(0);
+  EXPECT_TRUE(half.isDead());
+  for (unsigned char kind : {6, 7, 200, 255, 0, 2}) {
+    half.setType(kind);
+    EXPECT_EQ(half.getType(), kind);
+  }
+  half.setObjectType(ZM_SOLID);
+  EXPECT_EQ(half.getObjectType(), ZM_SOLID);
+  half.setObjectType(ZM_NONE);
+  EXPECT_EQ(half.getObjectType(), ZM_NONE);
+}
+
+// What few elements have is kept aside per element: in a store, each keeps
+// its own, and a new element under a reused id starts without.
+TEST(Elements, RareFieldsBelongToTheirElement) {
+  zm_DataBase store;
+  zm_Loop* loops[2] = {store.tableOf<zm_Loop>().create(), store.tableOf<zm_Loop>().create()};
+  zm_Edge* edges[2] = {store.tableOf<zm_Edge>().create(), store.tableOf<zm_Edge>().create()};
+  zm_Vertex* vertices[2] = {store.tableOf<zm_Vertex>().create(),
+                            store.tableOf<zm_Vertex>().create()};
+  auto* curve = reinterpret_cast<zm_Curve*>(0x10);  // only compared, never used
+  for (int i = 0; i < 2; ++i) {
+    loops[i]->setTag(10 + i);
+    loops[i]->setNoDrawFlag(20 + i);
+    loops[i]->getTessIndices().push_back(30 + i);
+    edges[i]->setDrawWidth(1.5 + i);
+    vertices[i]->setDrawSize(2.5 + i);
+    vertices[i]->setNorm({0, 0, 1.0 + i});
+    vertices[i]->setAttrII(1, 40 + i);
+  }
+  edges[1]->setCurve(curve);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(loops[i]->getTag(), 10 + i);
+    EXPECT_EQ(loops[i]->getNoDrawFlag(), 20 + i);
+    EXPECT_EQ(loops[i]->getTessIndices(), std::vector<int32_t>{30 + i});
+    EXPECT_EQ(edges[i]->getDrawWidth(), 1.5 + i);
+    EXPECT_EQ(edges[i]->getCurve(), i == 1 ? curve : nullptr);
+    EXPECT_EQ(vertices[i]->getDrawSize(), 2.5 + i);
+    EXPECT_EQ(*vertices[i]->peekNorm(), zm_Vector(0, 0, 1));
+    EXPECT_EQ(vertices[i]->getAttrII(1), 40 + i);
+  }
+  store.tableOf<zm_Loop>().erase(loops[1]->getID());
+  zm_Loop* again = store.tableOf<zm_Loop>().create();
+  ASSERT_EQ(again, loops[1]);
+  EXPECT_EQ(again->getTag(), -1);
+  EXPECT_EQ(again->getNoDrawFlag(), 0);
+  EXPECT_TRUE(again->getTessIndices().empty());
+  EXPECT_EQ(loops[0]->getTag(), 10);
+}
+
 TEST(Elements, DefaultsAndWhatInitKeeps) {
   zm_Vertex vertex(1);
   vertex.setPos({1, 2, 3});

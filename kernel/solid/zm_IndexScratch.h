@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// A work array of 32-bit indices for a build over millions of elements.
+// Large ones take their pages straight from the system, so that the part a
+// build has read through can go back while the elements it describes are
+// still being made: the build's peak memory is then the elements, not the
+// elements and their plan. Entries start unset.
+class zm_IndexScratch {
+ public:
+  zm_IndexScratch() = default;
+  ~zm_IndexScratch() { free(); }
+  zm_IndexScratch(const zm_IndexScratch&) = delete;
+  zm_IndexScratch& operator=(const zm_IndexScratch&) = delete;
+
+  // Post: room for n entries (the old ones are gone).
+  void allocate(std::size_t n);
+  void free();
+
+  int32_t& operator[](std::size_t i) { return data_[i]; }
+  int32_t operator[](std::size_t i) const { return data_[i]; }
+  int32_t* get() { return data_; }
+
+  // Gives the whole pages below entry n back; they read as 0 afterwards.
+  // Pre: no entry below n is read again.
+  void discardBelow(std::size_t n);
+
+ private:
+  int32_t* data_ = nullptr;
+  std::size_t bytes_ = 0;
+  bool mapped_ = false;
+};
