@@ -6,9 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -52,7 +54,9 @@ GridLists makeGrid(int triangles) {
 
 void BM_FaceSetGrowth(benchmark::State& state) {
   const GridLists grid = makeGrid(static_cast<int>(state.range(0)));
-  double total = 0.0;
+  // The fastest build: one slowed by the machine's other work says nothing
+  // about how the build grows.
+  double fastest = std::numeric_limits<double>::infinity();
   for (auto _ : state) {
     zm_IndexFaceSet set;
     const auto start = std::chrono::steady_clock::now();
@@ -61,10 +65,11 @@ void BM_FaceSetGrowth(benchmark::State& state) {
       return;
     }
     set.makeVertexFaceList();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    fastest = std::min(
+        fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     benchmark::DoNotOptimize(set.getEdgeSize());
   }
-  buildSeconds()[state.range(0)] = total / static_cast<double>(state.iterations());
+  buildSeconds()[state.range(0)] = fastest;
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_FaceSetGrowth)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
