@@ -25,27 +25,11 @@ zm_Curve* zm_Edge::storedCurve() const { return *curves().find(this); }
 
 // The model's width and no curve are what an edge has without an entry.
 void zm_Edge::setDrawWidth(double width) {
-  if (width < 0.0) {
-    if (hasFlag(kHasDrawWidth)) {
-      drawWidths().erase(this);
-      setFlag(kHasDrawWidth, false);
-    }
-    return;
-  }
-  drawWidths().get(this) = width;
-  setFlag(kHasDrawWidth, true);
+  setFlag(kHasDrawWidth, drawWidths().assign(this, hasFlag(kHasDrawWidth), !(width < 0.0), width));
 }
 
 void zm_Edge::setCurve(zm_Curve* curve) {
-  if (curve == nullptr) {
-    if (hasFlag(kHasCurve)) {
-      curves().erase(this);
-      setFlag(kHasCurve, false);
-    }
-    return;
-  }
-  curves().get(this) = curve;
-  setFlag(kHasCurve, true);
+  setFlag(kHasCurve, curves().assign(this, hasFlag(kHasCurve), curve != nullptr, curve));
 }
 
 void zm_Edge::dropSideValues() {

@@ -32,6 +32,19 @@ class zm_ElementSide {
     const std::lock_guard<std::mutex> hold(lock_);
     values_.erase(element);
   }
+  // Keeps value as the element's when keep is true; otherwise drops the
+  // element's entry, if it had one, so that it reads as the kind's default.
+  // Returns whether the element has an entry now.
+  bool assign(const void* element, bool had, bool keep, const Value& value) {
+    if (keep) {
+      get(element) = value;
+      return true;
+    }
+    if (had) {
+      erase(element);
+    }
+    return false;
+  }
 
  private:
   std::mutex lock_;

@@ -43,27 +43,11 @@ int32_t zm_Loop::storedTag() const { return *tags().find(this); }
 
 // Drawn and tag -1 are what a loop has without an entry.
 void zm_Loop::setNoDrawFlag(int32_t flag) {
-  if (flag == 0) {
-    if (hasNoDraw_ != 0) {
-      noDrawFlags().erase(this);
-      hasNoDraw_ = 0;
-    }
-    return;
-  }
-  noDrawFlags().get(this) = flag;
-  hasNoDraw_ = 1;
+  hasNoDraw_ = noDrawFlags().assign(this, hasNoDraw_ != 0, flag != 0, flag) ? 1 : 0;
 }
 
 void zm_Loop::setTag(int32_t tag) {
-  if (tag == -1) {
-    if (hasTag_ != 0) {
-      tags().erase(this);
-      hasTag_ = 0;
-    }
-    return;
-  }
-  tags().get(this) = tag;
-  hasTag_ = 1;
+  hasTag_ = tags().assign(this, hasTag_ != 0, tag != -1, tag) ? 1 : 0;
 }
 
 zm_Vector* zm_Loop::normalSlot() const { return normals().find(this); }

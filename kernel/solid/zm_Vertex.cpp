@@ -40,15 +40,7 @@ double zm_Vertex::storedDrawSize() const { return *drawSizes().find(this); }
 
 // The model's point size is what a vertex has without an entry.
 void zm_Vertex::setDrawSize(double size) {
-  if (size < 0.0) {
-    if (hasFlag(kHasDrawSize)) {
-      drawSizes().erase(this);
-      setFlag(kHasDrawSize, false);
-    }
-    return;
-  }
-  drawSizes().get(this) = size;
-  setFlag(kHasDrawSize, true);
+  setFlag(kHasDrawSize, drawSizes().assign(this, hasFlag(kHasDrawSize), !(size < 0.0), size));
 }
 
 void zm_Vertex::dropSideValues() {
