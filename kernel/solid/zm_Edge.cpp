@@ -1,5 +1,6 @@
 #include "kernel/solid/zm_Edge.h"
 
+#include <cmath>
 #include <utility>
 
 #include "kernel/core/zm_ReportError.h"
@@ -24,8 +25,12 @@ double zm_Edge::storedDrawWidth() const { return *drawWidths().find(this); }
 zm_Curve* zm_Edge::storedCurve() const { return *curves().find(this); }
 
 // The model's width and no curve are what an edge has without an entry.
-void zm_Edge::setDrawWidth(double width) {
+bool zm_Edge::setDrawWidth(double width) {
+  if (!std::isfinite(width)) {
+    return false;
+  }
   setFlag(kHasDrawWidth, drawWidths().assign(this, hasFlag(kHasDrawWidth), !(width < 0.0), width));
+  return true;
 }
 
 void zm_Edge::setCurve(zm_Curve* curve) {

@@ -44,8 +44,10 @@ class zm_Edge : public zm_ElementMaterial {
   void swapHalves();
 
   double getDrawWidth() const { return hasFlag(kHasDrawWidth) ? storedDrawWidth() : -1.0; }
-  // A negative width (use the model's line width) is stored as -1.
-  void setDrawWidth(double width);
+  // A negative width (use the model's line width) is stored as -1. A width
+  // that is not a finite number is refused (false) and the edge keeps its
+  // width.
+  bool setDrawWidth(double width);
 
   zm_Curve* getCurve() const { return hasFlag(kHasCurve) ? storedCurve() : nullptr; }
   void setCurve(zm_Curve* curve);

@@ -121,7 +121,7 @@ void zm_Loop::resetCaches() {
   normValid_ = 0;
   normFailed_ = 0;
   tessValid_ = 0;
-  tessEnabled_ = 1;
+  setTessEnabled(1);
   tess_.reset();
 }
 

@@ -29,11 +29,11 @@ class zm_Loop : public zm_ElementMaterial {
       : normValid_(0),
         normFailed_(0),
         tessValid_(0),
-        tessEnabled_(1),
         hasNormal_(0),
         hasNoDraw_(0),
         hasTag_(0) {
     zm_ElementBase::init(id, ZM_ELEMENT_LOOP);
+    setTessEnabled(1);
   }
   ~zm_Loop() {
     if (hasNormal_ != 0 || hasNoDraw_ != 0 || hasTag_ != 0) {
@@ -65,9 +65,9 @@ class zm_Loop : public zm_ElementMaterial {
 
   int32_t getNoDrawFlag() const { return hasNoDraw_ != 0 ? storedNoDraw() : 0; }
   void setNoDrawFlag(int32_t flag);
-  // Enabled or not: any non-zero byte reads back as 1.
-  unsigned char getTessEnabled() const { return tessEnabled_; }
-  void setTessEnabled(unsigned char enabled) { tessEnabled_ = enabled != 0 ? 1 : 0; }
+  // Enabled when not 0; the byte reads back as it was set.
+  unsigned char getTessEnabled() const { return kindByte(); }
+  void setTessEnabled(unsigned char enabled) { setKindByte(enabled); }
   int32_t getTag() const { return hasTag_ != 0 ? storedTag() : -1; }
   void setTag(int32_t tag);
 
@@ -158,7 +158,6 @@ class zm_Loop : public zm_ElementMaterial {
   unsigned char normValid_ : 1;
   unsigned char normFailed_ : 1;
   unsigned char tessValid_ : 1;
-  unsigned char tessEnabled_ : 1;
   unsigned char hasNormal_ : 1;
   unsigned char hasNoDraw_ : 1;
   unsigned char hasTag_ : 1;

@@ -151,7 +151,7 @@ void zm_Loop::failTessellation() {
 }
 
 void zm_Loop::MakeTesselateData() {
-  if (tessEnabled_ == 0) {
+  if (getTessEnabled() == 0) {
     return;
   }
   const zm_Vector* normalPtr = getNormal();
@@ -235,7 +235,7 @@ void zm_Loop::MakeTesselateData() {
     }
     if (fullRound && !anyEar) {
       zm_ReportError("zm_Loop", "MakeTesselateData", 1, "Tesselate Error");
-      tessEnabled_ = 0;
+      setTessEnabled(0);
       failTessellation();
       return;
     }
@@ -259,7 +259,7 @@ void zm_Loop::MakeTesselateData() {
 }
 
 bool zm_Loop::isTesselated() {
-  if (tessEnabled_ == 0) {
+  if (getTessEnabled() == 0) {
     return false;
   }
   if (tessValid_ == 0) {

@@ -1,5 +1,6 @@
 #include "kernel/solid/zm_Vertex.h"
 
+#include <cmath>
 #include <vector>
 
 #include "kernel/core/zm_ReportError.h"
@@ -39,8 +40,12 @@ void zm_Vertex::init(int32_t id) {
 double zm_Vertex::storedDrawSize() const { return *drawSizes().find(this); }
 
 // The model's point size is what a vertex has without an entry.
-void zm_Vertex::setDrawSize(double size) {
+bool zm_Vertex::setDrawSize(double size) {
+  if (!std::isfinite(size)) {
+    return false;
+  }
   setFlag(kHasDrawSize, drawSizes().assign(this, hasFlag(kHasDrawSize), !(size < 0.0), size));
+  return true;
 }
 
 void zm_Vertex::dropSideValues() {

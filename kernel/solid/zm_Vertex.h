@@ -42,8 +42,10 @@ class zm_Vertex : public zm_ElementMaterial {
   void setOneH(zm_Half* half) { oneH_ = half; }
 
   double getDrawSize() const { return hasFlag(kHasDrawSize) ? storedDrawSize() : -1.0; }
-  // A negative size (use the model's point size) is stored as -1.
-  void setDrawSize(double size);
+  // A negative size (use the model's point size) is stored as -1. A size
+  // that is not a finite number is refused (false): the vertex keeps its
+  // size, as nothing could draw or write that one.
+  bool setDrawSize(double size);
 
   // Forgets the computed normal so that the next request makes it again.
   void resetNorm();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,38 @@ TEST(Elements, NegativeDrawSizesAndWidthsMeanTheModelDefault) {
     EXPECT_EQ(vertex.getDrawSize(), c.stored) << c.given;
     EXPECT_EQ(edge.getDrawWidth(), c.stored) << c.given;
   }
+}
+
+// A size or width that is not a finite number could be neither drawn nor
+// written to a data file: the setter refuses it and the old value stays.
+TEST(Elements, NonFiniteDrawSizesAndWidthsAreRefused) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double kept : {-1.0, 3.5}) {
+    for (const double given : {nan, inf, -inf}) {
+      zm_Vertex vertex(1);
+      zm_Edge edge(1);
+      ASSERT_TRUE(vertex.setDrawSize(kept));
+      ASSERT_TRUE(edge.setDrawWidth(kept));
+      EXPECT_FALSE(vertex.setDrawSize(given)) << given;
+      EXPECT_FALSE(edge.setDrawWidth(given)) << given;
+      EXPECT_EQ(vertex.getDrawSize(), kept) << given;
+      EXPECT_EQ(edge.getDrawWidth(), kept) << given;
+    }
+  }
+}
+
+// The tessellation-enabled value is a byte: what is set reads back.
+TEST(Elements, TessEnabledKeepsItsByte) {
+  zm_Loop loop(1);
+  for (const int value : {0, 1, 2, 7, 128, 255}) {
+    loop.setTessEnabled(static_cast<unsigned char>(value));
+    EXPECT_EQ(loop.getTessEnabled(), value);
+  }
+  loop.setTag(9);
+  EXPECT_EQ(loop.getTessEnabled(), 255);
+  loop.init(1);
+  EXPECT_EQ(loop.getTessEnabled(), 1);
 }
 
 TEST(Elements, SettersReturnThePreviousLink) {
