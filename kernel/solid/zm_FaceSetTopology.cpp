@@ -52,7 +52,7 @@ bool zm_FaceSetTopology::build(const std::vector<std::vector<int>>& faces, bool 
       return false;
     }
   }
-  return !check || (closeBoundaries() && checkFans());
+  return !check || (closeBoundaries() && findFans());
 }
 
 // Pre: the face's vertex ids. Post: the face's halves form one ring, the
@@ -221,10 +221,13 @@ bool zm_FaceSetTopology::closeBoundaryFrom(int32_t half) {
 }
 
 // Every half now has a next, so the turn around a vertex (from a half to the
-// next of its mate) runs in cycles; a vertex whose turn from one half misses
-// some of the halves leaving it has more than one fan (two closed fans
-// meeting there leave no boundary half to find).
-bool zm_FaceSetTopology::checkFans() const {
+// next of its mate) runs in cycles, the vertex's fans. A vertex where two
+// closed parts touch, or a closed part touches a sheet, has more than one
+// (two closed fans leave no boundary half to find there): each further fan
+// is noted, to get a vertex of its own at the same place (giveFanVertex), so
+// that every vertex of the solid is one fan and every walk around one sound.
+bool zm_FaceSetTopology::findFans() {
+  extraFans_.clear();
   for (std::size_t v = 0; v < vertexLast_.size(); ++v) {
     const int32_t first = vertexLast_[v];
     if (first == -1) {
@@ -234,19 +237,58 @@ bool zm_FaceSetTopology::checkFans() const {
     for (int32_t h = first; h != -1; h = byVertex_[at(h)]) {
       ++leaving;
     }
-    int32_t walked = 0;
-    int32_t h = first;
-    do {
-      h = next_[at(h ^ 1)];
-      ++walked;
-    } while (h != first && walked <= leaving);
-    if (walked != leaving) {
+    const int32_t walked = walkFan(first, false, leaving);
+    if (walked > leaving) {
       zm_ReportError(kClass, "CheckVertexFans", 1,
                      zm_FormatString("Vertex Fan Error. (Vertex ID ... %d)", static_cast<int>(v)));
       return false;
     }
+    if (walked < leaving) {
+      noteFurtherFans(static_cast<int32_t>(v), first);
+    }
   }
   return true;
+}
+
+// The number of halves of the fan through the half, stopping once it is past
+// the limit; with mark, each is marked seen.
+int32_t zm_FaceSetTopology::walkFan(int32_t first, bool mark, int32_t limit) {
+  int32_t walked = 0;
+  int32_t h = first;
+  do {
+    if (mark) {
+      fanSeen_[at(h)] = 1;
+    }
+    h = next_[at(h ^ 1)];
+    ++walked;
+  } while (h != first && walked <= limit);
+  return walked;
+}
+
+void zm_FaceSetTopology::noteFurtherFans(int32_t vertex, int32_t first) {
+  if (fanSeen_.empty()) {
+    fanSeen_.assign(at(halfCount_), 0);
+  }
+  walkFan(first, true, halfCount_);
+  for (int32_t h = byVertex_[at(first)]; h != -1; h = byVertex_[at(h)]) {
+    if (fanSeen_[at(h)] == 0) {
+      walkFan(h, true, halfCount_);
+      extraFans_.push_back({vertex, h});
+    }
+  }
+}
+
+void zm_FaceSetTopology::giveFanVertex(std::size_t k, int32_t vertex) {
+  const int32_t first = extraFans_[k].second;
+  int32_t h = first;
+  do {
+    vertex_[at(h)] = vertex;
+    h = next_[at(h ^ 1)];
+  } while (h != first);
+  if (at(vertex) >= vertexLast_.size()) {
+    vertexLast_.resize(at(vertex) + 1, -1);
+  }
+  vertexLast_[at(vertex)] = first;
 }
 
 void zm_FaceSetTopology::releaseBelow(int32_t half) {
@@ -261,6 +303,7 @@ void zm_FaceSetTopology::releaseIndexes() {
     std::vector<int32_t>().swap(*index);
   }
   std::vector<unsigned char>().swap(openLinked_);
+  std::vector<unsigned char>().swap(fanSeen_);
 }
 
 void zm_FaceSetTopology::makePrevious() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "kernel/solid/zm_DataBase.h"
@@ -41,8 +42,16 @@ class zm_FaceSetTopology {
   zm_FaceSetTopology(const zm_DataBase& store, const zm_IdsAhead& edgeIds);
 
   // Post: true with every face linked and, with check, every boundary ring
-  // closed and one fan per vertex; false after the refusal's one report.
+  // closed and the fans found; false after the refusal's one report.
   bool build(const std::vector<std::vector<int>>& faces, bool check);
+
+  // The fans beyond the first at vertices where several meet, each to get a
+  // vertex of its own (see findFans), by the vertex they are at now.
+  std::size_t extraFanCount() const { return extraFans_.size(); }
+  int32_t extraFanVertex(std::size_t k) const { return extraFans_[k].first; }
+  // Pre: the vertex (by store id) is new, with no half of this build. Post:
+  // the halves of extra fan k leave it.
+  void giveFanVertex(std::size_t k, int32_t vertex);
 
   int32_t edgeCount() const { return halfCount_ / 2; }
   int32_t halfCount() const { return halfCount_; }
@@ -78,7 +87,9 @@ class zm_FaceSetTopology {
   void linkRing(const std::vector<int32_t>& ring);
   bool closeBoundaries();
   bool closeBoundaryFrom(int32_t half);
-  bool checkFans() const;
+  bool findFans();
+  int32_t walkFan(int32_t first, bool mark, int32_t limit);
+  void noteFurtherFans(int32_t vertex, int32_t first);
   void reportSharedEdge(int32_t code, const char* problem, int32_t edge) const;
 
   const zm_DataBase& store_;
@@ -102,4 +113,7 @@ class zm_FaceSetTopology {
   std::vector<int32_t> openHead_;
   std::vector<int32_t> openNext_;
   std::vector<unsigned char> openLinked_;
+  // By half, made at the first vertex with several fans: in a fan walked.
+  std::vector<unsigned char> fanSeen_;
+  std::vector<std::pair<int32_t, int32_t>> extraFans_;  // vertex, a half of the fan
 };

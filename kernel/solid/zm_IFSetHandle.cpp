@@ -93,6 +93,11 @@ bool zm_IFSetHandle::build(const std::vector<zm_Vector>& positions,
   if (!topology.build(faces, check)) {
     return false;
   }
+  for (std::size_t k = 0; k < topology.extraFanCount(); ++k) {
+    zm_Vertex* copy = dataBase_->tableOf<zm_Vertex>().create();
+    copy->setPos(dataBase_->vertexById(topology.extraFanVertex(k))->getPos());
+    topology.giveFanVertex(k, copy->getID());
+  }
   topology.makePrevious();
   placeElements(topology, faces.size());
   // What this build made is sound by construction; what was there before

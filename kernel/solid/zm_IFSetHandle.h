@@ -16,9 +16,11 @@ class zm_FaceSetTopology;
 // makes the edge uses its right half, the one face after it its left half,
 // running the other way. A third face on an edge, a face running along an
 // edge the same way as the face that made it, a face running along one edge
-// twice (it would lie on both sides), a vertex whose faces do not
-// form one fan, and a boundary that does not close into rings are refused;
-// the open boundaries become rings of loop-less halves. Without checking,
+// twice (it would lie on both sides) and a boundary that does not close
+// into rings are refused; the open boundaries become rings of loop-less
+// halves. Where the faces at a vertex form several fans (two closed parts
+// touching at a point), each fan after the first gets a new vertex at the
+// same position, so that every walk around a vertex meets all its faces. Without checking,
 // every face gets edges of its own: a soup of two-sided faces whose back
 // rings have no loop.
 //
@@ -42,8 +44,9 @@ class zm_IFSetHandle {
 
   // Pre: a store (else false). Post: true with one vertex per position (ids
   // from the store's pool, so faces name positions 1-based only when the
-  // store was empty), one loop per face and, with check, a store that passes
-  // checkAll; false with the store empty.
+  // store was empty), then one per further fan at a vertex, one loop per face
+  // and, with check, a store that passes checkAll; false with the store
+  // empty.
   bool MakeSolid(const std::vector<zm_Vector>& positions,
                  const std::vector<std::vector<int>>& faces, bool check);
 

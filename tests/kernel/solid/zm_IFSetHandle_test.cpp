@@ -101,17 +101,15 @@ const BuildCase kCases[] = {
      0,
      0,
      "zm_IFSetHandle::SearchUndefLoop -- ErrorCode 1\nHalf Edge Count Error."},
+    // Vertex 1 is two closed fans: the second gets vertex 8 at its place.
     {"two closed parts touching",
      7,
      {{1, 3, 2}, {1, 2, 4}, {1, 4, 3}, {2, 3, 4}, {1, 6, 5}, {1, 5, 7}, {1, 7, 6}, {5, 6, 7}},
-     true,
-     0,
-     0,
-     0,
-     0,
-     0,
-     0,
-     "zm_IFSetHandle::CheckVertexFans -- ErrorCode 1\nVertex Fan Error. (Vertex ID ... 1)"},
+     true, 8, 12, 24, 8, 0, 0, ""},
+    {"a closed part touching a sheet",
+     7,
+     {{1, 3, 2}, {1, 2, 4}, {1, 4, 3}, {2, 3, 4}, {1, 5, 6}, {1, 6, 7}},
+     true, 8, 11, 22, 6, 4, 1, ""},
     {"one flipped face",
      4,
      {{1, 3, 2}, {1, 2, 4}, {1, 4, 3}, {2, 4, 3}},
@@ -199,13 +197,29 @@ TEST(IFSetHandle, BuildCases) {
     EXPECT_EQ(boundary.halves, c.openHalves);
     EXPECT_EQ(boundary.rings, c.openRings);
     EXPECT_EQ(zm_CheckSolid(solid), "");
-    // Every face's ring runs through its corners in face order.
+    // Every face's ring runs through its corners in face order (a corner
+    // may be a vertex of its own at the corner's place).
+    const std::vector<zm_Vector> given = points(c.vertexCount);
     for (std::size_t f = 0; f < c.faces.size(); ++f) {
-      std::vector<int> corners;
+      std::vector<zm_Vector> corners;
+      std::vector<zm_Vector> expected;
       for (const zm_Vertex* v : solid.getLoopVertices(solid.store.loopById(int32_t(f) + 1))) {
-        corners.push_back(v->getID());
+        corners.push_back(v->getPos());
       }
-      EXPECT_EQ(corners, c.faces[f]);
+      for (int corner : c.faces[f]) {
+        expected.push_back(given[static_cast<std::size_t>(corner - 1)]);
+      }
+      EXPECT_EQ(corners, expected);
+    }
+    // Checked, each vertex is one fan: the walk around it meets every half
+    // it has. (Unchecked, each face is a part of its own.)
+    for (const zm_Vertex* v = solid.store.nextVertex(nullptr); v && c.check;
+         v = solid.store.nextVertex(v)) {
+      int leaving = 0;
+      for (const zm_Half* h = solid.store.nextHalf(nullptr); h; h = solid.store.nextHalf(h)) {
+        leaving += h->getV() == v ? 1 : 0;
+      }
+      EXPECT_EQ(solid.getEdgeCountOnV(v), leaving) << "vertex " << v->getID();
     }
   }
 }
@@ -312,12 +326,13 @@ TEST(IFSetHandle, RandomFaceListsBuildSoundlyOrNotAtAll) {
   EXPECT_GT(built, 300);
 }
 
-// A store that already holds halves makes the builder walk around each
-// vertex for the fan check; an empty one lets it join sets while linking.
-// Both must refuse and accept the same face lists with the same report.
+// A store that already holds halves and one that is empty must refuse and
+// accept the same face lists with the same report, and give the same
+// vertices their own fans.
 struct FanOutcome {
   bool built;
   std::vector<std::string> reports;
+  int vertices = 0;
 };
 
 FanOutcome buildChecked(const Faces& faces, int vertexCount, bool afterTetrahedron) {
@@ -334,6 +349,7 @@ FanOutcome buildChecked(const Faces& faces, int vertexCount, bool afterTetrahedr
     }
   }
   FanOutcome outcome{builder.MakeSolid(points(vertexCount), shifted, true), {}};
+  outcome.vertices = store.vertexCount();
   for (std::string text : capture.texts()) {
     // After the tetrahedron, vertex and edge ids are higher: a fan report
     // keeps its vertex (shifted back), the others their first line.
@@ -371,18 +387,20 @@ TEST(IFSetHandle, FanCheckAgreesWithAndWithoutEarlierHalves) {
     }
     cases.push_back(faces);
   }
-  int fanRefusals = 0;
+  int splitVertices = 0;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
     const FanOutcome bySets = buildChecked(cases[i], 7, false);
     const FanOutcome byWalk = buildChecked(cases[i], 7, true);
     EXPECT_EQ(bySets.built, byWalk.built);
     EXPECT_EQ(bySets.reports, byWalk.reports);
+    EXPECT_EQ(bySets.vertices, byWalk.vertices - (byWalk.built ? 4 : 0));
     for (const std::string& text : bySets.reports) {
-      fanRefusals += text.find("Vertex Fan Error") != std::string::npos ? 1 : 0;
+      EXPECT_EQ(text.find("Vertex Fan Error"), std::string::npos);
     }
+    splitVertices += bySets.built && bySets.vertices > 7 ? 1 : 0;
   }
-  EXPECT_GE(fanRefusals, 2);
+  EXPECT_GE(splitVertices, 2);
 }
 
 }  // namespace

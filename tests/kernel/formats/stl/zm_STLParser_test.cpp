@@ -9,6 +9,7 @@
 #include "kernel/core/zm_ReportCapture_support.h"
 #include "kernel/formats/zm_ReaderTestSupport.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
+#include "kernel/solid/zm_Solid.h"
 
 namespace {
 
@@ -76,6 +77,36 @@ TEST(STLParser, ACubeMergesIntoEightVertices) {
   ASSERT_TRUE(apart.readSTLFile(file.path(), false, 0.0));
   EXPECT_EQ(apart.getVertexSize(), 36);
   EXPECT_EQ(apart.getFaceSize(), 12);
+}
+
+// Two closed tetrahedra touching at one corner: every edge has two faces and
+// there is no open border, so the file loads into a solid, the shared corner
+// once per tetrahedron, each a vertex the walks around it see whole.
+TEST(STLParser, TwoClosedPartsTouchingAtACornerLoadIntoASolid) {
+  const zm_Vector p[7] = {zm_Vector(0, 0, 0),  zm_Vector(1, 0, 0),  zm_Vector(0, 1, 0),
+                          zm_Vector(0, 0, 1),  zm_Vector(-1, 0, 0), zm_Vector(0, -1, 0),
+                          zm_Vector(0, 0, -1)};
+  const int faces[8][3] = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3},
+                           {0, 5, 4}, {0, 4, 6}, {0, 6, 5}, {4, 5, 6}};
+  std::string text = "solid pair\n";
+  for (const auto& f : faces) {
+    text += facet({p[f[0]], p[f[1]], p[f[2]]});
+  }
+  text += "endsolid pair\n";
+  TextFile file(text, ".stl");
+  zm_ReportCapture reports;
+  zm_Solid solid;
+  ASSERT_TRUE(solid.readSTLFile(file.path(), true, 0.0));
+  EXPECT_EQ(reports.count(), 0u);
+  EXPECT_EQ(solid.vertexCount(), 8);
+  EXPECT_EQ(solid.edgeCount(), 12);
+  EXPECT_EQ(solid.loopCount(), 8);
+  int atShared = 0;
+  for (const zm_Vertex* v = solid.nextVertex(nullptr); v; v = solid.nextVertex(v)) {
+    EXPECT_EQ(solid.getEdgeCountOnV(v), 3);
+    atShared += v->getPos() == p[0] ? 1 : 0;
+  }
+  EXPECT_EQ(atShared, 2);
 }
 
 TEST(STLParser, ClearsOnceAfterTheParseThenBuildsOnceWithoutMaterials) {
