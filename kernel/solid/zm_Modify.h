@@ -112,13 +112,15 @@ class zm_Modify : public zm_Operation {
   // else the faces across the sides next to and before h must not meet in
   // one edge at the far corner.
   bool isContractableHalf(const zm_Half* half) const;
-  // Both halves pass (or have no loop) and both ends have more than two
-  // edges.
+  // Both halves pass (or have no loop), both ends have more than two edges,
+  // and the far end (the left half's start, which a contraction removes) is
+  // not on an open border: filling its hole would close the border.
   bool isContractable(const zm_Edge* edge) const;
-  // Pre: a live vertex whose neighbours all have three edges or more (else
-  // null, nothing changed). Post: the vertex, its edges and its faces are
-  // gone and the hole is one new face, which is returned. A refusal of an
-  // operator on the way returns null with the steps done so far kept.
+  // Pre: a live vertex whose neighbours all have three edges or more, not on
+  // an open border (else null, nothing changed). Post: the vertex, its edges
+  // and its faces are gone and the hole is one new face, which is returned.
+  // A refusal of an operator on the way returns null with the steps done so
+  // far kept.
   zm_Loop* removeVertexAndFill(zm_Vertex* vertex);
   // Pre: a live edge with a face on each side that isContractable allows,
   // and whose far end's neighbours keep three edges or more once the edge
@@ -142,5 +144,7 @@ class zm_Modify : public zm_Operation {
   bool hasVertices(int64_t first, int64_t last) const;
   void moveRim(int64_t firstId, int64_t count, double radius, double z);
   bool keepsNeighboursAfterUnion(const zm_Edge* edge) const;
+  // Some edge at the vertex has a face on one side and none on the other.
+  bool isOnBorder(const zm_Vertex* vertex) const;
   zm_Loop* polygonFailed(int code, const char* message);
 };

@@ -20,7 +20,19 @@ bool zm_Modify::isContractable(const zm_Edge* edge) const {
   if (!right || !left) return false;
   if (right->getPL() && !isContractableHalf(right)) return false;
   if (left->getPL() && !isContractableHalf(left)) return false;
-  return getEdgeCountOnV(right->getV()) > 2 && getEdgeCountOnV(left->getV()) > 2;
+  return getEdgeCountOnV(right->getV()) > 2 && getEdgeCountOnV(left->getV()) > 2 &&
+         !isOnBorder(left->getV());
+}
+
+// At such a vertex the faces around it do not close round it: the hole its
+// removal leaves runs into the open border, and one face over it would cap
+// the border.
+bool zm_Modify::isOnBorder(const zm_Vertex* vertex) const {
+  for (const zm_Half* h : getAllHOnV(vertex)) {
+    const zm_Half* mate = h->getMate();
+    if ((h->getPL() == nullptr) != (mate == nullptr || mate->getPL() == nullptr)) return true;
+  }
+  return false;
 }
 
 zm_Loop* zm_Modify::removeVertexAndFill(zm_Vertex* vertex) {
@@ -28,6 +40,7 @@ zm_Loop* zm_Modify::removeVertexAndFill(zm_Vertex* vertex) {
   for (const zm_Vertex* neighbour : getAllNeighborVOnV(vertex)) {
     if (getEdgeCountOnV(neighbour) < 3) return nullptr;
   }
+  if (isOnBorder(vertex)) return nullptr;
   const std::vector<zm_Edge*> edges = getAllEOnV(vertex);
   const std::vector<zm_Loop*> loops = getAllLOnV(vertex);
   // It starts at the first neighbour and runs along the far side of a face:

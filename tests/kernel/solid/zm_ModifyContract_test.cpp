@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "kernel/core/zm_ReportCapture_support.h"
 #include "kernel/solid/datafile/zm_DataFileWriter.h"
+#include "kernel/solid/zm_IFSetHandle.h"
 #include "kernel/solid/zm_Modify.h"
 #include "kernel/solid/zm_SolidChecker_support.h"
 
@@ -169,4 +171,101 @@ TEST(RemoveVertex, ANeighbourOfTwoEdgesRefuses) {
   EXPECT_EQ(solid.removeVertexAndFill(const_cast<zm_Vertex*>(end)), nullptr);
   EXPECT_EQ(snapshot(solid), before);
   EXPECT_EQ(solid.removeVertexAndFill(nullptr), nullptr);
+}
+
+namespace {
+
+// A sheet of 3 x 3 unit squares, each cut into two triangles: 16 vertices
+// (vertex 4 j + i + 1 at (i, j, 0)), 33 edges, 18 faces and one open border.
+void makeGrid(Solid& solid) {
+  std::vector<zm_Vector> points;
+  std::vector<std::vector<int>> faces;
+  for (int j = 0; j < 4; ++j) {
+    for (int i = 0; i < 4; ++i) {
+      points.emplace_back(i, j, 0);
+    }
+  }
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 3; ++i) {
+      const int a = 4 * j + i + 1;
+      faces.push_back({a, a + 1, a + 5});
+      faces.push_back({a, a + 5, a + 4});
+    }
+  }
+  zm_IFSetHandle builder(&solid.store);
+  ASSERT_TRUE(builder.MakeSolid(points, faces, true));
+  solid.makeAllCaches();
+}
+
+// The rings of halves without a face: the holes of a sheet.
+int borderRings(const Solid& solid) {
+  std::vector<const zm_Half*> seen;
+  int rings = 0;
+  for (const zm_Half* h = solid.nextHalf(nullptr); h; h = solid.nextHalf(h)) {
+    if (h->getPL() || std::find(seen.begin(), seen.end(), h) != seen.end()) continue;
+    ++rings;
+    const zm_Half* g = h;
+    do {
+      seen.push_back(g);
+      g = g->getNH();
+    } while (g != h);
+  }
+  return rings;
+}
+
+int eulerCharacteristic(const Solid& solid) {
+  return solid.vertexCount() - solid.edgeCount() + solid.loopCount();
+}
+
+}  // namespace
+
+// Removing a vertex of the border, or contracting an edge into a vertex so
+// that one of the border goes, would fill the border's hole with the hole the
+// vertex leaves: the sheet stays open, one hole, V - E + F = 1.
+TEST(Contract, AnOpenBorderStaysOpen) {
+  Solid grid;
+  makeGrid(grid);
+  ASSERT_EQ(borderRings(grid), 1);
+  ASSERT_EQ(eulerCharacteristic(grid), 1);
+  int contractable = 0;
+  for (int32_t id = 1; id <= grid.edgeCount(); ++id) {
+    if (!grid.isContractable(grid.edgeById(id))) continue;
+    ++contractable;
+    SCOPED_TRACE(id);
+    Solid solid;
+    makeGrid(solid);
+    solid.SetHistoryMode(true);
+    const std::string before = snapshot(solid);
+    EXPECT_TRUE(solid.ContractEdge(solid.edgeById(id)));
+    EXPECT_EQ(borderRings(solid), 1);
+    EXPECT_EQ(eulerCharacteristic(solid), 1);
+    EXPECT_EQ(zm_CheckSolid(solid), "");
+    while (solid.Undo()) {
+    }
+    EXPECT_EQ(snapshot(solid), before);
+  }
+  EXPECT_GT(contractable, 0);
+  int filled = 0;
+  for (int32_t id = 1; id <= grid.vertexCount(); ++id) {
+    SCOPED_TRACE(id);
+    Solid solid;
+    makeGrid(solid);
+    const std::string before = snapshot(solid);
+    const int i = (id - 1) % 4;
+    const int j = (id - 1) / 4;
+    const bool onBorder = i == 0 || i == 3 || j == 0 || j == 3;
+    zm_Loop* hole = solid.removeVertexAndFill(solid.vertexById(id));
+    if (onBorder) {
+      EXPECT_EQ(hole, nullptr);
+      EXPECT_EQ(snapshot(solid), before);
+      continue;
+    }
+    ASSERT_NE(hole, nullptr);
+    ++filled;
+    EXPECT_EQ(solid.getVertexCountOnL(hole), 6);
+    EXPECT_EQ(borderRings(solid), 1);
+    EXPECT_EQ(eulerCharacteristic(solid), 1);
+    EXPECT_EQ(zm_CheckSolid(solid), "");
+  }
+  EXPECT_EQ(filled, 4);
 }
