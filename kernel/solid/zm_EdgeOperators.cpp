@@ -254,12 +254,13 @@ bool zm_Operation::DeleteEdge2(zm_Half* half) {
 // Pre: a live wire edge with no free end, neither half a ring of its own
 // (code 2). Post: the edge is gone and the ring split or the two rings
 // merged back; command 9 recorded. (A closed edge whose two halves are two
-// rings of one half each would leave its vertex without a valid one half;
-// no edge operator deletes it.)
+// rings of one half each would leave its vertex without a valid one half,
+// and one that alone joins two fans of its vertex would leave one of them
+// out of every walk around it: no edge operator deletes those.)
 bool zm_Operation::DeleteEdge3(zm_Edge* edge) {
   if (!isLiveWireEdge(*this, edge) || edge->getLH()->getNH() == edge->getRH() ||
       edge->getRH()->getNH() == edge->getLH() || edge->getLH()->getNH() == edge->getLH() ||
-      edge->getRH()->getNH() == edge->getRH()) {
+      edge->getRH()->getNH() == edge->getRH() || !keepsFansJoined(edge, false)) {
     return refuse<bool>("DeleteEdge3", 2, "Edge Topology Error.");
   }
   zm_Half* left = edge->getLH();

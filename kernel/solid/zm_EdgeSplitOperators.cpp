@@ -14,7 +14,8 @@ using zm_operation_support::refuse;
 
 }  // namespace
 
-// Pre: a live edge whose halves and their neighbours are live (code 1); ids
+// Pre: a live edge whose halves and their neighbours are live, and, for a
+// closed edge, whose vertex keeps its fans joined without it (code 1); ids
 // -1 or free (code 2). Post: a new vertex V (at the position, else the
 // midpoint) splits the edge: with A its left half when sideFlag, else its
 // right, and B the other, the edge keeps A (now from V) and B (now to V),
@@ -32,7 +33,8 @@ zm_Vertex* zm_Operation::separateEdge(zm_Edge* edge, bool sideFlag, bool leftFla
   }
   if (!hasEdge(edge) || !hasHalf(edge->getLH()) || !hasHalf(edge->getRH()) ||
       !hasHalf(edge->getLH()->getPH()) || !hasHalf(edge->getRH()->getPH()) ||
-      !hasHalf(edge->getLH()->getNH()) || !hasHalf(edge->getRH()->getNH())) {
+      !hasHalf(edge->getLH()->getNH()) || !hasHalf(edge->getRH()->getNH()) ||
+      !keepsFansJoined(edge, true)) {
     return refuse<zm_Vertex*>(method, 1, "Edge Topology Error.");
   }
   if (!isFreeId<zm_Vertex>(vertexId) || !isFreeId<zm_Edge>(edgeId) || !areFreeHalfIds(h1Id, h2Id)) {

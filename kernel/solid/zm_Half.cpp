@@ -27,6 +27,19 @@ void zm_Half::Print() const {
   zm_ReportMessage("}");
 }
 
+bool zm_Half::Check() const {
+  // The sound case first: a store's check visits millions of halves.
+  const zm_Half* next = nH_;
+  const zm_Half* previous = pH_;
+  const zm_Vertex* start = v_;
+  if ((next == nullptr || next->getPH() == this) &&
+      (previous == nullptr || previous->getNH() == this) &&
+      (start == nullptr || (!start->isDead() && start->getOneH() != nullptr))) {
+    return true;
+  }
+  return reportLinks();
+}
+
 bool zm_Half::reportLinks() const {
   bool sound = true;
   if (nH_ != nullptr && nH_->getPH() != this) {
@@ -37,6 +50,12 @@ bool zm_Half::reportLinks() const {
   if (pH_ != nullptr && pH_->getNH() != this) {
     zm_ReportError("zm_Half", "Check", 2,
                    zm_FormatString("Half[%d] ... prev[%d] ERROR!!", getID(), pH_->getID()));
+    sound = false;
+  }
+  const zm_Vertex* start = v_;
+  if (start != nullptr && (start->isDead() || start->getOneH() == nullptr)) {
+    zm_ReportError("zm_Half", "Check", 3,
+                   zm_FormatString("Half[%d] ... vertex[%d] ERROR!!", getID(), start->getID()));
     sound = false;
   }
   return sound;

@@ -56,18 +56,10 @@ class zm_Half : public zm_ElementBase {
   // Equal ids and links of equal ids. Two dead halves are equal.
   bool isEqual(const zm_Half* other) const;
   void Print() const;
-  // Reports a next half whose previous is not this one (code 1) and a
-  // previous half whose next is not this one (code 2).
-  bool Check() const {
-    // The sound case inline: a store's check visits millions of halves.
-    const zm_Half* next = nH_;
-    const zm_Half* previous = pH_;
-    if ((next == nullptr || next->getPH() == this) &&
-        (previous == nullptr || previous->getNH() == this)) {
-      return true;
-    }
-    return reportLinks();
-  }
+  // Reports a next half whose previous is not this one (code 1), a previous
+  // half whose next is not this one (code 2), and a start vertex that is
+  // dead or names no half (code 3): no walk around it could reach this half.
+  bool Check() const;
 
  private:
   bool reportLinks() const;

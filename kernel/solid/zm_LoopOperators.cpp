@@ -217,7 +217,8 @@ zm_Edge* zm_Operation::separateLoop(zm_Half* a, zm_Half* b, zm_Half* h3, zm_Half
 }
 
 // Pre: a live edge (code 4) with a loop on each side (code 1), two different
-// loops with closed rings of two halves or more (code 2) that share no other
+// loops with closed rings of two halves or more, and, for a closed edge, a
+// vertex whose fans stay joined without it (code 2), that share no other
 // edge (code 6); h given only from either ring, not of the edge (code 5).
 // Post: the edge, its halves and its left loop are erased; the left ring
 // joins the right loop (one half h, else as before, else the half after the
@@ -241,7 +242,8 @@ bool zm_Operation::uniteLoop(zm_Edge* edge, zm_Half* h) {
   }
   const std::vector<zm_Half*> lRing = closedRingFrom(left);
   const std::vector<zm_Half*> rRing = closedRingFrom(right);
-  if (lLoop == rLoop || lRing.size() < 2 || rRing.size() < 2 || contains(lRing, right)) {
+  if (lLoop == rLoop || lRing.size() < 2 || rRing.size() < 2 || contains(lRing, right) ||
+      !keepsFansJoined(edge, false)) {
     return refuse<bool>(method, 2, "Half Edge Connection Error.");
   }
   if (h != nullptr && (h == left || h == right || (!contains(lRing, h) && !contains(rRing, h)))) {

@@ -129,6 +129,16 @@ class zm_Operation : public zm_DrawCache {
   // back within as many steps as there are halves stops there, with a report
   // under the method that asked.
   std::vector<zm_Half*> fanOf(const zm_Vertex* v, const char* method) const;
+  // As fanOf, and the number of its fan for each half (from 0, in walk
+  // order) when fanIndex is given.
+  std::vector<zm_Half*> fansOf(const zm_Vertex* v, const char* method,
+                               std::vector<int32_t>* fanIndex) const;
+  // Whether the fans of a closed edge's vertex stay joined through other
+  // closed edges once this one no longer joins them: removed, or turned into
+  // an ordinary edge (halvesStay: both fans keep a half where its halves
+  // were). Always true for an edge that is not closed. A vertex whose fans
+  // fell apart would hold halves that no walk around it reaches.
+  bool keepsFansJoined(const zm_Edge* edge, bool halvesStay) const;
   std::vector<zm_Half*> ringOf(const zm_Loop* l, const char* method) const;
 
   // Whether an id may be given to a new element of the kind: -1, or a freed

@@ -18,26 +18,100 @@ int32_t stepLimit(const zm_Operation& solid) {
 }  // namespace
 
 std::vector<zm_Half*> zm_Operation::fanOf(const zm_Vertex* v, const char* method) const {
+  return fansOf(v, method, nullptr);
+}
+
+// The turn from a half to the next of its mate goes round one fan. A closed
+// edge (from the vertex to itself) has both halves leaving the vertex, and
+// they may lie in two fans (an edge made between two isolated ends, as
+// MakeEdge1 (a, a) does, always does): the fans reached through closed edges
+// are all the vertex's, as the operators keep them.
+std::vector<zm_Half*> zm_Operation::fansOf(const zm_Vertex* v, const char* method,
+                                           std::vector<int32_t>* fanIndex) const {
   std::vector<zm_Half*> halves;
   if (v == nullptr || v->getOneH() == nullptr) {
     return halves;
   }
   const int32_t limit = stepLimit(*this);
-  zm_Half* first = v->getOneH();
-  zm_WalkGuard<zm_Half> guard(first);
-  for (zm_Half* h = first;;) {
-    halves.push_back(h);
-    const zm_Half* mate = h->getMate();
-    h = mate != nullptr ? mate->getNH() : nullptr;
-    if (h == first) {
-      return halves;
+  std::vector<zm_Half*> starts{v->getOneH()};
+  int32_t fan = 0;
+  for (std::size_t s = 0; s < starts.size(); ++s) {
+    zm_Half* first = starts[s];
+    if (s > 0 && std::find(halves.begin(), halves.end(), first) != halves.end()) {
+      continue;
     }
-    if (h == nullptr || static_cast<int32_t>(halves.size()) >= limit || guard.isLost(h)) {
-      zm_ReportError("zm_Operation", method, 1,
-                     zm_FormatString("Vertex[%d] Fan Link Error.", v->getID()));
-      return halves;
+    zm_WalkGuard<zm_Half> guard(first);
+    for (zm_Half* h = first;;) {
+      halves.push_back(h);
+      if (fanIndex != nullptr) {
+        fanIndex->push_back(fan);
+      }
+      zm_Half* mate = h->getMate();
+      if (mate != nullptr && mate != h && mate->getV() == v) {
+        starts.push_back(mate);
+      }
+      h = mate != nullptr ? mate->getNH() : nullptr;
+      if (h == first) {
+        break;
+      }
+      if (h == nullptr || static_cast<int32_t>(halves.size()) >= limit || guard.isLost(h)) {
+        zm_ReportError("zm_Operation", method, 1,
+                       zm_FormatString("Vertex[%d] Fan Link Error.", v->getID()));
+        return halves;
+      }
+    }
+    ++fan;
+  }
+  return halves;
+}
+
+bool zm_Operation::keepsFansJoined(const zm_Edge* edge, bool halvesStay) const {
+  const zm_Half* left = edge->getLH();
+  const zm_Half* right = edge->getRH();
+  const zm_Vertex* v = left->getV();
+  if (right->getV() != v) {
+    return true;
+  }
+  std::vector<int32_t> fanIndex;
+  const std::vector<zm_Half*> halves = fansOf(v, "keepsFansJoined", &fanIndex);
+  const std::size_t fans = fanIndex.empty() ? 0 : static_cast<std::size_t>(fanIndex.back()) + 1;
+  std::vector<std::size_t> root(fans);
+  for (std::size_t f = 0; f < fans; ++f) {
+    root[f] = f;
+  }
+  const auto find = [&root](std::size_t f) {
+    while (root[f] != f) {
+      f = root[f] = root[root[f]];
+    }
+    return f;
+  };
+  std::vector<unsigned char> kept(fans, 0);
+  for (std::size_t i = 0; i < halves.size(); ++i) {
+    const auto fan = static_cast<std::size_t>(fanIndex[i]);
+    const zm_Half* h = halves[i];
+    if (halvesStay || h->getPE() != edge) {
+      kept[fan] = 1;
+    }
+    const zm_Half* mate = h->getMate();
+    if (h->getPE() == edge || mate->getV() != v) {
+      continue;
+    }
+    const auto at = std::find(halves.begin(), halves.end(), mate);
+    if (at != halves.end()) {
+      root[find(fan)] = find(static_cast<std::size_t>(fanIndex[at - halves.begin()]));
     }
   }
+  std::size_t joined = fans;
+  for (std::size_t f = 0; f < fans; ++f) {
+    if (kept[f] != 0) {
+      if (joined == fans) {
+        joined = find(f);
+      } else if (find(f) != joined) {
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 std::vector<zm_Half*> zm_Operation::ringOf(const zm_Loop* l, const char* method) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/core/zm_ReportCapture_support.h"
+#include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_SolidChecker_support.h"
 #include "kernel/solid/zm_SolidFixtures_support.h"
 
@@ -243,6 +244,93 @@ TEST(EdgeOperators, ClosedEdgeAndLeftFlag) {
   EXPECT_TRUE(solid.Undo());  // the make: v gets its former one half back
   EXPECT_EQ(v->getOneH(), next);
   EXPECT_EQ(zm_CheckSolid(solid), "");
+}
+
+// Every live half a vertex has, found by scanning the whole store.
+int halvesLeaving(const Solid& solid, const zm_Vertex* v) {
+  int count = 0;
+  for (const zm_Half* h = solid.store.nextHalf(nullptr); h; h = solid.store.nextHalf(h)) {
+    count += h->getV() == v ? 1 : 0;
+  }
+  return count;
+}
+
+// Both halves of a closed edge (from a vertex to itself) leave the vertex,
+// and its two ends may lie in two fans of the vertex: the walks around the
+// vertex reach them all, and no operator leaves a half on a vertex that no
+// walk reaches or that is gone.
+TEST(EdgeOperators, ClosedEdgesKeepEveryHalfOnALiveVertex) {
+  Solid solid;
+  zm_Vertex* a = solid.MakeVertex({0, 0, 0});
+  zm_Vertex* b = solid.MakeVertex({1, 0, 0});
+  zm_Vertex* c = solid.MakeVertex({0, 1, 0});
+  zm_Edge* closed = solid.MakeEdge1(a, a);
+  ASSERT_NE(closed, nullptr);
+  EXPECT_EQ(solid.getEdgeCountOnV(a), 2);
+  zm_Half* l = closed->getLH();
+  zm_Half* r = closed->getRH();
+  // b hangs in the corner between l and r, c in the one between r and l.
+  ASSERT_NE(solid.MakeEdge2(a, b, l, r, true, false), nullptr);
+  EXPECT_EQ(solid.getEdgeCountOnV(a), 3);
+  EXPECT_EQ(solid.getAllNeighborVOnV(a).size(), 3u);
+  ASSERT_NE(solid.MakeEdge2(a, c, r, l, true, false), nullptr);
+  EXPECT_EQ(solid.getEdgeCountOnV(a), 4);
+  {
+    zm_ReportCapture reports;
+    EXPECT_FALSE(solid.uniteEdge(a));
+    // Without the closed edge, b's and c's edges would be two rings that
+    // share only a, in two fans nothing joins.
+    EXPECT_FALSE(solid.deleteEdge(closed));
+    EXPECT_EQ(solid.separateEdge(closed), nullptr);
+    EXPECT_EQ(reports.texts(),
+              (Texts{"zm_Operation::uniteEdge -- ErrorCode 1\nConnect Edge Number Error.",
+                     "zm_Operation::DeleteEdge3 -- ErrorCode 2\nEdge Topology Error.",
+                     "zm_Operation::separateEdge -- ErrorCode 1\nEdge Topology Error."}));
+  }
+  EXPECT_EQ(solid.vertexCount(), 3);
+  EXPECT_EQ(zm_CheckSolid(solid), "");
+  for (const zm_Vertex* v : {a, b, c}) {
+    EXPECT_EQ(solid.getEdgeCountOnV(v), halvesLeaving(solid, v));
+  }
+
+  // A closed edge on its own: splitting it would leave its vertex with two
+  // fans of one half each and nothing joining them.
+  Solid lone;
+  zm_Vertex* d = lone.MakeVertex({0, 0, 0});
+  zm_Edge* ring = lone.MakeEdge1(d, d);
+  {
+    zm_ReportCapture reports;
+    EXPECT_EQ(lone.separateEdge(ring), nullptr);
+    EXPECT_FALSE(lone.uniteEdge(d));
+    EXPECT_FALSE(lone.DeleteVertex(d));
+    EXPECT_EQ(reports.count(), 3u);
+  }
+  EXPECT_TRUE(lone.deleteEdge(ring));
+  EXPECT_TRUE(lone.DeleteVertex(d));
+  EXPECT_EQ(lone.halfCount(), 0);
+  EXPECT_EQ(zm_CheckSolid(lone), "");
+}
+
+// A half whose start vertex is gone, or names no half, cannot be reached
+// from it: the store's check finds it.
+TEST(Elements, CheckFindsAHalfOnADeadVertex) {
+  zm_DataBase store;
+  zm_TestBody wire = zm_AddWirePath(store, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+  ASSERT_TRUE(store.checkAll());
+  zm_Vertex* end = wire.vertices[2];
+  zm_Half* h = end->getOneH();
+  {
+    zm_ReportCapture reports;
+    end->setOneH(nullptr);
+    EXPECT_FALSE(store.checkAll());
+    end->setOneH(h);
+    ASSERT_TRUE(store.eraseVertex(end->getID()));
+    EXPECT_FALSE(store.checkAll());
+    const std::string found = zm_FormatString(
+        "zm_Half::Check -- ErrorCode 3\nHalf[%d] ... vertex[%d] ERROR!!", h->getID(), -1);
+    ASSERT_EQ(reports.count(), 2u);
+    EXPECT_EQ(reports.texts().back(), found);
+  }
 }
 
 TEST(EdgeOperators, SplitAndMergeRings) {
