@@ -178,6 +178,7 @@ zm_Edge* zm_Operation::MakeEdge(zm_Vertex* vA, zm_Vertex* vB, zm_Half* prevA, zm
 
 // The edge and its halves, second before first (the reverse of making).
 void zm_Operation::eraseWire(zm_Edge* edge, zm_Half* first, zm_Half* second) {
+  keepValues(edge);
   eraseEdge(edge);
   eraseHalf(second);
   eraseHalf(first);
@@ -312,6 +313,9 @@ bool zm_Operation::deleteEdge(zm_Edge* edge) {
 zm_Edge* zm_Operation::newEdgeBetween(zm_Vertex* from, zm_Vertex* to, int32_t edgeId,
                                       int32_t leftId, int32_t rightId) {
   zm_Edge* edge = edgeId == -1 ? newEdge() : newEdgeWithId(edgeId);
+  if (edgeId != -1) {
+    restoreValues(edge);
+  }
   zm_Half* left = leftId == -1 ? newHalf() : newHalfWithId(leftId);
   zm_Half* right = rightId == -1 ? newHalf() : newHalfWithId(rightId);
   edge->setLH(left);

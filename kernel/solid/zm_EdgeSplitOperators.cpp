@@ -50,6 +50,9 @@ zm_Vertex* zm_Operation::separateEdge(zm_Edge* edge, bool sideFlag, bool leftFla
   zm_Half* nB = b->getNH();
 
   zm_Vertex* v = vertexId == -1 ? newVertex() : newVertexWithId(vertexId);
+  if (vertexId != -1) {
+    restoreValues(v);
+  }
   zm_Edge* f = newEdgeBetween(vA, v, edgeId, h1Id, h2Id);
   zm_Half* h1 = f->getLH();
   zm_Half* h2 = f->getRH();
@@ -162,7 +165,9 @@ bool zm_Operation::joinAtVertex(zm_Vertex* vertex, bool keepFaces) {
   // The reverse of separateEdge's making, so that ids come back in order.
   eraseHalf(n);
   eraseHalf(p);
+  keepValues(e2);
   eraseEdge(e2);
+  keepValues(vertex);
   eraseVertex(vertex);
   for (zm_Loop* loop : {loop1, loop2}) {
     if (loop != nullptr) {

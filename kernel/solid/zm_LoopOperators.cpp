@@ -86,6 +86,9 @@ zm_Loop* zm_Operation::SetLoop(zm_Half* h, bool strict, zm_Loop* loop, int32_t i
   }
   if (makeNew) {
     loop = id == -1 ? newLoop() : newLoopWithId(id);
+    if (id != -1) {
+      restoreValues(loop);
+    }
   }
   for (zm_Half* g : ring) {
     g->setPL(loop);
@@ -134,6 +137,7 @@ bool zm_Operation::deleteLoop(zm_Loop* loop) {
     g->getV()->resetNorm();
   }
   const int32_t id = loop->getID();
+  keepValues(loop);
   eraseLoop(loop);
   record(ZM_HISTORY_DELETE_LOOP, {id, h0->getID()}, {}, {});
   return true;
@@ -280,9 +284,11 @@ bool zm_Operation::uniteLoop(zm_Edge* edge, zm_Half* h) {
   }
   const int32_t rAfter = rLoop->getOneH()->getID();
   // The reverse of separateLoop's making, so that ids come back in order.
+  keepValues(lLoop);
   eraseLoop(lLoop);
   eraseHalf(right);
   eraseHalf(left);
+  keepValues(edge);
   eraseEdge(edge);
   resetNormsAround(vL);
   resetNormsAround(vR);

@@ -12,6 +12,7 @@ zm_Operation::~zm_Operation() { history_.clear(); }
 void zm_Operation::SetHistoryMode(bool on) {
   if (!on) {
     history_.clear();
+    erasedBy_.clear();
   }
   historyMode_ = on;
 }
@@ -39,6 +40,7 @@ void zm_Operation::record(zm_HistoryCommandCode code, std::initializer_list<int3
                           std::initializer_list<bool> bools,
                           std::initializer_list<zm_Vector> vecs) {
   if (!historyMode_) {
+    erasing_.clear();
     return;
   }
   history_.Open(code);
@@ -52,6 +54,53 @@ void zm_Operation::record(zm_HistoryCommandCode code, std::initializer_list<int3
     history_.PushVec(value);
   }
   history_.Close();
+  // A new command after an undo drops the commands after it, and their logs.
+  erasedBy_.resize(static_cast<std::size_t>(history_.GetComIndex()));
+  erasedBy_.push_back(erasing_);
+  erasing_.clear();
+}
+
+zm_ErasedValues* zm_Operation::erasedByCommand(int32_t index) {
+  const auto at = static_cast<std::size_t>(index);
+  if (erasedBy_.size() <= at) {
+    erasedBy_.resize(at + 1);
+  }
+  return &erasedBy_[at];
+}
+
+void zm_Operation::keepValues(const zm_Vertex* vertex) { keep(zm_ElementValues::of(*vertex)); }
+void zm_Operation::keepValues(const zm_Edge* edge) { keep(zm_ElementValues::of(*edge)); }
+void zm_Operation::keepValues(const zm_Loop* loop) { keep(zm_ElementValues::of(*loop)); }
+
+void zm_Operation::keep(const zm_ElementValues& values) {
+  if (replaying_ != nullptr) {
+    replaying_->keep(values);
+  } else if (historyMode_) {
+    erasing_.keep(values);
+  }
+}
+
+// Outside a replay, or for an element the command did not erase, nothing.
+const zm_ElementValues* zm_Operation::erasedValues(unsigned char kind, int32_t id) const {
+  return replaying_ != nullptr ? replaying_->find(kind, id) : nullptr;
+}
+
+void zm_Operation::restoreValues(zm_Vertex* vertex) const {
+  if (const zm_ElementValues* values = erasedValues(ZM_ELEMENT_VERTEX, vertex->getID())) {
+    values->restore(*vertex);
+  }
+}
+
+void zm_Operation::restoreValues(zm_Edge* edge) const {
+  if (const zm_ElementValues* values = erasedValues(ZM_ELEMENT_EDGE, edge->getID())) {
+    values->restore(*edge);
+  }
+}
+
+void zm_Operation::restoreValues(zm_Loop* loop) const {
+  if (const zm_ElementValues* values = erasedValues(ZM_ELEMENT_LOOP, loop->getID())) {
+    values->restore(*loop, hasShell(values->shell));
+  }
 }
 
 // The command at the current index is always undone; the walk goes on
@@ -64,6 +113,7 @@ bool zm_Operation::Undo() {
   historyMode_ = false;
   bool replayed = true;
   for (zm_HistoryCommand command = history_.GetCom();;) {
+    replaying_ = erasedByCommand(history_.GetComIndex());
     if (!UndoCommand(command)) {
       zm_ReportError("zm_Operation", "Undo", 1, "Replay Error.");
       replayed = false;
@@ -78,6 +128,7 @@ bool zm_Operation::Undo() {
       break;
     }
   }
+  replaying_ = nullptr;
   historyMode_ = mode;
   return replayed;
 }
@@ -91,6 +142,7 @@ bool zm_Operation::Redo() {
   bool replayed = true;
   for (;;) {
     const zm_HistoryCommand command = history_.GetCom();
+    replaying_ = erasedByCommand(history_.GetComIndex());
     if (!RedoCommand(command)) {
       history_.Undo();  // back on the last command in effect
       zm_ReportError("zm_Operation", "Redo", 1, "Replay Error.");
@@ -101,6 +153,7 @@ bool zm_Operation::Redo() {
       break;
     }
   }
+  replaying_ = nullptr;
   historyMode_ = mode;
   return replayed;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/solid/zm_DrawCache.h"
+#include "kernel/solid/zm_ElementValues.h"
 #include "kernel/solid/zm_History.h"
 #include "kernel/solid/zm_HistoryCommandCode.h"
 
@@ -161,6 +162,19 @@ class zm_Operation : public zm_DrawCache {
 
   void record(zm_HistoryCommandCode code, std::initializer_list<int32_t> ints,
               std::initializer_list<bool> bools, std::initializer_list<zm_Vector> vecs);
+  // An element about to be erased: what it holds besides its links goes with
+  // the command that erases it (recorded or replayed).
+  void keepValues(const zm_Vertex* vertex);
+  void keepValues(const zm_Edge* edge);
+  void keepValues(const zm_Loop* loop);
+  void keep(const zm_ElementValues& values);
+  // An element made again under its id by a replayed command gets back
+  // what it held when that command erased it.
+  void restoreValues(zm_Vertex* vertex) const;
+  void restoreValues(zm_Edge* edge) const;
+  void restoreValues(zm_Loop* loop) const;
+  const zm_ElementValues* erasedValues(unsigned char kind, int32_t id) const;
+  zm_ErasedValues* erasedByCommand(int32_t index);
   bool replay(const zm_HistoryCommand& command, bool undo);
   struct ReplayArguments;
   bool separateAgain(const ReplayArguments& a);
@@ -172,6 +186,11 @@ class zm_Operation : public zm_DrawCache {
   void eraseWire(zm_Edge* edge, zm_Half* first, zm_Half* second);
 
   zm_History history_;
+  // By command index: the values of the elements the command erased when
+  // last done, undone or redone.
+  std::vector<zm_ErasedValues> erasedBy_;
+  zm_ErasedValues erasing_;                 // by the operator running now
+  zm_ErasedValues* replaying_ = nullptr;  // the command being replayed
   bool historyMode_ = false;
   bool tessMode_ = false;
 };

@@ -9,6 +9,9 @@ zm_Vertex* zm_Operation::MakeVertex(const zm_Vector& position, int32_t id) {
     return nullptr;
   }
   zm_Vertex* vertex = id == -1 ? newVertex() : newVertexWithId(id);
+  if (id != -1) {
+    restoreValues(vertex);
+  }
   vertex->setPos(position);
   record(ZM_HISTORY_MAKE_VERTEX, {vertex->getID()}, {}, {position});
   return vertex;
@@ -26,6 +29,7 @@ bool zm_Operation::DeleteVertex(zm_Vertex* vertex) {
   }
   const int32_t id = vertex->getID();
   const zm_Vector position = vertex->getPos();
+  keepValues(vertex);
   eraseVertex(vertex);
   record(ZM_HISTORY_DELETE_VERTEX, {id}, {}, {position});
   return true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/core/zm_ReportCapture_support.h"
+#include "kernel/shapes/zm_Curve.h"
 #include "kernel/solid/zm_IFSetHandle.h"
 #include "kernel/solid/zm_Operation.h"
 #include "kernel/solid/zm_SolidChecker_support.h"
@@ -216,3 +217,109 @@ TEST(LoopOperatorsUndo, UndoAllAndRedoAllAreExact) {
 }
 
 }  // namespace
+
+namespace {
+
+struct StraightLine : zm_Curve {
+  zm_Vector getPosition(double t) const override { return zm_Vector(t, 0, 0); }
+  zm_Vector getDerivative(double) const override { return zm_Vector(1, 0, 0); }
+};
+
+// What an edge and a loop hold besides their links.
+struct EdgeValues {
+  double width;
+  zm_Curve* curve;
+  int32_t material;
+  bool operator==(const EdgeValues& o) const {
+    return width == o.width && curve == o.curve && material == o.material;
+  }
+};
+struct LoopValues {
+  int32_t tag, noDraw, tessEnabled, material;
+  bool operator==(const LoopValues& o) const {
+    return tag == o.tag && noDraw == o.noDraw && tessEnabled == o.tessEnabled &&
+           material == o.material;
+  }
+};
+EdgeValues valuesOf(const zm_Edge* e) {
+  return {e->getDrawWidth(), e->getCurve(), e->getMaterialID()};
+}
+LoopValues valuesOf(const zm_Loop* l) {
+  return {l->getTag(), l->getNoDrawFlag(), l->getTessEnabled(), l->getMaterialID()};
+}
+
+}  // namespace
+
+// An undo or a redo makes an element again under its id as it was, with the
+// values no operator sets, also when another element has had its id (and so
+// its slot) meanwhile.
+TEST(LoopOperatorsUndo, ElementsComeBackWithTheirOwnValues) {
+  Solid solid;
+  openGrid(solid);
+  solid.makeAllCaches();
+  solid.SetHistoryMode(true);
+  StraightLine curve;
+  // An edge between the first two squares, and the square on its left.
+  zm_Edge* edge = nullptr;
+  for (zm_Edge* e = solid.nextEdge(nullptr); e && !edge; e = solid.nextEdge(e)) {
+    edge = e->getLH()->getPL() && e->getRH()->getPL() ? e : nullptr;
+  }
+  ASSERT_NE(edge, nullptr);
+  const int32_t edgeId = edge->getID();
+  zm_Loop* left = edge->getLH()->getPL();
+  const int32_t loopId = left->getID();
+  edge->setDrawWidth(5);
+  edge->setCurve(&curve);
+  edge->setMaterialID(3);
+  left->setTag(77);
+  left->setNoDrawFlag(1);
+  left->setTessEnabled(2);
+  left->setMaterialID(4);
+  const EdgeValues edgeBefore = valuesOf(edge);
+  const LoopValues loopBefore = valuesOf(left);
+
+  ASSERT_TRUE(solid.uniteLoop(edge));
+  solid.SetHistoryMark();
+  // A square far from the edge, cut along its diagonal: the new edge and
+  // loop take the freed ids.
+  zm_Loop* square = solid.loopById(solid.lastLoop()->getID());
+  zm_Half* a = square->getOneH();
+  zm_Edge* cut = solid.separateLoop(a, a->getNH()->getNH());
+  ASSERT_NE(cut, nullptr);
+  ASSERT_EQ(cut->getID(), edgeId);
+  ASSERT_EQ(cut->getLH()->getPL()->getID(), loopId);
+  const EdgeValues cutValues = valuesOf(cut);
+  const LoopValues cutLoopValues = valuesOf(cut->getLH()->getPL());
+  EXPECT_EQ(cutValues, (EdgeValues{-1, nullptr, 3}));
+  cut->setDrawWidth(2);
+  solid.SetHistoryMark();
+  const EdgeValues cutAfter = valuesOf(cut);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(solid.Undo());
+    ASSERT_TRUE(solid.Undo());
+    EXPECT_EQ(valuesOf(solid.edgeById(edgeId)), edgeBefore);
+    EXPECT_EQ(valuesOf(solid.loopById(loopId)), loopBefore);
+    EXPECT_EQ(zm_CheckSolid(solid), "");
+    ASSERT_TRUE(solid.Redo());
+    ASSERT_TRUE(solid.Redo());
+    EXPECT_EQ(valuesOf(solid.edgeById(edgeId)), cutAfter);
+    EXPECT_EQ(valuesOf(solid.loopById(loopId)), cutLoopValues);
+  }
+
+  // A vertex's draw size and material come back with it too.
+  zm_Vertex* v = solid.MakeVertex({9, 9, 9});
+  v->setDrawSize(3);
+  v->setMaterialID(6);
+  const int32_t vertexId = v->getID();
+  solid.SetHistoryMark();
+  ASSERT_TRUE(solid.DeleteVertex(v));
+  solid.SetHistoryMark();
+  ASSERT_EQ(solid.MakeVertex({8, 8, 8})->getID(), vertexId);
+  solid.SetHistoryMark();
+  ASSERT_TRUE(solid.Undo());
+  ASSERT_TRUE(solid.Undo());
+  EXPECT_EQ(solid.vertexById(vertexId)->getDrawSize(), 3);
+  EXPECT_EQ(solid.vertexById(vertexId)->getMaterialID(), 6);
+}
