@@ -244,7 +244,9 @@ TEST(Contract, AnOpenBorderStaysOpen) {
     }
     EXPECT_EQ(snapshot(solid), before);
   }
-  EXPECT_GT(contractable, 0);
+  // Of the edges whose far end is one of the four inner vertices, those
+  // that pass the face and edge-count tests.
+  EXPECT_EQ(contractable, 10);
   int filled = 0;
   for (int32_t id = 1; id <= grid.vertexCount(); ++id) {
     SCOPED_TRACE(id);
