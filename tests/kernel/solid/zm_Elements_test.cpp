@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/core/zm_ReportCapture_support.h"
+#include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_DataBase.h"
 #include "kernel/solid/zm_SolidFixtures_support.h"
 
@@ -360,6 +361,28 @@ TEST(Elements, SoundBodiesPassEveryCheck) {
   zm_ReportCapture reports;
   EXPECT_TRUE(store.checkAll());
   EXPECT_TRUE(reports.texts().empty());
+}
+
+// A half whose start vertex is gone, or names no half, cannot be reached
+// from it: the store's check finds it.
+TEST(Elements, CheckFindsAHalfOnADeadVertex) {
+  zm_DataBase store;
+  zm_TestBody wire = zm_AddWirePath(store, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+  ASSERT_TRUE(store.checkAll());
+  zm_Vertex* end = wire.vertices[2];
+  zm_Half* h = end->getOneH();
+  {
+    zm_ReportCapture reports;
+    end->setOneH(nullptr);
+    EXPECT_FALSE(store.checkAll());
+    end->setOneH(h);
+    ASSERT_TRUE(store.eraseVertex(end->getID()));
+    EXPECT_FALSE(store.checkAll());
+    const std::string found = zm_FormatString(
+        "zm_Half::Check -- ErrorCode 3\nHalf[%d] ... vertex[%d] ERROR!!", h->getID(), -1);
+    ASSERT_EQ(reports.count(), 2u);
+    EXPECT_EQ(reports.texts().back(), found);
+  }
 }
 
 TEST(Elements, PrintLines) {
