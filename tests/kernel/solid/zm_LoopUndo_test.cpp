@@ -168,7 +168,7 @@ void runSequence(void (*fixture)(Solid&), unsigned seed) {
   RandomOperators operators(solid, seed);
   for (int i = 0; i < 300; ++i) {
     operators.step();
-    ASSERT_EQ(zm_CheckSolid(solid), "")
+    ASSERT_EQ(zm_CheckSolid(solid) + zm_CheckWalks(solid), "")
         << "after operator " << i << " code " << solid.getHistory().GetCom().getCode();
   }
   zm_DataBase after;
@@ -181,7 +181,7 @@ void runSequence(void (*fixture)(Solid&), unsigned seed) {
 
   const std::size_t reportsBefore = reports.count();
   while (solid.Undo()) {
-    ASSERT_EQ(zm_CheckSolid(solid), "");
+    ASSERT_EQ(zm_CheckSolid(solid) + zm_CheckWalks(solid), "");
   }
   for (std::size_t k = reportsBefore; k < reports.count(); ++k) {
     ADD_FAILURE() << reports.texts()[k];
@@ -189,7 +189,7 @@ void runSequence(void (*fixture)(Solid&), unsigned seed) {
   EXPECT_EQ(solid.getHistory().GetComIndex(), -1);
   zm_ExpectSameStore(solid.store, before);
   while (solid.Redo()) {
-    ASSERT_EQ(zm_CheckSolid(solid), "");
+    ASSERT_EQ(zm_CheckSolid(solid) + zm_CheckWalks(solid), "");
   }
   EXPECT_EQ(solid.getHistory().GetComIndex(), commands - 1);
   zm_ExpectSameStore(solid.store, after);

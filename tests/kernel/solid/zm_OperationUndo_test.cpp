@@ -116,7 +116,7 @@ TEST(OperationUndo, UndoAllAndRedoAllAreExact) {
         ASSERT_EQ(now, genus) << "after operator " << i << " code " << code;
       }
       genus = now;
-      ASSERT_EQ(zm_CheckSolid(solid), "")
+      ASSERT_EQ(zm_CheckSolid(solid) + zm_CheckWalks(solid), "")
           << "after operator " << i << " code " << solid.getHistory().GetCom().getCode() << ": "
           << (reports.count() ? reports.texts().back() : "");
     }
@@ -127,7 +127,7 @@ TEST(OperationUndo, UndoAllAndRedoAllAreExact) {
 
     const std::size_t reportsBefore = reports.count();
     while (solid.Undo()) {
-      ASSERT_EQ(zm_CheckSolid(solid), "");
+      ASSERT_EQ(zm_CheckSolid(solid) + zm_CheckWalks(solid), "");
     }
     for (std::size_t k = reportsBefore; k < reports.count(); ++k) {
       ADD_FAILURE() << reports.texts()[k] << " at " << solid.getHistory().GetComIndex() << " code "
@@ -138,7 +138,7 @@ TEST(OperationUndo, UndoAllAndRedoAllAreExact) {
     zm_ExpectSameNextIds(solid.store, before);
 
     while (solid.Redo()) {
-      ASSERT_EQ(zm_CheckSolid(solid), "");
+      ASSERT_EQ(zm_CheckSolid(solid) + zm_CheckWalks(solid), "");
     }
     EXPECT_EQ(solid.getHistory().GetComIndex(), commands - 1);
     EXPECT_TRUE(solid.store.compare(after));

@@ -99,6 +99,24 @@ std::string zm_CheckSolid(const zm_Operation& solid) {
   return findings;
 }
 
+std::string zm_CheckWalks(const zm_Operation& solid) {
+  const zm_DataBase& store = *solid.getDataBase();
+  std::map<const zm_Vertex*, int> leaving;
+  for (const zm_Half* h = store.nextHalf(nullptr); h != nullptr; h = store.nextHalf(h)) {
+    ++leaving[h->getV()];
+  }
+  std::string findings;
+  for (const zm_Vertex* v = store.nextVertex(nullptr); v != nullptr; v = store.nextVertex(v)) {
+    const auto walked = static_cast<int>(solid.getAllHOnV(v).size());
+    const int all = leaving.count(v) != 0 ? leaving[v] : 0;
+    if (walked != all) {
+      findings += "vertex " + std::to_string(v->getID()) + ": the walk meets " +
+                  std::to_string(walked) + " of its " + std::to_string(all) + " halves\n";
+    }
+  }
+  return findings;
+}
+
 namespace {
 
 // The number of cycles of the map among the live halves.

@@ -13,6 +13,11 @@
 // loops, each once.
 std::string zm_CheckSolid(const zm_Operation& solid);
 
+// Every vertex's walk (getAllHOnV) meets every live half that starts at it,
+// as a list of findings (empty when so). Holds for what the operators make
+// from one-fan vertices; not for an unchecked face soup.
+std::string zm_CheckWalks(const zm_Operation& solid);
+
 // The genus G of the Euler-Poincare formula fans - edges + rings =
 // 2 (parts - G), where fans are the cycles of mate-then-next among the
 // halves, rings the cycles of next, parts the connected components, and an
