@@ -36,7 +36,8 @@ int createBeside(const std::string& destination, std::string* made) {
   const bool exists = stat(destination.c_str(), &old) == 0;
   const std::size_t slash = destination.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : destination.substr(0, slash + 1);
-  const std::string base = destination.substr(slash == std::string::npos ? 0 : slash + 1);
+  // Cut so that the temporary name stays within a file name's 255 bytes.
+  const std::string base = destination.substr(slash == std::string::npos ? 0 : slash + 1, 200);
   std::random_device seed;
   std::mt19937 pick(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {

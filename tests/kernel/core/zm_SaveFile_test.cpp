@@ -51,6 +51,9 @@ TEST(zm_SaveFile, ACommittedSaveReplacesTheFileAndKeepsItsMode) {
   EXPECT_EQ(folderEntries(folder.path("")), std::vector<std::string>{"kept"});
   ASSERT_TRUE(save(folder.path("fresh"), "x"));  // a new file
   EXPECT_EQ(fileBytes(folder.path("fresh")), "x");
+  const std::string longest = folder.path(std::string(255, 'n'));  // the longest name there is
+  ASSERT_TRUE(save(longest, "y"));
+  EXPECT_EQ(fileBytes(longest), "y");
 }
 
 TEST(zm_SaveFile, ASaveNotCommittedLeavesTheFileAsItWas) {
