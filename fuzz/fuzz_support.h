@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kernel/core/zm_Image.h"
 
@@ -51,6 +52,39 @@ inline bool samePixels(const zm_Image& a, const zm_Image& b) {
 // the runs fast.
 inline bool smallImage(const zm_Image& image) {
   return !image.isEmpty() && std::size_t(image.getWidth()) * std::size_t(image.getHeight()) <= 65536;
+}
+
+// An image with a pixel of its own, to read into: a refused input must leave
+// it as it was.
+inline zm_Image previousImage() {
+  zm_Image image(3, 2);
+  image.setRGBA(2, 1, 1, 2, 3, 4);
+  return image;
+}
+
+// Reads the input with load, which answers a result code (0 for read),
+// into previousImage(); a refusal must leave the image as it was.
+template <typename Load>
+int loadOverPrevious(Load load, const uint8_t* data, std::size_t size, zm_Image* image) {
+  *image = previousImage();
+  const int result = load(*image, data, size);
+  if (result != 0) require(samePixels(*image, previousImage()), "a refused input changed the image");
+  return result;
+}
+
+// An input cut short of the rows it declares must not read: a cut (at half
+// the input, and one byte short of it) is refused, unless all it lost is
+// what follows the picture's data and it reads as the very same picture.
+template <typename Load>
+void requireCutsRefused(Load load, const uint8_t* data, std::size_t size, const zm_Image& whole) {
+  for (std::size_t cut : {size / 2, size - 1}) {
+    if (cut == 0 || cut >= size) continue;
+    const std::vector<uint8_t> part(data, data + cut);
+    zm_Image image;
+    if (loadOverPrevious(load, part.data(), part.size(), &image) == 0) {
+      require(samePixels(image, whole), "an input cut short read as another picture");
+    }
+  }
 }
 
 }  // namespace fuzz_support

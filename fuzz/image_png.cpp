@@ -1,5 +1,7 @@
 // PNG reader of zm_Image: the file and memory forms read the same input and
-// must agree; an image read must come back whole through the RGBA writer.
+// must agree; a refused input leaves the image as it was, an input cut short
+// does not read, and an image read must come back whole through the RGBA
+// writer.
 //
 // libpng checks every critical chunk's CRC, so nearly every mutated input
 // would die there; most inputs have their chunk CRCs made right first, so
@@ -35,14 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace fuzz_support;
   std::vector<uint8_t> input(data, data + size);
   if (size > 0 && data[size - 1] % 4 != 0) fixChunkCrcs(input);
+  const auto load = [](zm_Image& image, const uint8_t* bytes, std::size_t length) {
+    return image.loadPngData(bytes, length);
+  };
+  const uint8_t* bytes = input.empty() ? data : input.data();
   zm_Image fromMemory;
-  int memoryResult = fromMemory.loadPngData(input.empty() ? data : input.data(), input.size());
+  int memoryResult = loadOverPrevious(load, bytes, input.size(), &fromMemory);
   const std::string& name = scratchFile(".png");
   writeFile(name, input.data(), input.size());
-  zm_Image fromFile;
+  zm_Image fromFile = previousImage();
   int fileResult = fromFile.loadPngFile(name);
   require(memoryResult == fileResult, "file and memory results differ");
   require(samePixels(fromMemory, fromFile), "file and memory pixels differ");
+  if (memoryResult == ZM_IMAGE_FILE_OK) requireCutsRefused(load, bytes, input.size(), fromMemory);
   if (memoryResult == ZM_IMAGE_FILE_OK && smallImage(fromMemory)) {
     require(fromMemory.savePngFile(name, true), "RGBA write failed");
     zm_Image reread;

@@ -51,6 +51,14 @@ void zm_Image::clear() {
   setUpdateAll();
 }
 
+void zm_Image::takePixels(zm_Image& loaded) {
+  size = loaded.size;
+  bufSize = loaded.bufSize;
+  buffer.swap(loaded.buffer);
+  loaded.clear();
+  setUpdateAll();
+}
+
 bool zm_Image::newImage(int width, int height, bool /*initialize: a new image is always zeroed*/) {
   clear();
   if (!sizeAllowed(width, height)) return false;

@@ -151,6 +151,11 @@ class zm_Image : public zm_BaseObject {
   int channel(int x, int y, int index) const;
   bool setChannel(int x, int y, int index, int value);
   void copyRow(const zm_Image& source, int sourceX, int sourceY, int x, int y, int w);
+  // Takes the size and pixels of an image a reader has just filled, leaving
+  // it empty; the texture name stays. A reader fills an image of its own and
+  // hands it over only once the whole file has read, so that a failed read
+  // leaves this image as it was.
+  void takePixels(zm_Image& loaded);
 
   zm_Dimension size;
   zm_Dimension bufSize;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/core/zm_Image.h"
+#include "kernel/core/zm_SaveFile.h"
 #include "kernel/core/zm_StdioFile.h"
 
 namespace {
@@ -174,16 +175,17 @@ bool decodeRow(zm_Image& image, int y, const unsigned char* row, const BmpLayout
   return true;
 }
 
-// Reads a whole BMP into the (cleared) image. Sizes are checked against the
-// data before the image is made, so a header cannot demand memory that the
-// file does not back.
+// Reads a whole BMP into a new image. Sizes are checked against the data
+// before the image is made, so a header cannot demand memory that the file
+// does not back. A picture without pixels (a width of 0 or less, a height
+// of 0) is no image to read.
 int decodeBmp(zm_Image& image, ByteSource& source) {
   BmpLayout layout;
   int result = readLayout(source, layout);
   if (result != ZM_IMAGE_FILE_OK) return result;
+  if (layout.width <= 0 || layout.height == 0) return ZM_IMAGE_FILE_FORMAT_ERROR;
   std::vector<PaletteEntry> palette;
   if (layout.bits <= 8 && !readPalette(source, layout, palette)) return ZM_IMAGE_FILE_FORMAT_ERROR;
-  if (layout.width <= 0 || layout.height == 0) return ZM_IMAGE_FILE_OK;  // an empty image
   bool topDown = layout.height < 0;
   int rows = topDown ? -layout.height : layout.height;
   std::size_t available = source.length() - layout.pixelOffset;
@@ -200,44 +202,59 @@ int decodeBmp(zm_Image& image, ByteSource& source) {
   return ZM_IMAGE_FILE_OK;
 }
 
+bool hasBmpSignature(const unsigned char* bytes, std::size_t count) {
+  return count >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+}
+
 }  // namespace
 
 bool zm_Image::isBmpFile(const std::string& name) {
   zm_StdioFile file = zm_OpenStdioFile(name, "rb");
   unsigned char signature[2];
-  return file && std::fread(signature, 1, 2, file.get()) == 2 && signature[0] == 'B' &&
-         signature[1] == 'M';
+  return file && std::fread(signature, 1, 2, file.get()) == 2 && hasBmpSignature(signature, 2);
 }
 
-// A missing file is "not a BMP" (2), as the signature test finds it.
+// A missing file is "not a BMP" (2), as the signature test finds it. The
+// image changes only when the whole file has read.
 int zm_Image::loadBmpFile(const std::string& name) {
-  clear();
-  if (name.empty()) return ZM_IMAGE_FILE_OK;
+  if (name.empty()) {
+    clear();
+    return ZM_IMAGE_FILE_OK;
+  }
   // Opened once (a FIFO has one writer to meet), and as a stream that can
   // seek, since the pixels are read from where the header says they are.
-  zm_StdioFile file = zm_OpenRewindableFile(name, "rb");
+  zm_StdioFile file = zm_OpenRewindableFile(name, "rb", hasBmpSignature);
   unsigned char signature[2];
-  if (!file || std::fread(signature, 1, 2, file.get()) != 2 || signature[0] != 'B' ||
-      signature[1] != 'M') {
+  if (!file || std::fread(signature, 1, 2, file.get()) != 2 || !hasBmpSignature(signature, 2)) {
     return ZM_IMAGE_FILE_FORMAT_ERROR;
   }
   FileSource source(file.get());
-  return decodeBmp(*this, source);
+  zm_Image loaded;
+  const int result = decodeBmp(loaded, source);
+  if (result == ZM_IMAGE_FILE_OK) takePixels(loaded);
+  return result;
 }
 
 int zm_Image::loadBmpData(const void* data, std::size_t length) {
-  clear();
-  if (!data) return ZM_IMAGE_FILE_OK;
+  if (!data) {
+    clear();
+    return ZM_IMAGE_FILE_OK;
+  }
   MemorySource source(data, length);
-  return decodeBmp(*this, source);
+  zm_Image loaded;
+  const int result = decodeBmp(loaded, source);
+  if (result == ZM_IMAGE_FILE_OK) takePixels(loaded);
+  return result;
 }
 
 // Writes the image bottom row first, as a BMP stores it. A file that cannot
-// be written whole answers 1, like one that cannot be opened.
+// be written whole answers 1, like one that cannot be opened, and leaves the
+// file that was there as it was.
 int zm_Image::saveBmpFile(const std::string& name, bool alpha) const {
   if (isEmpty()) return ZM_IMAGE_FILE_FORMAT_ERROR;
-  zm_StdioFile file = zm_OpenStdioFile(name, "wb");
-  if (!file) return ZM_IMAGE_FILE_OPEN_ERROR;
+  zm_SaveFile save;
+  if (!save.open(name, "wb")) return ZM_IMAGE_FILE_OPEN_ERROR;
+  std::FILE* file = save.stream();
   int bytesPerPixel = alpha ? 4 : 3;
   std::size_t rowLength = rowLengthOf(size.w, bytesPerPixel * 8);
   unsigned char header[headersSize] = {'B', 'M'};
@@ -248,7 +265,7 @@ int zm_Image::saveBmpFile(const std::string& name, bool alpha) const {
   writeU32(header + 22, static_cast<uint32_t>(size.h));
   writeU16(header + 26, 1);
   writeU16(header + 28, static_cast<uint16_t>(bytesPerPixel * 8));
-  bool written = std::fwrite(header, 1, sizeof header, file.get()) == sizeof header;
+  bool written = std::fwrite(header, 1, sizeof header, file) == sizeof header;
   std::vector<unsigned char> row(rowLength, 0);
   for (int y = size.h - 1; y >= 0 && written; --y) {
     for (int x = 0; x < size.w; ++x) {
@@ -257,8 +274,7 @@ int zm_Image::saveBmpFile(const std::string& name, bool alpha) const {
       out[0] = pixel[2], out[1] = pixel[1], out[2] = pixel[0];
       if (alpha) out[3] = static_cast<unsigned char>(255 - pixel[3]);
     }
-    written = std::fwrite(row.data(), 1, row.size(), file.get()) == row.size();
+    written = std::fwrite(row.data(), 1, row.size(), file) == row.size();
   }
-  if (std::fclose(file.release()) != 0) written = false;
-  return written ? ZM_IMAGE_FILE_OK : ZM_IMAGE_FILE_OPEN_ERROR;
+  return written && save.commit() ? ZM_IMAGE_FILE_OK : ZM_IMAGE_FILE_OPEN_ERROR;
 }

@@ -9,12 +9,15 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "kernel/core/zm_Image.h"
+#include "kernel/core/zm_SaveFile.h"
 #include "kernel/core/zm_StdioFile.h"
 
 namespace {
@@ -81,9 +84,35 @@ bool convertRow(zm_Image& image, int y, const png_byte* row, int colorType, int 
   return true;
 }
 
-// Reads the PNG that state's structures are attached to. The image keeps its
-// old contents until the header is read and accepted.
-int decodePng(zm_Image& image, PngReadState& state) {
+// Deflate, which holds a PNG's pixels, gives at most 1032 bytes for each
+// byte it reads: a picture that needs more than that many times the file's
+// length cannot be in the file, however its header declares it.
+constexpr std::uint64_t mostInflatedPerByte = 1033;
+
+bool dataCanHold(std::size_t rowBytes, png_uint_32 height, std::uint64_t dataLength) {
+  return static_cast<std::uint64_t>(rowBytes) * height <= mostInflatedPerByte * dataLength;
+}
+
+// Reads the rows into state.rows. Rows of a plain PNG come one at a time,
+// so that memory grows only with the data that is there; an interlaced one
+// is gathered over seven passes into rows that must all be there at once.
+void readRows(PngReadState& state, std::size_t rowBytes, png_uint_32 height, bool interlaced) {
+  if (interlaced) {
+    state.rows.resize(rowBytes * height);
+    state.rowPointers.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) state.rowPointers[y] = &state.rows[y * rowBytes];
+    png_read_image(state.png, state.rowPointers.data());
+    return;
+  }
+  for (png_uint_32 y = 0; y < height; ++y) {
+    state.rows.resize(state.rows.size() + rowBytes);
+    png_read_row(state.png, &state.rows[y * rowBytes], nullptr);
+  }
+}
+
+// Reads the PNG that state's structures are attached to, of dataLength
+// bytes, into a new image; the caller's image is not touched.
+int decodePng(zm_Image& image, PngReadState& state, std::uint64_t dataLength) {
   if (setjmp(png_jmpbuf(state.png))) return ZM_IMAGE_FILE_FORMAT_ERROR;
   png_read_info(state.png, state.info);
   png_uint_32 width = png_get_image_width(state.png, state.info);
@@ -95,26 +124,26 @@ int decodePng(zm_Image& image, PngReadState& state) {
   if (!zm_Image::sizeAllowed(static_cast<int>(width), static_cast<int>(height))) {
     return ZM_IMAGE_FILE_FORMAT_ERROR;
   }
-  image.newImage(static_cast<int>(width), static_cast<int>(height), true);
   if (!conversionKnown(colorType, bitDepth)) return ZM_IMAGE_FILE_FORMAT_ERROR;
-  png_set_interlace_handling(state.png);
+  const bool interlaced = png_set_interlace_handling(state.png) > 1;
   png_read_update_info(state.png, state.info);
   std::size_t rowBytes = png_get_rowbytes(state.png, state.info);
+  if (!dataCanHold(rowBytes, height, dataLength)) return ZM_IMAGE_FILE_FORMAT_ERROR;
   try {
-    state.rows.resize(rowBytes * height);
-    state.rowPointers.resize(height);
+    readRows(state, rowBytes, height, interlaced);
   } catch (const std::bad_alloc&) {
     return ZM_IMAGE_FILE_MEMORY_ERROR;
   }
-  for (png_uint_32 y = 0; y < height; ++y) state.rowPointers[y] = &state.rows[y * rowBytes];
-  png_read_image(state.png, state.rowPointers.data());
   png_read_end(state.png, nullptr);
   png_colorp palette = nullptr;
   int paletteSize = 0;
   if (colorType == PNG_COLOR_TYPE_PALETTE) png_get_PLTE(state.png, state.info, &palette, &paletteSize);
+  if (!image.newImage(static_cast<int>(width), static_cast<int>(height), true)) {
+    return ZM_IMAGE_FILE_MEMORY_ERROR;
+  }
   for (png_uint_32 y = 0; y < height; ++y) {
-    if (!convertRow(image, static_cast<int>(y), state.rowPointers[y], colorType, bitDepth, palette,
-                    paletteSize)) {
+    if (!convertRow(image, static_cast<int>(y), &state.rows[y * rowBytes], colorType, bitDepth,
+                    palette, paletteSize)) {
       return ZM_IMAGE_FILE_FORMAT_ERROR;
     }
   }
@@ -185,28 +214,37 @@ bool encodePng(const zm_Image& image, PngWriteState& state, std::FILE* file, boo
   return true;
 }
 
+bool hasPngSignature(const unsigned char* bytes, std::size_t count) {
+  return count >= signatureChecked && png_sig_cmp(bytes, 0, signatureChecked) == 0;
+}
+
 }  // namespace
 
 bool zm_Image::isPngFile(const std::string& name) {
   zm_StdioFile file = zm_OpenStdioFile(name, "rb");
   png_byte signature[signatureChecked];
-  return file && std::fread(signature, 1, signatureChecked, file.get()) == signatureChecked &&
-         png_sig_cmp(signature, 0, signatureChecked) == 0;
+  return file && hasPngSignature(signature, std::fread(signature, 1, signatureChecked, file.get()));
 }
 
+// The image changes only when the whole file has read.
 int zm_Image::loadPngFile(const std::string& name) {
-  zm_StdioFile file = zm_OpenStdioFile(name, "rb");
-  if (!file) return ZM_IMAGE_FILE_OPEN_ERROR;
+  // A pipe is copied first (unless it cannot be a PNG), so that its length
+  // is known before the pixels are.
+  zm_StdioFile file = zm_OpenRewindableFile(name, "rb", hasPngSignature);
+  if (!file) return errno == EINVAL ? ZM_IMAGE_FILE_FORMAT_ERROR : ZM_IMAGE_FILE_OPEN_ERROR;
   png_byte signature[signatureChecked];
-  if (std::fread(signature, 1, signatureChecked, file.get()) != signatureChecked ||
-      png_sig_cmp(signature, 0, signatureChecked) != 0) {
+  if (!hasPngSignature(signature, std::fread(signature, 1, signatureChecked, file.get()))) {
     return ZM_IMAGE_FILE_FORMAT_ERROR;
   }
   PngReadState state;
   if (!createReader(state)) return ZM_IMAGE_FILE_FORMAT_ERROR;
   png_init_io(state.png, file.get());
   png_set_sig_bytes(state.png, signatureChecked);
-  return decodePng(*this, state);
+  zm_Image loaded;
+  const std::int64_t length = zm_StdioFileLength(file.get());
+  const int result = decodePng(loaded, state, length < 0 ? 0 : static_cast<std::uint64_t>(length));
+  if (result == ZM_IMAGE_FILE_OK) takePixels(loaded);
+  return result;
 }
 
 // libpng reads the signature from the data itself, so none is declared read.
@@ -220,20 +258,24 @@ int zm_Image::loadPngData(const void* data, std::size_t length) {
   state.memory.data = static_cast<const unsigned char*>(data);
   state.memory.length = length;
   png_set_read_fn(state.png, &state.memory, readFromMemory);
-  return decodePng(*this, state);
+  zm_Image loaded;
+  const int result = decodePng(loaded, state, length);
+  if (result == ZM_IMAGE_FILE_OK) takePixels(loaded);
+  return result;
 }
 
-// An empty image has no PNG form and writes no file.
+// An empty image has no PNG form and writes no file; a failed write leaves
+// the file that was there as it was.
 bool zm_Image::savePngFile(const std::string& name, bool alpha) const {
   if (isEmpty()) return false;
-  zm_StdioFile file = zm_OpenStdioFile(name, "wb");
-  if (!file) return false;
+  zm_SaveFile save;
+  if (!save.open(name, "wb")) return false;
   bool written;
   {
     PngWriteState state;
     state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
     if (state.png) state.info = png_create_info_struct(state.png);
-    written = state.info && encodePng(*this, state, file.get(), alpha);
+    written = state.info && encodePng(*this, state, save.stream(), alpha);
   }
-  return std::fclose(file.release()) == 0 && written;
+  return written && save.commit();
 }

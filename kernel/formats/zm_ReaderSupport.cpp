@@ -8,7 +8,7 @@
 #include "kernel/shapes/zm_ParserData.h"
 
 zm_FileHandle zm_OpenTextFile(const std::string& fileName) {
-  return zm_FileHandle(zm_OpenRewindableFile(fileName, "r").release());
+  return zm_FileHandle(zm_OpenRewindableFile(fileName, "r", zm_LooksLikeText).release());
 }
 
 namespace {

@@ -21,7 +21,8 @@ struct zm_FileCloser {
 using zm_FileHandle = std::unique_ptr<std::FILE, zm_FileCloser>;
 
 // Opens a file for reading in text mode, as a stream that can be rewound
-// (zm_OpenRewindableFile: a pipe or FIFO is read whole first); null when it
+// (zm_OpenRewindableFile: a pipe or FIFO is read whole first, up to a bound,
+// unless a NUL byte among its first bytes shows it is no text); null when it
 // cannot be opened or read.
 zm_FileHandle zm_OpenTextFile(const std::string& fileName);
 

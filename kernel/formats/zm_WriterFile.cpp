@@ -21,16 +21,11 @@ void appendNumber(std::string* out, Number value, zm_WriterFile::Style style) {
 
 }  // namespace
 
-zm_WriterFile::~zm_WriterFile() {
-  if (file_) std::fclose(file_);
-}
-
 bool zm_WriterFile::open(const std::string& fileName) {
-  if (file_) return false;
-  file_ = std::fopen(fileName.c_str(), "w");
+  if (save_.stream()) return false;
   buffer_.clear();
   failed_ = false;
-  return file_ != nullptr;
+  return save_.open(fileName, "w");
 }
 
 zm_WriterFile& zm_WriterFile::text(const char* literal) {
@@ -65,12 +60,13 @@ zm_WriterFile& zm_WriterFile::number(float value, Style style) {
 }
 
 bool zm_WriterFile::close() {
-  if (!file_) return false;
+  if (!save_.stream()) return false;
   flush();
-  // A full disk may show only when the stream's last buffer goes out here.
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  return closed && !failed_;
+  if (failed_) {
+    save_.abandon();
+    return false;
+  }
+  return save_.commit();
 }
 
 void zm_WriterFile::flushIfFull() {
@@ -78,8 +74,8 @@ void zm_WriterFile::flushIfFull() {
 }
 
 void zm_WriterFile::flush() {
-  if (!file_ || buffer_.empty()) return;
-  if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+  if (!save_.stream() || buffer_.empty()) return;
+  if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), save_.stream()) != buffer_.size()) {
     failed_ = true;
   }
   buffer_.clear();

@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <string>
 
+#include "kernel/core/zm_SaveFile.h"
+
 // The text file a model writer fills. Numbers go out in the "C" convention
 // (a point, whatever the process locale) with as many digits as it takes to
 // read the stored value back exactly: a float as a float, a double as a
 // double. Text is gathered in a buffer and handed to the stream in blocks;
 // any failed write, flush or close makes close() answer false, so a full disk
-// is never reported as a written file.
+// is never reported as a written file, and a file that was there before
+// keeps its old contents (zm_SaveFile).
 class zm_WriterFile {
  public:
   // How a number is spelled: the shorter of plain and exponent form, or
@@ -16,12 +19,10 @@ class zm_WriterFile {
   enum Style { shortest, exponent };
 
   zm_WriterFile() = default;
-  ~zm_WriterFile();
   zm_WriterFile(const zm_WriterFile&) = delete;
   zm_WriterFile& operator=(const zm_WriterFile&) = delete;
 
-  // Creates (or empties) the file for writing in text mode; false when it
-  // cannot be opened.
+  // Starts saving the file in text mode; false when it cannot be made.
   bool open(const std::string& fileName);
 
   zm_WriterFile& text(const char* literal);
@@ -30,15 +31,15 @@ class zm_WriterFile {
   zm_WriterFile& number(double value, Style style = shortest);
   zm_WriterFile& number(float value, Style style = shortest);
 
-  // Sends what is left and closes the file. True only when every byte went
-  // out and the close succeeded. A second call answers false.
+  // Sends what is left and puts the file in place. True only when every
+  // byte went out; else the file is as it was. A second call answers false.
   bool close();
 
  private:
   void flushIfFull();
   void flush();
 
-  std::FILE* file_ = nullptr;
+  zm_SaveFile save_;
   std::string buffer_;
   bool failed_ = false;
 };

@@ -44,8 +44,8 @@ bool zm_DXFWriter::writeFile(const std::string& fileName, bool noFourthCorner) {
   file.text(" 0\nSECTION\n 2\nENTITIES\n 999\nCreated By Trevalon ToolKit\n");
   const bool complete = writeFaces(&file, noFourthCorner);
   if (complete) file.text(" 0\nENDSEC\n 0\nEOF\n");
-  const bool written = file.close();
-  return complete && written;
+  // A body that stopped early is not saved: the file that was there stays.
+  return complete && file.close();
 }
 
 // A face that is neither a triangle nor a quad (only a solid has them) ends

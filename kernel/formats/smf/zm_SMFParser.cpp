@@ -40,7 +40,7 @@ bool shiftZeroBased(std::vector<std::vector<int>>* faces) {
 bool zm_SMFParser::readFile(const std::string& fileName) {
   zm_ParserData* shape = getTarget();
   if (!shape) return false;
-  zm_StdioFile file = zm_OpenRewindableFile(fileName, "r");
+  zm_StdioFile file = zm_OpenRewindableFile(fileName, "r", zm_LooksLikeText);
   if (!file) return false;
   int vertexCount = 0;
   int faceCount = 0;

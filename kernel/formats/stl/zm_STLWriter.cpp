@@ -53,8 +53,8 @@ bool zm_STLWriter::writeFile(const std::string& fileName) {
   file.text("solid design\n");
   const bool complete = writeFacets(&file);
   if (complete) file.text("endsolid design\n");
-  const bool written = file.close();
-  return complete && written;
+  // A body that stopped early is not saved: the file that was there stays.
+  return complete && file.close();
 }
 
 // The faces in order, each as its triangles, which keep its turn, so the

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "kernel/core/zm_MatAdmin.h"
+#include "kernel/core/zm_SaveFile.h"
 #include "kernel/solid/zm_DataBase.h"
 
 namespace {
@@ -66,12 +67,12 @@ bool zm_DataFileWriter::writeMatFile(std::FILE* stream, int mode) {
 
 bool zm_DataFileWriter::writeWholeFile(const std::string& fileName, int mode, Section section) {
   if (!zm_DataFile::isMode(mode)) return false;
-  std::FILE* file = std::fopen(fileName.c_str(), mode == zm_DataFile::textMode ? "w" : "wb");
-  if (!file) return false;
-  const bool written = writeHeader(mode, file) && (this->*section)(mode, file);
-  // A full disk may only show when the last buffer goes out on closing.
-  const bool closed = std::fclose(file) == 0;
-  return written && closed;
+  // A failed save leaves the file that was there as it was.
+  zm_SaveFile save;
+  if (!save.open(fileName, mode == zm_DataFile::textMode ? "w" : "wb")) return false;
+  std::FILE* file = save.stream();
+  if (!writeHeader(mode, file) || !(this->*section)(mode, file)) return false;
+  return save.commit();
 }
 
 bool zm_DataFileWriter::writeHeader(int mode, std::FILE* stream) {

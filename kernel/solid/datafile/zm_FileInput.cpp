@@ -61,9 +61,21 @@ bool zm_FileInput::readMatFile(std::FILE* stream, int mode, bool skipHeaderFirst
   return readMatSection(mode, stream, skipHeaderFirst, false);
 }
 
+namespace {
+
+// A topology or palette file begins with the binary magic number or the
+// text signature; a pipe or device that begins otherwise is not copied.
+bool beginsLikeDataFile(const unsigned char* bytes, std::size_t count) {
+  const std::size_t signature = std::strlen(zm_DataFile::textSignature);
+  if (count >= 4 && zm_DataFile::ByteSource(bytes).getInt() == zm_DataFile::magic) return true;
+  return count >= signature && std::memcmp(bytes, zm_DataFile::textSignature, signature) == 0;
+}
+
+}  // namespace
+
 bool zm_FileInput::readWholeFile(const std::string& fileName, bool palette) {
   // Opened once, so that a FIFO's contents are all there is to read.
-  zm_StdioFile file = zm_OpenRewindableFile(fileName, "rb");
+  zm_StdioFile file = zm_OpenRewindableFile(fileName, "rb", beginsLikeDataFile);
   if (!file) return false;
   const int mode = detectStreamType(file.get());
   if (!zm_DataFile::isMode(mode) || !zm_RewindStdioFile(file.get())) return false;

@@ -242,6 +242,9 @@ TEST(zm_ImageBmp, MalformedFilesAreRefused) {
     s.width = 8000;
     s.height = 8000;
   });
+  variant("a width of 0", [](BmpLayout& s, Bytes&) { s.width = 0; });
+  variant("a negative width", [](BmpLayout& s, Bytes&) { s.width = -3; });
+  variant("a height of 0", [](BmpLayout& s, Bytes&) { s.height = 0; });
   variant("not BM", [&](BmpLayout& s, Bytes& b) {
     b = makeBmp(s);
     b[1] = 'A';
@@ -253,18 +256,16 @@ TEST(zm_ImageBmp, MalformedFilesAreRefused) {
   }
   for (const Case& c : cases) {
     zm_Image image(4, 4);
+    image.setRGBA(3, 3, 1, 2, 3, 4);
     EXPECT_EQ(load(image, c.bytes), ZM_IMAGE_FILE_FORMAT_ERROR) << c.what << " " << c.bytes.size();
+    EXPECT_EQ(pixelOf(image, 3, 3), (std::vector<int>{1, 2, 3, 4})) << c.what;  // as it was
   }
 }
 
+// No data and no name are an empty image; a picture of no pixels is a
+// malformed file (above).
 TEST(zm_ImageBmp, EmptyInputsLeaveAnEmptyImage) {
-  BmpLayout layout;
-  layout.width = 0;
-  layout.height = 5;
   zm_Image image(2, 2);
-  EXPECT_EQ(load(image, makeBmp(layout)), ZM_IMAGE_FILE_OK);
-  EXPECT_TRUE(image.isEmpty());
-  image.newImage(2, 2);
   EXPECT_EQ(image.loadBmpData(nullptr, 100), ZM_IMAGE_FILE_OK);
   EXPECT_TRUE(image.isEmpty());
   image.newImage(2, 2);

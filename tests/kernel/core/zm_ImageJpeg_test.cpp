@@ -32,20 +32,52 @@ void appendSegment(Bytes& jpeg, uint8_t marker, const Bytes& body) {
   jpeg.insert(jpeg.end(), body.begin(), body.end());
 }
 
-// A progressive grey picture of size x size pixels made of the given number
-// of scans, each the DC scan of the one component and each empty: libjpeg
-// still passes over the whole picture for every one of them.
-Bytes emptyScans(int size, int scans) {
+// A progressive grey picture of size x size pixels made of a DC scan that
+// holds the least data a block can have (one bit: no change) and then the
+// given number of AC scans that hold next to none: each says "no
+// coefficients" for 32767 blocks at once (end-of-band runs), yet libjpeg
+// passes over every block of the picture for each.
+Bytes cheapScans(int size, int acScans) {
   Bytes jpeg = {0xFF, 0xD8};
   Bytes quantisation(65, 1);  // table 0, all ones
   quantisation[0] = 0;
   appendSegment(jpeg, 0xDB, quantisation);
   const uint8_t high = uint8_t(size >> 8), low = uint8_t(size & 0xFF);
   appendSegment(jpeg, 0xC2, {8, high, low, high, low, 1, 1, 0x11, 0});
-  Bytes huffman(18, 0);  // DC table 0: one code of one bit, for difference 0
-  huffman[1] = 1;
-  appendSegment(jpeg, 0xC4, huffman);
-  for (int scan = 0; scan < scans; ++scan) appendSegment(jpeg, 0xDA, {1, 1, 0, 0, 0, 0});
+  Bytes dcTable(18, 0);  // DC table 0: one code of one bit, for difference 0
+  dcTable[1] = 1;
+  appendSegment(jpeg, 0xC4, dcTable);
+  Bytes acTable(17, 0);  // AC table 0: codes 00 and 01, for runs EOB14 and EOB0
+  acTable[0] = 0x10;
+  acTable[2] = 2;
+  acTable.insert(acTable.end(), {0xE0, 0x00});
+  appendSegment(jpeg, 0xC4, acTable);
+  const long blocks = long(size / 8) * (size / 8);
+  appendSegment(jpeg, 0xDA, {1, 1, 0x00, 0, 0, 0});
+  Bytes dcData((blocks + 7) / 8, 0x00);  // one 0 bit a block
+  if (blocks % 8) dcData.back() = uint8_t(0xFF >> (blocks % 8));  // padded with ones
+  jpeg.insert(jpeg.end(), dcData.begin(), dcData.end());
+  // An AC scan's bits: runs of 32767 blocks (00 then 14 one bits), the rest
+  // one block at a time (01), padded with ones.
+  std::vector<bool> bits;
+  long left = blocks;
+  for (; left >= 32767; left -= 32767) {
+    bits.insert(bits.end(), {false, false});
+    bits.insert(bits.end(), 14, true);
+  }
+  for (; left > 0; --left) bits.insert(bits.end(), {false, true});
+  while (bits.size() % 8) bits.push_back(true);
+  Bytes acData;
+  for (std::size_t i = 0; i < bits.size(); i += 8) {
+    uint8_t byte = 0;
+    for (std::size_t k = 0; k < 8; ++k) byte = uint8_t(byte << 1 | bits[i + k]);
+    acData.push_back(byte);
+    if (byte == 0xFF) acData.push_back(0x00);  // stuffed, as in every scan
+  }
+  for (int scan = 0; scan < acScans; ++scan) {
+    appendSegment(jpeg, 0xDA, {1, 1, 0x00, 1, 63, 0});
+    jpeg.insert(jpeg.end(), acData.begin(), acData.end());
+  }
   jpeg.insert(jpeg.end(), {0xFF, 0xD9});
   return jpeg;
 }
@@ -122,17 +154,15 @@ TEST_F(zm_ImageJpegFiles, RefusedFilesLeaveTheImageAsItWas) {
   EXPECT_FALSE(zm_Image().loadJpegData(nullptr, 10));
 }
 
-// A file cut inside its scan data decodes, with the missing part filled,
-// as libjpeg does for every caller; what matters is that nothing is read
-// past the end.
-TEST_F(zm_ImageJpegFiles, DataCutInsideTheScanStaysInsideIt) {
+// libjpeg fills what a file cut inside its scan data lacks with grey and
+// only warns; such a file is refused, and nothing is read past its end.
+TEST_F(zm_ImageJpegFiles, DataCutInsideTheScanIsRefused) {
   Bytes whole = zm_ReadFileBytes(make("colour.jpg", "-quality 95"));
   for (std::size_t cut = whole.size() - 1; cut > whole.size() / 2; cut -= 37) {
     Bytes part(whole.begin(), whole.begin() + cut);
-    zm_Image image;
-    if (image.loadJpegData(part.data(), part.size())) {
-      EXPECT_EQ(*image.getImageSize(), zm_Dimension(29, 13));
-    }
+    zm_Image image(2, 2);
+    EXPECT_FALSE(image.loadJpegData(part.data(), part.size())) << cut;
+    EXPECT_EQ(image.getWidth(), 2) << cut;
   }
 }
 
@@ -170,13 +200,22 @@ TEST(zm_ImageJpeg, WriterFailuresAnswerFalse) {
   EXPECT_FALSE(zm_PatternImage(400, 300).saveJpegFile("/dev/full", 80));
 }
 
-TEST(zm_ImageJpeg, AFileOfTooManyScansIsRefused) {
+// The work is bounded by the file's length: scans times the blocks they
+// pass over may not go far beyond what the data can describe.
+TEST(zm_ImageJpeg, ScansThatCostMoreThanTheirDataAreRefused) {
   zm_Image image;
-  const Bytes few = emptyScans(16, 3);
+  const Bytes few = cheapScans(16, 3);
   ASSERT_TRUE(image.loadJpegData(few.data(), few.size()));
   EXPECT_EQ(image.getWidth(), 16);
-  const Bytes bomb = emptyScans(1024, 2000);
-  EXPECT_LT(bomb.size(), 25000u);
-  EXPECT_FALSE(image.loadJpegData(bomb.data(), bomb.size()));
-  EXPECT_EQ(image.getWidth(), 16);  // a refused file leaves the image
+  const Bytes photo = cheapScans(1024, 9);  // about ten scans, as encoders write
+  ASSERT_TRUE(image.loadJpegData(photo.data(), photo.size()));
+  EXPECT_EQ(image.getWidth(), 1024);
+  struct Case {
+    int size, acScans;
+  };
+  for (const Case& c : {Case{2048, 60}, Case{256, 150}}) {
+    const Bytes bomb = cheapScans(c.size, c.acScans);
+    EXPECT_FALSE(image.loadJpegData(bomb.data(), bomb.size())) << c.size << " " << c.acScans;
+    EXPECT_EQ(image.getWidth(), 1024);  // a refused file leaves the image
+  }
 }

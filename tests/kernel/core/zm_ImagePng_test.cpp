@@ -71,13 +71,6 @@ int load(zm_Image& image, const Bytes& bytes) {
   return image.loadPngData(bytes.empty() ? &nothing : bytes.data(), bytes.size());
 }
 
-bool allZero(const zm_Image& image) {
-  for (uint8_t byte : zm_ImageRgba(image)) {
-    if (byte != 0) return false;
-  }
-  return true;
-}
-
 class zm_ImagePngFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -199,7 +192,7 @@ TEST_F(zm_ImagePngFiles, SixteenBitsLeaveThePreviousImage) {
   EXPECT_EQ(pixelOf(image, 1, 2), (std::vector<int>{5, 6, 7, 8}));
 }
 
-TEST_F(zm_ImagePngFiles, UnconvertedFormsGiveAnImageOfTheSizeWithZeroPixels) {
+TEST_F(zm_ImagePngFiles, UnconvertedFormsLeaveThePreviousImage) {
   const char* options[] = {
       "-colors 10 -define png:color-type=3 -define png:bit-depth=4",
       "-colorspace gray -define png:color-type=0 -define png:bit-depth=4",
@@ -211,8 +204,8 @@ TEST_F(zm_ImagePngFiles, UnconvertedFormsGiveAnImageOfTheSizeWithZeroPixels) {
     zm_Image image(1, 1);
     image.setRGBA(0, 0, 1, 1, 1, 1);
     EXPECT_EQ(image.loadPngFile(file), ZM_IMAGE_FILE_FORMAT_ERROR) << option;
-    EXPECT_EQ(*image.getImageSize(), zm_Dimension(23, 9)) << option;
-    EXPECT_TRUE(allZero(image)) << option;
+    EXPECT_EQ(*image.getImageSize(), zm_Dimension(1, 1)) << option;
+    EXPECT_EQ(pixelOf(image, 0, 0), (std::vector<int>{1, 1, 1, 1})) << option;
   }
 }
 
@@ -228,6 +221,7 @@ TEST(zm_ImagePng, PaletteIndexesMustLieInThePalette) {
   EXPECT_EQ(pixelOf(image, 1, 0), (std::vector<int>{255, 0, 0, 255}));
   layout.rows = {0, 1, 2, 0};
   EXPECT_EQ(load(image, makePng(layout)), ZM_IMAGE_FILE_FORMAT_ERROR);
+  EXPECT_EQ(pixelOf(image, 0, 0), (std::vector<int>{0, 255, 0, 255}));  // as it was
 }
 
 TEST(zm_ImagePng, BrokenDataIsRefusedWithoutReadingPastIt) {

@@ -5,10 +5,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -51,22 +54,41 @@ std::string readBytes(const std::string& path) {
 // long wait the FIFO is opened for writing once more and closed at once, so
 // that such a reader meets an empty stream and the test fails instead of
 // hanging.
+// With endless set, the bytes are written over and over (up to 64 MiB)
+// until the reader has its answer, and *written tells how many the FIFO took
+// (what the reader read, and at most a pipe's buffer more); the writer then
+// never waits on a full FIFO, which the name's last opener might not read.
 std::string throughFifo(const std::string& bytes,
-                        const std::function<std::string(const std::string&)>& read) {
+                        const std::function<std::string(const std::string&)>& read,
+                        bool endless = false, long long* written = nullptr) {
   const std::string path = testing::TempDir() + "reader_fifo_" + std::to_string(getpid());
   unlink(path.c_str());
   EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::atomic<bool> answered{false};
   std::thread writer([&] {
     sigset_t pipeSignal;
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);  // a reader that stops early gives EPIPE
     const int fd = open(path.c_str(), O_WRONLY);
-    for (std::size_t done = 0; fd >= 0 && done < bytes.size();) {
-      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
+    if (fd >= 0 && endless) fcntl(fd, F_SETFL, O_NONBLOCK);
+    long long total = 0;
+    do {
+      std::size_t done = 0;
+      while (fd >= 0 && done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EAGAIN && !answered) {
+          pollfd room = {fd, POLLOUT, 0};
+          poll(&room, 1, 10);
+          continue;
+        }
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+      }
+      total += static_cast<long long>(done);
+      if (done < bytes.size()) break;
+    } while (endless && total < (64LL << 20));
+    if (written) *written = total;
     if (fd >= 0) close(fd);
   });
   auto result = std::async(std::launch::async, read, path);
@@ -75,6 +97,7 @@ std::string throughFifo(const std::string& bytes,
     const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
     if (fd >= 0) close(fd);
   }
+  answered = true;
   // A reader that never opened the name leaves the writer waiting for one.
   const int unblock = open(path.c_str(), O_RDONLY | O_NONBLOCK);
   writer.join();
@@ -220,4 +243,19 @@ TEST(ReaderPipes, APipeByItsDescriptorName) {
   writer.join();
   close(ends[0]);
   EXPECT_EQ(fromPipe, fromFile);
+}
+
+// /dev/zero, or a writer that never stops, handed to a reader that copies
+// its input first: the first bytes show it can be no file of the format
+// (no text holds NUL bytes, and no image or data file begins with them), so
+// the reader refuses it having taken little more than a pipe's buffer.
+TEST(ReaderPipes, AnEndlessStreamOfZerosIsRefusedAtItsFirstBytes) {
+  for (const Case& c : cases()) {
+    if (c.file.rfind("x_reader/", 0) == 0) continue;  // reads the stream as it comes
+    SCOPED_TRACE(c.file);
+    long long written = 0;
+    const std::string result = throughFifo(std::string(1 << 16, '\0'), c.read, true, &written);
+    EXPECT_EQ(result.substr(0, 2), "0 ") << result;
+    EXPECT_LT(written, 1LL << 20);
+  }
 }

@@ -95,9 +95,9 @@ TEST(zm_DXFWriter, FaceSetQuadsUseAllFourCorners) {
   }
 }
 
-// A loop that is neither triangle nor quad stops the write after the faces
-// before it.
-TEST(zm_DXFWriter, PentagonEndsAPartialFileWithFalse) {
+// A loop that is neither triangle nor quad stops the write; the unfinished
+// file is not saved, and the file that was there stays as it was.
+TEST(zm_DXFWriter, PentagonStopsTheWriteAndKeepsTheOldFile) {
   zm_Solid solid;
   build(&solid,
         {zm_Vector(0, 0, 0), zm_Vector(1, 0, 0), zm_Vector(0, 1, 0), zm_Vector(5, 0, 0),
@@ -105,10 +105,13 @@ TEST(zm_DXFWriter, PentagonEndsAPartialFileWithFalse) {
         {{1, 2, 3}, {4, 5, 6, 7, 8}}, false);
   OutputFile out(".dxf");
   EXPECT_FALSE(solid.writeDXFFile(out.path(), false));
-  const std::vector<std::string> lines = out.lines();
-  ASSERT_EQ(lines.size(), 6u + 4u + 24u);
-  EXPECT_EQ(lines.back(), "0");
-  EXPECT_EQ(out.text().find("ENDSEC"), std::string::npos);
+  EXPECT_FALSE(out.exists());
+  zm_Solid cube;
+  build(&cube, cubePoints(), cubeFaces());
+  ASSERT_TRUE(cube.writeDXFFile(out.path(), false));
+  const std::string good = out.text();
+  EXPECT_FALSE(solid.writeDXFFile(out.path(), false));
+  EXPECT_EQ(out.text(), good);
 }
 
 TEST(zm_DXFWriter, NumbersIgnoreTheProcessLocale) {

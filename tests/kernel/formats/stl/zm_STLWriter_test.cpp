@@ -125,8 +125,9 @@ TEST(zm_STLWriter, SolidAndFaceSetReadBackAsTheSameTriangles) {
   expectSamePolygons(rotated(polygonsOf(set)), asFloats(readBack(setFile.path())));
 }
 
-// A loop without a normal stops the write after the facets before it.
-TEST(zm_STLWriter, LoopWithoutNormalEndsAPartialFileWithFalse) {
+// A loop without a normal stops the write; the unfinished file is not
+// saved, and the file that was there stays as it was.
+TEST(zm_STLWriter, LoopWithoutNormalStopsTheWriteAndKeepsTheOldFile) {
   zm_Solid solid;
   build(&solid,
         {zm_Vector(0, 0, 0), zm_Vector(1, 0, 0), zm_Vector(0, 1, 0), zm_Vector(5, 0, 0),
@@ -134,22 +135,26 @@ TEST(zm_STLWriter, LoopWithoutNormalEndsAPartialFileWithFalse) {
         {{1, 2, 3}, {4, 5, 6}}, false);
   OutputFile out(".stl");
   EXPECT_FALSE(solid.writeSTLFile(out.path()));
-  const std::vector<std::string> lines = out.lines();
-  ASSERT_EQ(lines.size(), 1u + 7u);
-  EXPECT_EQ(lines.back(), " endfacet");
+  EXPECT_FALSE(out.exists());
+  zm_Solid cube;
+  build(&cube, cubePoints(), cubeFaces());
+  ASSERT_TRUE(cube.writeSTLFile(out.path()));
+  const std::string good = out.text();
+  EXPECT_FALSE(solid.writeSTLFile(out.path()));
+  EXPECT_EQ(out.text(), good);
 }
 
 // So does a loop that has a normal but no triangles (its cutting failed
 // before and stays off until the operators turn it on again).
-TEST(zm_STLWriter, LoopWithoutTessellationEndsAPartialFileWithFalse) {
+TEST(zm_STLWriter, LoopWithoutTessellationStopsTheWriteAndKeepsTheOldFile) {
   zm_Solid solid;
   build(&solid, cubePoints(), cubeFaces());
-  solid.loopById(3)->setTessEnabled(0);
   OutputFile out(".stl");
+  ASSERT_TRUE(solid.writeSTLFile(out.path()));
+  const std::string good = out.text();
+  solid.loopById(3)->setTessEnabled(0);
   EXPECT_FALSE(solid.writeSTLFile(out.path()));
-  const std::vector<std::string> lines = out.lines();
-  ASSERT_EQ(lines.size(), 1u + 4u * 7u);
-  EXPECT_EQ(lines.back(), " endfacet");
+  EXPECT_EQ(out.text(), good);
 }
 
 TEST(zm_STLWriter, NumbersIgnoreTheProcessLocale) {

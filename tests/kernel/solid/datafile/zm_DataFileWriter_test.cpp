@@ -12,6 +12,7 @@
 #include "kernel/solid/datafile/zm_DataFileTest_support.h"
 #include "kernel/solid/datafile/zm_FileInput.h"
 #include "kernel/solid/zm_DataBase.h"
+#include "support/failing_save.h"
 
 namespace {
 
@@ -183,6 +184,42 @@ TEST(DataFileWriter, FailingWritesAnswerFalse) {
     std::fclose(full);
   }
   EXPECT_FALSE(writer.writeFile("/no/such/folder/file", 0));
+}
+
+// The disk fills part way through the save (a file size limit in a child
+// process): the file saved before is still there whole and still loads, and
+// nothing is left beside it.
+TEST(DataFileWriter, AFailedSaveKeepsTheFileItWasToReplace) {
+  zm_TempFolder folder;
+  const std::string name = folder.path("kept");
+  zm_DataBase small;
+  zm_MakeEditedSolid(small);
+  zm_DataBase big;
+  for (int i = 0; i < 5000; ++i) big.newVertex();
+  zm_MatAdmin palette;
+  for (int i = 0; i < 200; ++i) palette.pushPalette(zm_Material());
+  for (int mode : {0, 1}) {
+    zm_DataFileWriter writer;
+    writer.setDataBase(&small);
+    ASSERT_TRUE(writer.writeFile(name, mode));
+    const std::string good = zm_ReadWholeFile(name);
+    writer.setDataBase(&big);
+    writer.setMatAdmin(&palette);
+    const auto limit = static_cast<rlim_t>(good.size() + 10);
+    EXPECT_EQ(testsupport::saveWithFileSizeLimit(limit, [&] { return writer.writeFile(name, mode); }),
+              testsupport::SaveAnswer::refused)
+        << mode;
+    EXPECT_EQ(testsupport::saveWithFileSizeLimit(limit, [&] { return writer.writeMatFile(name, mode); }),
+              testsupport::SaveAnswer::refused)
+        << mode;
+    EXPECT_EQ(zm_ReadWholeFile(name), good) << mode;
+    EXPECT_EQ(testsupport::folderEntries(folder.path("")), std::vector<std::string>{"kept"}) << mode;
+    zm_DataBase back;
+    zm_FileInput input;
+    input.setDataBase(&back);
+    EXPECT_TRUE(input.readFile(name)) << mode;
+    EXPECT_EQ(zm_StoreDifferences(small, back, 0.0, true), "") << mode;
+  }
 }
 
 TEST(DataFileWriter, PaletteTextHasTheCurrentMaterialFirst) {
