@@ -20,37 +20,39 @@ bool buildTriangle(zm_Solid& solid) {
   return solid.buildFromArrays(1, 3, corner, 3, corners, 0);
 }
 
-// What takes each lock: blocks of the range, values in the side tables, and a
-// link to a stray element (outside the range).
-bool touchEveryLock(zm_Solid& solid, zm_Half& stray) {
+// Takes each lock as a build does: a block of the range, values in the side
+// tables, and a link to a stray element (outside the range). Once the values
+// exist it allocates nothing, so the only locks a fork can catch held are
+// these (the sanitizers' heap is not safe across fork).
+bool touchEveryLock(zm_Solid& solid, zm_Half& stray, int round) {
   void* block = zm_ElementArena::allocate(64);
   zm_ElementArena::release(block, 64);
   zm_Vertex* vertex = solid.nextVertex(nullptr);
   zm_Loop* loop = solid.nextLoop(nullptr);
   zm_Half* half = solid.nextHalf(nullptr);
-  vertex->setDrawSize(2.0);
-  vertex->setDrawSize(-1.0);
-  loop->setTag(5);
-  loop->setTag(-1);
+  vertex->setDrawSize(2.0 + round % 2);
+  loop->setTag(5 + round % 2);
   zm_Half* next = half->setNH(&stray);
   const bool linked = half->getNH() == &stray;
   half->setNH(next);
-  return linked && vertex->getDrawSize() == -1.0 && loop->getTag() == -1;
+  return linked && vertex->getDrawSize() == 2.0 + round % 2 && loop->getTag() == 5 + round % 2;
 }
 
 TEST(ElementRangeFork, ChildrenForkedDuringBuildsCanBuild) {
   std::atomic<bool> stop{false};
-  std::thread builder([&stop] {
+  std::atomic<bool> started{false};
+  std::thread builder([&stop, &started] {
     zm_Half stray(1);
-    while (!stop.load()) {
-      zm_Solid solid;
-      if (buildTriangle(solid)) {
-        for (int i = 0; i < 100; ++i) {
-          touchEveryLock(solid, stray);
-        }
-      }
+    zm_Solid solid;
+    bool sound = buildTriangle(solid) && touchEveryLock(solid, stray, 0);
+    started.store(true);
+    for (int round = 1; sound && !stop.load(); ++round) {
+      sound = touchEveryLock(solid, stray, round);
     }
   });
+  while (!started.load()) {
+    std::this_thread::yield();
+  }
   constexpr int kForks = 100;
   int forks = 0;
   int hung = 0;
@@ -61,7 +63,7 @@ TEST(ElementRangeFork, ChildrenForkedDuringBuildsCanBuild) {
       alarm(20);  // a child blocked on a lock ends here
       zm_Half stray(2);
       zm_Solid solid;
-      _exit(buildTriangle(solid) && touchEveryLock(solid, stray) ? 0 : 1);
+      _exit(buildTriangle(solid) && touchEveryLock(solid, stray, 1) ? 0 : 1);
     }
     ASSERT_GT(child, 0);
     int status = 0;

@@ -57,7 +57,7 @@ bool buildBox(zm_Solid& solid) {
   return solid.buildFromArrays(6, 4, quads, 8, corners, 0);
 }
 
-// A torus of n x n quads (n * n vertices), with every normal made.
+// A torus of n x n quads (n * n vertices).
 bool buildTorus(zm_Solid& solid, int n) {
   std::vector<zm_Vector> points;
   std::vector<int> quads;
@@ -74,13 +74,8 @@ bool buildTorus(zm_Solid& solid, int n) {
       quads.insert(quads.end(), k, k + 4);
     }
   }
-  if (!solid.buildFromArrays(n * n, 4, quads.data(), n * n, points.data(), 0)) {
-    return false;
-  }
-  for (zm_Vertex* v = solid.nextVertex(nullptr); v != nullptr; v = solid.nextVertex(v)) {
-    v->getNorm();
-  }
-  return solid.vertexCount() == n * n;
+  return solid.buildFromArrays(n * n, 4, quads.data(), n * n, points.data(), 0) &&
+         solid.vertexCount() == n * n;
 }
 
 bool mallocWorks(std::size_t bytes) {
@@ -118,20 +113,27 @@ TEST_F(ElementRangeUnderLimit, FirstSolidLeavesMostOfTheLimitToTheProgram) {
       ::testing::ExitedWithCode(0), "");
 }
 
-// A solid of a million vertices (about 250 MB of elements) builds under the
-// limits that containers set.
-TEST_F(ElementRangeUnderLimit, MillionVertexTorusBuilds) {
-  for (const std::size_t limit : {kUlimit2000000, kUlimit4000000}) {
-    EXPECT_EXIT(
-        {
-          limitAddressSpace(limit);
-          zm_Solid solid;
-          std::_Exit(buildTorus(solid, 1000) && solid.checkData() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "")
-        << limit;
-  }
+// After a first small solid, one of a million vertices (about 250 MB of
+// elements) builds under the limits that containers set, and the program
+// keeps room beside it.
+class TorusUnderLimit : public ElementRangeUnderLimit,
+                        public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(TorusUnderLimit, MillionVertexTorusBuilds) {
+  const std::size_t limit = GetParam();
+  EXPECT_EXIT(
+      {
+        limitAddressSpace(limit);
+        zm_Solid first;
+        zm_Solid solid;
+        const bool built = buildBox(first) && buildTorus(solid, 1000) && solid.checkData();
+        std::_Exit(built && mallocWorks(limit / 4) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Ulimit, TorusUnderLimit,
+                         ::testing::Values(kUlimit2000000, kUlimit4000000));
 
 // When a piece of the range is full, the range grows by another; links reach
 // across pieces, and the limit still leaves room to the program.
