@@ -22,12 +22,12 @@ enum zm_ElementKind : unsigned char {
 // it dead (id -1) so that the slot's object can be handed out again.
 //
 // A solid may hold millions of elements, so the base is one 32-bit word: the
-// id (below 2^28 - 1, which covers every element the element range holds but
-// a run of over 268 million elements of one kind), the kind (below 7) and a
-// flag saying the element has a record aside (zm_ElementSide) with what few
-// elements have: an attribute table, an object type other than ZM_NONE, the
-// mark (which no operator sets), a larger id or kind. The attribute methods
-// are those of zm_Attribute.
+// id (below 2^28 - 1: the halves of the largest closed triangle mesh the
+// element range holds stay below it), the kind (below 7) and a flag saying
+// the element has a record aside (zm_ElementSide) with what few elements
+// have: an attribute table, an object type other than ZM_NONE, the mark
+// (which no operator sets), a larger id or kind. The attribute methods are
+// those of zm_Attribute.
 class zm_ElementBase {
  public:
   // The id of an element that is dead or not yet numbered.

@@ -61,28 +61,27 @@ class zm_ElementSide {
 
 // A value per element that many elements of a kind may have but that is made
 // late (a normal, computed on the first draw): a column beside the element
-// range. Its pages are made per chunk of the range on the first value stored
-// for an element of the kind there (the value of the element with code c at
-// (c mod chunk) * 4 / ElementSize), so the column takes address space only
-// where the kind's elements have values, and cost nothing until written.
-// Elements outside the range, and those of a chunk whose page the system
-// refused, keep theirs in a side table. The element keeps the flag saying
-// its value is set.
+// range, in pages made on the first value stored for an element of the kind
+// in the page's part of the range (2 MB of elements, the alignment of large
+// blocks). The value of the element with code c is at (c mod part) * 4 /
+// ElementSize in its part's page, so the column takes address space only
+// where the kind's elements have values, and pages cost nothing until
+// written. Elements outside the range, and those of a part whose page the
+// system refused, keep theirs in a side table. The element keeps the flag
+// saying its value is set.
 template <class Value, std::size_t ElementSize>
 class zm_ElementColumn {
  public:
   // Pre: the element's value was stored and not forgotten since.
   Value* find(const void* element) {
     const uint32_t code = zm_ElementArena::rangeCode(element);
-    Value* page = code != 0 ? pages_[code >> zm_ElementArena::kChunkBits].load(
-                                  std::memory_order_acquire)
-                            : nullptr;
+    Value* page = code != 0 ? pages_[code >> kPartBits].load(std::memory_order_acquire) : nullptr;
     return isPage(page) ? page + indexOf(code) : aside_.find(element);
   }
   // Sets the element's value, made anew in its place.
   Value& store(const void* element, const Value& value) {
     const uint32_t code = zm_ElementArena::rangeCode(element);
-    Value* page = code != 0 ? pageOf(code >> zm_ElementArena::kChunkBits) : nullptr;
+    Value* page = code != 0 ? pageOf(code >> kPartBits) : nullptr;
     if (isPage(page)) {
       return *new (page + indexOf(code)) Value(value);
     }
@@ -91,59 +90,58 @@ class zm_ElementColumn {
   // The element died: an entry outside the column goes.
   void forget(const void* element) {
     const uint32_t code = zm_ElementArena::rangeCode(element);
-    if (code == 0 ||
-        !isPage(pages_[code >> zm_ElementArena::kChunkBits].load(std::memory_order_acquire))) {
+    if (code == 0 || !isPage(pages_[code >> kPartBits].load(std::memory_order_acquire))) {
       aside_.erase(element);
     }
   }
-  // A block of elements went back to the range: the pages of the chunks it
-  // covered whole go back to the system, and the pages its values took in the
-  // others.
+  // A block of elements went back to the range: the pages of the parts it
+  // covered whole go back to the system, and the memory its values took in
+  // the others.
   void release(const void* block, std::size_t bytes) {
     const uint32_t first = zm_ElementArena::rangeCode(block);
     if (first == 0) {
       return;
     }
     const uint32_t end = first + static_cast<uint32_t>(bytes / zm_ElementArena::kUnit);
-    for (uint32_t chunk = first >> zm_ElementArena::kChunkBits;
-         chunk <= (end - 1) >> zm_ElementArena::kChunkBits; ++chunk) {
-      const uint32_t chunkFirst = chunk << zm_ElementArena::kChunkBits;
-      const uint32_t chunkEnd = chunkFirst + zm_ElementArena::kChunkCodes;
-      if (first <= chunkFirst && end >= chunkEnd) {
-        dropPage(chunk);
-      } else if (Value* page = pages_[chunk].load(std::memory_order_acquire); isPage(page)) {
-        Value* from = page + indexAt(std::max(first, chunkFirst) - chunkFirst);
-        Value* to = page + indexAt(std::min(end, chunkEnd) - chunkFirst);
+    for (uint32_t part = first >> kPartBits; part <= (end - 1) >> kPartBits; ++part) {
+      const uint32_t partFirst = part << kPartBits;
+      const uint32_t partEnd = partFirst + kPartCodes;
+      if (first <= partFirst && end >= partEnd) {
+        dropPage(part);
+      } else if (Value* page = pages_[part].load(std::memory_order_acquire); isPage(page)) {
+        Value* from = page + indexAt(std::max(first, partFirst) - partFirst);
+        Value* to = page + indexAt(std::min(end, partEnd) - partFirst);
         zm_ElementArena::discardPages(from, static_cast<std::size_t>(to - from) * sizeof(Value));
       }
     }
   }
 
  private:
-  static constexpr std::size_t kPageValues = zm_ElementArena::kChunkBytes / ElementSize + 1;
-  static constexpr std::size_t kPageBytes = kPageValues * sizeof(Value);
+  static constexpr int kPartBits = 19;
+  static constexpr uint32_t kPartCodes = uint32_t{1} << kPartBits;
+  static constexpr std::size_t kParts = zm_ElementArena::kForeign >> kPartBits;
+  static constexpr std::size_t kPageBytes =
+      (std::size_t{kPartCodes} * zm_ElementArena::kUnit / ElementSize + 1) * sizeof(Value);
 
   static Value* refused() { return reinterpret_cast<Value*>(alignof(Value)); }
   static bool isPage(const Value* page) { return page != nullptr && page != refused(); }
   // The place of the value of an element that lies the given number of codes
-  // into its chunk.
+  // into its part.
   static std::size_t indexAt(uint32_t codes) {
     return std::size_t{codes} * zm_ElementArena::kUnit / ElementSize;
   }
-  static std::size_t indexOf(uint32_t code) {
-    return indexAt(code & (zm_ElementArena::kChunkCodes - 1));
-  }
+  static std::size_t indexOf(uint32_t code) { return indexAt(code & (kPartCodes - 1)); }
 
-  // The chunk's page, made on first use; refused() when the system has no
-  // room for it (the chunk's values then stay aside until its elements go).
-  Value* pageOf(uint32_t chunk) {
-    Value* page = pages_[chunk].load(std::memory_order_acquire);
+  // The part's page, made on first use; refused() when the system has no
+  // room for it (the part's values then stay aside until its elements go).
+  Value* pageOf(uint32_t part) {
+    Value* page = pages_[part].load(std::memory_order_acquire);
     if (page != nullptr) {
       return page;
     }
     Value* made = static_cast<Value*>(zm_ElementArena::reserve(kPageBytes));
     Value* wanted = made != nullptr ? made : refused();
-    if (pages_[chunk].compare_exchange_strong(page, wanted, std::memory_order_acq_rel)) {
+    if (pages_[part].compare_exchange_strong(page, wanted, std::memory_order_acq_rel)) {
       return wanted;
     }
     if (made != nullptr) {
@@ -152,13 +150,13 @@ class zm_ElementColumn {
     return page;
   }
 
-  void dropPage(uint32_t chunk) {
-    Value* page = pages_[chunk].exchange(nullptr, std::memory_order_acq_rel);
+  void dropPage(uint32_t part) {
+    Value* page = pages_[part].exchange(nullptr, std::memory_order_acq_rel);
     if (isPage(page)) {
       zm_ElementArena::unreserve(page, kPageBytes);
     }
   }
 
-  std::atomic<Value*> pages_[zm_ElementArena::kChunks] = {};
+  std::atomic<Value*> pages_[kParts] = {};
   zm_ElementSide<Value> aside_;
 };
