@@ -1,20 +1,18 @@
 #include "kernel/solid/zm_ElementArena.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
-#if defined(__unix__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
+#include "kernel/solid/zm_ForkSafeLock.h"
 
 namespace zm_ElementArena {
 
 std::atomic<std::uintptr_t> rangeStart{0};
 std::atomic<std::size_t> rangeSize{0};
+std::atomic<std::uintptr_t> chunkBase[kChunks];
 
 namespace {
 
@@ -22,124 +20,147 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Smaller blocks stay for reuse, as the heap keeps small chunks: a store
 // made and dropped again and again then runs on warm memory.
 constexpr std::size_t kDiscardFrom = std::size_t{2} << 20;
-// As much as the link codes reach; less when the system refuses that much.
-constexpr std::size_t kLargestRange = std::size_t{kForeign - 1} * kUnit;
-constexpr std::size_t kSmallestRange = std::size_t{256} << 20;
-
-std::size_t pageSize() {
-#if defined(__unix__)
-  static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  return size;
-#else
-  return 4096;
-#endif
-}
+// Under a limit a piece takes at most this share of the address space left
+// beyond what it must hold, so that the rest of the program keeps most of it.
+constexpr std::size_t kShareOfWhatIsLeft = 4;
 
 std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
+// A reserved stretch of address space and the codes it backs. Pieces are
+// never given back, so a code once handed out keeps its address.
+struct Piece {
+  std::uintptr_t start = 0;
+  std::size_t bytes = 0;
+  uint32_t firstCode = 0;
+  std::size_t used = 0;  // bytes handed out from the start, guarded by the lock
+};
+
 struct Range {
-  std::mutex lock;
-  // Offset 0 would read as no element.
-  std::size_t used = kHugePage;
-  std::map<std::size_t, std::vector<std::size_t>> freed;  // offsets by size
+  zm_ForkSafeLock lock;
+  Piece pieces[kChunks];
+  std::atomic<std::size_t> pieceCount{0};
+  std::size_t chunksTaken = 0;
+  std::map<std::size_t, std::vector<std::uintptr_t>> freed;  // addresses by size
 };
 
 Range& range() {
-  static Range* const instance = [] {
-    std::size_t bytes = kLargestRange;
-    void* start = nullptr;
-    while (start == nullptr && bytes >= kSmallestRange) {
-      start = reserve(bytes);
-      if (start == nullptr) {
-        bytes /= 2;
-      }
-    }
-    if (start != nullptr) {
-      rangeStart.store(reinterpret_cast<std::uintptr_t>(start), std::memory_order_relaxed);
-      rangeSize.store(bytes, std::memory_order_relaxed);
-    }
-    return new Range;
-  }();
+  static Range* const instance = new Range;
   return *instance;
 }
 
-struct Foreign {
-  std::mutex lock;
-  std::vector<const void*> addresses;
-  std::unordered_map<const void*, uint32_t> codes;
-};
+// Room for bytes in the piece at the given alignment, or 0.
+std::uintptr_t takeFrom(Piece& piece, std::size_t bytes, std::size_t alignment) {
+  const std::uintptr_t at = roundUp(piece.start + piece.used, alignment);
+  if (at + bytes > piece.start + piece.bytes) {
+    return 0;
+  }
+  piece.used = at + bytes - piece.start;
+  return at;
+}
 
-Foreign& foreign() {
-  static Foreign* const instance = new Foreign;
-  return *instance;
+// How much address space a new piece that must hold need bytes asks for:
+// the rest of the codes without a limit, else a share of what the limit
+// leaves, and never less than need.
+std::size_t pieceBytesWanted(std::size_t need, std::size_t codeBytesLeft) {
+  const std::size_t left = addressSpaceLeft();
+  const std::size_t share = left == SIZE_MAX ? codeBytesLeft : left / kShareOfWhatIsLeft;
+  return std::max(need, std::min(codeBytesLeft, share / kChunkBytes * kChunkBytes));
+}
+
+// Reserves a piece for a block of bytes at the alignment; false when the
+// codes run out or the system refuses even the least that would do.
+bool addPiece(Range& r, std::size_t bytes, std::size_t alignment) {
+  const std::size_t count = r.pieceCount.load(std::memory_order_relaxed);
+  const std::size_t codeBytesLeft = (kChunks - r.chunksTaken) * kChunkBytes;
+  // Piece 0 starts at code 0, which means no element: its first unit stays
+  // unused.
+  const std::size_t need = roundUp(bytes + alignment + (count == 0 ? kUnit : 0), kChunkBytes);
+  if (need > codeBytesLeft) {
+    return false;
+  }
+  std::size_t size = pieceBytesWanted(need, codeBytesLeft);
+  void* start = reserve(size);
+  while (start == nullptr && size > need) {
+    size = std::max(need, size / 2 / kChunkBytes * kChunkBytes);
+    start = reserve(size);
+  }
+  if (start == nullptr) {
+    return false;
+  }
+  Piece& piece = r.pieces[count];
+  piece.start = reinterpret_cast<std::uintptr_t>(start);
+  piece.bytes = size;
+  piece.firstCode = static_cast<uint32_t>(r.chunksTaken << kChunkBits);
+  piece.used = count == 0 ? kUnit : 0;
+  const std::uintptr_t base = piece.start - std::uintptr_t{piece.firstCode} * kUnit;
+  const std::size_t chunks = size / kChunkBytes;
+  for (std::size_t c = r.chunksTaken; c < r.chunksTaken + chunks; ++c) {
+    chunkBase[c].store(base, std::memory_order_relaxed);
+  }
+  r.chunksTaken += chunks;
+  if (count == 0) {
+    rangeStart.store(piece.start, std::memory_order_relaxed);
+    rangeSize.store(size, std::memory_order_relaxed);
+  }
+  r.pieceCount.store(count + 1, std::memory_order_release);
+  return true;
+}
+
+std::uintptr_t takeFromAnyPiece(Range& r, std::size_t bytes, std::size_t alignment) {
+  const std::size_t count = r.pieceCount.load(std::memory_order_relaxed);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (const std::uintptr_t at = takeFrom(r.pieces[i], bytes, alignment)) {
+      return at;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
 
-void* reserve(std::size_t bytes) {
-#if defined(__unix__)
-  void* start = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  return start == MAP_FAILED ? nullptr : start;
-#else
-  (void)bytes;
-  return nullptr;
-#endif
-}
-
-void unreserve(void* start, std::size_t bytes) {
-#if defined(__unix__)
-  munmap(start, bytes);
-#else
-  (void)start;
-  (void)bytes;
-#endif
-}
-
-void preferHugePages(void* start, std::size_t bytes) {
-#if defined(__unix__) && defined(MADV_HUGEPAGE)
-  const std::uintptr_t first = roundUp(reinterpret_cast<std::uintptr_t>(start), kHugePage);
-  const std::uintptr_t end =
-      (reinterpret_cast<std::uintptr_t>(start) + bytes) / kHugePage * kHugePage;
-  if (first < end) {
-    madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+uint32_t rangeCodeBeyondFirst(const void* p) {
+  const Range& r = range();
+  const std::size_t count = r.pieceCount.load(std::memory_order_acquire);
+  const auto address = reinterpret_cast<std::uintptr_t>(p);
+  for (std::size_t i = 1; i < count; ++i) {
+    const Piece& piece = r.pieces[i];
+    const std::uintptr_t offset = address - piece.start;
+    if (offset < piece.bytes) {
+      return piece.firstCode + static_cast<uint32_t>(offset / kUnit);
+    }
   }
-#else
-  (void)start;
-  (void)bytes;
-#endif
+  return 0;
 }
 
-void discardPages(void* begin, std::size_t bytes) {
-#if defined(__unix__)
-  const std::size_t page = pageSize();
-  const std::uintptr_t first = roundUp(reinterpret_cast<std::uintptr_t>(begin), page);
-  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + bytes) / page * page;
-  if (first < end) {
-    madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+std::size_t reservedBytes() {
+  const Range& r = range();
+  const std::size_t count = r.pieceCount.load(std::memory_order_acquire);
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    bytes += r.pieces[i].bytes;
   }
-#else
-  (void)begin;
-  (void)bytes;
-#endif
+  return bytes;
 }
 
 void* allocate(std::size_t bytes) {
   Range& r = range();
-  const std::lock_guard<std::mutex> hold(r.lock);
+  const std::lock_guard<zm_ForkSafeLock> hold(r.lock);
   const auto reusable = r.freed.find(bytes);
   if (reusable != r.freed.end() && !reusable->second.empty()) {
-    const std::size_t offset = reusable->second.back();
+    const std::uintptr_t address = reusable->second.back();
     reusable->second.pop_back();
-    return reinterpret_cast<void*>(rangeStart.load(std::memory_order_relaxed) + offset);
+    return reinterpret_cast<void*>(address);
   }
   const bool huge = bytes >= kHugePage;
-  const std::size_t offset = roundUp(r.used, huge ? kHugePage : 64);
-  if (offset + bytes > rangeSize.load(std::memory_order_relaxed)) {
-    throw std::bad_alloc();
+  const std::size_t alignment = huge ? kHugePage : 64;
+  std::uintptr_t at = takeFromAnyPiece(r, bytes, alignment);
+  if (at == 0) {
+    if (!addPiece(r, bytes, alignment)) {
+      throw std::bad_alloc();
+    }
+    at = takeFrom(r.pieces[r.pieceCount.load(std::memory_order_relaxed) - 1], bytes, alignment);
   }
-  r.used = offset + bytes;
-  void* memory = reinterpret_cast<void*>(rangeStart.load(std::memory_order_relaxed) + offset);
+  void* memory = reinterpret_cast<void*>(at);
   // A large store's blocks run to hundreds of megabytes, which the first
   // writes fault in page by page; huge pages take the faults down by their
   // ratio (512 on x86-64).
@@ -154,30 +175,8 @@ void release(void* memory, std::size_t bytes) {
     discardPages(memory, bytes);
   }
   Range& r = range();
-  const std::lock_guard<std::mutex> hold(r.lock);
-  r.freed[bytes].push_back(static_cast<std::size_t>(offsetOf(memory)));
-}
-
-uint32_t encodeForeign(const void* p) {
-  Foreign& f = foreign();
-  const std::lock_guard<std::mutex> hold(f.lock);
-  const auto known = f.codes.find(p);
-  if (known != f.codes.end()) {
-    return known->second;
-  }
-  if (f.addresses.size() >= std::size_t{0xFFFFFFFFu - kForeign}) {
-    throw std::bad_alloc();
-  }
-  const auto code = static_cast<uint32_t>(kForeign + f.addresses.size());
-  f.addresses.push_back(p);
-  f.codes.emplace(p, code);
-  return code;
-}
-
-void* decodeForeign(uint32_t code) {
-  Foreign& f = foreign();
-  const std::lock_guard<std::mutex> hold(f.lock);
-  return const_cast<void*>(f.addresses[code - kForeign]);
+  const std::lock_guard<zm_ForkSafeLock> hold(r.lock);
+  r.freed[bytes].push_back(reinterpret_cast<std::uintptr_t>(memory));
 }
 
 }  // namespace zm_ElementArena

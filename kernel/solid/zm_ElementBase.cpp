@@ -8,6 +8,7 @@ struct zm_ElementBase::Aside {
   int32_t id = noId;
   int32_t objectType = ZM_NONE;
   unsigned char kind = 0;
+  unsigned char mark = 0;
 };
 
 namespace {
@@ -48,6 +49,21 @@ void zm_ElementBase::setAsideKind(unsigned char kind) {
   word_ |= kKindAside << kKindShift;
 }
 
+unsigned char zm_ElementBase::asideMark() const {
+  const Aside* record = findAside();
+  return record != nullptr ? record->mark : 0;
+}
+
+void zm_ElementBase::setMark() { aside().mark = 1; }
+
+void zm_ElementBase::clearMark() {
+  if (Aside* record = findAside()) {
+    record->mark = 0;
+  }
+}
+
+std::size_t zm_ElementBase::countWithRecordAside() { return asides<Aside>().size(); }
+
 int32_t zm_ElementBase::getObjectType() const {
   const Aside* record = findAside();
   return record != nullptr ? record->objectType : ZM_NONE;
@@ -61,13 +77,19 @@ void zm_ElementBase::setObjectType(int32_t objectType) {
 
 void zm_ElementBase::markDead() {
   setID(noId);
-  clearAttributes();
-  word_ &= ~kMark;
+  if ((word_ & kHasAside) != 0) {
+    clearAttributes();
+    clearMark();
+  }
 }
 
 bool zm_ElementBase::copyIdFrom(const zm_ElementBase& other) {
   setID(other.getID());
-  word_ = (word_ & ~kMark) | (other.word_ & kMark);
+  if (other.getMark() != 0) {
+    setMark();
+  } else if ((word_ & kHasAside) != 0) {
+    clearMark();
+  }
   return !isDead();
 }
 

@@ -5,6 +5,7 @@
 
 #include "kernel/core/zm_Attribute.h"
 #include "kernel/core/zm_ObjectType.h"
+#include "kernel/solid/zm_ElementArena.h"
 
 // The kinds of half-edge element, as stored in an element's kind byte.
 enum zm_ElementKind : unsigned char {
@@ -21,10 +22,12 @@ enum zm_ElementKind : unsigned char {
 // it dead (id -1) so that the slot's object can be handed out again.
 //
 // A solid may hold millions of elements, so the base is one 32-bit word: the
-// id (below 2^27), the kind (below 7), the mark and a flag saying the element
-// has a record aside (zm_ElementSide) with what few elements have: an
-// attribute table, an object type other than ZM_NONE, a larger id or kind.
-// The attribute methods are those of zm_Attribute.
+// id (below 2^28 - 1: the halves of the largest closed triangle mesh the
+// element range holds stay below it), the kind (below 7) and a flag saying
+// the element has a record aside (zm_ElementSide) with what few elements
+// have: an attribute table, an object type other than ZM_NONE, the mark
+// (which no operator sets), a larger id or kind. The attribute methods are
+// those of zm_Attribute.
 class zm_ElementBase {
  public:
   // The id of an element that is dead or not yet numbered.
@@ -61,8 +64,8 @@ class zm_ElementBase {
     }
   }
 
-  void setMark() { word_ |= kMark; }
-  unsigned char getMark() const { return (word_ & kMark) != 0 ? 1 : 0; }
+  void setMark();
+  unsigned char getMark() const { return (word_ & kHasAside) != 0 ? asideMark() : 0; }
 
   int32_t getObjectType() const;
   void setObjectType(int32_t objectType);
@@ -71,8 +74,8 @@ class zm_ElementBase {
   void init(int32_t id, unsigned char kind) {
     if ((word_ & kHasAside) != 0) {
       clearAttributes();
+      clearMark();
     }
-    word_ &= ~kMark;
     setType(kind);
     setID(id);
   }
@@ -112,11 +115,18 @@ class zm_ElementBase {
   bool hasAttributes() const;
   const zm_AttributeTable* getAttributeTable() const;
 
+  // How many elements of the process have a record aside (diagnostics).
+  static std::size_t countWithRecordAside();
+
  protected:
   zm_ElementBase() = default;
   ~zm_ElementBase() {
     if ((word_ & kHasAside) != 0) {
       dropAside();
+    }
+    // A link may have listed the element as a stray (one outside the range).
+    if (zm_ElementArena::strayCount.load(std::memory_order_relaxed) != 0) {
+      zm_ElementArena::forgetStray(this);
     }
   }
   // Elements are owned by their store and never copied.
@@ -126,17 +136,18 @@ class zm_ElementBase {
  private:
   struct Aside;
 
-  static constexpr uint32_t kIdBits = (uint32_t{1} << 27) - 1;
+  static constexpr uint32_t kIdBits = (uint32_t{1} << 28) - 1;
   static constexpr uint32_t kIdAside = kIdBits;  // the id is in the record
-  static constexpr int kKindShift = 27;
+  static constexpr int kKindShift = 28;
   static constexpr uint32_t kKindField = 7;
   static constexpr uint32_t kKindAside = 7;  // the kind is in the record
-  static constexpr uint32_t kMark = uint32_t{1} << 30;
   static constexpr uint32_t kHasAside = uint32_t{1} << 31;
 
   int32_t asideId() const;
   void setAsideId(int32_t id);
   unsigned char asideKind() const;
+  unsigned char asideMark() const;
+  void clearMark();
   void setAsideKind(unsigned char kind);
   // The record, made when the element has none.
   Aside& aside();

@@ -1,6 +1,7 @@
 #include "kernel/solid/zm_IFSetHandle.h"
 
 #include <algorithm>
+#include <new>
 
 #include "kernel/solid/zm_FaceSetTopology.h"
 
@@ -75,7 +76,13 @@ bool zm_IFSetHandle::MakeSolid(const std::vector<zm_Vector>& positions,
   if (dataBase_ == nullptr) {
     return false;
   }
-  return build(positions, faces, check) || fail();
+  // A build too large for the memory or the element range left is a failed
+  // build, not the end of the program.
+  try {
+    return build(positions, faces, check) || fail();
+  } catch (const std::bad_alloc&) {
+    return fail();
+  }
 }
 
 // The build of MakeSolid; false on a refusal, leaving the emptying to the

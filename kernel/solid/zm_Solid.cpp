@@ -1,5 +1,6 @@
 #include "kernel/solid/zm_Solid.h"
 
+#include <new>
 #include <utility>
 
 #include "kernel/core/zm_ObjectType.h"
@@ -122,30 +123,32 @@ bool zm_Solid::saveDataFile(std::FILE* stream, int mode) {
 }
 
 bool zm_Solid::loadDataFile(std::string fileName, bool sizeFlag) {
-  clearSolid();
-  zm_FileInput reader;
-  reader.setDataBase(dataBase_);
-  reader.setSizeFlag(sizeFlag);
-  return finishLoad(reader.readFile(std::move(fileName)));
+  return load([&](zm_FileInput& reader) { return reader.readFile(std::move(fileName)); },
+              sizeFlag);
 }
 
 bool zm_Solid::loadDataFile(std::FILE* stream, int mode, bool sizeFlag) {
-  clearSolid();
-  zm_FileInput reader;
-  reader.setDataBase(dataBase_);
-  reader.setSizeFlag(sizeFlag);
-  return finishLoad(reader.readFile(stream, mode));
+  return load([&](zm_FileInput& reader) { return reader.readFile(stream, mode); }, sizeFlag);
 }
 
 // The draw lists are made at once: an operator run on the loaded solid
-// would otherwise start a list that the renderer takes for complete.
-bool zm_Solid::finishLoad(bool loaded) {
-  if (!loaded) {
-    clearAll();
-    return false;
+// would otherwise start a list that the renderer takes for complete. A file
+// too large for the memory or the element range left is a failed read.
+template <class Read>
+bool zm_Solid::load(Read&& read, bool sizeFlag) {
+  clearSolid();
+  try {
+    zm_FileInput reader;
+    reader.setDataBase(dataBase_);
+    reader.setSizeFlag(sizeFlag);
+    if (read(reader)) {
+      makeAllCaches();
+      return true;
+    }
+  } catch (const std::bad_alloc&) {
   }
-  makeAllCaches();
-  return true;
+  clearAll();
+  return false;
 }
 
 void zm_Solid::printPalette(const std::string& tag) const { palette_->Print(0, tag); }

@@ -63,7 +63,9 @@ class zm_Solid : public zm_SolidBase {
   void printPalette(const std::string& tag) const;
 
  private:
-  bool finishLoad(bool loaded);
+  // Empties the solid and fills it with read(reader) on a reader of its store.
+  template <class Read>
+  bool load(Read&& read, bool sizeFlag);
   const zm_ShapeFiles& filesForRead();
 
   zm_DataBase* dataBase_;  // owned

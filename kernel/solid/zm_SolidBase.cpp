@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <new>
 #include <unordered_map>
 
 #include "kernel/core/zm_ObjectType.h"
@@ -19,9 +20,15 @@ bool zm_SolidBase::buildFromLists(const std::vector<zm_Vector>* positions,
   // Faces name vertex ids, which equal their 1-based positions only in an
   // empty store; old elements would also keep fields the build does not set.
   clearSolid();
-  zm_IFSetHandle builder(getDataBase());
-  if (!builder.MakeSolid(*positions, *faces, checkFlag)) return false;
-  makeAllCaches();
+  try {
+    zm_IFSetHandle builder(getDataBase());
+    if (!builder.MakeSolid(*positions, *faces, checkFlag)) return false;
+    makeAllCaches();
+  } catch (const std::bad_alloc&) {
+    // Memory ran out after the build: a failed build leaves the store empty.
+    clearSolid();
+    return false;
+  }
   if (faceMaterialIds) applyFaceMaterials(*faceMaterialIds);
   return true;
 }

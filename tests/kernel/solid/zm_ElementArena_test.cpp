@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "kernel/solid/zm_DataBase.h"
 #include "kernel/solid/zm_ElementLink.h"
@@ -37,6 +39,40 @@ TEST(ElementArena, LinksReachElementsInAndOutsideTheRange) {
   EXPECT_EQ(sizeof(zm_ElementLink<zm_Half>), 4u);
   stray.setV(nullptr);
   EXPECT_EQ(stray.getV(), nullptr);
+}
+
+// Each stray element leaves the list when it dies, and with the last one the
+// list's memory goes back.
+TEST(ElementArena, DeadStraysLeaveTheListAndItsMemory) {
+  zm_DataBase store;
+  zm_Half* stored = store.tableOf<zm_Half>().create();
+  const std::size_t countBefore = zm_ElementArena::strayCount.load();
+  const std::size_t bytesBefore = zm_ElementArena::strayBytesHeld();
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::unique_ptr<zm_Half>> strays;
+    for (int i = 0; i < 200000; ++i) {
+      strays.push_back(std::make_unique<zm_Half>(i + 1));
+      stored->setNH(strays.back().get());
+      ASSERT_EQ(stored->getNH(), strays.back().get());
+    }
+    stored->setNH(nullptr);
+    EXPECT_EQ(zm_ElementArena::strayCount.load(), countBefore + 200000);
+    EXPECT_GT(zm_ElementArena::strayBytesHeld(), bytesBefore + 200000 * sizeof(void*));
+    // Half of them die: their places are handed out again.
+    for (std::size_t i = 0; i < strays.size(); i += 2) {
+      strays[i].reset();
+    }
+    EXPECT_EQ(zm_ElementArena::strayCount.load(), countBefore + 100000);
+    zm_Half newcomer(1);
+    stored->setNH(&newcomer);
+    EXPECT_EQ(stored->getNH(), &newcomer);
+    EXPECT_EQ(stored->getNH()->getID(), 1);
+    stored->setNH(strays[1].get());
+    EXPECT_EQ(stored->getNH(), strays[1].get());
+    stored->setNH(nullptr);
+  }
+  EXPECT_EQ(zm_ElementArena::strayCount.load(), countBefore);
+  EXPECT_LE(zm_ElementArena::strayBytesHeld(), bytesBefore + 4096);
 }
 
 TEST(IndexScratch, LargeArraysGiveBackWhatWasRead) {

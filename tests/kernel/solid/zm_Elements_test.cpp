@@ -82,6 +82,24 @@ TEST(ElementBase, LargeIdsKindsAndObjectTypesReadBack) {
   EXPECT_EQ(half.getObjectType(), ZM_NONE);
 }
 
+// A closed mesh has three halves per triangle: ids stay in the element's own
+// word up to 2^28 - 2 (89 million triangles, as many as the element range
+// holds), without a record aside, and read back as fast as small ones.
+TEST(ElementBase, IdsOfLargeMeshesStayInTheElement) {
+  zm_Half half(1);
+  const std::size_t recordsBefore = zm_ElementBase::countWithRecordAside();
+  for (int32_t id : {1 << 27, 3 * 45000000, 3 * 89000000, (1 << 28) - 2}) {
+    half.setID(id);
+    EXPECT_EQ(half.getID(), id);
+    EXPECT_EQ(zm_ElementBase::countWithRecordAside(), recordsBefore) << id;
+  }
+  half.setID((1 << 28) - 1);
+  EXPECT_EQ(half.getID(), (1 << 28) - 1);
+  EXPECT_EQ(zm_ElementBase::countWithRecordAside(), recordsBefore + 1);
+  EXPECT_EQ(half.getType(), ZM_ELEMENT_HALF);
+  EXPECT_EQ(half.getMark(), 0);
+}
+
 // What few elements have is kept aside per element: in a store, each keeps
 // its own, and a new element under a reused id starts without.
 TEST(Elements, RareFieldsBelongToTheirElement) {
