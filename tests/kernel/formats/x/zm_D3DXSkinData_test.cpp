@@ -348,12 +348,13 @@ TEST(D3DXSkinData, PosingListsTheMovedVerticesForTheNormalRefresh) {
 // frames, each with its own weights, binds in time that grows with the file
 // (read frame by frame against every weight set, this one took minutes).
 TEST(D3DXSkinData, ManyFramesEachWithItsWeightsBindInOnePass) {
-  const int frames = 40000;
+  const int frames = 50000;
+  auto boneName = [](int i) { return "Armature_Bone_No_" + std::to_string(i); };
   std::string bones;
   std::string weights;
   std::string animations = "AnimationSet Run {\n";
   for (int i = 0; i < frames; ++i) {
-    const std::string name = "Bone" + std::to_string(i);
+    const std::string name = boneName(i);
     bones += "Frame " + name + " {\n}\n";
     weights += skinWeights(name, std::to_string(i % 3), "0.5", 1);
     animations += "Animation {\n{ " + name + " }\n}\n";
@@ -366,11 +367,11 @@ TEST(D3DXSkinData, ManyFramesEachWithItsWeightsBindInOnePass) {
   ASSERT_EQ(skin->getFrameCount(), frames + 1);
   ASSERT_EQ(skin->getWeightSetCount(), frames);
   for (int i : {0, 1, frames / 2, frames - 1}) {
-    const zm_D3DXFrame* frame = skin->findFrame("Bone" + std::to_string(i));
+    const zm_D3DXFrame* frame = skin->findFrame(boneName(i));
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->getWeightSet(), skin->getWeightSet(i));
     ASSERT_NE(frame->getAnimation(), nullptr);
-    EXPECT_EQ(frame->getAnimation()->getFrameName(), "Bone" + std::to_string(i));
+    EXPECT_EQ(frame->getAnimation()->getFrameName(), boneName(i));
   }
   ASSERT_EQ(skin->getInfluences().size(), 3u);
   EXPECT_EQ(skin->getInfluences()[0].size(), static_cast<std::size_t>((frames + 2) / 3));
