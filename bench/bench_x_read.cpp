@@ -111,9 +111,9 @@ void BM_XGridListsOnOneLine(benchmark::State& state) {
   readFile(state, path);
 }
 
-// 520 x 520 vertices: about 11 MB, nearly all of it on two lines.
+// 425 x 425 vertices: about 11 MB, nearly all of it on two lines.
 void BM_XElevenMegabytesOnOneLine(benchmark::State& state) {
-  static const std::string path = writeGrid("eleven_mb", 520, "");
+  static const std::string path = writeGrid("eleven_mb", 425, "");
   readFile(state, path);
 }
 
