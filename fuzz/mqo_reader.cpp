@@ -36,7 +36,7 @@ bool readWith(const std::string& path, const std::string& text, const Options& o
   setup(&parser);
   parser.setSplitByTexCoord(o.split);
   parser.setUseMaterial(o.useMaterial);
-  return path.empty() ? parser.readMemory(text.c_str(), objectName, o.filter, true)
+  return path.empty() ? parser.readMemory(text, objectName, o.filter, true)
                       : parser.readFile(path, objectName, o.filter, true);
 }
 

@@ -43,9 +43,10 @@ class MemoryFile {
   int fd_;
 };
 
-// A shape that checks a reader's lists: cleared once, before one build;
-// with checkIndices, every face index names one of the positions; material
-// ids, when given, are one per face and name the palette or are -1.
+// A shape that checks a reader's lists: cleared once, before one build, with
+// at least one face (a file that names none is refused before the shape is
+// touched); with checkIndices, every face index names one of the positions;
+// material ids, when given, are one per face and name the palette or are -1.
 class CheckingShape : public zm_StubShape {
  public:
   explicit CheckingShape(bool checkIndices) : checkIndices_(checkIndices) {
@@ -54,7 +55,7 @@ class CheckingShape : public zm_StubShape {
   bool buildFromLists(const std::vector<zm_Vector>* positions,
                       const std::vector<std::vector<int>>* faces,
                       const std::vector<int>* materialIds, bool) override {
-    require(positions && faces && clears == 1 && builds == 0);
+    require(positions && faces && !faces->empty() && clears == 1 && builds == 0);
     ++builds;
     for (const std::vector<int>& face : *faces) {
       require(!face.empty());

@@ -68,6 +68,9 @@ bool zm_FileParserBase::readLine(std::FILE* stream, std::string* line) {
     return false;
   }
   if (text.empty()) return false;
+  if (braceTally) {
+    for (char c : text) *braceTally += (c == '{') - (c == '}');
+  }
   line->swap(text);
   return true;
 }
@@ -94,6 +97,31 @@ bool zm_FileParserBase::nextTokenLine(std::FILE* stream, const std::string& sepa
     replaceChars(line, separators, " ");
     *word = popWord(line, "");
   }
+  return true;
+}
+
+// A line whose rest holds no token holds only separators, which add nothing
+// in front of the next line: the next line replaces it.
+bool zm_FileParserBase::nextTokenLine(std::FILE* stream, const std::string& separators,
+                                      TokenLine* line, std::string* word) {
+  if (!line || !word) return false;
+  *word = popToken(line, "");
+  trim(word);
+  while (word->empty()) {
+    if (!refillTokenLine(stream, separators, line)) return false;
+    *word = popToken(line, "");
+  }
+  return true;
+}
+
+bool zm_FileParserBase::refillTokenLine(std::FILE* stream, const std::string& separators,
+                                        TokenLine* line) {
+  if (!line) return false;
+  std::string fresh;
+  if (!readCleanLine(stream, &fresh)) return false;
+  replaceChars(&fresh, separators, " ");
+  line->text.swap(fresh);
+  line->at = 0;
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ class zm_FileParserBase {
   // True once readLine met a stream error or refused an overlong line, so a
   // reader can tell a broken file from a file that simply ended.
   bool hasReadError() const { return readError; }
+  // While set, every line readLine delivers adds its number of "{" less its
+  // number of "}" to *tally: a format whose blocks must all close tells a
+  // file cut short by a tally left above 0, whoever read the lines. Null
+  // stops the counting.
+  void setBraceTally(long long* tally) { braceTally = tally; }
   // Appends the next line, cut at the first occurrence of each comment
   // marker, to *line.
   bool readCleanLine(std::FILE* stream, std::string* line);
@@ -61,6 +67,22 @@ class zm_FileParserBase {
   // False when the stream ends first; a token never spans two lines.
   bool nextTokenLine(std::FILE* stream, const std::string& separators, std::string* line,
                      std::string* word);
+
+  // A line taken token by token from its front: taking a token moves the
+  // position instead of erasing the text, so that taking every token of a
+  // long line (a list of thousands of values on one line) costs what reading
+  // it once costs.
+  struct TokenLine {
+    std::string text;
+    std::size_t at = 0;  // where the tokens not yet taken begin
+  };
+  // nextTokenLine on a TokenLine: the same tokens, in linear time. Once the
+  // line holds no further token, the next line replaces it.
+  bool nextTokenLine(std::FILE* stream, const std::string& separators, TokenLine* line,
+                     std::string* word);
+  // Replaces the line with the next clean line (readCleanLine) with every
+  // character of separators turned into a blank; false at the end.
+  bool refillTokenLine(std::FILE* stream, const std::string& separators, TokenLine* line);
 
   // Tokens and text ------------------------------------------------------
 
@@ -74,6 +96,10 @@ class zm_FileParserBase {
   // line costs time linear in its length.
   static std::string popWord(const std::string& line, std::size_t* position,
                              const std::string& extraSeparators);
+  // popWord on a TokenLine, moving its position.
+  static std::string popToken(TokenLine* line, const std::string& extraSeparators) {
+    return line ? popWord(line->text, &line->at, extraSeparators) : std::string();
+  }
   // The first position from start on where word stands as a whole word
   // (bounded by the text's ends or by blank, tab, line feed, carriage
   // return, braces, brackets or comma), or npos. An empty word is never found.
@@ -132,5 +158,34 @@ class zm_FileParserBase {
   std::vector<std::string> comments;
   zm_ParserData* target = nullptr;  // not owned
   bool readError = false;
+  long long* braceTally = nullptr;  // not owned
   std::string lineBuffer;  // readLine's bytes before they reach the caller
+};
+
+// Counts, while it lives, the braces of every line the given readers deliver
+// (null ones are passed over): a format whose blocks must all close tells a
+// file cut short by a "{" that no "}" matched. The readers stop counting when
+// it goes, on every path out of a read.
+class zm_BraceCount {
+ public:
+  explicit zm_BraceCount(std::initializer_list<zm_FileParserBase*> readers) : readers_(readers) {
+    for (zm_FileParserBase* reader : readers_) {
+      if (reader) reader->setBraceTally(&tally_);
+    }
+  }
+  ~zm_BraceCount() {
+    for (zm_FileParserBase* reader : readers_) {
+      if (reader) reader->setBraceTally(nullptr);
+    }
+  }
+  zm_BraceCount(const zm_BraceCount&) = delete;
+  zm_BraceCount& operator=(const zm_BraceCount&) = delete;
+
+  // Whether every "{" met was matched by a "}". A "}" more does not count
+  // here: a format that minds one refuses it as it reads.
+  bool allClosed() const { return tally_ <= 0; }
+
+ private:
+  std::vector<zm_FileParserBase*> readers_;
+  long long tally_ = 0;
 };

@@ -15,7 +15,23 @@ namespace {
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
 
+// Whether [first, last) starts with the lower-case word in any case.
+bool startsWith(const char* first, const char* last, const char* word) {
+  for (; *word != '\0'; ++word, ++first) {
+    if (first == last || (*first | 0x20) != *word) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool zm_ReadCoordinate(const char* first, const char* last, double* value) {
+  const zm_NumberStatus status = zm_FileParserBase::parseDouble(first, last, value);
+  if (status == ZM_NUMBER_OUT_OF_RANGE) return false;
+  if (status == ZM_NUMBER_OK) return true;
+  const char* word = first < last && (*first == '+' || *first == '-') ? first + 1 : first;
+  return !startsWith(word, last, "nan") && !startsWith(word, last, "inf");
+}
 
 bool zm_ReadPoint(const std::string& line, std::size_t at, zm_Vector* point) {
   return zm_ReadPoint(line.data() + std::min(at, line.size()), line.data() + line.size(), point);
@@ -28,7 +44,7 @@ bool zm_ReadPoint(const char* next, const char* const last, zm_Vector* point) {
     const char* const token = next;
     while (next < last && !isSeparator(*next)) ++next;
     if (token == next) break;
-    if (zm_FileParserBase::parseDouble(token, next, &value) == ZM_NUMBER_OUT_OF_RANGE) return false;
+    if (!zm_ReadCoordinate(token, next, &value)) return false;
   }
   *point = zm_Vector(xyz[0], xyz[1], xyz[2]);
   return true;
@@ -38,10 +54,18 @@ std::string zm_TextFrom(const std::string& line, std::size_t at) {
   return at < line.size() ? line.substr(at) : std::string();
 }
 
+bool zm_ReplaceShape(zm_ParserData* shape, const std::vector<zm_Vector>& positions,
+                     const std::vector<std::vector<int>>& faces, bool buildFlag) {
+  if (!shape || faces.empty()) return false;
+  shape->clearForParse();
+  return shape->buildFromLists(&positions, &faces, nullptr, buildFlag);
+}
+
 bool zm_BuildWithPalette(zm_ParserData* shape, const std::vector<zm_Material>& materials,
                          const std::vector<zm_Vector>& positions,
                          const std::vector<std::vector<int>>& faces,
                          const std::vector<int>& materialIds, bool buildFlag, bool useMaterial) {
+  if (!shape || faces.empty()) return false;
   zm_MatAdmin* palette = shape->getMatAdmin();
   const zm_MatAdmin savedPalette = palette ? *palette : zm_MatAdmin();
   const unsigned char savedMode = shape->getMaterialMode();

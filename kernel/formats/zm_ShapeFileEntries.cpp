@@ -65,7 +65,7 @@ class zm_ShapeFileEntries final : public zm_ShapeFiles {
                    const MQOOptions& options) const override {
     zm_MQOParser parser;
     setUp(&parser, target, options);
-    return parser.readMemory(text.c_str(), options.objectName, options.materialFilter,
+    return parser.readMemory(text, options.objectName, options.materialFilter,
                              options.checkFlag);
   }
   bool readD3DX(zm_ParserData* target, std::string fileName, std::string objectName,

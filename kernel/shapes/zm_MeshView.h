@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "kernel/core/zm_Vector.h"
@@ -18,6 +19,16 @@ class zm_MeshView {
   // --- Points, numbered from 0 ---------------------------------------------
   virtual int pointCount() const = 0;
   virtual zm_Vector point(int i) const = 0;
+  // True when every coordinate of every point is finite. A writer refuses a
+  // shape that has one that is not: its text ("nan", "inf") reads back as
+  // no number at all.
+  bool pointsAreFinite() const {
+    for (int i = 0; i < pointCount(); ++i) {
+      const zm_Vector p = point(i);
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+    }
+    return true;
+  }
   // True when the shape stores its points as floats: a writer then spells
   // them as floats, so that the text reads back the stored value and no
   // more digits than it has.

@@ -16,7 +16,9 @@ zm_SolidBase::~zm_SolidBase() = default;
 bool zm_SolidBase::buildFromLists(const std::vector<zm_Vector>* positions,
                                   const std::vector<std::vector<int>>* faces,
                                   const std::vector<int>* faceMaterialIds, bool checkFlag) {
-  if (!hasDataBase() || !positions || !faces) return false;
+  // No face makes no solid: refused before the store is emptied, so that
+  // the solid keeps what it held, as a face set does.
+  if (!hasDataBase() || !positions || !faces || faces->empty()) return false;
   // Faces name vertex ids, which equal their 1-based positions only in an
   // empty store; old elements would also keep fields the build does not set.
   clearSolid();

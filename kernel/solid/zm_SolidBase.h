@@ -18,7 +18,8 @@ class zm_SolidBase : public zm_ParserData, public zm_Modify {
   zm_SolidBase();
   ~zm_SolidBase() override;
 
-  // Pre: a store and both lists (else false, nothing changed). Post on true:
+  // Pre: a store and both lists, the faces not empty (else false, nothing
+  // changed). Post on true:
   // the store holds exactly the faces (position k is vertex k, face i loop
   // i + 1), the draw lists are made, and face material ids are applied: with
   // one palette entry it becomes the shape's material (ids unused); with

@@ -23,11 +23,15 @@ bool zm_3DCParser::readFile(const std::string& fileName, bool merge) {
   Mesh mesh;
   if (!scanVertices(file.get(), merge, &mesh)) return false;
   if (!zm_RewindStdioFile(file.get())) return false;
-  if (!scanPolygons(file.get(), &mesh)) return false;
+  {
+    // The polygon scan reads every line; its chunks' braces must all close,
+    // or the file was cut short.
+    zm_BraceCount braces({this});
+    if (!scanPolygons(file.get(), &mesh) || !braces.allClosed()) return false;
+  }
   file.reset();
   // Only a file that parsed replaces what the shape held.
-  shape->clearForParse();
-  return shape->buildFromLists(&mesh.positions, &mesh.faces, nullptr, merge);
+  return zm_ReplaceShape(shape, mesh.positions, mesh.faces, merge);
 }
 
 // Depth 0 is outside any vertex chunk: there a "Vrts" line enters one and a

@@ -16,7 +16,9 @@
 // sequence across the file, and with merging on only equal positions within
 // one object become one vertex.
 //
-// The target is cleared and built only once both scans have succeeded.
+// Every chunk's "{" must be closed by a "}": a file that ends inside a chunk
+// was cut short and is refused. The target is cleared and built only once
+// both scans have succeeded.
 class zm_3DCParser : public zm_FileParserBase {
  public:
   bool readFile(const std::string& fileName, bool merge);

@@ -24,8 +24,7 @@ bool zm_DXFParser::readFile(const std::string& fileName, bool merge) {
   if (!parseEntities(file.get(), merge, &mesh)) return false;
   file.reset();
   // Only a file that parsed replaces what the shape held.
-  shape->clearForParse();
-  return shape->buildFromLists(&mesh.positions, &mesh.faces, nullptr, merge);
+  return zm_ReplaceShape(shape, mesh.positions, mesh.faces, merge);
 }
 
 // Some 3DFACE must be followed by the group codes 10, 20 and 30 of its first
@@ -98,21 +97,22 @@ bool nextLine(zm_BlockLines& lines, const char** begin, const char** end) {
   return true;
 }
 
+// Whether the line, blanks around it aside, is the lower-case word in any
+// case.
+bool lineIs(const char* begin, const char* end, const char* word) {
+  while (begin < end && isBlank(*begin)) ++begin;
+  while (end > begin && isBlank(end[-1])) --end;
+  for (; *word != '\0'; ++word, ++begin) {
+    if (begin == end) return false;
+    const char c = static_cast<unsigned char>(*begin - 'A') < 26 ? static_cast<char>(*begin + 32) : *begin;
+    if (c != *word) return false;
+  }
+  return begin == end;
+}
+
 // Whether the line holds the word "3dface" in any case.
 bool namesFace(const char* begin, const char* end) {
-  const char* at = begin;
-  while (at < end && isBlank(*at)) ++at;
-  const char* last = end;
-  while (last > at && isBlank(last[-1])) --last;
-  if (last - at == 6) {
-    static const char word[] = "3dface";
-    bool same = true;
-    for (int i = 0; i < 6 && same; ++i) {
-      const char c = static_cast<unsigned char>(at[i] - 'A') < 26 ? static_cast<char>(at[i] + 32) : at[i];
-      same = c == word[i];
-    }
-    if (same) return true;
-  }
+  if (lineIs(begin, end, "3dface")) return true;
   std::string line(begin, end);
   zm_FileParserBase::toLower(&line);
   return holdsWord(line, "3dface");
@@ -123,15 +123,26 @@ bool namesFace(const char* begin, const char* end) {
 // Outside an entity only a "3dface" line matters; inside one, each line is a
 // group code, and every code but 0 is followed by its value line. Code 0
 // ends the entity, and the line after it (the next entity's name) is looked
-// at outside an entity again. An entity still open at the end is dropped.
+// at outside an entity again.
+//
+// Every writer ends its sections with "ENDSEC" and the file with "EOF", each
+// the value of a group code 0. A file that stops before its "EOF", with a
+// section still open or inside an entity, was cut short and is refused: its
+// last faces would be lost without a word. What follows "EOF" is not read.
 bool zm_DXFParser::parseEntities(std::FILE* file, bool merge, Mesh* mesh) {
   zm_BlockLines lines(file);
   Entity entity;
   bool inEntity = false;
+  bool afterCodeZero = false;
+  int openSections = 0;
   const char* begin = nullptr;
   const char* end = nullptr;
   while (nextLine(lines, &begin, &end)) {
     if (!inEntity) {
+      if (afterCodeZero && lineIs(begin, end, "eof")) return openSections == 0;
+      if (afterCodeZero && lineIs(begin, end, "section")) ++openSections;
+      if (afterCodeZero && lineIs(begin, end, "endsec") && openSections > 0) --openSections;
+      afterCodeZero = plainCode(begin, end) == 0;
       if (namesFace(begin, end)) {
         inEntity = true;
         entity.hasFourth = false;
@@ -143,18 +154,20 @@ bool zm_DXFParser::parseEntities(std::FILE* file, bool merge, Mesh* mesh) {
     if (code == 0) {
       emitFace(entity, merge, mesh);
       inEntity = false;
+      afterCodeZero = true;
       continue;
     }
     const char* valueBegin = nullptr;
     const char* valueEnd = nullptr;
-    if (!nextLine(lines, &valueBegin, &valueEnd)) break;
+    if (!nextLine(lines, &valueBegin, &valueEnd)) return false;
     const int coordinate = coordinateOf(code);
     if (coordinate >= 0 && !storeCoordinate(coordinate, valueBegin, valueEnd, &entity)) return false;
   }
-  return !lines.failed();
+  return false;
 }
 
-// The value is the line's first token; one that is no number leaves 0.
+// The value is the line's first token; one that is no number leaves 0, but
+// "nan" or "inf" is refused.
 bool zm_DXFParser::storeCoordinate(int coordinate, const char* begin, const char* end,
                                    Entity* entity) {
   auto separates = [](char c) { return isBlank(c) || c == ','; };
@@ -164,7 +177,7 @@ bool zm_DXFParser::storeCoordinate(int coordinate, const char* begin, const char
   // The number reader of a whole token skips these too.
   while (token < begin && (*token == '\v' || *token == '\f')) ++token;
   double number = 0.0;
-  if (parseDouble(token, begin, &number) == ZM_NUMBER_OUT_OF_RANGE) return false;
+  if (!zm_ReadCoordinate(token, begin, &number)) return false;
   const int corner = coordinate / 3;
   zm_Vector& target = entity->corners[corner];
   (coordinate % 3 == 0 ? target.x : coordinate % 3 == 1 ? target.y : target.z) = number;

@@ -18,8 +18,10 @@
 // (all corners start at the origin). With merging on, equal corners become
 // one vertex; the merge flag is also the build flag handed to the shape.
 //
-// A file without a 3DFACE that gives its first corner fails the read; the
-// target is cleared and built only once the file has parsed.
+// A file without a 3DFACE that gives its first corner fails the read, and so
+// does one cut short: the file must end with "EOF" after every section it
+// opened was closed with "ENDSEC". The target is cleared and built only once
+// the file has parsed.
 class zm_DXFParser : public zm_FileParserBase {
  public:
   bool readFile(const std::string& fileName, bool merge);

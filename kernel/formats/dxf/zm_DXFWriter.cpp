@@ -38,7 +38,7 @@ zm_DXFWriter::zm_DXFWriter(zm_IndexFaceSet* faceSet)
     : zm_DXFWriter(faceSet ? std::make_unique<zm_FaceSetView>(*faceSet) : nullptr) {}
 
 bool zm_DXFWriter::writeFile(const std::string& fileName, bool noFourthCorner) {
-  if (!mesh_) return false;
+  if (!mesh_ || !mesh_->pointsAreFinite()) return false;
   zm_WriterFile file;
   if (!file.open(fileName)) return false;
   file.text(" 0\nSECTION\n 2\nENTITIES\n 999\nCreated By Trevalon ToolKit\n");

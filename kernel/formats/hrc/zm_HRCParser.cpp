@@ -35,6 +35,9 @@ bool zm_HRCParser::readFile(const std::string& fileName) {
   if (!shape) return false;
   zm_FileHandle file = zm_OpenTextFile(fileName);
   if (!file) return false;
+  // The blocks' braces must all close, or the file was cut short: the lines
+  // after the polygons are read for their closing braces.
+  zm_BraceCount braces({this});
   std::string first;
   if (!readLine(file.get(), &first) || first.compare(0, std::strlen(header), header) != 0) {
     return false;
@@ -42,10 +45,12 @@ bool zm_HRCParser::readFile(const std::string& fileName) {
   std::vector<zm_Vector> positions;
   std::vector<std::vector<int>> faces;
   if (!scanVertices(file.get(), &positions) || !scanPolygons(file.get(), &faces)) return false;
+  for (std::string rest; readLine(file.get(), &rest);) {
+  }
+  if (hasReadError() || !braces.allClosed()) return false;
   file.reset();
   // Only a file that parsed replaces what the shape held.
-  shape->clearForParse();
-  return shape->buildFromLists(&positions, &faces, nullptr, true);
+  return zm_ReplaceShape(shape, positions, faces, true);
 }
 
 bool zm_HRCParser::readCount(std::FILE* file, const char* keyword, std::size_t skip, int* count) {

@@ -15,8 +15,10 @@
 // Counts are checked: the vertices block must give as many positions as it
 // declares, the polygons block as many polygons, and each polygon as many
 // corners as its node count. A line in the vertices block without
-// "position" (a blank line, say) gives no vertex. The target is cleared and
-// built only once the whole mesh has been read.
+// "position" (a blank line, say) gives no vertex. Every block's "{" must be
+// closed by a "}" somewhere in the file: one that ends inside a block was cut
+// short and is refused. The target is cleared and built only once the whole
+// file has been read.
 class zm_HRCParser : public zm_FileParserBase {
  public:
   bool readFile(const std::string& fileName);

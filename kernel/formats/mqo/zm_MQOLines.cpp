@@ -2,6 +2,7 @@
 // face lines and material lines. Each either fits its grammar completely or
 // is refused, so that a damaged document fails instead of loading a
 // different model.
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <string>
@@ -10,8 +11,6 @@
 #include "kernel/formats/mqo/zm_MQOParser.h"
 
 namespace {
-
-using Tokens = std::vector<std::string>;
 
 // Quoted text (names, texture files) is no part of a line's grammar: it is
 // blanked out, so that a name holding "col(" or a bracket is never read as a
@@ -30,16 +29,49 @@ std::string withoutQuotedText(const std::string& line) {
   return text;
 }
 
-// Every token of the line; each bracket is a token of its own.
-Tokens tokensOf(const std::string& line) {
-  const std::string text = withoutQuotedText(line);
-  Tokens tokens;
-  std::size_t at = 0;
-  for (std::string token = zm_FileParserBase::popWord(text, &at, "()[]{}"); !token.empty();
-       token = zm_FileParserBase::popWord(text, &at, "()[]{}")) {
-    tokens.push_back(std::move(token));
+// The tokens of a line one at a time, each bracket a token of its own. They
+// are taken as they are needed, so that a line of half a million numbers
+// costs one pass and keeps none it does not use.
+class Tokens {
+ public:
+  explicit Tokens(const std::string& line) : text_(withoutQuotedText(line)) { advance(); }
+  bool atEnd() const { return current_.empty(); }
+  const std::string& peek() const { return current_; }
+  std::string take() {
+    std::string token = std::move(current_);
+    advance();
+    return token;
   }
-  return tokens;
+
+ private:
+  void advance() { current_ = zm_FileParserBase::popWord(text_, &at_, "()[]{}"); }
+
+  std::string text_;
+  std::size_t at_ = 0;
+  std::string current_;
+};
+
+using Values = std::vector<std::string>;
+
+// What follows a key: no group (the next token is no "("; nothing is taken),
+// a group closed by ")", a group the line leaves open, or one with more
+// values than the key takes - which fails the line however it goes on.
+enum class Group { none, closed, open, tooLong };
+
+// Takes the key's group, keeping its values in *values up to `most` of them;
+// a null values passes the group over, however long.
+Group takeGroup(Tokens* tokens, std::size_t most, Values* values) {
+  if (tokens->peek() != "(") return Group::none;
+  tokens->take();
+  if (values) values->clear();
+  while (!tokens->atEnd()) {
+    std::string token = tokens->take();
+    if (token == ")") return Group::closed;
+    if (!values) continue;
+    if (values->size() == most) return Group::tooLong;
+    values->push_back(std::move(token));
+  }
+  return Group::open;
 }
 
 bool readInt(const std::string& token, int* value) {
@@ -52,27 +84,7 @@ bool readDouble(const std::string& token, double* value) {
          zm_FileParserBase::parseDouble(token, value) == ZM_NUMBER_OK;
 }
 
-// A keyword's group: the tokens between the "(" right after the keyword at
-// *at and its ")". *at moves past the group. False when the keyword is not
-// followed by "(" or the group is not closed; *hasGroup tells the two apart.
-bool takeGroup(const Tokens& tokens, std::size_t* at, Tokens* values, bool* hasGroup) {
-  values->clear();
-  *hasGroup = *at + 1 < tokens.size() && tokens[*at + 1] == "(";
-  if (!*hasGroup) {
-    ++*at;
-    return false;
-  }
-  for (std::size_t i = *at + 2; i < tokens.size(); ++i) {
-    if (tokens[i] == ")") {
-      *at = i + 1;
-      return true;
-    }
-    values->push_back(tokens[i]);
-  }
-  return false;
-}
-
-bool readIndices(const Tokens& values, std::size_t corners, std::vector<int>* indices) {
+bool readIndices(const Values& values, std::size_t corners, std::vector<int>* indices) {
   if (values.size() != corners) return false;
   for (const std::string& value : values) {
     int index = 0;
@@ -85,7 +97,7 @@ bool readIndices(const Tokens& values, std::size_t corners, std::vector<int>* in
 
 // The document counts v from the top of the image; the kernel from the
 // bottom.
-bool readCoords(const Tokens& values, std::size_t corners, std::vector<zm_UVCoord>* coords) {
+bool readCoords(const Values& values, std::size_t corners, std::vector<zm_UVCoord>* coords) {
   if (values.size() != 2 * corners) return false;
   for (std::size_t i = 0; i < values.size(); i += 2) {
     double u = 0.0;
@@ -97,7 +109,7 @@ bool readCoords(const Tokens& values, std::size_t corners, std::vector<zm_UVCoor
 }
 
 // The values of one material key: exactly count numbers.
-bool readNumbers(const Tokens& values, std::size_t count, double* numbers) {
+bool readNumbers(const Values& values, std::size_t count, double* numbers) {
   if (values.size() != count) return false;
   for (std::size_t i = 0; i < count; ++i) {
     if (!readDouble(values[i], &numbers[i])) return false;
@@ -123,27 +135,30 @@ bool zm_MQOParser::parseVertexLine(const std::string& line, zm_Vector* vertex) {
 // vertices), M (the material) and UV (two numbers per corner). Each of the
 // three may appear once; V must. Other groups and words are passed over.
 bool zm_MQOParser::parseFaceLine(const std::string& line, FaceLine* face) {
-  const Tokens tokens = tokensOf(line);
+  Tokens tokens(line);
   int corners = 0;
-  if (tokens.empty() || !readInt(tokens[0], &corners) || corners < 3 || corners > 4) return false;
+  if (tokens.atEnd() || !readInt(tokens.take(), &corners) || corners < 3 || corners > 4) {
+    return false;
+  }
+  const auto count = static_cast<std::size_t>(corners);
   *face = FaceLine();
   bool seenV = false, seenM = false, seenUV = false;
-  Tokens values;
-  for (std::size_t at = 1; at < tokens.size();) {
-    const std::string& key = tokens[at];
-    bool hasGroup = false;
-    if (!takeGroup(tokens, &at, &values, &hasGroup)) {
-      if (hasGroup) return false;  // a group left open
-      continue;
-    }
+  Values values;
+  while (!tokens.atEnd()) {
+    const std::string key = tokens.take();
+    const bool known = key == "V" || key == "M" || key == "UV";
+    const std::size_t most = key == "V" ? count : key == "M" ? 1 : 2 * count;
+    const Group group = takeGroup(&tokens, most, known ? &values : nullptr);
+    if (group == Group::none) continue;
+    if (group != Group::closed) return false;
     if (key == "V") {
-      if (seenV || !readIndices(values, corners, &face->indices)) return false;
+      if (seenV || !readIndices(values, count, &face->indices)) return false;
       seenV = true;
     } else if (key == "M") {
       if (seenM || values.size() != 1 || !readInt(values[0], &face->material)) return false;
       seenM = true;
     } else if (key == "UV") {
-      if (seenUV || !readCoords(values, corners, &face->coords)) return false;
+      if (seenUV || !readCoords(values, count, &face->coords)) return false;
       seenUV = true;
     }
   }
@@ -155,24 +170,25 @@ bool zm_MQOParser::parseFaceLine(const std::string& line, FaceLine* face) {
 // The colour is weighted by each factor; setters refuse (and report) values
 // outside their range and keep their default.
 bool zm_MQOParser::parseMaterialLine(const std::string& line, zm_Material* material) {
-  const Tokens tokens = tokensOf(line);
+  Tokens tokens(line);
   double color[4] = {0.2, 0.2, 0.2, 1.0};
   double dif = 0.0, amb = 0.0, emi = 0.0, spc = 0.0, power = 0.0;
-  const struct {
+  const struct Key {
     const char* key;
     std::size_t count;
     double* values;
   } keys[] = {{"col", 4, color}, {"dif", 1, &dif},   {"amb", 1, &amb},
               {"emi", 1, &emi},  {"spc", 1, &spc}, {"power", 1, &power}};
-  Tokens values;
-  for (std::size_t at = 0; at < tokens.size();) {
-    const std::string& key = tokens[at];
-    bool hasGroup = false;
-    const bool grouped = takeGroup(tokens, &at, &values, &hasGroup);
-    if (hasGroup && !grouped) return false;
-    for (const auto& known : keys) {
-      if (key != known.key) continue;
-      if (!grouped || !readNumbers(values, known.count, known.values)) return false;
+  Values values;
+  while (!tokens.atEnd()) {
+    const std::string name = tokens.take();
+    const Key* key = std::find_if(std::begin(keys), std::end(keys),
+                                  [&](const Key& k) { return name == k.key; });
+    const bool known = key != std::end(keys);
+    const Group group = takeGroup(&tokens, known ? key->count : 0, known ? &values : nullptr);
+    if (group == Group::open || group == Group::tooLong) return false;
+    if (known && (group != Group::closed || !readNumbers(values, key->count, key->values))) {
+      return false;
     }
   }
   zm_Material result;

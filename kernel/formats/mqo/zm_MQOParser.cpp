@@ -98,18 +98,31 @@ bool zm_MQOParser::readFile(const std::string& fileName, const std::string& obje
   return finish() && deliver(buildFlag);
 }
 
-// Lines end at a carriage return or a line feed; empty lines are skipped and
-// a last line without a line end is read too.
 bool zm_MQOParser::readMemory(const char* text, const std::string& objectName, int materialFilter,
                               bool buildFlag) {
-  if ((!getTarget() && !meshTexture) || !text) return false;
-  const char* next = text;
-  const LineSource memoryLines = [&next](std::string* line) {
-    next += std::strspn(next, "\r\n");
-    if (*next == '\0') return false;
-    const std::size_t length = std::strcspn(next, "\r\n");
-    line->assign(next, length);
-    next += length;
+  if (!text) return false;
+  return readText(text, text + std::strlen(text), objectName, materialFilter, buildFlag);
+}
+
+bool zm_MQOParser::readMemory(const std::string& text, const std::string& objectName,
+                              int materialFilter, bool buildFlag) {
+  return readText(text.data(), text.data() + text.size(), objectName, materialFilter, buildFlag);
+}
+
+// Lines end at a carriage return or a line feed; empty lines are skipped and
+// a last line without a line end is read too. A NUL byte is a character of
+// its line, as in a file: it ends nothing, and a line it lands in is held to
+// its grammar like any other.
+bool zm_MQOParser::readText(const char* next, const char* const end,
+                            const std::string& objectName, int materialFilter, bool buildFlag) {
+  if (!getTarget() && !meshTexture) return false;
+  auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
+  const LineSource memoryLines = [&next, end, &isLineEnd](std::string* line) {
+    while (next < end && isLineEnd(*next)) ++next;
+    if (next == end) return false;
+    const char* const begin = next;
+    while (next < end && !isLineEnd(*next)) ++next;
+    line->assign(begin, next);
     return true;
   };
   if (!parse(memoryLines, objectName, materialFilter)) return false;
@@ -131,7 +144,8 @@ bool zm_MQOParser::parse(const LineSource& nextLine, const std::string& objectNa
   while (nextLine(&line)) {
     if (!parseLine(line, materialFilter, &state)) return false;
   }
-  return true;
+  // A chunk still open: the document was cut short.
+  return state.kinds.empty();
 }
 
 // A line with a "{" opens a chunk; one with a "}" and no "{" closes the

@@ -25,8 +25,9 @@ class zm_TreeNode;
 //
 // Documents are untrusted: every line is checked against its grammar, face
 // corners are checked against the vertex lines actually read, and a line
-// that does not fit fails the whole read. Nothing reaches the target unless
-// the whole document was read; a shape whose build fails gets its palette
+// that does not fit fails the whole read, as does a chunk left open at the
+// end (a document cut short) or one that names no face of the object asked
+// for. Nothing reaches the target unless the whole document was read; a shape whose build fails gets its palette
 // and material mode back.
 //
 // A reader serves one read: set the target and the flags, call readFile or
@@ -57,6 +58,10 @@ class zm_MQOParser : public zm_FileParserBase {
                 bool buildFlag);
   bool readMemory(const char* text, const std::string& objectName, int materialFilter,
                   bool buildFlag);
+  // The whole text, NUL bytes included: they end no line and no document, so
+  // the text reads as the same bytes read from a file would.
+  bool readMemory(const std::string& text, const std::string& objectName, int materialFilter,
+                  bool buildFlag);
 
   // What the last read gathered, for callers that want more than the target.
   const zm_Tree& getTree() const { return *tree; }
@@ -84,6 +89,8 @@ class zm_MQOParser : public zm_FileParserBase {
   struct ParseState;
   using LineSource = std::function<bool(std::string*)>;
 
+  bool readText(const char* next, const char* end, const std::string& objectName,
+                int materialFilter, bool buildFlag);
   bool parse(const LineSource& nextLine, const std::string& objectName, int materialFilter);
   bool parseLine(const std::string& line, int materialFilter, ParseState* state);
   bool openChunk(const std::string& line, std::size_t brace, ParseState* state);

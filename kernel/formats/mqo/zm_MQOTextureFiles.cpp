@@ -27,7 +27,7 @@ bool zm_IFSTexture::loadMQOData(const std::string& text, std::string objectName,
   zm_MQOParser parser;
   parser.setIFSTexture(this);
   parser.setSplitByTexCoord(splitByTexCoord);
-  if (!parser.readMemory(text.c_str(), objectName, materialFilter, true)) return false;
+  if (!parser.readMemory(text, objectName, materialFilter, true)) return false;
   if (smoothSplit) smoothSplitNormals();
   return true;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "kernel/core/zm_StdioFile.h"
+#include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_ParserData.h"
 
 namespace {
@@ -55,8 +56,7 @@ bool zm_SMFParser::readFile(const std::string& fileName) {
   if (!scanFaces(file.get(), faceCount, &faces)) return false;
   file.reset();
   // Only a file that parsed replaces what the shape held.
-  shape->clearForParse();
-  return shape->buildFromLists(&positions, &faces, nullptr, true);
+  return zm_ReplaceShape(shape, positions, faces, true);
 }
 
 // Both count markers must occur somewhere, in any order and anywhere in a line.
@@ -96,7 +96,8 @@ bool zm_SMFParser::scanVertices(std::FILE* file, int vertexCount,
     if (popWord(&line, "") != "v") continue;
     double xyz[3] = {0.0, 0.0, 0.0};
     for (double& value : xyz) {
-      if (parseDouble(popWord(&line, ""), &value) == ZM_NUMBER_OUT_OF_RANGE) return false;
+      const std::string token = popWord(&line, "");
+      if (!zm_ReadCoordinate(token.data(), token.data() + token.size(), &value)) return false;
     }
     positions->push_back(zm_Vector(xyz[0], xyz[1], xyz[2]));
   }

@@ -83,8 +83,7 @@ bool zm_STLParser::readFile(const std::string& fileName, bool merge, double /*to
   if (!checkHeader(lines) || !parseFacets(lines, merge, &mesh)) return false;
   file.reset();
   // Only a file that parsed replaces what the shape held.
-  shape->clearForParse();
-  return shape->buildFromLists(&mesh.positions, &mesh.faces, nullptr, merge);
+  return zm_ReplaceShape(shape, mesh.positions, mesh.faces, merge);
 }
 
 bool zm_STLParser::looksBinary(std::FILE* file) {
@@ -107,8 +106,14 @@ bool zm_STLParser::checkHeader(zm_BlockLines& lines) {
 
 // Each line is tested for "outer", then "endloop", then (inside a loop)
 // "vertex"; every other line, the normals among them, is passed over.
+//
+// Every writer ends the file with "endsolid": a file without it after its
+// last facet was cut short (a full disk, an interrupted copy), and reading it
+// would lose the facets that are missing without a word. A file of several
+// solids one after the other ends each with its own.
 bool zm_STLParser::parseFacets(zm_BlockLines& lines, bool merge, Mesh* mesh) {
   bool inLoop = false;
+  bool ended = false;
   std::vector<int> loop;
   Line line;
   while (nextLine(lines, &line)) {
@@ -116,9 +121,16 @@ bool zm_STLParser::parseFacets(zm_BlockLines& lines, bool merge, Mesh* mesh) {
     // Both loop keywords hold an "o", which vertex lines of numbers lack: one
     // scan for it spares them the two keyword searches.
     const bool mayHoldLoopKeyword = holds(line, 'o') || holds(line, 'O');
-    if (mayHoldLoopKeyword && contains(line, "outer")) {
+    const bool mayHoldSolidKeyword = holds(line, 'l') || holds(line, 'L');
+    if (mayHoldSolidKeyword && contains(line, "endsolid")) {
+      if (inLoop) return false;
+      ended = true;
+    } else if (!inLoop && mayHoldSolidKeyword && contains(line, "solid")) {
+      ended = false;
+    } else if (mayHoldLoopKeyword && contains(line, "outer")) {
       if (inLoop) return false;
       inLoop = true;
+      ended = false;
       loop.clear();
     } else if (mayHoldLoopKeyword && contains(line, "endloop")) {
       if (!inLoop) return false;
@@ -135,5 +147,5 @@ bool zm_STLParser::parseFacets(zm_BlockLines& lines, bool merge, Mesh* mesh) {
       loop.push_back(mesh->table.vertexId(point, merge, &mesh->positions));
     }
   }
-  return !lines.failed() && !inLoop;
+  return !lines.failed() && !inLoop && ended;
 }

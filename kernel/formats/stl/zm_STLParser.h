@@ -19,6 +19,9 @@
 // is a vertex of its own. The merge flag is also the build flag handed to the
 // shape.
 //
+// A file must end its facets with "endsolid", as every writer does: one
+// that stops without it, or inside a facet, was cut short and is refused.
+//
 // The target is cleared and built only once the whole file has parsed: a
 // read that fails leaves the shape as it was. A binary STL file is refused
 // even when its header starts with "solid", as many exporters write it.

@@ -1,5 +1,6 @@
 #include "kernel/formats/stl/zm_STLWriter.h"
 
+#include <cmath>
 #include <vector>
 
 #include "kernel/formats/zm_WriterFile.h"
@@ -41,13 +42,21 @@ zm_Vector cornerNormal(const zm_Vector& p0, const zm_Vector& p1, const zm_Vector
   return normal;
 }
 
+// Corners far out (finite, but whose cross product overflows) give no
+// normal to speak of: the zero vector says so, where "nan" would make the
+// file unreadable. Readers take a facet's turn from its corners.
+zm_Vector finiteOrZero(const zm_Vector& normal) {
+  const bool finite = std::isfinite(normal.x) && std::isfinite(normal.y) && std::isfinite(normal.z);
+  return finite ? normal : zm_Vector(0.0, 0.0, 0.0);
+}
+
 }  // namespace
 
 zm_STLWriter::zm_STLWriter(zm_IndexFaceSet* faceSet)
     : zm_STLWriter(faceSet ? std::make_unique<zm_FaceSetView>(*faceSet) : nullptr) {}
 
 bool zm_STLWriter::writeFile(const std::string& fileName) {
-  if (!mesh_) return false;
+  if (!mesh_ || !mesh_->pointsAreFinite()) return false;
   zm_WriterFile file;
   if (!file.open(fileName)) return false;
   file.text("solid design\n");
@@ -71,7 +80,7 @@ bool zm_STLWriter::writeFacets(zm_WriterFile* file) {
                                     mesh_->point(triangles[t + 2])};
       const zm_Vector normal =
           hasShared ? shared : cornerNormal(corners[0], corners[1], corners[2]);
-      writeFacet(file, normal, corners, floats);
+      writeFacet(file, finiteOrZero(normal), corners, floats);
     }
   }
   return true;

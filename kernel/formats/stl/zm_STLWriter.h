@@ -28,8 +28,8 @@ class zm_STLWriter {
   // Not owned; null for no shape.
   explicit zm_STLWriter(const zm_MeshView* mesh) : mesh_(mesh) {}
 
-  // False, with nothing written, when there is no shape or the file cannot
-  // be created.
+  // False, with nothing written, when there is no shape, a point of it is
+  // not finite, or the file cannot be created.
   bool writeFile(const std::string& fileName);
 
  private:

@@ -86,8 +86,10 @@ bool zm_VRMLParser::readFile(const std::string& fileName, bool useMaterial, bool
     return false;
   }
   if (!zm_RewindStdioFile(file.get())) return false;
-  const std::string text = collectShapeText(file.get());
-  if (hasReadError()) return false;
+  long long openBraces = 0;
+  const std::string text = collectShapeText(file.get(), &openBraces);
+  // A brace left open: the file was cut short, its last Shape perhaps too.
+  if (hasReadError() || openBraces > 0) return false;
   file.reset();
   Mesh mesh;
   if (!parseShapes(text, merge, &mesh)) return false;
@@ -97,8 +99,9 @@ bool zm_VRMLParser::readFile(const std::string& fileName, bool useMaterial, bool
 // The lines of the file that belong to Shape nodes, each cut at its first
 // "#" (comments; the header line thus becomes empty). A line holding the word
 // "Shape" starts a node, which ends with the line whose closing braces
-// balance its opening ones.
-std::string zm_VRMLParser::collectShapeText(std::FILE* file) {
+// balance its opening ones. *openBraces counts the "{" of every line (after
+// the cut) less its "}".
+std::string zm_VRMLParser::collectShapeText(std::FILE* file, long long* openBraces) {
   std::string text;
   std::string line;
   bool collecting = false;
@@ -107,6 +110,9 @@ std::string zm_VRMLParser::collectShapeText(std::FILE* file) {
   while (readLine(file, &line)) {
     const std::size_t comment = line.find('#');
     if (comment != npos) line.erase(comment);
+    const int opening = countChars(line, "{");
+    const int closing = countChars(line, "}");
+    *openBraces += opening - closing;
     if (findWord(line, "Shape", 0) != npos) {
       collecting = true;
       waiting = true;
@@ -115,8 +121,7 @@ std::string zm_VRMLParser::collectShapeText(std::FILE* file) {
     if (!collecting) continue;
     text += line;
     if (line.empty() || line.back() != '\n') text += '\n';
-    const int opening = countChars(line, "{");
-    depth += opening - countChars(line, "}");
+    depth += opening - closing;
     if (opening > 0) waiting = false;
     if (!waiting && depth < 1) collecting = false;
   }
@@ -184,7 +189,7 @@ bool zm_VRMLParser::readPoints(const std::string& node, bool merge, Mesh* mesh,
     filled = 0;
   };
   const bool read = forEachToken(node, list.first, list.second, [&](const char* first, const char* last) {
-    if (parseDouble(first, last, &xyz[filled]) == ZM_NUMBER_OUT_OF_RANGE) return false;
+    if (!zm_ReadCoordinate(first, last, &xyz[filled])) return false;
     if (++filled == 3) addPoint();
     return true;
   });

@@ -18,7 +18,8 @@
 // whole-word keywords; it is no general VRML parser. Point and index lists
 // are read number by number whatever their layout (commas, blanks and line
 // breaks all separate). An index below -1 or not below its Shape's point
-// count fails the read, as does a number too large for its type.
+// count fails the read, as does a number too large for its type or spelled
+// "nan" or "inf", and a file whose braces do not all close (cut short).
 //
 // The palette is replaced by the file's materials only for the build, and
 // put back as it was when the build fails; the target is cleared and built
@@ -43,7 +44,7 @@ class zm_VRMLParser : public zm_FileParserBase {
     std::vector<zm_Material> materials;
     zm_VertexMergeTable table;
   };
-  std::string collectShapeText(std::FILE* file);
+  std::string collectShapeText(std::FILE* file, long long* openBraces);
   static bool parseShapes(const std::string& text, bool merge, Mesh* mesh);
   // A Shape node's text, from the word "Shape" to its closing brace.
   static bool parseShape(const std::string& node, bool merge, Mesh* mesh);

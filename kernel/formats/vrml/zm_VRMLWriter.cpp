@@ -1,5 +1,7 @@
 #include "kernel/formats/vrml/zm_VRMLWriter.h"
 
+#include <cmath>
+
 #include "kernel/core/zm_Material.h"
 #include "kernel/formats/zm_WriterFile.h"
 #include "kernel/shapes/zm_FaceSetView.h"
@@ -26,7 +28,21 @@ void endEntry(zm_WriterFile* file, std::size_t entry, std::size_t count) {
   file->text(entry + 1 < count ? ",\n" : "\n");
 }
 
+bool isFinite(const zm_Vector& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 }  // namespace
+
+bool zm_VRMLWriter::areFinite(const Keys& keys) {
+  for (double time : *keys.times) {
+    if (!std::isfinite(time)) return false;
+  }
+  for (const zm_Vector& position : *keys.positions) {
+    if (!isFinite(position)) return false;
+  }
+  return true;
+}
 
 zm_VRMLWriter::zm_VRMLWriter(zm_IndexFaceSet* faceSet)
     : zm_VRMLWriter(faceSet ? std::make_unique<zm_FaceSetView>(*faceSet) : nullptr) {}
@@ -55,8 +71,10 @@ bool zm_VRMLWriter::writeAnimationFile(const std::string& fileName,
   return write(fileName, mesh, material, &keys);
 }
 
+// No number is written that no reader can read back.
 bool zm_VRMLWriter::write(const std::string& fileName, const Mesh& mesh,
                           const zm_Material* material, const Keys* keys) {
+  if (!mesh_->pointsAreFinite() || (keys && !areFinite(*keys))) return false;
   zm_WriterFile file;
   if (!file.open(fileName)) return false;
   writeHead(&file);

@@ -34,8 +34,9 @@ class zm_VRMLWriter {
   // Not owned; null for no shape.
   explicit zm_VRMLWriter(const zm_MeshView* mesh) : mesh_(mesh) {}
 
-  // False, with nothing written, when there is no shape or the file cannot
-  // be created; false too when a write fails.
+  // False, with nothing written, when there is no shape, a point (or a key
+  // time or position) is not finite, or the file cannot be created; false
+  // too when a write fails.
   bool writeFile(const std::string& fileName, const zm_Material* material, bool split);
   // The key positions hold, for each key time in order, one position per
   // point of the shape. Missing or empty lists, or a number of positions
@@ -62,6 +63,7 @@ class zm_VRMLWriter {
              const Keys* keys);
   Mesh gather(bool split) const;
 
+  static bool areFinite(const Keys& keys);
   static void writeHead(zm_WriterFile* file);
   static void writeInterpolator(zm_WriterFile* file, const Keys& keys);
   static void writeMaterial(zm_WriterFile* file, const zm_Material& material);

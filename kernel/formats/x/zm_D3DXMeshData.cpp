@@ -4,12 +4,18 @@
 
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/core/zm_TreeNode.h"
+#include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_IFSTexture.h"
 #include "kernel/shapes/zm_ParserData.h"
 
 namespace {
 
 const char* const valueSeparators = ";,";
+
+// The separator right after a face list's count or last index.
+void skipOneCharacter(zm_FileParserBase::TokenLine* line) {
+  if (line->at < line->text.size()) ++line->at;
+}
 
 }  // namespace
 
@@ -36,11 +42,12 @@ bool zm_D3DXMeshData::readTexCoords(std::FILE* stream) { return readCountedList(
 // The count is the first word of the next line that has one, with its last
 // character (the ";" after it) dropped. What follows it on that line is left
 // in *line for the values.
-bool zm_D3DXMeshData::readCount(std::FILE* stream, std::string* line, int* count) {
+bool zm_D3DXMeshData::readCount(std::FILE* stream, TokenLine* line, int* count) {
   std::string word;
   while (word.empty()) {
-    if (!readLine(stream, line)) return false;
-    word = popWord(line, "");
+    if (!readLine(stream, &line->text)) return false;
+    line->at = 0;
+    word = popToken(line, "");
   }
   word.pop_back();
   if (!isIntList(word)) return false;
@@ -49,13 +56,13 @@ bool zm_D3DXMeshData::readCount(std::FILE* stream, std::string* line, int* count
 }
 
 // The next value token, which must look like a number.
-bool zm_D3DXMeshData::readNumberWord(std::FILE* stream, std::string* line, std::string* word) {
+bool zm_D3DXMeshData::readNumberWord(std::FILE* stream, TokenLine* line, std::string* word) {
   if (!nextTokenLine(stream, valueSeparators, line, word)) return false;
   trim(word);
   return isNumberList(*word);
 }
 
-bool zm_D3DXMeshData::readNumber(std::FILE* stream, std::string* line, double* value) {
+bool zm_D3DXMeshData::readNumber(std::FILE* stream, TokenLine* line, double* value) {
   std::string word;
   if (!readNumberWord(stream, line, &word)) return false;
   *value = toDouble(word);
@@ -65,7 +72,7 @@ bool zm_D3DXMeshData::readNumber(std::FILE* stream, std::string* line, double* v
 // Each item is appended as soon as it is read, so the declared count sizes
 // nothing: a count larger than the file ends at the file's end.
 bool zm_D3DXMeshData::readCountedList(std::FILE* stream, bool texture) {
-  std::string line;
+  TokenLine line;
   int count = 0;
   if (!readCount(stream, &line, &count)) return false;
   for (int i = 0; i < count; ++i) {
@@ -84,12 +91,12 @@ bool zm_D3DXMeshData::readCountedList(std::FILE* stream, bool texture) {
 }
 
 // The next integer of a face list, where ";" and "," end a number and a ";"
-// is a token of its own. Lines are appended while the buffer holds none.
-bool zm_D3DXMeshData::nextFaceToken(std::FILE* stream, std::string* buffer, int* value) {
-  std::string word = popWord(buffer, valueSeparators);
+// is a token of its own. The next line is taken while the buffer holds none.
+bool zm_D3DXMeshData::nextFaceToken(std::FILE* stream, TokenLine* buffer, int* value) {
+  std::string word = popToken(buffer, valueSeparators);
   while (word.empty()) {
-    if (!readCleanLine(stream, buffer)) return false;
-    word = popWord(buffer, valueSeparators);
+    if (!refillTokenLine(stream, "", buffer)) return false;
+    word = popToken(buffer, valueSeparators);
   }
   if (!isIntList(word)) return false;
   return parseInt(word, value) != ZM_NUMBER_OUT_OF_RANGE;
@@ -99,15 +106,15 @@ bool zm_D3DXMeshData::nextFaceToken(std::FILE* stream, std::string* buffer, int*
 // count from 0; they are stored counting from 1, which an index of INT_MAX
 // cannot be.
 bool zm_D3DXMeshData::readFaces(std::FILE* stream) {
-  std::string buffer;
+  TokenLine buffer;
   int count = 0;
   if (!readCount(stream, &buffer, &count)) return false;
-  buffer.clear();
+  buffer = TokenLine();
   for (int f = 0; f < count; ++f) {
     int corners = 0;
     if (!nextFaceToken(stream, &buffer, &corners)) return false;
     if (corners != 3 && corners != 4) return false;
-    if (!buffer.empty()) buffer.erase(0, 1);
+    skipOneCharacter(&buffer);
     std::vector<int> face;
     for (int c = 0; c < corners; ++c) {
       int index = 0;
@@ -115,14 +122,14 @@ bool zm_D3DXMeshData::readFaces(std::FILE* stream) {
       face.push_back(index + 1);
     }
     rawFaces.push_back(std::move(face));
-    if (!buffer.empty()) buffer.erase(0, 1);
+    skipOneCharacter(&buffer);
   }
   return true;
 }
 
 // A later list replaces the ids of an earlier one.
 bool zm_D3DXMeshData::readMaterialList(std::FILE* stream) {
-  std::string line;
+  TokenLine line;
   std::string word;
   if (!readNumberWord(stream, &line, &word)) return false;
   const int materialCount = toInt(word);
@@ -190,8 +197,7 @@ bool zm_D3DXMeshData::convert(int materialFilter) {
 
 bool zm_D3DXMeshData::handOver(zm_ParserData* target, bool buildFlag) const {
   if (!target) return false;
-  target->clearForParse();
-  return target->buildFromLists(&positions, &faces, nullptr, buildFlag);
+  return zm_ReplaceShape(target, positions, faces, buildFlag);
 }
 
 // The set's coordinates of the mesh it held before are dropped first: a

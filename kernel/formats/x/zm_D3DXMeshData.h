@@ -63,12 +63,12 @@ class zm_D3DXMeshData : public zm_FileParserBase {
   void Print() const;
 
  private:
-  bool readCount(std::FILE* stream, std::string* line, int* count);
+  bool readCount(std::FILE* stream, TokenLine* line, int* count);
   bool readCountedList(std::FILE* stream, bool texture);
-  bool readNumberWord(std::FILE* stream, std::string* line, std::string* word);
-  bool readNumber(std::FILE* stream, std::string* line, double* value);
+  bool readNumberWord(std::FILE* stream, TokenLine* line, std::string* word);
+  bool readNumber(std::FILE* stream, TokenLine* line, double* value);
   bool readFaces(std::FILE* stream);
-  bool nextFaceToken(std::FILE* stream, std::string* buffer, int* value);
+  bool nextFaceToken(std::FILE* stream, TokenLine* buffer, int* value);
   void keepFace(const std::vector<int>& face);
   bool markUsedPositions(std::vector<bool>* used) const;
 

@@ -84,13 +84,23 @@ bool zm_D3DXParser::checkHeader(std::FILE* file) {
 }
 
 // The header line holds no brace, so the parse may go on right after it.
+//
+// The file's braces must all close: a file that stops inside a block was cut
+// short, and taking what it held so far would drop the rest of its mesh
+// (its material list, say) without a word. The count runs over every brace
+// of the file, so a block whose "}" stands on its last value line (which the
+// block's reader passes over, leaving the block open in the tree) still
+// counts as closed.
 bool zm_D3DXParser::parse(zm_StdioFile file, const std::string& objectName, int materialFilter,
                           bool buildFlag) {
   meshData.clear();
   tree->clear(rootName);
   ParseState state;
   state.current = tree->getRoot();
-  if (!parseLines(file.get(), objectName, &state)) return false;
+  {
+    zm_BraceCount braces({this, &meshData, skin});
+    if (!parseLines(file.get(), objectName, &state) || !braces.allClosed()) return false;
+  }
   file.reset();
   if (!state.meshNode) return false;
   if (skin) {
@@ -213,7 +223,7 @@ bool zm_D3DXParser::readFrameMatrix(const zm_TreeNode* node, std::FILE* stream) 
   zm_TreeNode* parent = node->getParent();
   auto* record = parent ? static_cast<zm_D3DXNodeRecord*>(parent->getData()) : nullptr;
   if (!record) return false;
-  std::string line;
+  TokenLine line;
   std::string word;
   for (int k = 0; k < 16; ++k) {
     if (!nextTokenLine(stream, ";,", &line, &word)) return false;

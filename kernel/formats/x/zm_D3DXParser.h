@@ -22,7 +22,8 @@ class zm_TreeNode;
 // The file's layout rules: a line with a "{" and no "}" opens a block whose
 // type and optional name stand before the brace; a line with a "}" and no
 // "{" closes one block per "}"; a line with both opens nothing. The block
-// readers consume whole lines of values.
+// readers consume whole lines of values. Every brace of the file must close:
+// a file that ends inside a block was cut short and is refused.
 //
 // With a skin target, the frames, bone weights and animation keys of the
 // file are collected there too, and the mesh's vertices bound to them; a

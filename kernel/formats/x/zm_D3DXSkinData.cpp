@@ -1,5 +1,7 @@
 #include "kernel/formats/x/zm_D3DXSkinData.h"
 
+#include <unordered_map>
+
 #include "kernel/core/zm_HVector.h"
 #include "kernel/core/zm_Tree.h"
 #include "kernel/core/zm_TreeNode.h"
@@ -18,7 +20,7 @@ zm_D3DXNodeRecord* recordOf(const zm_TreeNode* node) {
 
 }  // namespace
 
-bool zm_D3DXSkinData::readCount(std::FILE* stream, std::string* line, int* value) {
+bool zm_D3DXSkinData::readCount(std::FILE* stream, TokenLine* line, int* value) {
   std::string word;
   if (!nextTokenLine(stream, valueSeparators, line, &word)) return false;
   trim(&word);
@@ -27,7 +29,7 @@ bool zm_D3DXSkinData::readCount(std::FILE* stream, std::string* line, int* value
   return true;
 }
 
-bool zm_D3DXSkinData::readNumber(std::FILE* stream, std::string* line, double* value) {
+bool zm_D3DXSkinData::readNumber(std::FILE* stream, TokenLine* line, double* value) {
   std::string word;
   if (!nextTokenLine(stream, valueSeparators, line, &word)) return false;
   trim(&word);
@@ -42,7 +44,7 @@ bool zm_D3DXSkinData::readNumber(std::FILE* stream, std::string* line, double* v
 bool zm_D3DXSkinData::readSkinWeights(std::FILE* stream) {
   weightSets.push_back(std::make_unique<zm_D3DXWeightSet>());
   zm_D3DXWeightSet* set = weightSets.back().get();
-  std::string line;
+  TokenLine line;
   std::string name;
   if (!nextTokenLine(stream, valueSeparators, &line, &name)) return false;
   replaceChars(&name, "\"", "");
@@ -86,7 +88,7 @@ bool zm_D3DXSkinData::setAnimationFrame(const std::string& line) {
 bool zm_D3DXSkinData::readAnimationKey(std::FILE* stream) {
   if (animations.empty()) return false;
   zm_D3DXAnimation* animation = animations.back().get();
-  std::string line;
+  TokenLine line;
   int type = 0;
   int count = 0;
   if (!readCount(stream, &line, &type) || !readCount(stream, &line, &count)) return false;
@@ -101,7 +103,7 @@ bool zm_D3DXSkinData::readAnimationKey(std::FILE* stream) {
   return true;
 }
 
-bool zm_D3DXSkinData::readKey(std::FILE* stream, std::string* line, int type,
+bool zm_D3DXSkinData::readKey(std::FILE* stream, TokenLine* line, int type,
                               zm_D3DXAnimation* animation) {
   std::string word;
   if (!nextTokenLine(stream, valueSeparators, line, &word)) return false;
@@ -124,24 +126,37 @@ bool zm_D3DXSkinData::readKey(std::FILE* stream, std::string* line, int type,
   return true;
 }
 
-zm_D3DXWeightSet* zm_D3DXSkinData::weightSetNamed(const std::string& name) const {
-  for (const auto& set : weightSets) {
-    if (set->getName() == name) return set.get();
-  }
-  return nullptr;
+namespace {
+
+// The first of the items under each name, found at once: a file of many
+// frames, each with its weights and its animation, costs what reading it
+// costs, not its frames times its weight sets.
+template <class Item, class NameOf>
+std::unordered_map<std::string, Item*> firstByName(const std::vector<std::unique_ptr<Item>>& items,
+                                                   NameOf nameOf) {
+  std::unordered_map<std::string, Item*> index;
+  index.reserve(items.size());
+  for (const auto& item : items) index.emplace(nameOf(*item), item.get());
+  return index;
 }
 
-zm_D3DXAnimation* zm_D3DXSkinData::animationOf(const std::string& frameName) const {
-  for (const auto& animation : animations) {
-    if (animation->getFrameName() == frameName) return animation.get();
-  }
-  return nullptr;
+template <class Item>
+Item* lookUp(const std::unordered_map<std::string, Item*>& index, const std::string& name) {
+  const auto found = index.find(name);
+  return found == index.end() ? nullptr : found->second;
 }
+
+}  // namespace
 
 // The tree lists a parent before its children, so every frame finds its
-// parent's frame already made and posed.
+// parent's frame already made and posed. A frame takes the first weight set
+// and the first animation that name it.
 void zm_D3DXSkinData::buildFrames() {
   if (!tree) return;
+  const auto weightSetsByName =
+      firstByName(weightSets, [](const zm_D3DXWeightSet& set) { return set.getName(); });
+  const auto animationsByFrame = firstByName(
+      animations, [](const zm_D3DXAnimation& animation) { return animation.getFrameName(); });
   for (zm_TreeNode* node = tree->nextNode(nullptr); node; node = tree->nextNode(node)) {
     zm_D3DXNodeRecord* record = recordOf(node);
     if (!record || record->getType() != "Frame") continue;
@@ -151,8 +166,8 @@ void zm_D3DXSkinData::buildFrames() {
     frame->setTransform(record->getMatrix());
     const zm_D3DXNodeRecord* parent = recordOf(node->getParent());
     if (parent) frame->setParent(parent->getFrame());
-    frame->setWeightSet(weightSetNamed(record->getName()));
-    frame->setAnimation(animationOf(record->getName()));
+    frame->setWeightSet(lookUp(weightSetsByName, record->getName()));
+    frame->setAnimation(lookUp(animationsByFrame, record->getName()));
     frame->updateMatrices();
   }
 }

@@ -68,11 +68,9 @@ class zm_D3DXSkinData : public zm_FileParserBase {
   const std::vector<std::vector<zm_D3DXInfluence>>& getInfluences() const { return influences; }
 
  private:
-  bool readCount(std::FILE* stream, std::string* line, int* value);
-  bool readNumber(std::FILE* stream, std::string* line, double* value);
-  bool readKey(std::FILE* stream, std::string* line, int type, zm_D3DXAnimation* animation);
-  zm_D3DXWeightSet* weightSetNamed(const std::string& name) const;
-  zm_D3DXAnimation* animationOf(const std::string& frameName) const;
+  bool readCount(std::FILE* stream, TokenLine* line, int* value);
+  bool readNumber(std::FILE* stream, TokenLine* line, double* value);
+  bool readKey(std::FILE* stream, TokenLine* line, int type, zm_D3DXAnimation* animation);
 
   zm_Tree* tree = nullptr;  // not owned
   std::vector<std::unique_ptr<zm_D3DXWeightSet>> weightSets;

@@ -3,6 +3,7 @@
 #include <locale.h>
 
 #include <charconv>
+#include <cmath>
 
 #include "kernel/core/zm_MatAdmin.h"
 #include "kernel/core/zm_SaveFile.h"
@@ -44,12 +45,12 @@ void putReal(std::FILE* stream, const char* before, Real value) {
 }  // namespace
 
 bool zm_DataFileWriter::writeFile(std::string fileName, int mode) {
-  if (!dataBase_) return false;
+  if (!dataBase_ || !hasOnlyFiniteReals()) return false;
   return writeWholeFile(fileName, mode, &zm_DataFileWriter::writeBody);
 }
 
 bool zm_DataFileWriter::writeFile(std::FILE* stream, int mode) {
-  if (!dataBase_ || !stream || !zm_DataFile::isMode(mode)) return false;
+  if (!dataBase_ || !stream || !zm_DataFile::isMode(mode) || !hasOnlyFiniteReals()) return false;
   const bool written = writeBody(mode, stream);
   return std::fflush(stream) == 0 && written;
 }
@@ -73,6 +74,25 @@ bool zm_DataFileWriter::writeWholeFile(const std::string& fileName, int mode, Se
   std::FILE* file = save.stream();
   if (!writeHeader(mode, file) || !(this->*section)(mode, file)) return false;
   return save.commit();
+}
+
+// The reader refuses an infinite or undefined real in either form (the text
+// form cannot even spell one): every slot's, since dead slots are written
+// too.
+bool zm_DataFileWriter::hasOnlyFiniteReals() const {
+  const zm_DataBase& store = *dataBase_;
+  const auto& vertices = store.tableOf<zm_Vertex>();
+  for (int32_t i = 0; i < vertices.length(); ++i) {
+    const zm_Vertex& v = *vertices.slot(i);
+    const zm_Vector pos = v.getPos();
+    if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z)) return false;
+    if (sizeFlag_ && !std::isfinite(v.getDrawSize())) return false;
+  }
+  const auto& edges = store.tableOf<zm_Edge>();
+  for (int32_t i = 0; sizeFlag_ && i < edges.length(); ++i) {
+    if (!std::isfinite(edges.slot(i)->getDrawWidth())) return false;
+  }
+  return true;
 }
 
 bool zm_DataFileWriter::writeHeader(int mode, std::FILE* stream) {

@@ -26,7 +26,9 @@ class zm_Material;
 // A writer serves one call: set the data base (or the palette) and the size
 // flag, then write. Every write answers false for a mode other than 0 or 1
 // (touching no file), for a file that cannot be opened, and when a write to
-// the stream or closing the file fails.
+// the stream or closing the file fails. A topology whose positions, or sizes
+// and widths when they go out, are not all finite is refused before a byte
+// is written (no file is made): no load would take such a file back.
 class zm_DataFileWriter : public zm_FileParserBase {
  public:
   zm_DataFileWriter() = default;
@@ -49,6 +51,7 @@ class zm_DataFileWriter : public zm_FileParserBase {
  private:
   using Section = bool (zm_DataFileWriter::*)(int, std::FILE*);
   bool writeWholeFile(const std::string& fileName, int mode, Section section);
+  bool hasOnlyFiniteReals() const;
   bool writeHeader(int mode, std::FILE* stream);
   bool writeBody(int mode, std::FILE* stream);
   void writeCounts(int mode, std::FILE* stream);

@@ -244,13 +244,13 @@ bool zm_FileInput::readMaterial(int mode, std::FILE* stream, zm_Material* materi
     zm_DataFile::ByteSource source(bytes);
     for (float& value : values) value = source.getFloat();
   }
-  material->setAlpha(values[0]);
-  material->setAmbient(values[1], values[2], values[3]);
-  material->setDiffuse(values[4], values[5], values[6]);
-  material->setSpecular(values[7], values[8], values[9]);
-  material->setEmission(values[10], values[11], values[12]);
-  material->setShininess(values[13]);
-  return true;
+  // A value a setter refuses (an alpha of 7.5, a negative colour, NaN) would
+  // leave the default in its place: the entry is refused instead.
+  return material->setAlpha(values[0]) && material->setAmbient(values[1], values[2], values[3]) &&
+         material->setDiffuse(values[4], values[5], values[6]) &&
+         material->setSpecular(values[7], values[8], values[9]) &&
+         material->setEmission(values[10], values[11], values[12]) &&
+         material->setShininess(values[13]);
 }
 
 // --- Helpers ----------------------------------------------------------------

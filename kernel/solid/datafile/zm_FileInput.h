@@ -19,8 +19,9 @@ class zm_Material;
 // The file is untrusted. Everything is read and checked before the target
 // changes: counts that are negative or larger than the rest of the file can
 // hold, a record short of numbers, a link or a freed id outside its table, a
-// freed id listed twice, and a file that does not describe a sound solid
-// (see zm_IsSoundTopology) all fail the load, which leaves the data base
+// freed id listed twice, a palette entry with a value its material refuses
+// (an alpha above 1, a negative colour, NaN), and a file that does not
+// describe a sound solid (see zm_IsSoundTopology) all fail the load, which leaves the data base
 // empty and the palette as it was. A binary file read by name must end where
 // its last section does, so reading it with the wrong size flag fails.
 //

@@ -60,10 +60,10 @@ TEST(C3DCParser, FilesThatRead) {
   };
   const std::string twins = vertexChunk({"1 2 3", "1 2 3", "4 5 6"});
   const std::vector<Case> cases = {
-      {"equal positions in one object merge", "3DC\nvmda {\n" + twins + polygonChunk(3, {"0,1,2"}),
-       true, 2, {{1, 1, 2}}},
-      {"not without merging", "3DC\nvmda {\n" + twins + polygonChunk(3, {"0,1,2"}), false, 3,
-       {{1, 2, 3}}},
+      {"equal positions in one object merge",
+       "3DC\nvmda {\n" + twins + polygonChunk(3, {"0,1,2"}) + "}\n", true, 2, {{1, 1, 2}}},
+      {"not without merging", "3DC\nvmda {\n" + twins + polygonChunk(3, {"0,1,2"}) + "}\n", false,
+       3, {{1, 2, 3}}},
       {"equal positions in two objects stay apart",
        "3DC\nvmda {\n" + vertexChunk({"1 2 3", "0 0 0"}) + "}\nvmda {\n" +
            vertexChunk({"1 2 3", "0 0 0", "7 7 7"}) + polygonChunk(3, {"0,1,2", "2,3,4"}) + "}\n",
@@ -83,7 +83,6 @@ TEST(C3DCParser, FilesThatRead) {
        "3DC\nPosn 9 9 9\n" + square + polygonChunk(3, {"0,1,2"}), true, 4, {{1, 2, 3}}},
       {"Pgon outside a polygon chunk is no polygon",
        "3DC\n" + square + "Pgon 7,7,7\n" + polygonChunk(3, {"0,1,2"}), true, 4, {{1, 2, 3}}},
-      {"no polygons at all", "3DC\n" + square, true, 4, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,6 +109,10 @@ TEST(C3DCParser, FilesThatFailLeaveTheShapeUntouched) {
       {"an empty polygon", "3DC\n" + square + polygonChunk(0, {""})},
       {"a Posn without a number", "3DC\n" + vertexChunk({"x y z"}) + polygonChunk(1, {"0"})},
       {"a coordinate too large", "3DC\n" + vertexChunk({"1e999 0 0"})},
+      {"no polygons at all", "3DC\n" + square},
+      // Cut short: a full disk or an interrupted copy.
+      {"cut before the object closes", "3DC\nvmda {\n" + square + polygonChunk(3, {"0,1,2"})},
+      {"cut inside the polygon chunk", "3DC\n" + square + "  Pgns {\n    PgSz 3\n    Pgon 0,1,2\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -83,16 +83,14 @@ TEST(DXFParser, FilesThatRead) {
        "0\n3DFACE\n10\n1\n20\n0\n30\n0\n11\n0\n21\n1\n31\n0\n0\n3DFACE\n10\n1\n20\n1\n30\n0\n"
        "11\n1\n21\n0\n31\n0\n0\nEOF\n",
        {b, c, a, d}, {{1, 2, 3}, {4, 1, 3}}},
-      {"the last face without a following group 0 is dropped",
-       document(face({a, b, c})).substr(0, document(face({a, b, c})).find("  0\nENDSEC")) +
-           face({b, d, c}),
+      {"what follows EOF is not read", document(face({a, b, c})) + "garbage\n\x1a",
        {a, b, c}, {{1, 2, 3}}},
       {"other entities around the faces",
        "0\nLINE\n10\n5\n20\n5\n30\n5\n11\n6\n21\n6\n31\n6\n" + face({a, b, c}) +
            "0\nPOINT\n10\n9\n20\n9\n30\n9\n0\nEOF\n",
        {a, b, c}, {{1, 2, 3}}},
       {"lower-case 3dface, CR LF lines", "0\r\n3dface\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n11\r\n1\r\n"
-                                        "21\r\n0\r\n31\r\n0\r\n12\r\n0\r\n22\r\n1\r\n32\r\n0\r\n0\r\n",
+                                        "21\r\n0\r\n31\r\n0\r\n12\r\n0\r\n22\r\n1\r\n32\r\n0\r\n0\r\neof\r\n",
        {a, b, c}, {{1, 2, 3}}},
   };
   for (const Case& c : cases) {
@@ -117,6 +115,17 @@ TEST(DXFParser, FilesThatFailLeaveTheShapeUntouched) {
       {"30 missing", "0\n3DFACE\n10\n0\n20\n0\n0\n"},
       {"a face named 3DFACES only", "0\n3DFACES\n10\n0\n20\n0\n30\n0\n0\n"},
       {"a coordinate too large", "0\n3DFACE\n10\n1e999\n20\n0\n30\n0\n0\nEOF\n"},
+      {"a coordinate nan", "0\n3DFACE\n10\nnan\n20\n0\n30\n0\n0\nEOF\n"},
+      {"a coordinate -inf", "0\n3DFACE\n10\n0\n20\n-inf\n30\n0\n0\nEOF\n"},
+      {"a coordinate Infinity", "0\n3DFACE\n10\n0\n20\n0\n30\nInfinity\n0\nEOF\n"},
+      // Cut short: a full disk or an interrupted copy.
+      {"cut inside the last face",
+       document(face({a, b, c}) + face({b, d, c})).substr(0, document(face({a, b, c})).size())},
+      {"cut before a value line", "0\n3DFACE\n10\n0\n20\n0\n30\n0\n11\n"},
+      {"cut after the last face", document(face({a, b, c})).substr(0, document(face({a, b, c})).find("  0\nENDSEC"))},
+      {"cut after ENDSEC", document(face({a, b, c})).substr(0, document(face({a, b, c})).find("  0\nEOF"))},
+      {"cut inside EOF", document(face({a, b, c})).substr(0, document(face({a, b, c})).size() - 2)},
+      {"a section left open", "  0\nSECTION\n  2\nENTITIES\n" + face({a, b, c}) + "  0\nEOF\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

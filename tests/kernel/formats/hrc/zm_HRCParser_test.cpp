@@ -73,19 +73,21 @@ TEST(HRCParser, FilesThatRead) {
     Faces faces;
   };
   const std::string tri = vertices({"0 0 0", "1 0 0", "0 1 0"});
+  const std::string end = "  }\n}\n";
   const std::vector<Case> cases = {
       {"a line without position in the vertices block is skipped",
        header + "    vertices 3\n    {\n      [0] position 0 0 0\n\n      [1] position 1 0 0\n"
-                "      [2] position 0 1 0\n    }\n" + polygons({polygon({0, 1, 2})}),
+                "      [2] position 0 1 0\n    }\n" + polygons({polygon({0, 1, 2})}) + end,
        3, {{1, 2, 3}}},
       {"only the first mesh is read",
-       header + tri + polygons({polygon({0, 1, 2})}) + tri + polygons({polygon({2, 1, 0})}), 3,
-       {{1, 2, 3}}},
+       header + tri + polygons({polygon({0, 1, 2})}) + tri + polygons({polygon({2, 1, 0})}) + end,
+       3, {{1, 2, 3}}},
       {"lines between polygons are passed over",
-       header + tri + "    polygons 1\n    {\n      material 0\n" + polygon({0, 1, 2}) + "    }\n", 3,
-       {{1, 2, 3}}},
-      {"the end of the file after the last polygon", header + tri + "    polygons 1\n    {\n" +
-                                                        polygon({2, 0, 1}), 3, {{3, 1, 2}}},
+       header + tri + "    polygons 1\n    {\n      material 0\n" + polygon({0, 1, 2}) + "    }\n" +
+           end,
+       3, {{1, 2, 3}}},
+      {"the closing braces without line feeds", header + tri + polygons({polygon({2, 0, 1})}) + "}}",
+       3, {{3, 1, 2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -119,6 +121,12 @@ TEST(HRCParser, FilesThatFailLeaveTheShapeUntouched) {
       {"a corner beyond int", header + tri + polygons({"nodes 1\n{\nvertex 99999999999\n}\n"})},
       {"a polygon of no nodes", header + tri + polygons({polygon({}, 0)})},
       {"a position too large", header + vertices({"1e999 0 0", "1 0 0", "0 1 0"}) + polygons({triangle})},
+      {"a position nan", header + vertices({"0 0 0", "1 nan 0", "0 1 0"}) + polygons({triangle}) + "  }\n}\n"},
+      // Cut short: a full disk or an interrupted copy.
+      {"the end of the file after the last polygon", header + tri + "    polygons 1\n    {\n" +
+                                                        polygon({2, 0, 1})},
+      {"the end of the file before the mesh closes", header + tri + polygons({triangle})},
+      {"the end of the file before the model closes", header + tri + polygons({triangle}) + "  }\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

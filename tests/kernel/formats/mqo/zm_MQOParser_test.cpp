@@ -101,7 +101,6 @@ TEST(MQOParser, DocumentsAndWhatTheShapeReceives) {
        true, {o, x, xy}, {{3, 2, 1}}, {-1}},
       {"an object of that name read once", object(square, {"3 V(0 1 2)"}) +
        object({"5 5 5", "6 6 6", "7 7 7"}, {"3 V(0 1 2)"}), true, {o, x, xy}, {{3, 2, 1}}, {-1}},
-      {"no such object: empty lists", object(square, {"3 V(0 1 2)"}, "other"), true, {}, {}, {}},
       {"a stray closing brace is passed over", "}\n" + object(square, {"3 V(0 1 2)"}) + "}\n",
        true, {o, x, xy}, {{3, 2, 1}}, {-1}},
       {"braces in quoted text open and close nothing",
@@ -224,10 +223,7 @@ TEST(MQOParser, TextInMemoryWithAnyLineEnds) {
   for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   std::string cr = lf;
   for (char& c : cr) c = c == '\n' ? '\r' : c;
-  const std::string lastFaceUnterminated = "Object \"obj1\" {\nvertex 3 {\n0 0 0\n1 0 0\n1 1 0\n}\n"
-                                           "face 1 {\n3 V(0 1 2)";
-  for (const std::string& text : {lf, crlf, cr, "\n\r\n" + crlf + "\r\n\r\n",
-                                  lastFaceUnterminated}) {
+  for (const std::string& text : {lf, crlf, cr, "\n\r\n" + crlf + "\r\n\r\n"}) {
     SCOPED_TRACE(text);
     RecordingShape shape;
     ASSERT_TRUE(readText(&shape, text));
@@ -277,6 +273,11 @@ TEST(MQOParser, DocumentsThatFailLeaveTheShapeAndItsPaletteUntouched) {
       {"a material key without its group", "Material 1 {\n\"m\" col 1 1 1 1\n}\n"},
       {"a material colour of three numbers", "Material 1 {\n\"m\" col(1 1 1)\n}\n"},
       {"a material factor that is no number", "Material 1 {\n\"m\" dif(x)\n}\n"},
+      {"no such object", object(square, {"3 V(0 1 2)"}, "other")},
+      // Cut short: a full disk or an interrupted copy.
+      {"cut inside the face chunk",
+       "Object \"obj1\" {\nvertex 3 {\n0 0 0\n1 0 0\n1 1 0\n}\nface 1 {\n3 V(0 1 2)"},
+      {"cut before the object closes", object(square, {"3 V(0 1 2)"}).substr(0, object(square, {"3 V(0 1 2)"}).size() - 2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -404,6 +405,52 @@ TEST(MQOParser, ReadsIntoAFaceSet) {
   ASSERT_EQ(set.getPaletteSize(), 2);
   EXPECT_FLOAT_EQ(set.getPaletteMaterial(0)->getDiffuse()->getR(), 0.5f);
   EXPECT_EQ(set.getMaterialMode(), ZM_MATMODE_ELEMENTS);
+}
+
+// Text in memory is read whole, as the same bytes in a file are: a NUL byte
+// ends nothing, and the face line it lands in is refused as the file's is.
+TEST(MQOParser, TextInMemoryReadsPastANulByteAsAFileDoes) {
+  const std::vector<std::string> tetra = {"0 0 0", "1 0 0", "0 1 0", "0 0 1"};
+  std::string text = object(tetra, {"3 V(1 2 0)", "3 V(3 1 0)", "3 V(2 3 0)", "3 V(3 2 1)"});
+  text.insert(text.find("3 V(2 3 0)"), 1, '\0');
+  TextFile file(header + text, ".mqo");
+  for (bool fromFile : {true, false}) {
+    SCOPED_TRACE(fromFile ? "file" : "memory");
+    zm_IndexFaceSet set;
+    zm_Solid solid;
+    EXPECT_FALSE(fromFile ? set.readMQOFile(file.path(), "obj1", true, true, false)
+                          : set.loadMQOData(text, "obj1", true, true, false));
+    EXPECT_EQ(set.getFaceSize(), 0);
+    EXPECT_FALSE(solid.readMQOFile(file.path(), "obj1", true, true, false));
+  }
+  // A NUL byte outside every grammar line is passed over alike.
+  std::string named = object(tetra, {"3 V(1 2 0)", "3 V(3 1 0)", "3 V(2 3 0)", "3 V(3 2 1)"});
+  named.insert(named.find("depth"), std::string("\0\n", 2));
+  TextFile namedFile(header + named, ".mqo");
+  zm_IndexFaceSet fromFile;
+  zm_IndexFaceSet fromMemory;
+  ASSERT_TRUE(fromFile.readMQOFile(namedFile.path(), "obj1", true, true, false));
+  ASSERT_TRUE(fromMemory.loadMQOData(named, "obj1", true, true, false));
+  EXPECT_EQ(fromMemory.getFaceSize(), 4);
+  EXPECT_EQ(fromMemory.getFaceSize(), fromFile.getFaceSize());
+}
+
+// A document that names no face of the object asked for (none of that name,
+// or none of the material filtered for) leaves a solid as it was, as it
+// leaves a face set.
+TEST(MQOParser, ADocumentWithoutTheFacesAskedForKeepsTheSolid) {
+  const std::vector<std::string> tetra = {"0 0 0", "1 0 0", "0 1 0", "0 0 1"};
+  const std::vector<std::string> faces = {"3 V(1 2 0) M(0)", "3 V(3 1 0) M(0)", "3 V(2 3 0) M(0)",
+                                          "3 V(3 2 1) M(0)"};
+  TextFile file(header + twoMaterials + object(tetra, faces), ".mqo");
+  zm_Solid solid;
+  ASSERT_TRUE(solid.readMQOFile(file.path(), "obj1", true, true, true));
+  EXPECT_FALSE(solid.readMQOFile(file.path(), "another", true, true, true));
+  EXPECT_EQ(solid.vertexCount(), 4);
+  EXPECT_EQ(solid.loopCount(), 4);
+  EXPECT_FALSE(solid.readMQOFileFiltered(file.path(), "obj1", 1, true, true, true));
+  EXPECT_EQ(solid.loopCount(), 4);
+  EXPECT_EQ(solid.getPaletteSize(), 2);
 }
 
 TEST(MQOParser, ReadsIntoASolid) {

@@ -129,27 +129,30 @@ TEST(STLParser, FilesThatRead) {
   };
   const std::string loop4 =
       "outer loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 1 1 0\nvertex 0 1 0\nendloop\n";
+  const std::string end = "endsolid\n";
   const std::vector<Case> cases = {
       {"upper case everywhere",
        "SOLID X\nFACET NORMAL 0 0 1\nOUTER LOOP\nVERTEX 1.0E+01 0 0\nVERTEX 0 1 0\n"
        "VERTEX 0 0 1\nENDLOOP\nENDFACET\nENDSOLID\n",
        3, {{1, 2, 3}}},
-      {"a four-vertex loop", "solid\n" + loop4, 4, {{1, 2, 3, 4}}},
-      {"1e-13 apart merge", "solid\nouter\nvertex 0 0 0\nvertex 1e-13 0 0\nvertex 0 1 0\nendloop\n",
-       2, {{1, 1, 2}}},
-      {"1e-11 apart do not", "solid\nouter\nvertex 0 0 0\nvertex 1e-11 0 0\nvertex 0 1 0\nendloop\n",
-       3, {{1, 2, 3}}},
-      {"vertex lines outside a loop are ignored",
-       "solid\nvertex 5 5 5\n" + loop4 + "vertex 6 6 6\n", 4, {{1, 2, 3, 4}}},
-      {"a missing coordinate reads 0", "solid\nouter\nvertex 2\nvertex\nvertex 1 1 1\nendloop\n", 3,
+      {"a four-vertex loop", "solid\n" + loop4 + end, 4, {{1, 2, 3, 4}}},
+      {"1e-13 apart merge",
+       "solid\nouter\nvertex 0 0 0\nvertex 1e-13 0 0\nvertex 0 1 0\nendloop\n" + end, 2,
+       {{1, 1, 2}}},
+      {"1e-11 apart do not",
+       "solid\nouter\nvertex 0 0 0\nvertex 1e-11 0 0\nvertex 0 1 0\nendloop\n" + end, 3,
        {{1, 2, 3}}},
-      {"no facets at all", "solid empty\nendsolid empty\n", 0, {}},
-      {"a loop without vertices makes no face", "solid\nouter loop\nendloop\n" + loop4, 4,
+      {"vertex lines outside a loop are ignored",
+       "solid\nvertex 5 5 5\n" + loop4 + "vertex 6 6 6\n" + end, 4, {{1, 2, 3, 4}}},
+      {"a missing coordinate reads 0",
+       "solid\nouter\nvertex 2\nvertex\nvertex 1 1 1\nendloop\n" + end, 3, {{1, 2, 3}}},
+      {"a loop without vertices makes no face", "solid\nouter loop\nendloop\n" + loop4 + end, 4,
        {{1, 2, 3, 4}}},
-      {"a last line without a line feed", "solid\n" + loop4.substr(0, loop4.size() - 1), 4,
-       {{1, 2, 3, 4}}},
+      {"a last line without a line feed", "solid\n" + loop4 + "endsolid x", 4, {{1, 2, 3, 4}}},
       {"carriage returns", "solid\r\nouter loop\r\nvertex 1 2 3\r\nvertex 4 5 6\r\n"
-                           "vertex 7 8 9\r\nendloop\r\n", 3, {{1, 2, 3}}},
+                           "vertex 7 8 9\r\nendloop\r\nendsolid\r\n", 3, {{1, 2, 3}}},
+      {"two solids one after the other", "solid a\n" + loop4 + "endsolid a\nsolid b\n" + loop4 + end,
+       4, {{1, 2, 3, 4}, {1, 2, 3, 4}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -180,7 +183,15 @@ TEST(STLParser, FilesThatFailLeaveTheShapeUntouched) {
       {"endloop without outer", "solid\nendloop\n"},
       {"outer twice", "solid\nouter loop\nouter loop\nendloop\n"},
       {"ends inside a loop", "solid\nouter loop\nvertex 0 0 0\n"},
-      {"a coordinate too large for a double", "solid\nouter\nvertex 1e999 0 0\nendloop\n"},
+      {"a coordinate too large for a double", "solid\nouter\nvertex 1e999 0 0\nendloop\nendsolid\n"},
+      {"a coordinate nan", "solid\nouter\nvertex 0 nan 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendsolid\n"},
+      {"a coordinate -INF", "solid\nouter\nvertex 0 0 -INF\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendsolid\n"},
+      {"no facets at all", "solid empty\nendsolid empty\n"},
+      // Cut short: a full disk or an interrupted copy.
+      {"cut after the last facet", "solid\n" + tri},
+      {"cut inside endsolid", "solid\n" + tri + "endso"},
+      {"cut after the first of two solids", "solid a\n" + tri + "endsolid a\nsolid b\n" + tri},
+      {"endsolid inside a loop", "solid\nouter loop\nvertex 0 0 0\nendsolid\n"},
       {"binary with a solid header", binary},
       {"a NUL byte in a line", "solid\n" + tri + std::string("vertex\0", 7) + "\n"},
   };

@@ -153,16 +153,9 @@ TEST(VRMLParser, OddButReadableFiles) {
     std::size_t faces;
   };
   const std::vector<Case> cases = {
-      {"no Shape at all", header + "Transform { }\n", 0, 0},
-      {"a Shape without coordIndex", header + "Shape { geometry IndexedFaceSet { coord Coordinate { "
-                                              "point [ 0 0 0, 1 0 0, 0 1 0 ] } } }\n", 3, 0},
-      {"a Shape cut short keeps what it has",
-       header + "Shape {\n geometry IndexedFaceSet {\n coord Coordinate { point [ " + square +
-           " ] }\n coordIndex [ 0 1 2 -1 ]\n", 4, 1},
       {"a Shape brace on the next line",
        header + "Shape\n{\n geometry IndexedFaceSet { coord Coordinate { point [ " + square +
            " ] }\n coordIndex [ 0 1 2 -1 ] }\n}\n", 4, 1},
-      {"the Shape keyword in a comment only", header + "# Shape {\n", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -187,6 +180,18 @@ TEST(VRMLParser, FilesThatFailLeaveTheShapeAndItsPaletteUntouched) {
       {"an index of another Shape", header + shape(square, "0 1 2 -1") + shape("0 0 0", "0 1 2 -1")},
       {"an index beyond int", header + shape(square, "0 1 99999999999 -1")},
       {"a coordinate too large", header + shape("1e999 0 0, 1 0 0, 0 1 0", "0 1 2 -1")},
+      {"a coordinate nan", header + shape("0 nan 0, 1 0 0, 0 1 0", "0 1 2 -1")},
+      // No face: nothing to build a shape from.
+      {"no Shape at all", header + "Transform { }\n"},
+      {"a Shape without coordIndex", header + "Shape { geometry IndexedFaceSet { coord Coordinate { "
+                                              "point [ 0 0 0, 1 0 0, 0 1 0 ] } } }\n"},
+      {"the Shape keyword in a comment only", header + "# Shape {\n"},
+      // Cut short: a full disk or an interrupted copy.
+      {"a Shape cut short",
+       header + "Shape {\n geometry IndexedFaceSet {\n coord Coordinate { point [ " + square +
+           " ] }\n coordIndex [ 0 1 2 -1 ]\n"},
+      {"cut after the Shape, inside the Transform",
+       header + "Transform {\n children [\n" + shape(square, "0 1 2 -1") + " ]\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

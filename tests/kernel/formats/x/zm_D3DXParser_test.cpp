@@ -252,4 +252,75 @@ TEST(D3DXParser, AFilterThatKeepsNoFaceLeavesTheFaceSet) {
   EXPECT_EQ(set.getFaceSize(), 1);
 }
 
+// Cut short ---------------------------------------------------------------------
+
+// A file that stops inside a block - here after the mesh's faces, before its
+// material list - was cut short: it is refused, rather than read without the
+// material list and with the material filter silently ignored.
+TEST(D3DXParser, AFileThatEndsInsideABlockIsRefused) {
+  const std::string whole =
+      x_test::header +
+      x_test::inFrame("Body", x_test::mesh("", std::string(x_test::quadAndTriangle) +
+                                                   "MeshMaterialList {\n2;\n2;\n0,\n1;;\n}\n"));
+  TextFile file(whole);
+  zm_IndexFaceSet set;
+  ASSERT_TRUE(set.loadD3DX(file.path(), "", 1, true));
+  ASSERT_EQ(set.getFaceSize(), 2);
+  for (const char* cutBefore : {"MeshMaterialList", "1;;", "}\n}\n", "}\n"}) {
+    SCOPED_TRACE(cutBefore);
+    TextFile cut(whole.substr(0, whole.rfind(cutBefore)));
+    zm_IndexFaceSet other;
+    EXPECT_FALSE(other.loadD3DX(cut.path(), "", 1, true));
+    EXPECT_FALSE(set.loadD3DX(cut.path(), "", 1, true));
+    EXPECT_EQ(set.getFaceSize(), 2);
+  }
+  // A block whose "}" stands on its last value line still closes.
+  TextFile closedOnValues(x_test::header +
+                          x_test::inFrame("A", "FrameTransformMatrix {\n"
+                                               "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1.000000;;}\n" +
+                                               firstMesh));
+  EXPECT_TRUE(set.loadD3DX(closedOnValues.path(), "", -1, true));
+}
+
+// A long list on one line --------------------------------------------------------
+
+// A grid of n x n vertices and its triangles, one value per line or every
+// list on a line of its own.
+std::string grid(int n, bool oneLine) {
+  const char* const next = oneLine ? "" : "\n";
+  std::string text = std::to_string(n * n) + ";\n";
+  for (int i = 0; i < n * n; ++i) {
+    text += std::to_string(i % n) + ";" + std::to_string(i / n) + ";0;" +
+            (i + 1 < n * n ? "," : ";") + next;
+  }
+  const int faces = 2 * (n - 1) * (n - 1);
+  text += std::string(oneLine ? "\n" : "") + std::to_string(faces) + ";\n";
+  for (int row = 0; row + 1 < n; ++row) {
+    for (int column = 0; column + 1 < n; ++column) {
+      const int a = row * n + column;
+      const bool last = row + 2 == n && column + 2 == n;
+      text += "3;" + std::to_string(a) + "," + std::to_string(a + 1) + "," +
+              std::to_string(a + n) + ";," + next;
+      text += "3;" + std::to_string(a + 1) + "," + std::to_string(a + n + 1) + "," +
+              std::to_string(a + n) + (last ? ";;" : ";,") + next;
+    }
+  }
+  return x_test::header + x_test::inFrame("Grid", x_test::mesh("", text + "\n"));
+}
+
+// Each value of a list is taken once: a list of a hundred thousand values on
+// one line reads as the same list over many lines does, in time that grows
+// with its length (taken from the front of the line, it took minutes).
+TEST(D3DXParser, ListsOnOneLineReadAsListsOverManyLines) {
+  const int n = 320;
+  RecordingShape lines;
+  RecordingShape oneLine;
+  ASSERT_TRUE(readInto(&lines, grid(n, false)));
+  ASSERT_TRUE(readInto(&oneLine, grid(n, true)));
+  EXPECT_EQ(lines.positions.size(), static_cast<std::size_t>(n * n));
+  EXPECT_EQ(lines.faces.size(), static_cast<std::size_t>(2 * (n - 1) * (n - 1)));
+  EXPECT_EQ(oneLine.positions, lines.positions);
+  EXPECT_EQ(oneLine.faces, lines.faces);
+}
+
 }  // namespace

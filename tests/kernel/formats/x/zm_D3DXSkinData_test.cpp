@@ -344,4 +344,37 @@ TEST(D3DXSkinData, PosingListsTheMovedVerticesForTheNormalRefresh) {
   expectNear(loaded.set.getFaceNormal(0), {0, 0, 1});
 }
 
+// Every frame finds its weights and its animation at once: a file of many
+// frames, each with its own weights, binds in time that grows with the file
+// (read frame by frame against every weight set, this one took minutes).
+TEST(D3DXSkinData, ManyFramesEachWithItsWeightsBindInOnePass) {
+  const int frames = 50000;
+  auto boneName = [](int i) { return "Armature_Bone_No_" + std::to_string(i); };
+  std::string bones;
+  std::string weights;
+  std::string animations = "AnimationSet Run {\n";
+  for (int i = 0; i < frames; ++i) {
+    const std::string name = boneName(i);
+    bones += "Frame " + name + " {\n}\n";
+    weights += skinWeights(name, std::to_string(i % 3), "0.5", 1);
+    animations += "Animation {\n{ " + name + " }\n}\n";
+  }
+  animations += "}\n";
+  Loaded loaded(x_test::inFrame("Root", bones + x_test::mesh("", std::string(x_test::triangle) + weights)) +
+                animations);
+  ASSERT_TRUE(loaded.ok);
+  const zm_D3DXSkinData* skin = loaded.set.getSkinData();
+  ASSERT_EQ(skin->getFrameCount(), frames + 1);
+  ASSERT_EQ(skin->getWeightSetCount(), frames);
+  for (int i : {0, 1, frames / 2, frames - 1}) {
+    const zm_D3DXFrame* frame = skin->findFrame(boneName(i));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getWeightSet(), skin->getWeightSet(i));
+    ASSERT_NE(frame->getAnimation(), nullptr);
+    EXPECT_EQ(frame->getAnimation()->getFrameName(), boneName(i));
+  }
+  ASSERT_EQ(skin->getInfluences().size(), 3u);
+  EXPECT_EQ(skin->getInfluences()[0].size(), static_cast<std::size_t>((frames + 2) / 3));
+}
+
 }  // namespace

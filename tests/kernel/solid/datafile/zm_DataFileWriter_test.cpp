@@ -4,6 +4,7 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,6 +13,8 @@
 #include "kernel/solid/datafile/zm_DataFileTest_support.h"
 #include "kernel/solid/datafile/zm_FileInput.h"
 #include "kernel/solid/zm_DataBase.h"
+#include "kernel/solid/zm_Edge.h"
+#include "kernel/solid/zm_Vertex.h"
 #include "support/failing_save.h"
 
 namespace {
@@ -165,6 +168,60 @@ TEST(DataFileWriter, OtherModesWriteNothing) {
   EXPECT_NE(access(folder.path("two").c_str(), F_OK), 0);
   EXPECT_NE(access(folder.path("minus").c_str(), F_OK), 0);
   EXPECT_FALSE(writer.writeFile(stdout, 2));
+}
+
+// No load takes back an infinite or undefined real (the text form cannot
+// even spell one), so a store holding one is refused before a byte is
+// written, in both forms, by name and into a stream alike.
+TEST(DataFileWriter, NonFiniteRealsAreRefusedBeforeAnythingIsWritten) {
+  const double notANumber = std::nan("");
+  const double inf = HUGE_VAL;
+  struct Case {
+    const char* what;
+    void (*spoil)(zm_DataBase&, double);
+  };
+  const Case cases[] = {
+      {"a position",
+       [](zm_DataBase& s, double v) { s.nextVertex(nullptr)->setPos(zm_Vector(0, v, 0)); }},
+      {"a dead slot's position",
+       [](zm_DataBase& s, double v) {
+         zm_Vertex* dead = s.newVertex();
+         dead->setPos(zm_Vector(v, 0, 0));
+         s.eraseVertex(dead->getID());
+       }},
+      {"a draw size", [](zm_DataBase& s, double v) { s.nextVertex(nullptr)->setDrawSize(v); }},
+      {"a draw width", [](zm_DataBase& s, double v) { s.nextEdge(nullptr)->setDrawWidth(v); }},
+  };
+  zm_TempFolder folder;
+  for (const Case& c : cases) {
+    for (double value : {notANumber, inf, -inf}) {
+      zm_DataBase store;
+      zm_MakeEditedSolid(store);
+      c.spoil(store, value);
+      const bool size = std::string(c.what).find("draw") != std::string::npos;
+      const bool spoiled = !size || !std::isfinite(store.nextVertex(nullptr)->getDrawSize()) ||
+                           !std::isfinite(store.nextEdge(nullptr)->getDrawWidth());
+      // The setters may refuse such sizes themselves; then there is nothing to save.
+      if (!spoiled) continue;
+      for (int mode : {0, 1}) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(value) + " mode " + std::to_string(mode));
+        zm_DataFileWriter writer;
+        writer.setDataBase(&store);
+        const std::string path = folder.path("spoiled");
+        EXPECT_FALSE(writer.writeFile(path, mode));
+        EXPECT_NE(access(path.c_str(), F_OK), 0);
+        std::FILE* stream = std::tmpfile();
+        ASSERT_NE(stream, nullptr);
+        EXPECT_FALSE(writer.writeFile(stream, mode));
+        EXPECT_EQ(std::ftell(stream), 0);
+        std::fclose(stream);
+        // Sizes and widths left out of the file do not count.
+        writer.setSizeFlag(false);
+        EXPECT_EQ(writer.writeFile(path, mode), size);
+        std::remove(path.c_str());
+      }
+    }
+  }
 }
 
 TEST(DataFileWriter, FailingWritesAnswerFalse) {

@@ -61,6 +61,14 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+// The bytes with the little-endian float at offset replaced.
+std::string withFloatAt(std::string bytes, std::size_t offset, float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, 4);
+  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
 }  // namespace
 
 TEST(FileInput, RoundTripsInBothFormsWithAndWithoutSizes) {
@@ -384,6 +392,13 @@ TEST(FileInput, MalformedPalettesFailAndLeaveThePalette) {
       {"file ends in an entry", text.substr(0, text.size() - 12)},
       {"binary one byte short", binary.substr(0, binary.size() - 1)},
       {"binary one byte more", binary + "x"},
+      // Values a material refuses: they would load as its defaults.
+      {"alpha 7.5", replaced(text, "\talpha\t1\n", "\talpha\t7.5\n")},
+      {"a negative colour", replaced(text, "\tdiff\t0\t0\t0\n", "\tdiff\t0\t-0.5\t0\n")},
+      {"shininess 500", replaced(text, "\tshini\t17\n", "\tshini\t500\n")},
+      {"binary alpha NaN", withFloatAt(binary, 24, std::nanf(""))},
+      {"binary ambient red -1", withFloatAt(binary, 28, -1.0f)},
+      {"binary emission blue infinite", withFloatAt(binary, 24 + 12 * 4, HUGE_VALF)},
   };
   for (const auto& c : cases) {
     zm_WriteWholeFile(folder.path("bad"), c.second);
