@@ -4,6 +4,8 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
+#include <atomic>
+#include <bitset>
 #include <cstring>
 
 #include "platform/time.h"
@@ -63,7 +65,28 @@ uint8_t vkOfSymbol(KeySym sym) {
   return 0;
 }
 
-constexpr size_t kKeptChanges = 1024;
+std::atomic<size_t> keptChangesMax{16384};
+
+constexpr uint8_t kButtonKeys[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, 0x05, 0x06};
+
+LoggedInput inputOf(const KeyChange& change) {
+  LoggedInput in;
+  if (!change.motion) in.key = change.virtualKey;
+  in.down = change.down;
+  return in;
+}
+
+void keep(ThreadState& ts, const KeyChange& change) {
+  // A thread that never looks keeps only the recent past.
+  while (!ts.keyChanges.empty() && ts.keyChanges.size() >= keptChangesMax.load()) {
+    auto [first, second] = oldestWholeInput(ts.keyChanges, inputOf);
+    if (second != kNoEntry) ts.keyChanges.erase(ts.keyChanges.begin() + long(second));
+    ts.keyChanges.erase(ts.keyChanges.begin() + long(first));
+  }
+  ts.keyChanges.push_back(change);
+  ts.keptX = change.x;
+  ts.keptY = change.y;
+}
 
 void press(uint8_t& state) {
   if (!(state & 0x80)) state ^= 0x01;
@@ -122,10 +145,25 @@ void changeTable(ThreadState& ts, uint8_t vk, uint8_t generic, bool down) {
   if (!otherSideDown) ts.keys[generic] &= uint8_t(~0x80);
 }
 
-void noteKey(ThreadState& ts, uint8_t vk, bool down, int rootX, int rootY) {
-  if (!vk) return;
+// Events read at once after a stall are late by the stall; the one read
+// soonest after it happened is the best measure of the two clocks' offset.
+uint32_t eventTick(ThreadState& ts, Time serverTime) {
+  uint32_t now = tickCount();
+  uint32_t offset = now - uint32_t(serverTime);
+  if (!ts.serverClockKnown || int32_t(offset - ts.serverClockOffset) < 0) {
+    ts.serverClockOffset = offset;
+    ts.serverClockKnown = true;
+  }
+  return uint32_t(serverTime) + ts.serverClockOffset;
+}
+
+bool noteKey(ThreadState& ts, uint8_t vk, bool down, int rootX, int rootY, uint32_t tick,
+             bool takesInput) {
+  if (!vk) return false;
   uint8_t generic = genericOf(vk);
   changeTable(ts, vk, generic, down);
+  if (!takesInput && !(ts.keptDown[vk] && !down)) return false;
+  ts.keptDown[vk] = down;
   KeyChange change;
   change.virtualKey = vk;
   change.down = down;
@@ -134,10 +172,56 @@ void noteKey(ThreadState& ts, uint8_t vk, bool down, int rootX, int rootY) {
   change.genericState = generic ? ts.keys[generic] : 0;
   change.x = rootX;
   change.y = rootY;
-  change.time = tickCount();
-  // A thread that never looks keeps only the recent past.
-  if (ts.keyChanges.size() >= kKeptChanges) ts.keyChanges.pop_front();
-  ts.keyChanges.push_back(change);
+  change.time = tick;
+  keep(ts, change);
+  return true;
+}
+
+void noteMotion(ThreadState& ts, int rootX, int rootY, uint32_t tick) {
+  if (rootX == ts.keptX && rootY == ts.keptY) return;
+  bool held = false;
+  for (uint8_t vk : kButtonKeys) held |= ts.keptDown[vk];
+  if (!held) return;
+  KeyChange change;
+  change.motion = true;
+  change.x = rootX;
+  change.y = rootY;
+  change.time = tick;
+  keep(ts, change);
+}
+
+// The extra buttons cannot be read back: they stay as the table has them.
+HeldInput readHeldInput(ThreadState& ts) {
+  HeldInput held;
+  Window root, child;
+  int wx, wy;
+  unsigned mask = 0;
+  XQueryPointer(ts.dpy, DefaultRootWindow(ts.dpy), &root, &child, &held.x, &held.y, &wx, &wy,
+                &mask);
+  char keymap[32] = {};
+  XQueryKeymap(ts.dpy, keymap);
+  for (int code = 0; code < 256; ++code) {
+    if (!(keymap[code / 8] & (1 << (code % 8)))) continue;
+    held.keys.set(ts.keyTable.vk[code]);
+    held.keys.set(ts.keyTable.numpadVk[code]);
+  }
+  held.keys[VK_LBUTTON] = (mask & Button1Mask) != 0;
+  held.keys[VK_MBUTTON] = (mask & Button2Mask) != 0;
+  held.keys[VK_RBUTTON] = (mask & Button3Mask) != 0;
+  held.keys.set(0x05).set(0x06);
+  held.buttons = (mask >> 8) & 0x1F;
+  return held;
+}
+
+// Generic modifiers follow their sides.
+void noteMissedReleases(ThreadState& ts, const HeldInput& held) {
+  uint32_t now = tickCount();
+  for (int vk = 1; vk < 256; ++vk) {
+    bool generic = vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU;
+    if (generic || held.keys[size_t(vk)] || !(ts.keys[vk] & 0x80)) continue;
+    noteKey(ts, uint8_t(vk), false, held.x, held.y, now, false);
+  }
+  noteButtonsHeld(ts, held.buttons);
 }
 
 uint8_t virtualKeyOfButton(unsigned button) {
@@ -152,6 +236,12 @@ uint8_t virtualKeyOfButton(unsigned button) {
 }
 
 }  // namespace plat::x11
+
+namespace plat::testing {
+
+size_t setKeptKeyChanges(size_t count) { return x11::keptChangesMax.exchange(count); }
+
+}  // namespace plat::testing
 
 namespace plat {
 

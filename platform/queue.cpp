@@ -215,6 +215,33 @@ QueueRec* ownerQueue(Registry& reg, WindowId id) {
   return q == reg.queues.end() ? nullptr : &q->second;
 }
 
+namespace {
+
+void handleEvent(ThreadState& ts, XEvent& ev) {
+  beforeInputMethod(ts, ev);
+  if (XFilterEvent(&ev, None)) {  // the input method's own traffic, or a key it took
+    translateFilteredKey(ts, ev);
+    return;
+  }
+  translateEvent(ts, ev);
+}
+
+// The server's answer tells what is held after every event sent before it:
+// those the connection has read but the thread not yet translated go into
+// the table first, or their releases would be taken for missed ones.
+void checkReleases(ThreadState& ts) {
+  ts.releasesToCheck = false;
+  HeldInput held = readHeldInput(ts);
+  while (XQLength(ts.dpy) > 0) {
+    XEvent ev;
+    XNextEvent(ts.dpy, &ev);
+    handleEvent(ts, ev);
+  }
+  noteMissedReleases(ts, held);
+}
+
+}  // namespace
+
 // A lost connection is noticed by the call that meets it; from then on the
 // thread makes no Xlib call on it.
 void pumpEvents(ThreadState& ts) {
@@ -225,15 +252,14 @@ void pumpEvents(ThreadState& ts) {
       ts.displayLost = true;
       return;
     }
-    if (!more) return;
-    XEvent ev;
-    XNextEvent(ts.dpy, &ev);
-    beforeInputMethod(ts, ev);
-    if (XFilterEvent(&ev, None)) {  // the input method's own traffic, or a key it took
-      translateFilteredKey(ts, ev);
+    if (!more && !ts.releasesToCheck) return;
+    if (!more) {
+      checkReleases(ts);
       continue;
     }
-    translateEvent(ts, ev);
+    XEvent ev;
+    XNextEvent(ts.dpy, &ev);
+    handleEvent(ts, ev);
   }
 }
 
