@@ -101,11 +101,11 @@ bool RyEngine::isButtonChangeAfterMove(const plat::KeyChange& change) const {
 // Takes one step of the logged input into the key-state buffer and the key
 // flags, in order, up to (not including) a second change of the pointer (a
 // button or a drag motion), a key's change or message after it, the release
-// of a key pressed in this step, or a second key message. So a key or button that went down reads as down in the
-// step that takes its press however soon it came up, and its release is
-// seen in the next. The step sees the pointer where the change of the
-// pointer taken was made (cursor, placed; at changeTime for a button: true
-// then).
+// of a key pressed in this step, or a second key message. So a key or button
+// that went down reads as down in the step that takes its press however soon
+// it came up, and its release is seen in the next. The step sees the pointer
+// where the change of the pointer taken was made (cursor, placed; at
+// changeTime for a button: true then).
 bool RyEngine::takeLoggedInput(plat::Point& cursor, bool& placed, uint32_t& changeTime) {
   bool buttonTaken = false, messageTaken = false;
   std::bitset<256> pressed;

@@ -129,6 +129,7 @@ void RyEngine::logKeyMessage(uint8_t virtualKey, bool down) {
         isButtonKey(c.virtualKey))
       continue;
     it->hasMessage = true;
+    in.number = it->number;
     inputLog.insert(std::next(it), in);
     return;
   }
