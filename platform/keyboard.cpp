@@ -190,26 +190,37 @@ void noteMotion(ThreadState& ts, int rootX, int rootY, uint32_t tick) {
   keep(ts, change);
 }
 
-// The extra buttons cannot be read back: they stay as the table has them.
-HeldInput readHeldInput(ThreadState& ts) {
+// One answer for the buttons, another for the keys: what an answer does not
+// cover counts as held. The extra buttons cannot be read back: they stay as
+// the table has them.
+HeldInput readHeldInput(ThreadState& ts, bool buttons) {
   HeldInput held;
+  held.keys.set();
   Window root, child;
   int wx, wy;
   unsigned mask = 0;
-  XQueryPointer(ts.dpy, DefaultRootWindow(ts.dpy), &root, &child, &held.x, &held.y, &wx, &wy,
-                &mask);
+  if (buttons) {
+    XQueryPointer(ts.dpy, DefaultRootWindow(ts.dpy), &root, &child, &held.x, &held.y, &wx, &wy,
+                  &mask);
+    held.keys[VK_LBUTTON] = (mask & Button1Mask) != 0;
+    held.keys[VK_MBUTTON] = (mask & Button2Mask) != 0;
+    held.keys[VK_RBUTTON] = (mask & Button3Mask) != 0;
+    held.buttons = (mask >> 8) & 0x1F;
+    held.coversButtons = true;
+    return held;
+  }
   char keymap[32] = {};
   XQueryKeymap(ts.dpy, keymap);
+  std::bitset<256> keys;
   for (int code = 0; code < 256; ++code) {
     if (!(keymap[code / 8] & (1 << (code % 8)))) continue;
-    held.keys.set(ts.keyTable.vk[code]);
-    held.keys.set(ts.keyTable.numpadVk[code]);
+    keys.set(ts.keyTable.vk[code]);
+    keys.set(ts.keyTable.numpadVk[code]);
   }
-  held.keys[VK_LBUTTON] = (mask & Button1Mask) != 0;
-  held.keys[VK_MBUTTON] = (mask & Button2Mask) != 0;
-  held.keys[VK_RBUTTON] = (mask & Button3Mask) != 0;
-  held.keys.set(0x05).set(0x06);
-  held.buttons = (mask >> 8) & 0x1F;
+  for (uint8_t vk : kButtonKeys) keys.set(vk);
+  held.keys = keys;
+  held.x = ts.keptX;
+  held.y = ts.keptY;
   return held;
 }
 
@@ -221,7 +232,7 @@ void noteMissedReleases(ThreadState& ts, const HeldInput& held) {
     if (generic || held.keys[size_t(vk)] || !(ts.keys[vk] & 0x80)) continue;
     noteKey(ts, uint8_t(vk), false, held.x, held.y, now, false);
   }
-  noteButtonsHeld(ts, held.buttons);
+  if (held.coversButtons) noteButtonsHeld(ts, held.buttons);
 }
 
 uint8_t virtualKeyOfButton(unsigned button) {

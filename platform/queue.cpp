@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 
 #include "platform/keyboard.h"
 #include "platform/testing.h"
@@ -226,18 +227,32 @@ void handleEvent(ThreadState& ts, XEvent& ev) {
   translateEvent(ts, ev);
 }
 
-// The server's answer tells what is held after every event sent before it:
-// those the connection has read but the thread not yet translated go into
-// the table first, or their releases would be taken for missed ones.
-void checkReleases(ThreadState& ts) {
-  ts.releasesToCheck = false;
-  HeldInput held = readHeldInput(ts);
-  while (XQLength(ts.dpy) > 0) {
+// The events that reached the connection so far.
+void translateArrived(ThreadState& ts) {
+  for (int n = XPending(ts.dpy); n > 0; --n) {
     XEvent ev;
     XNextEvent(ts.dpy, &ev);
     handleEvent(ts, ev);
   }
-  noteMissedReleases(ts, held);
+}
+
+// An answer of the server tells what is held after the events sent before
+// it; those that arrive with it may come from before or after it. A key or
+// button that such an event changed is left to the events: only one that no
+// event changed and that is no longer held was released unseen.
+void checkReleases(ThreadState& ts) {
+  ts.releasesToCheck = false;
+  for (bool buttons : {true, false}) {
+    translateArrived(ts);
+    uint8_t before[256];
+    std::memcpy(before, ts.keys, sizeof before);
+    HeldInput held = readHeldInput(ts, buttons);
+    translateArrived(ts);
+    if (connectionLost(ts.dpy)) return;
+    for (int vk = 0; vk < 256; ++vk)
+      if ((before[vk] ^ ts.keys[vk]) & 0x80) held.keys.set(size_t(vk));
+    noteMissedReleases(ts, held);
+  }
 }
 
 }  // namespace

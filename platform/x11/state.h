@@ -248,13 +248,16 @@ bool noteKey(ThreadState& ts, uint8_t vk, bool down, int rootX, int rootY, uint3
 // was kept is held, when the pointer stands elsewhere than at the last change.
 void noteMotion(ThreadState& ts, int rootX, int rootY, uint32_t tick);
 // What the server says is held: keys by virtual key, pointer buttons as
-// Button1Mask .. Button5Mask (shifted down to bits 0-4), and the pointer.
+// Button1Mask .. Button5Mask (shifted down to bits 0-4) when the answer
+// covers them, and the pointer.
 struct HeldInput {
   std::bitset<256> keys;
   unsigned buttons = 0;
+  bool coversButtons = false;
   int x = 0, y = 0;
 };
-HeldInput readHeldInput(ThreadState& ts);
+// Asks the server for the pointer buttons held (buttons) or the keys held.
+HeldInput readHeldInput(ThreadState& ts, bool buttons);
 // The pointer buttons held, for the capture (events.cpp).
 void noteButtonsHeld(ThreadState& ts, unsigned held);
 // Keeps the releases the thread did not see (its windows unmapped or without
