@@ -4,7 +4,6 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
-#include <atomic>
 #include <bitset>
 #include <cstring>
 
@@ -65,7 +64,7 @@ uint8_t vkOfSymbol(KeySym sym) {
   return 0;
 }
 
-std::atomic<size_t> keptChangesMax{16384};
+constexpr size_t kKeptChanges = 16384;
 
 constexpr uint8_t kButtonKeys[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, 0x05, 0x06};
 
@@ -78,7 +77,7 @@ LoggedInput inputOf(const KeyChange& change) {
 
 void keep(ThreadState& ts, const KeyChange& change) {
   // A thread that never looks keeps only the recent past.
-  while (!ts.keyChanges.empty() && ts.keyChanges.size() >= keptChangesMax.load()) {
+  while (!ts.keyChanges.empty() && ts.keyChanges.size() >= kKeptChanges) {
     auto [first, second] = oldestWholeInput(ts.keyChanges, inputOf);
     if (second != kNoEntry) ts.keyChanges.erase(ts.keyChanges.begin() + long(second));
     ts.keyChanges.erase(ts.keyChanges.begin() + long(first));
@@ -247,12 +246,6 @@ uint8_t virtualKeyOfButton(unsigned button) {
 }
 
 }  // namespace plat::x11
-
-namespace plat::testing {
-
-size_t setKeptKeyChanges(size_t count) { return x11::keptChangesMax.exchange(count); }
-
-}  // namespace plat::testing
 
 namespace plat {
 

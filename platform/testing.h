@@ -1,7 +1,6 @@
 #pragma once
 // Hooks for tests, standing in for what a virtual X server lacks (no window
 // manager, no input method server) and giving access to the server's ids.
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -29,9 +28,5 @@ bool serverSharesImages();
 // Sets how long a call waits for another thread before it fails (5000 ms at
 // start); returns the value before.
 int setRequestWaitMs(int ms);
-
-// Sets how many key changes a thread keeps for takeKeyChanges (16384 at
-// start); returns the value before.
-size_t setKeptKeyChanges(size_t count);
 
 }  // namespace plat::testing
