@@ -77,6 +77,19 @@ void onConfigure(ThreadState& ts, const XConfigureEvent& ev, const Target& t) {
   if (ev.width != before.w || ev.height != before.h) queue(ts, t.id, MSG_SIZE, ev.width, ev.height);
 }
 
+// X grabs the pointer for this connection from a press in one of its windows
+// until the last button goes up; see noteButtonsHeld.
+void noteButtons(ThreadState& ts, const XButtonEvent& ev, bool down) {
+  unsigned held = (ev.state >> 8) & 0x1F;  // before this event
+  unsigned bit = ev.button >= 1 && ev.button <= 5 ? 1u << (ev.button - 1) : 0;
+  noteButtonsHeld(ts, down ? held | bit : held & ~bit);
+}
+
+// A release made while the window was unmapped or had not the focus went to
+// another window (an unmapped window also loses the pointer's grab): what is
+// held is read back, so that no button or key stays down.
+void catchUpOnReleases(ThreadState& ts) { ts.releasesToCheck = true; }
+
 // A top-level window unmapped by someone else (a window manager iconifying it).
 void onUnmap(ThreadState& ts, const Target& t) {
   if (t.child) return;
@@ -88,6 +101,7 @@ void onUnmap(ThreadState& ts, const Target& t) {
     rec->mapped = false;
   }
   if (ts.activeTop == t.id) ts.activeTop = 0;  // active again when it comes back
+  catchUpOnReleases(ts);
   queue(ts, t.id, MSG_ACTIVATE, intptr_t(1) << 16);  // inactive, minimised
 }
 
@@ -103,20 +117,24 @@ void onMap(ThreadState& ts, const Target& t) {
     restored = !t.child && !rec->mapped;
     rec->mapped = true;
   }
-  if (restored) queue(ts, t.id, MSG_ACTIVATE, 1);
+  if (!restored) return;
+  catchUpOnReleases(ts);
+  queue(ts, t.id, MSG_ACTIVATE, 1);
 }
 
 void onFocusIn(ThreadState& ts, const XFocusChangeEvent& ev, const Target& t) {
   if (ev.mode == NotifyGrab || ev.mode == NotifyUngrab || ev.detail == NotifyPointer) return;
   focusInputContext(t.id, true);
+  catchUpOnReleases(ts);
   if (t.top == ts.activeTop) return;
   ts.activeTop = t.top;
   queue(ts, t.top, MSG_ACTIVATE, 1);
 }
 
-void onFocusOut(const XFocusChangeEvent& ev, const Target& t) {
+void onFocusOut(ThreadState& ts, const XFocusChangeEvent& ev, const Target& t) {
   if (ev.mode == NotifyGrab || ev.mode == NotifyUngrab || ev.detail == NotifyPointer) return;
   focusInputContext(t.id, false);
+  catchUpOnReleases(ts);
 }
 
 void onImeCommit(ThreadState& ts, XKeyEvent& ev, const Target& t) {
@@ -145,8 +163,8 @@ void onKey(ThreadState& ts, XKeyEvent& ev, const Target& t, bool down) {
     return;
   }
   uint8_t vk = virtualKeyOf(ts, ev);
-  noteKey(ts, vk, down, ev.x_root, ev.y_root);
-  if (!vk || !t.enabled) return;
+  // A disabled window takes no key, but the release of one it took ends it.
+  if (!noteKey(ts, vk, down, ev.x_root, ev.y_root, eventTick(ts, ev.time), t.enabled)) return;
   // A key the input method let through: it is not composing.
   if (down && !genericOf(vk) && vk != VK_CAPITAL) noteImeOpen(ts, t.id, false);
   bool alt = (ts.keys[VK_MENU] & 0x80) || vk == VK_LMENU || vk == VK_RMENU;
@@ -157,29 +175,20 @@ void onKey(ThreadState& ts, XKeyEvent& ev, const Target& t, bool down) {
   queue(ts, t.id, code, generic ? generic : vk, alt ? kAltHeld : 0);
 }
 
-// X grabs the pointer for this connection from a press in one of its windows
-// until the last button goes up (the buttons reach it wherever the pointer
-// goes). The capture lasts as long as that grab: it ends with the last
-// release, whatever the thread that set it is doing.
-void noteButtons(ThreadState& ts, const XButtonEvent& ev, bool down) {
-  unsigned held = (ev.state >> 8) & 0x1F;  // Button1Mask .. Button5Mask, before this event
-  unsigned bit = ev.button >= 1 && ev.button <= 5 ? 1u << (ev.button - 1) : 0;
-  held = down ? held | bit : held & ~bit;
-  Registry& reg = registry();
-  std::lock_guard<std::mutex> lock(reg.mutex);
-  auto q = reg.queues.find(ts.queue);
-  if (q == reg.queues.end()) return;
-  q->second.buttonsHeld = held;
-  if (!held) q->second.captured = 0;
-}
-
 void onButton(ThreadState& ts, const XButtonEvent& ev, const Target& t, bool down) {
   noteButtons(ts, ev, down);
   if (ev.button == Button4 || ev.button == Button5) {
     if (down && t.enabled) queue(ts, t.id, MSG_MOUSEWHEEL, ev.button == Button4 ? 120 : -120);
     return;
   }
-  noteKey(ts, virtualKeyOfButton(ev.button), down, ev.x_root, ev.y_root);
+  noteKey(ts, virtualKeyOfButton(ev.button), down, ev.x_root, ev.y_root, eventTick(ts, ev.time),
+          t.enabled);
+}
+
+// Moves reach the thread only while a button is held (and the pointer
+// grabbed for it): the path of a drag, kept in order with the buttons.
+void onMotion(ThreadState& ts, const XMotionEvent& ev) {
+  noteMotion(ts, ev.x_root, ev.y_root, eventTick(ts, ev.time));
 }
 
 // A window destroyed by another client (or with its parent of another
@@ -198,6 +207,20 @@ void onClientMessage(ThreadState& ts, const XClientMessageEvent& ev, const Targe
 }
 
 }  // namespace
+
+// The buttons reach this connection wherever the pointer goes while they are
+// held (X grabs the pointer for it from a press in one of its windows). The
+// capture lasts as long as that grab: it ends with the last release,
+// whatever the thread that set it is doing. held: Button1Mask ..
+// Button5Mask, shifted down to bits 0-4.
+void noteButtonsHeld(ThreadState& ts, unsigned held) {
+  Registry& reg = registry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  auto q = reg.queues.find(ts.queue);
+  if (q == reg.queues.end()) return;
+  q->second.buttonsHeld = held;
+  if (!held) q->second.captured = 0;
+}
 
 // What the server reports of a window's place: changes made by others (a
 // window manager moving a frame, another client destroying a window) reach
@@ -218,11 +241,12 @@ void translateEvent(ThreadState& ts, XEvent& ev) {
     case MapNotify: onMap(ts, t); break;
     case UnmapNotify: onUnmap(ts, t); break;
     case FocusIn: onFocusIn(ts, ev.xfocus, t); break;
-    case FocusOut: onFocusOut(ev.xfocus, t); break;
+    case FocusOut: onFocusOut(ts, ev.xfocus, t); break;
     case KeyPress: onKey(ts, ev.xkey, t, true); break;
     case KeyRelease: onKey(ts, ev.xkey, t, false); break;
     case ButtonPress: onButton(ts, ev.xbutton, t, true); break;
     case ButtonRelease: onButton(ts, ev.xbutton, t, false); break;
+    case MotionNotify: onMotion(ts, ev.xmotion); break;
     case ClientMessage: onClientMessage(ts, ev.xclient, t); break;
     case DestroyNotify: onDestroy(ts, ev.xdestroywindow, t); break;
     default: break;
@@ -235,8 +259,9 @@ void translateFilteredKey(ThreadState& ts, XEvent& ev) {
   if (!t.id) return;
   bool down = ev.type == KeyPress;
   uint8_t vk = virtualKeyOf(ts, ev.xkey);
-  noteKey(ts, vk, down, ev.xkey.x_root, ev.xkey.y_root);
-  if (!t.enabled) return;
+  bool kept = noteKey(ts, vk, down, ev.xkey.x_root, ev.xkey.y_root, eventTick(ts, ev.xkey.time),
+                      t.enabled);
+  if (!t.enabled && !kept) return;
   if (down) {
     if (!genericOf(vk) && vk != VK_CAPITAL) noteImeOpen(ts, t.id, true);
     queue(ts, t.id, MSG_KEYDOWN, VK_PROCESSKEY);

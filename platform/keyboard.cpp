@@ -4,6 +4,7 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
+#include <bitset>
 #include <cstring>
 
 #include "platform/time.h"
@@ -63,7 +64,28 @@ uint8_t vkOfSymbol(KeySym sym) {
   return 0;
 }
 
-constexpr size_t kKeptChanges = 1024;
+constexpr size_t kKeptChanges = 16384;
+
+constexpr uint8_t kButtonKeys[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, 0x05, 0x06};
+
+LoggedInput inputOf(const KeyChange& change) {
+  LoggedInput in;
+  if (!change.motion) in.key = change.virtualKey;
+  in.down = change.down;
+  return in;
+}
+
+void keep(ThreadState& ts, const KeyChange& change) {
+  // A thread that never looks keeps only the recent past.
+  while (!ts.keyChanges.empty() && ts.keyChanges.size() >= kKeptChanges) {
+    auto [first, second] = oldestWholeInput(ts.keyChanges, inputOf);
+    if (second != kNoEntry) ts.keyChanges.erase(ts.keyChanges.begin() + long(second));
+    ts.keyChanges.erase(ts.keyChanges.begin() + long(first));
+  }
+  ts.keyChanges.push_back(change);
+  ts.keptX = change.x;
+  ts.keptY = change.y;
+}
 
 void press(uint8_t& state) {
   if (!(state & 0x80)) state ^= 0x01;
@@ -122,10 +144,25 @@ void changeTable(ThreadState& ts, uint8_t vk, uint8_t generic, bool down) {
   if (!otherSideDown) ts.keys[generic] &= uint8_t(~0x80);
 }
 
-void noteKey(ThreadState& ts, uint8_t vk, bool down, int rootX, int rootY) {
-  if (!vk) return;
+// Events read at once after a stall are late by the stall; the one read
+// soonest after it happened is the best measure of the two clocks' offset.
+uint32_t eventTick(ThreadState& ts, Time serverTime) {
+  uint32_t now = tickCount();
+  uint32_t offset = now - uint32_t(serverTime);
+  if (!ts.serverClockKnown || int32_t(offset - ts.serverClockOffset) < 0) {
+    ts.serverClockOffset = offset;
+    ts.serverClockKnown = true;
+  }
+  return uint32_t(serverTime) + ts.serverClockOffset;
+}
+
+bool noteKey(ThreadState& ts, uint8_t vk, bool down, int rootX, int rootY, uint32_t tick,
+             bool takesInput) {
+  if (!vk) return false;
   uint8_t generic = genericOf(vk);
   changeTable(ts, vk, generic, down);
+  if (!takesInput && !(ts.keptDown[vk] && !down)) return false;
+  ts.keptDown[vk] = down;
   KeyChange change;
   change.virtualKey = vk;
   change.down = down;
@@ -134,10 +171,67 @@ void noteKey(ThreadState& ts, uint8_t vk, bool down, int rootX, int rootY) {
   change.genericState = generic ? ts.keys[generic] : 0;
   change.x = rootX;
   change.y = rootY;
-  change.time = tickCount();
-  // A thread that never looks keeps only the recent past.
-  if (ts.keyChanges.size() >= kKeptChanges) ts.keyChanges.pop_front();
-  ts.keyChanges.push_back(change);
+  change.time = tick;
+  keep(ts, change);
+  return true;
+}
+
+void noteMotion(ThreadState& ts, int rootX, int rootY, uint32_t tick) {
+  if (rootX == ts.keptX && rootY == ts.keptY) return;
+  bool held = false;
+  for (uint8_t vk : kButtonKeys) held |= ts.keptDown[vk];
+  if (!held) return;
+  KeyChange change;
+  change.motion = true;
+  change.x = rootX;
+  change.y = rootY;
+  change.time = tick;
+  keep(ts, change);
+}
+
+// One answer for the buttons, another for the keys: what an answer does not
+// cover counts as held. The extra buttons cannot be read back: they stay as
+// the table has them.
+HeldInput readHeldInput(ThreadState& ts, bool buttons) {
+  HeldInput held;
+  held.keys.set();
+  Window root, child;
+  int wx, wy;
+  unsigned mask = 0;
+  if (buttons) {
+    XQueryPointer(ts.dpy, DefaultRootWindow(ts.dpy), &root, &child, &held.x, &held.y, &wx, &wy,
+                  &mask);
+    held.keys[VK_LBUTTON] = (mask & Button1Mask) != 0;
+    held.keys[VK_MBUTTON] = (mask & Button2Mask) != 0;
+    held.keys[VK_RBUTTON] = (mask & Button3Mask) != 0;
+    held.buttons = (mask >> 8) & 0x1F;
+    held.coversButtons = true;
+    return held;
+  }
+  char keymap[32] = {};
+  XQueryKeymap(ts.dpy, keymap);
+  std::bitset<256> keys;
+  for (int code = 0; code < 256; ++code) {
+    if (!(keymap[code / 8] & (1 << (code % 8)))) continue;
+    keys.set(ts.keyTable.vk[code]);
+    keys.set(ts.keyTable.numpadVk[code]);
+  }
+  for (uint8_t vk : kButtonKeys) keys.set(vk);
+  held.keys = keys;
+  held.x = ts.keptX;
+  held.y = ts.keptY;
+  return held;
+}
+
+// Generic modifiers follow their sides.
+void noteMissedReleases(ThreadState& ts, const HeldInput& held) {
+  uint32_t now = tickCount();
+  for (int vk = 1; vk < 256; ++vk) {
+    bool generic = vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU;
+    if (generic || held.keys[size_t(vk)] || !(ts.keys[vk] & 0x80)) continue;
+    noteKey(ts, uint8_t(vk), false, held.x, held.y, now, false);
+  }
+  if (held.coversButtons) noteButtonsHeld(ts, held.buttons);
 }
 
 uint8_t virtualKeyOfButton(unsigned button) {

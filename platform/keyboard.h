@@ -1,6 +1,8 @@
 #pragma once
 // Keyboard and mouse-button state as the calling window thread has seen it.
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -25,12 +27,23 @@ void keyboardState(uint8_t out[256]);
 // One change of that table, as the thread's queue read it: the key or
 // button, whether it went down, its byte after the change and that of its
 // generic modifier (VK_SHIFT for VK_LSHIFT; generic 0 when it has none),
-// where the pointer stood on the screen and the tick count when it was read.
+// where the pointer stood on the screen and when it happened (the X event's
+// own time on the tick count's clock, however late the thread read it).
 // A press and release read between two looks at the table show in it as
-// nothing; the changes keep both, in order.
+// nothing; the changes keep both, in order. A motion change is no key: the
+// pointer moved to x, y while a button pressed in a window that takes input
+// was held (only moves to another place are kept).
+//
+// Only input that a window takes is kept as a change: a press or release on
+// a disabled window changes the table alone, but a release is kept when its
+// press was.
+// A release the thread could not see (the button or key went up while its
+// window was unmapped or lost the focus) is kept when the thread finds it
+// out, as the window is unmapped, mapped again, or gains or loses the focus.
 struct KeyChange {
   uint8_t virtualKey = 0;
   bool down = false;
+  bool motion = false;
   uint8_t state = 0;
   uint8_t generic = 0;
   uint8_t genericState = 0;
@@ -39,7 +52,39 @@ struct KeyChange {
 };
 
 // Moves the calling thread's changes since its last call into out (appended,
-// oldest first). A thread keeps the last 1024 of them; without a queue, none.
+// oldest first); without a queue, none. A thread that never looks keeps at
+// most 16384 of them: past that, whole inputs go, oldest first (see
+// oldestWholeInput), never one half of a press and its release.
 void takeKeyChanges(std::vector<KeyChange>& out);
+
+// The input an entry of a log of changes stands for: a key or button (a key
+// message counts apart from the table's changes: give it a key of its own,
+// 256 up), or -1 for a motion; and whether it went down.
+struct LoggedInput {
+  int key = -1;
+  bool down = false;
+};
+
+// Where a full log of changes makes room, oldest first: its oldest entry
+// that is a whole input on its own (a motion, or a press whose release or
+// repeat follows in the log: the press, with its release as second), never
+// the release of a press no longer there nor a press still held. Only when
+// no entry is such, the first. inputOf(entry) tells what an entry stands
+// for. second is kNoEntry when the input is one entry.
+constexpr size_t kNoEntry = size_t(-1);
+template <class Log, class InputOf>
+std::pair<size_t, size_t> oldestWholeInput(const Log& log, InputOf inputOf) {
+  for (size_t i = 0; i < log.size(); ++i) {
+    LoggedInput first = inputOf(log[i]);
+    if (first.key < 0) return {i, kNoEntry};
+    if (!first.down) continue;
+    for (size_t j = i + 1; j < log.size(); ++j) {
+      LoggedInput next = inputOf(log[j]);
+      if (next.key != first.key) continue;
+      return {i, next.down ? kNoEntry : j};  // a repeat stays
+    }
+  }
+  return {0, kNoEntry};
+}
 
 }  // namespace plat

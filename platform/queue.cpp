@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 
 #include "platform/keyboard.h"
 #include "platform/testing.h"
@@ -215,6 +216,47 @@ QueueRec* ownerQueue(Registry& reg, WindowId id) {
   return q == reg.queues.end() ? nullptr : &q->second;
 }
 
+namespace {
+
+void handleEvent(ThreadState& ts, XEvent& ev) {
+  beforeInputMethod(ts, ev);
+  if (XFilterEvent(&ev, None)) {  // the input method's own traffic, or a key it took
+    translateFilteredKey(ts, ev);
+    return;
+  }
+  translateEvent(ts, ev);
+}
+
+// The events that reached the connection so far.
+void translateArrived(ThreadState& ts) {
+  for (int n = XPending(ts.dpy); n > 0; --n) {
+    XEvent ev;
+    XNextEvent(ts.dpy, &ev);
+    handleEvent(ts, ev);
+  }
+}
+
+// An answer of the server tells what is held after the events sent before
+// it; those that arrive with it may come from before or after it. A key or
+// button that such an event changed is left to the events: only one that no
+// event changed and that is no longer held was released unseen.
+void checkReleases(ThreadState& ts) {
+  ts.releasesToCheck = false;
+  for (bool buttons : {true, false}) {
+    translateArrived(ts);
+    uint8_t before[256];
+    std::memcpy(before, ts.keys, sizeof before);
+    HeldInput held = readHeldInput(ts, buttons);
+    translateArrived(ts);
+    if (connectionLost(ts.dpy)) return;
+    for (int vk = 0; vk < 256; ++vk)
+      if ((before[vk] ^ ts.keys[vk]) & 0x80) held.keys.set(size_t(vk));
+    noteMissedReleases(ts, held);
+  }
+}
+
+}  // namespace
+
 // A lost connection is noticed by the call that meets it; from then on the
 // thread makes no Xlib call on it.
 void pumpEvents(ThreadState& ts) {
@@ -225,15 +267,14 @@ void pumpEvents(ThreadState& ts) {
       ts.displayLost = true;
       return;
     }
-    if (!more) return;
-    XEvent ev;
-    XNextEvent(ts.dpy, &ev);
-    beforeInputMethod(ts, ev);
-    if (XFilterEvent(&ev, None)) {  // the input method's own traffic, or a key it took
-      translateFilteredKey(ts, ev);
+    if (!more && !ts.releasesToCheck) return;
+    if (!more) {
+      checkReleases(ts);
       continue;
     }
-    translateEvent(ts, ev);
+    XEvent ev;
+    XNextEvent(ts.dpy, &ev);
+    handleEvent(ts, ev);
   }
 }
 

@@ -11,8 +11,10 @@ namespace plat::x11 {
 namespace {
 
 constexpr int kMaxSize = 32767;
+// Motion only while a button is held: the path of a drag (see noteMotion).
 constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
-                            ButtonPressMask | ButtonReleaseMask | FocusChangeMask;
+                            ButtonPressMask | ButtonReleaseMask | ButtonMotionMask |
+                            FocusChangeMask;
 
 bool sizeInRange(int w, int h) { return w >= 1 && h >= 1 && w <= kMaxSize && h <= kMaxSize; }
 

@@ -38,12 +38,14 @@ enum RyThreadMessage : uint32_t {
 };
 
 // Input waiting for the input poll, in the order the window thread read it:
-// a change of the key table (keys and buttons, with the pointer's place) or
-// a key message (its key and whether it went down, in the change).
+// a change of the key table (keys and buttons, with the pointer's place), a
+// move of the pointer while a button is held (a motion change) or a key
+// message (its key and whether it went down, in the change).
 struct RyInputChange {
   bool keyMessage = false;
   plat::KeyChange change;
   bool hasMessage = false;  // a key's change already followed by its message
+  uint64_t number = 0;      // counts the changes logged: which pass may take it
 };
 
 // The virtual keys of the mouse buttons: left, right, middle and the two extra.
@@ -99,14 +101,21 @@ class RyEngine : public RyThread {
 
   // Frame steps, application thread. Each returns 1 (0 would end the loop).
   // Snapshots the pointer, buttons, keys, wheel and input-method flags and
-  // finds what is under the pointer.
+  // finds what is under the pointer. The snapshot takes one step of the input
+  // logged so far; the dispatch takes the pass's other steps.
   int pollInput();
   // Queues the events that follow from the difference of the two snapshots
   // and from the focus requests.
   int makeEvents();
   // Calls the connectors of every queued event's target, and of its parents
   // while they pass events on, flushing the dirty rectangles after each.
+  // Then, while input logged before the pass's poll waits, polls its next
+  // step, makes its events and dispatches them: however slow the passes,
+  // every press and release waiting is seen in the pass, each in its turn.
   int dispatchEvents();
+  // Forgets the input waiting for the polls (logged, and the wheel, key and
+  // input-method flags): the key-state buffer shows the keys as they are.
+  void dropWaitingInput();
   // Brings every live stage's dirty rectangle to its window.
   void flushDirtyRects();
 
@@ -121,11 +130,21 @@ class RyEngine : public RyThread {
   RyUserState previous;  // last frame's snapshot
   RyUserState pending GUARDED_BY(globalLock);  // keys, wheel and IME flags left by the window thread
   RySystemState systemState;
-  // Every key and button change and key message the window thread has read
-  // and no poll has taken yet, oldest first (under globalLock). Each poll
-  // takes its share, so that no press or release is lost however slow the
-  // passes are.
+  // Every key and button change, drag motion and key message the window
+  // thread has read and no poll has taken yet, oldest first (under
+  // globalLock). Each poll takes one step of it and a pass all that it found
+  // waiting, so that no press, release or drag position is lost however slow
+  // the passes are.
   std::deque<RyInputChange> inputLog GUARDED_BY(globalLock);
+  uint64_t inputLogged GUARDED_BY(globalLock) = 0;   // changes logged so far
+  uint64_t passInputEnd GUARDED_BY(globalLock) = 0;  // the last one this pass takes
+  // How many changes the log keeps for passes that do not come: 16384 (tests
+  // shorten it). Past that whole inputs go, oldest first, never one half of a
+  // press and its release.
+  static std::atomic<size_t> inputLogCapacity;
+  // Key messages still to come whose changes went to make room, by message
+  // key and down (1) or up (0).
+  uint32_t messagesOfDroppedKeys[256][2] GUARDED_BY(globalLock) = {};
   // The window thread's key table as last read, and the table as the polls
   // have taken the log so far (under globalLock). The key-state buffer shows
   // the second: a key that went down since the last pass reads as down in
@@ -168,10 +187,15 @@ class RyEngine : public RyThread {
   void logKeyChanges(bool copyAnyway);
   void logKeyMessage(uint8_t virtualKey, bool down) REQUIRES(globalLock);
   void logInput(const RyInputChange& in) REQUIRES(globalLock);
-  bool takeLoggedInput(plat::Point& cursor, uint32_t& changeTime) REQUIRES(globalLock);
+  void dropLoggedInput(size_t at) REQUIRES(globalLock);
+  bool takeLoggedInput(plat::Point& cursor, bool& placed, uint32_t& changeTime)
+      REQUIRES(globalLock);
+  bool inputWaitsForThisPass() REQUIRES(globalLock);
+  int pollStep();
+  void dispatchQueued();
   void applyToPolledKeys(const plat::KeyChange& change) REQUIRES(globalLock);
   void writeKeyState() REQUIRES(globalLock);
-  bool isReleaseAfterMove(const plat::KeyChange& change) const;
+  bool isButtonChangeAfterMove(const plat::KeyChange& change) const;
   void queueStageEvent(RyStageBase* stage, int kind, int value = 0, bool doubleClick = false);
   void paintStage(RyStageBase* stage, const plat::Message& msg) REQUIRES(globalLock);
 

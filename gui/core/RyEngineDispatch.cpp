@@ -8,7 +8,23 @@
 #include "gui/core/RyEventConnector.h"
 #include "gui/core/RyStageBase.h"
 
+// Each step's events are dispatched before the next step is polled: its
+// callbacks read the key-state buffer as it was at that step. A pass that
+// opens a modal run finds the log emptied when the run ends.
 int RyEngine::dispatchEvents() {
+  dispatchQueued();
+  for (;;) {
+    {
+      RyLockGuard hold(globalLock);
+      if (stopRequested || !inputWaitsForThisPass()) return 1;
+    }
+    pollStep();
+    makeEvents();
+    dispatchQueued();
+  }
+}
+
+void RyEngine::dispatchQueued() {
   RyEventState event;
   std::vector<RyEventConnector*> connectors;
   while (popEvent(event)) {
@@ -24,7 +40,6 @@ int RyEngine::dispatchEvents() {
       flushDirtyRects();
     }
   }
-  return 1;
 }
 
 // False when the event is dropped: it has no target, or its target is

@@ -1,6 +1,7 @@
 // The input poll: once per frame the application thread snapshots the
 // pointer, the buttons and the input the window thread left, and finds the
 // stage or item under the pointer.
+#include <atomic>
 #include <bitset>
 #include <cstring>
 #include <mutex>
@@ -28,8 +29,12 @@ bool isDown(const uint8_t keys[256], uint8_t virtualKey) {
   return (keys[virtualKey] & 0x80) != 0;
 }
 
-// An engine whose passes never run keeps only the recent past of its input.
-constexpr size_t kLoggedInputMax = 1024;
+plat::LoggedInput inputOf(const RyInputChange& in) {
+  plat::LoggedInput out;
+  if (!in.change.motion) out.key = in.change.virtualKey + (in.keyMessage ? 256 : 0);
+  out.down = in.change.down;
+  return out;
+}
 
 uint8_t virtualKeyOfHeld(uint8_t held) {
   for (const Button& b : kButtons)
@@ -39,13 +44,35 @@ uint8_t virtualKeyOfHeld(uint8_t held) {
 
 }  // namespace
 
-// With globalLock held.
+std::atomic<size_t> RyEngine::inputLogCapacity{16384};
+
+// With globalLock held. An engine whose passes never run keeps only the
+// recent past of its input; what goes is whole, so the key-state buffer
+// needs nothing of it.
 void RyEngine::logInput(const RyInputChange& in) {
-  if (inputLog.size() >= kLoggedInputMax) {
-    if (!inputLog.front().keyMessage) applyToPolledKeys(inputLog.front().change);
-    inputLog.pop_front();
+  while (!inputLog.empty() && inputLog.size() >= inputLogCapacity.load()) {
+    auto [first, second] = plat::oldestWholeInput(inputLog, inputOf);
+    if (second != plat::kNoEntry) dropLoggedInput(second);
+    dropLoggedInput(first);
   }
   inputLog.push_back(in);
+  inputLog.back().number = ++inputLogged;
+}
+
+// A key's change goes with its message: the one right after it, or the one
+// still to come (which would otherwise be logged alone, after newer input).
+void RyEngine::dropLoggedInput(size_t at) {
+  auto it = inputLog.begin() + long(at);
+  const RyInputChange& in = *it;
+  bool keyChange = !in.keyMessage && !in.change.motion && !isButtonKey(in.change.virtualKey);
+  if (keyChange && in.hasMessage && std::next(it) != inputLog.end() && std::next(it)->keyMessage) {
+    inputLog.erase(std::next(it));
+    it = inputLog.begin() + long(at);
+  } else if (keyChange) {
+    uint8_t messageKey = in.change.generic ? in.change.generic : in.change.virtualKey;
+    ++messagesOfDroppedKeys[messageKey][in.change.down ? 1 : 0];
+  }
+  inputLog.erase(it);
 }
 
 void RyEngine::applyToPolledKeys(const plat::KeyChange& change) {
@@ -61,28 +88,34 @@ void RyEngine::writeKeyState() {
   for (int i = 0; i < 256; ++i) systemState.keyState[i].store(polledKeys[i], std::memory_order_relaxed);
 }
 
-// The held button went up away from where the last pass saw the pointer.
-bool RyEngine::isReleaseAfterMove(const plat::KeyChange& change) const {
-  return !change.down && previous.heldButton &&
-         change.virtualKey == virtualKeyOfHeld(previous.heldButton) &&
-         (change.x != previous.screenX || change.y != previous.screenY);
+// A button changed away from where the last pass saw the pointer: the
+// pointer is first moved there with the buttons as they were. A drag made
+// between two passes stays a drag, and a press made where the pointer just
+// arrived is no move with the button already down.
+bool RyEngine::isButtonChangeAfterMove(const plat::KeyChange& change) const {
+  if (change.x == previous.screenX && change.y == previous.screenY) return false;
+  if (change.down) return previous.heldButton == 0;
+  return previous.heldButton && change.virtualKey == virtualKeyOfHeld(previous.heldButton);
 }
 
-// Takes this pass's share of the logged input into the key-state buffer and
-// the key flags, in order, up to (not including) a second button change, the
-// release of a key pressed in this pass, or a second key message. So a key or
-// button that went down since the last pass reads as down in this one however
-// soon it came up, and its release is seen in the next. The pass sees the
-// pointer where a button change taken was made (cursor, at changeTime; true
-// then). A held button released away from where the last pass saw the
-// pointer first has the pointer moved there, still held: a drag made between
-// two passes stays a drag.
-bool RyEngine::takeLoggedInput(plat::Point& cursor, uint32_t& changeTime) {
+// Takes one step of the logged input into the key-state buffer and the key
+// flags, in order, up to (not including) a second change of the pointer (a
+// button or a drag motion), a key's change or message after it, the release
+// of a key pressed in this step, or a second key message. So a key or button
+// that went down reads as down in the step that takes its press however soon
+// it came up, and its release is seen in the next. The step sees the pointer
+// where the change of the pointer taken was made (cursor, placed; at
+// changeTime for a button: true then).
+bool RyEngine::takeLoggedInput(plat::Point& cursor, bool& placed, uint32_t& changeTime) {
   bool buttonTaken = false, messageTaken = false;
   std::bitset<256> pressed;
   for (; !inputLog.empty(); inputLog.pop_front()) {
     const RyInputChange& in = inputLog.front();
     const plat::KeyChange& change = in.change;
+    bool pointer = change.motion || (!in.keyMessage && isButtonKey(change.virtualKey));
+    // A step's key event goes before its pointer's: a key after the pointer
+    // changed waits for the next step.
+    if (placed && !pointer) break;
     if (in.keyMessage) {
       if (messageTaken) break;
       messageTaken = true;
@@ -92,28 +125,62 @@ bool RyEngine::takeLoggedInput(plat::Point& cursor, uint32_t& changeTime) {
       continue;
     }
     bool button = isButtonKey(change.virtualKey);
-    if ((!change.down && pressed[change.virtualKey]) || (button && buttonTaken)) break;
-    if (button && isReleaseAfterMove(change)) {
-      cursor = {change.x, change.y};
-      break;
+    // A move to where the pointer was already seen adds nothing, nor does a
+    // button that goes where it already is (up after its window was gone).
+    if (change.motion && change.x == previous.screenX && change.y == previous.screenY) continue;
+    if (button && (polledKeys[change.virtualKey] & 0x80) == (change.state & 0x80)) {
+      applyToPolledKeys(change);
+      continue;
     }
+    if (pointer) {
+      if (placed) break;
+      placed = true;
+      cursor = {change.x, change.y};
+      if (change.motion) continue;
+      if (isButtonChangeAfterMove(change)) break;
+    }
+    if (!change.down && pressed[change.virtualKey]) break;
     applyToPolledKeys(change);
     if (change.down) pressed.set(change.virtualKey);
     if (!button) continue;
     buttonTaken = true;
-    cursor = {change.x, change.y};
     changeTime = change.time;
   }
   return buttonTaken;
 }
 
+// Only what was logged before the pass's poll: input that keeps coming
+// waits for the next pass.
+bool RyEngine::inputWaitsForThisPass() {
+  return !inputLog.empty() && inputLog.front().number <= passInputEnd;
+}
+
 int RyEngine::pollInput() {
+  {
+    RyLockGuard hold(globalLock);
+    passInputEnd = inputLogged;
+  }
+  return pollStep();
+}
+
+int RyEngine::pollStep() {
   RyLockGuard hold(globalLock);
   RyUserState::copyTo(current, previous);
-  plat::Point cursor = plat::cursorPos();
+  plat::Point live = plat::cursorPos();  // also brings windowAt up to date
+  plat::Point cursor{int(previous.screenX), int(previous.screenY)};
+  bool placed = false;
   uint32_t changeTime = 0;
   current.keyDown = current.keyUp = false;
-  bool buttonChanged = takeLoggedInput(cursor, changeTime);
+  bool buttonChanged = takeLoggedInput(cursor, placed, changeTime);
+  // The pointer is where the input still waiting leaves it: it keeps the
+  // place of the last step until the next change of it waiting is taken.
+  bool pointerWaits = false;
+  for (const RyInputChange& in : inputLog)
+    if (!in.keyMessage && (in.change.motion || isButtonKey(in.change.virtualKey))) {
+      pointerWaits = true;
+      break;
+    }
+  if (!placed && !pointerWaits) cursor = live;
   writeKeyState();
   current.screenX = cursor.x;
   current.screenY = cursor.y;
@@ -146,6 +213,14 @@ int RyEngine::pollInput() {
   current.clientY = current.localY = client.y;
   hitTestStage(dragging);
   return 1;
+}
+
+void RyEngine::dropWaitingInput() {
+  RyLockGuard hold(globalLock);
+  inputLog.clear();
+  pending.wheel = 0;
+  pending.keyDown = pending.keyUp = pending.imeText = false;
+  writeKeyState();
 }
 
 // None when the window under the point is not one of this engine's.

@@ -108,7 +108,8 @@ intptr_t RyEngine::handleWindowMessage(RyStageBase* stage, const plat::Message& 
     case plat::MSG_IME_NOTIFY:
       if (msg.wparam == plat::IMN_SETOPENSTATUS) stage->imeOpen = msg.lparam != 0;
       return plat::defaultWindowProc(msg);
-    case plat::MSG_MOUSEWHEEL: pending.wheel = int(int16_t(msg.wparam)); return 0;
+    // Notches that come before the next poll add up: none is lost.
+    case plat::MSG_MOUSEWHEEL: pending.wheel += int(int16_t(msg.wparam)); return 0;
     default: return plat::defaultWindowProc(msg);
   }
 }

@@ -107,6 +107,11 @@ void RyEngine::logKeyChanges(bool copyAnyway) {
 // a key whose press still waits adds nothing: slow passes would otherwise
 // fall ever further behind a key held down.
 void RyEngine::logKeyMessage(uint8_t virtualKey, bool down) {
+  uint32_t& owed = messagesOfDroppedKeys[virtualKey][down ? 1 : 0];
+  if (owed) {  // its change went to make room: it goes too
+    --owed;
+    return;
+  }
   for (auto it = inputLog.rbegin(); down && it != inputLog.rend(); ++it) {
     if (!it->keyMessage || it->change.virtualKey != virtualKey) continue;
     if (it->change.down) return;
@@ -120,9 +125,11 @@ void RyEngine::logKeyMessage(uint8_t virtualKey, bool down) {
     const plat::KeyChange& c = it->change;
     bool itsKey = c.virtualKey == virtualKey || c.generic == virtualKey ||
                   virtualKey == plat::VK_PROCESSKEY;
-    if (it->keyMessage || it->hasMessage || c.down != down || !itsKey || isButtonKey(c.virtualKey))
+    if (it->keyMessage || it->hasMessage || c.motion || c.down != down || !itsKey ||
+        isButtonKey(c.virtualKey))
       continue;
     it->hasMessage = true;
+    in.number = it->number;
     inputLog.insert(std::next(it), in);
     return;
   }

@@ -60,7 +60,10 @@ void RyModal::freeObjectsDeletedDuringRun() {
   deferredFreeList.resize(freeMark);
 }
 
+// What was logged while the engine stood still is old: the owner was
+// disabled, and the rest happened before the run or behind its windows.
 void refreshInputAfterPause(RyEngine* engine) {
+  engine->dropWaitingInput();
   engine->pollInput();
   RyLockGuard hold(globalLock);
   struct Button {

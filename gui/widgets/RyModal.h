@@ -41,6 +41,7 @@ class RyModal {
 };
 
 // Brings an engine's input snapshot up to date after it stood still, with no
-// press left to report: a button held now counts as held since before, on
-// no target, so its release goes nowhere and it makes no press.
+// press left to report: the input logged meanwhile is dropped, and a button
+// held now counts as held since before, on no target, so its release goes
+// nowhere and it makes no press.
 void refreshInputAfterPause(RyEngine* engine);

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 
 #include <atomic>
+#include <bitset>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -155,6 +156,15 @@ struct ThreadState {
   std::deque<Message> input;  // translated X events, oldest first
   uint8_t keys[256] = {};
   std::deque<KeyChange> keyChanges;  // since the owner last took them, oldest first
+  std::bitset<256> keptDown;         // keys and buttons whose press is among the changes
+  int keptX = -1, keptY = -1;        // where the pointer stood at the last change kept
+  // The tick count less the X server's time, as the fastest event read shows
+  // it: an event's time on the tick count's clock (see eventTick).
+  uint32_t serverClockOffset = 0;
+  bool serverClockKnown = false;
+  // A window was unmapped or mapped, or gained or lost the focus: what is
+  // held is read back once the events read so far are translated.
+  bool releasesToCheck = false;
   KeyTable keyTable;
   WindowId activeTop = 0;
   Cursor cursors[5] = {};
@@ -226,9 +236,34 @@ void buildKeyTable(Display* dpy, KeyTable& table);
 void readLockToggles(Display* dpy, uint8_t keys[256]);
 // Virtual key of a key event (0 when unknown).
 uint8_t virtualKeyOf(const ThreadState& ts, const XKeyEvent& ev);
-// Keeps a key's or button's change in the table and among the changes, with
-// the pointer's place on the screen.
-void noteKey(ThreadState& ts, uint8_t vk, bool down, int rootX, int rootY);
+// When an X event happened, on the tick count's clock.
+uint32_t eventTick(ThreadState& ts, Time serverTime);
+// Keeps a key's or button's change in the table and, as takeKeyChanges tells,
+// among the changes when its window takes input (takesInput), and a release
+// anyway when its press was kept. at: the pointer's place on the screen;
+// tick: when it happened. True when the change was kept.
+bool noteKey(ThreadState& ts, uint8_t vk, bool down, int rootX, int rootY, uint32_t tick,
+             bool takesInput);
+// Keeps a move of the pointer among the changes while a button whose press
+// was kept is held, when the pointer stands elsewhere than at the last change.
+void noteMotion(ThreadState& ts, int rootX, int rootY, uint32_t tick);
+// What the server says is held: keys by virtual key, pointer buttons as
+// Button1Mask .. Button5Mask (shifted down to bits 0-4) when the answer
+// covers them, and the pointer.
+struct HeldInput {
+  std::bitset<256> keys;
+  unsigned buttons = 0;
+  bool coversButtons = false;
+  int x = 0, y = 0;
+};
+// Asks the server for the pointer buttons held (buttons) or the keys held.
+HeldInput readHeldInput(ThreadState& ts, bool buttons);
+// The pointer buttons held, for the capture (events.cpp).
+void noteButtonsHeld(ThreadState& ts, unsigned held);
+// Keeps the releases the thread did not see (its windows unmapped or without
+// the focus meanwhile) of what is not held, and the buttons held for the
+// capture.
+void noteMissedReleases(ThreadState& ts, const HeldInput& held);
 // The generic code of a sided modifier (VK_SHIFT for VK_LSHIFT), else 0.
 uint8_t genericOf(uint8_t vk);
 uint8_t virtualKeyOfButton(unsigned button);  // 0 for wheel and unknown buttons

@@ -112,6 +112,21 @@ TEST_F(SlowProgram, ClicksKeysAndDragsSentAtOnceAreAllSeen) {
       << "a right double click on the caption opens the credits";
 }
 
+// Far more clicks than passes: each is taken in its turn, none is lost or
+// cut in half, and the click made after them all is seen as soon as they are.
+TEST_F(SlowProgram, ABacklogOfClicksIsTakenWholeInOrder) {
+  moveOff();
+  Capture before = face(DirectionButton);
+  ScreenRect button = program.screenRect(program.widgets[DirectionButton]);
+  program.pointerTo(button.x + 8, button.y + 8);
+  for (int click = 0; click < 201; ++click) {
+    program.button(true);
+    program.button(false);
+  }
+  blackenBoard();
+  EXPECT_NE(face(DirectionButton).pixels, before.pixels) << "an odd number of toggles";
+}
+
 TEST_F(Program, TheWindowAndItsWidgetsStandAtTheirPlaces) {
   ScreenRect frame = program.screenRect(program.frame);
   EXPECT_EQ((std::vector<int>{frame.x, frame.y, frame.w, frame.h}),

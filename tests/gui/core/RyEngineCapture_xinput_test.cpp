@@ -36,7 +36,8 @@ TEST_F(EngineCapture, AClickAfterTheReleaseGoesWhereItIsMadeWhileTheApplicationI
   pointerTo(kTopX + 30, kTopY + 30);
   button(true);
   ASSERT_TRUE(leftShows(globalEngine, true));
-  globalEngine->pollInput();
+  globalEngine->pollInput();  // the pointer arrives
+  globalEngine->pollInput();  // and presses there
   ASSERT_EQ(globalEngine->current.heldButton, 1);
   EXPECT_EQ(plat::capturedWindow(globalEngine->windowThreadId), top->window.load());
   pointerTo(40, 40);

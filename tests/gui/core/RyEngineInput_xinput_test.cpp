@@ -7,7 +7,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include "gui/core/RyEventConnector.h"
 #include "kernel/render/Ry3DItemBase.h"
@@ -36,6 +38,10 @@ class InputFrames : public PointerTest {
     for (unsigned b : {1u, 2u, 3u}) XTestFakeButtonEvent(server.dpy(), b, False, CurrentTime);
     XTestFakeKeyEvent(server.dpy(), XKeysymToKeycode(server.dpy(), XK_a), False, CurrentTime);
     server.sync();
+    // The next test starts with nothing held and nothing waiting.
+    keyChangeSeen(plat::VK_LBUTTON, false);
+    frame();
+    globalEngine->dropWaitingInput();
     for (auto it = children.rbegin(); it != children.rend(); ++it) delete *it;
     delete top;
     freeDeletedObjects();
@@ -159,9 +165,10 @@ TEST_F(InputFrames, ATableOfInputSequencesGivesItsEvents) {
       {"left release", release(1), {{2, B}}},
       {"the right button still down is a new press", [] {}, {{5, B}}},
       {"right release", release(3), {{6, B}}},
-      {"a move and a press between two polls press where they end",
+      {"a move and a press between two polls: the pointer arrives first",
        [&] { pointerTo(910, 490); button(1, true); },
-       {{13, A, 100, 80}, {14, B, 60, 55}, {0, A, 100, 80}, {1, A, 100, 80}, {16, B}, {15, A}}},
+       {{13, A, 100, 80}, {14, B, 60, 55}, {0, A, 100, 80}}},
+      {"then the press where it arrived", [] {}, {{1, A, 100, 80}, {16, B}, {15, A}}},
       {"release on A", release(1), {{2, A, 100, 80}}},
       {"input-method text goes to the focus as a key event", [&] { imeText(b); },
        {{11, A, 100, 80}}},
@@ -234,6 +241,218 @@ TEST_F(InputFrames, ATableOfInputSequencesGivesItsEvents) {
       }
     }
   }
+}
+
+// What a connector on the top stage was handed, with the left button as the
+// key-state buffer showed it at that moment.
+struct Seen {
+  int kind;
+  int x, y;  // client
+  bool leftDown;
+  int wheel;
+};
+
+// Whole passes of the frame loop's input steps, over the top stage alone,
+// which has the focus.
+class PassInput : public InputFrames {
+ protected:
+  void SetUp() override {
+    InputFrames::SetUp();
+    connector = new RyEventConnector(top);
+    for (int kind = RY_EVENT_MOUSE_MOVE; kind <= RY_EVENT_FOCUS_OUT; ++kind)
+      connector->connect(kind, [this](RyEventState e) {
+        bool left = globalEngine->systemState.keyState[plat::VK_LBUTTON] & 0x80;
+        seen.push_back({e.kind, int(e.clientX), int(e.clientY), left, e.wheel});
+      });
+    pointerTo(kTopX + 150, kTopY + 100);
+    XSetInputFocus(server.dpy(), Server::xid(top), RevertToParent, CurrentTime);
+    server.sync();
+    ASSERT_TRUE(xFocusOn(top));
+    requestStageFocus(top);
+    pass();
+    pass();
+    seen.clear();
+  }
+  void TearDown() override {
+    delete connector;
+    InputFrames::TearDown();
+  }
+  void pass() {
+    globalEngine->pollInput();
+    globalEngine->makeEvents();
+    globalEngine->dispatchEvents();
+  }
+  // The kinds seen among those given, in order.
+  std::vector<int> seenOf(std::initializer_list<int> kinds) const {
+    std::vector<int> out;
+    for (const Seen& e : seen)
+      if (std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end()) out.push_back(e.kind);
+    return out;
+  }
+  // Waits until the window thread has logged n changes of vk (down or up)
+  // for the polls.
+  static bool logged(int n, int vk, bool down) {
+    return waitUntil([=] {
+      return locked([=] {
+        int count = 0;
+        for (const RyInputChange& in : globalEngine->inputLog)
+          count += !in.keyMessage && in.change.virtualKey == vk && in.change.down == down;
+        return count >= n;
+      });
+    });
+  }
+  static std::vector<int> alternating(int first, int second, int pairs) {
+    std::vector<int> out;
+    for (int i = 0; i < pairs; ++i) out.insert(out.end(), {first, second});
+    return out;
+  }
+  void click(unsigned xButton) {
+    XTestFakeButtonEvent(server.dpy(), xButton, True, CurrentTime);
+    XTestFakeButtonEvent(server.dpy(), xButton, False, CurrentTime);
+  }
+  void tap(KeySym sym) {
+    unsigned code = XKeysymToKeycode(server.dpy(), sym);
+    XTestFakeKeyEvent(server.dpy(), code, True, CurrentTime);
+    XTestFakeKeyEvent(server.dpy(), code, False, CurrentTime);
+  }
+
+  RyEventConnector* connector = nullptr;
+  std::vector<Seen> seen;
+};
+
+TEST_F(PassInput, OnePassTakesEveryClickAndKeyWaitingEachInItsTurn) {
+  constexpr int kClicks = 40, kTaps = 30;
+  for (int i = 0; i < kClicks; ++i) click(1);
+  for (int i = 0; i < kTaps; ++i) tap(XK_a);
+  server.sync();
+  ASSERT_TRUE(logged(kTaps, 'A', false));
+  ASSERT_TRUE(keyChangeSeen('A', false, true));
+  pass();
+  std::vector<int> want = alternating(RY_EVENT_LEFT_DOWN, RY_EVENT_LEFT_UP, kClicks);
+  std::vector<int> keys = alternating(RY_EVENT_KEY_DOWN, RY_EVENT_KEY_UP, kTaps);
+  want.insert(want.end(), keys.begin(), keys.end());
+  EXPECT_EQ(seenOf({RY_EVENT_LEFT_DOWN, RY_EVENT_LEFT_UP, RY_EVENT_KEY_DOWN, RY_EVENT_KEY_UP}),
+            want);
+  seen.clear();
+  pass();
+  EXPECT_TRUE(seenOf({RY_EVENT_LEFT_DOWN, RY_EVENT_LEFT_UP}).empty()) << "nothing left over";
+}
+
+// Key taps log a change and a message each way: an odd capacity cuts a tap
+// in two unless whole ones go.
+TEST_F(PassInput, AFullLogDropsWholePressesAndReleasesAndKeepsTheNewest) {
+  size_t capacity = RyEngine::inputLogCapacity.exchange(21);
+  for (int i = 0; i < 30; ++i) tap(XK_a);
+  for (int i = 0; i < 3; ++i) click(1);
+  server.sync();
+  bool kept = logged(3, plat::VK_LBUTTON, false) && keyChangeSeen('A', false, true);
+  RyEngine::inputLogCapacity = capacity;
+  ASSERT_TRUE(kept);
+  pass();
+  std::vector<int> keys = seenOf({RY_EVENT_KEY_DOWN, RY_EVENT_KEY_UP});
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys, alternating(RY_EVENT_KEY_DOWN, RY_EVENT_KEY_UP, int(keys.size() / 2)));
+  EXPECT_EQ(seenOf({RY_EVENT_LEFT_DOWN, RY_EVENT_LEFT_UP}),
+            alternating(RY_EVENT_LEFT_DOWN, RY_EVENT_LEFT_UP, 3))
+      << "the newest input is kept";
+  EXPECT_FALSE(globalEngine->systemState.keyState['A'] & 0x80);
+}
+
+// The window thread stands still (it waits for the lock) while the clicks
+// come, and reads them all at once afterwards.
+TEST_F(PassInput, DoubleClicksAreTimedByWhenTheClicksWereMadeNotWhenTheyWereRead) {
+  const struct {
+    unsigned gapMs, stallMs;
+    bool doubleClick;
+  } cases[] = {{400, 0, false}, {0, 400, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gapMs);
+    plat::sleepMs(350);  // no click sequence from before
+    seen.clear();
+    {
+      RyLockGuard hold(globalLock);
+      plat::sleepMs(20);
+      click(3);
+      server.sync();
+      plat::sleepMs(c.gapMs);
+      click(3);
+      server.sync();
+      plat::sleepMs(c.stallMs);
+    }
+    ASSERT_TRUE(logged(2, plat::VK_RBUTTON, false));
+    pass();
+    std::vector<int> want = {RY_EVENT_RIGHT_DOWN, RY_EVENT_RIGHT_UP, RY_EVENT_RIGHT_DOWN};
+    if (c.doubleClick) want.push_back(RY_EVENT_RIGHT_DOUBLE);
+    want.push_back(RY_EVENT_RIGHT_UP);
+    EXPECT_EQ(seenOf({RY_EVENT_RIGHT_DOWN, RY_EVENT_RIGHT_UP, RY_EVENT_RIGHT_DOUBLE}), want);
+  }
+}
+
+TEST_F(PassInput, WheelNotchesSentAtOnceAddUp) {
+  for (int i = 0; i < 10; ++i) click(5);
+  server.sync();
+  EXPECT_TRUE(waitUntil([] { return locked([] { return globalEngine->pending.wheel == -1200; }); }))
+      << locked([] { return globalEngine->pending.wheel; });
+  pass();
+  ASSERT_EQ(seenOf({RY_EVENT_WHEEL}).size(), 1u);
+  for (const Seen& e : seen) {
+    if (e.kind == RY_EVENT_WHEEL) {
+      EXPECT_EQ(e.wheel, -1200);
+    }
+  }
+}
+
+// The pointer arrives, presses and drags through ten places at once: a pass
+// sees it arrive with the button still up, press there, and then every place
+// in order with the button down.
+TEST_F(PassInput, ADragSentAtOnceIsSeenAtEveryPlaceAndItsPressAfterTheArrival) {
+  XTestFakeMotionEvent(server.dpy(), -1, kTopX + 40, kTopY + 100, CurrentTime);
+  XTestFakeButtonEvent(server.dpy(), 1, True, CurrentTime);
+  for (int i = 1; i <= 10; ++i)
+    XTestFakeMotionEvent(server.dpy(), -1, kTopX + 40 + 10 * i, kTopY + 100, CurrentTime);
+  XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
+  server.sync();
+  ASSERT_TRUE(logged(1, plat::VK_LBUTTON, false));
+  pass();
+  std::vector<std::tuple<int, int, bool>> want = {{RY_EVENT_MOUSE_MOVE, 40, false},
+                                                  {RY_EVENT_LEFT_DOWN, 40, true}};
+  for (int i = 1; i <= 10; ++i) want.emplace_back(RY_EVENT_MOUSE_MOVE, 40 + 10 * i, true);
+  want.emplace_back(RY_EVENT_LEFT_UP, 140, false);
+  std::vector<std::tuple<int, int, bool>> got;
+  for (const Seen& e : seen)
+    if (e.kind <= RY_EVENT_LEFT_UP) got.emplace_back(e.kind, e.x, e.leftDown);
+  EXPECT_EQ(got, want);
+}
+
+// A window that is unmapped (as a window manager minimises it) loses the
+// pointer's grab, and one without the focus gets no key: the release went
+// elsewhere and is found when the window is back.
+TEST_F(PassInput, AButtonOrKeyReleasedWhileTheWindowWasAwayIsReleased) {
+  Display* dpy = server.dpy();
+  button(1, true);
+  pass();
+  ASSERT_EQ(seenOf({RY_EVENT_LEFT_DOWN}).size(), 1u);
+  XUnmapWindow(dpy, Server::xid(top));
+  server.sync();
+  ASSERT_TRUE(waitUntil([&] { return !server.mapped(top); }));
+  XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+  XMapWindow(dpy, Server::xid(top));
+  server.sync();
+  EXPECT_TRUE(keyChangeSeen(plat::VK_LBUTTON, false));
+  pass();
+  EXPECT_EQ(seenOf({RY_EVENT_LEFT_UP}).size(), 1u);
+  EXPECT_EQ(globalEngine->current.heldButton, 0);
+
+  XSetInputFocus(dpy, Server::xid(top), RevertToParent, CurrentTime);
+  ASSERT_TRUE(xFocusOn(top));
+  key(XK_a, true);
+  XSetInputFocus(dpy, None, RevertToParent, CurrentTime);
+  XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_a), False, CurrentTime);
+  XSetInputFocus(dpy, Server::xid(top), RevertToParent, CurrentTime);
+  server.sync();
+  EXPECT_TRUE(keyChangeSeen('A', false));
+  pass();
+  EXPECT_FALSE(globalEngine->systemState.keyState['A'] & 0x80);
 }
 
 // A 3D stage at (10, 10) in the top; item P at (20, 20) 100 x 80 in it, C at

@@ -92,14 +92,14 @@ TEST_F(WindowInput, AKeyPressedAndReleasedBeforeThePollIsLoggedAndSeenInTwoPolls
   EXPECT_FALSE(globalEngine->current.keyDown);
 }
 
-TEST_F(WindowInput, TheLastWheelNotchReplacesTheOneBefore) {
+TEST_F(WindowInput, TheWheelNotchesBeforeThePollAddUp) {
   XTestFakeMotionEvent(server.dpy(), -1, kTopX + 20, kTopY + 20, CurrentTime);  // over the child
-  for (unsigned b : {4u, 5u}) {
+  for (unsigned b : {5u, 4u, 4u, 4u}) {
     XTestFakeButtonEvent(server.dpy(), b, True, CurrentTime);
     XTestFakeButtonEvent(server.dpy(), b, False, CurrentTime);
   }
   server.sync();
-  EXPECT_TRUE(waitUntil([&] { return pending().wheel == -120; }));
+  EXPECT_TRUE(waitUntil([&] { return pending().wheel == 240; })) << pending().wheel;
 }
 
 TEST_F(WindowInput, MouseButtonsReachTheKeyStateBufferThroughThePoll) {

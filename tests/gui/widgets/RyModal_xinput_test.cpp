@@ -7,6 +7,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 #include "gui/core/RyEventConnector.h"
@@ -184,6 +185,49 @@ TEST_F(Modal, AButtonHeldWhenTheRunEndsMakesNoPressOnTheOwner) {
   EXPECT_EQ(leftDowns, 0);
   EXPECT_EQ(leftUps, 0);
   EXPECT_EQ(rightUps, 0) << "the release during the run is not reported afterwards";
+}
+
+// Clicks on the disabled owner during the run are dropped, and those on
+// another window of the outer engine are old when the run ends: neither
+// reaches anybody afterwards.
+TEST_F(Modal, InputMadeDuringTheRunIsNotReplayedWhenItEnds) {
+  RyStageBase* other = openTop(kTopX + 300, kTopY, 100, 80, true);
+  auto* onOther = new RyEventConnector(other);
+  int ownerPresses = 0, otherPresses = 0;
+  connector->connect(RY_EVENT_LEFT_DOWN, [&](RyEventState) { ++ownerPresses; });
+  onOther->connect(RY_EVENT_LEFT_DOWN, [&](RyEventState) { ++otherPresses; });
+  connector->connect(RY_EVENT_RIGHT_DOWN, [&](RyEventState) { modal.runModal(owner); });
+  std::atomic<bool> running{false}, userDone{false};
+  modal.whilePassing = [&] {
+    running = true;
+    return userDone.load();
+  };
+  std::thread user([&] {
+    if (!waitUntil([&] { return running.load(); })) return;
+    Server other;
+    auto clicksAt = [&](int x, int y) {
+      XTestFakeMotionEvent(other.dpy(), -1, x, y, CurrentTime);
+      for (int i = 0; i < 5; ++i) {
+        XTestFakeButtonEvent(other.dpy(), 1, True, CurrentTime);
+        XTestFakeButtonEvent(other.dpy(), 1, False, CurrentTime);
+      }
+    };
+    clicksAt(kTopX + 20, kTopY + 20);   // the owner, beside the dialog
+    clicksAt(kTopX + 350, kTopY + 40);  // the other window
+    other.sync();
+    // The outer window thread read them all once it logged the last.
+    keyChangeSeen(plat::VK_LBUTTON, false, false, globalEngine);
+    plat::sleepMs(50);
+    userDone = true;
+  });
+  dispatchOnOwner(RY_EVENT_RIGHT_DOWN);
+  user.join();
+  EXPECT_FALSE(modal.timedOut);
+  frames(5);
+  EXPECT_EQ(ownerPresses, 0);
+  EXPECT_EQ(otherPresses, 0);
+  delete onOther;
+  delete other;
 }
 
 }  // namespace
