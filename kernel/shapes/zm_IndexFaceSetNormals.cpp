@@ -201,8 +201,10 @@ void zm_IndexFaceSet::makeVertexFaceList() {
 // Every side of every face once, as (smaller, larger) vertex pairs grouped by
 // the smaller vertex; within a group in the order first met. The sides are
 // sorted into their groups by counting, in one array for all groups (an
-// array per vertex would cost an allocation each), and repeats are dropped
-// with a mark per vertex, which keeps a vertex of many sides linear too.
+// array per vertex would cost an allocation each), repeats are dropped with
+// a mark per vertex, which keeps a vertex of many sides linear too, and the
+// array left becomes the edge list: spread out into pairs from its end, each
+// pair is written at or after where its larger vertex was read.
 void zm_IndexFaceSet::makeEdgeList() {
   edges.clear();
   if (!hasFaces()) return;
@@ -214,25 +216,30 @@ void zm_IndexFaceSet::makeEdgeList() {
   // groupEnd[lo] is the start of group lo until its sides are in.
   std::vector<int> larger(sides);
   forEachSide(indices, faceCount, corners, [&](int lo, int hi) { larger[groupEnd[lo]++] = hi; });
-  std::vector<int> lastGroup(static_cast<size_t>(vertexCount), -1);
   size_t kept = 0;
-  int start = 0;
-  for (int lo = 0; lo < vertexCount; ++lo) {
-    for (int k = start; k < groupEnd[lo]; ++k) {
-      const int hi = larger[k];
-      if (lastGroup[hi] == lo) continue;
-      lastGroup[hi] = lo;
-      larger[kept++] = hi;
+  {
+    std::vector<int> lastGroup(static_cast<size_t>(vertexCount), -1);
+    int start = 0;
+    for (int lo = 0; lo < vertexCount; ++lo) {
+      for (int k = start; k < groupEnd[lo]; ++k) {
+        const int hi = larger[k];
+        if (lastGroup[hi] == lo) continue;
+        lastGroup[hi] = lo;
+        larger[kept++] = hi;
+      }
+      start = groupEnd[lo];
+      groupEnd[lo] = static_cast<int>(kept);
     }
-    start = groupEnd[lo];
-    groupEnd[lo] = static_cast<int>(kept);
   }
+  edges.swap(larger);
   edges.resize(2 * kept);
-  size_t k = 0;
-  for (int lo = 0; lo < vertexCount; ++lo) {
-    for (; k < static_cast<size_t>(groupEnd[lo]); ++k) {
+  size_t k = kept;
+  for (int lo = vertexCount - 1; lo >= 0; --lo) {
+    const size_t first = lo > 0 ? static_cast<size_t>(groupEnd[lo - 1]) : 0;
+    while (k > first) {
+      --k;
+      edges[2 * k + 1] = edges[k];
       edges[2 * k] = lo;
-      edges[2 * k + 1] = larger[k];
     }
   }
 }
