@@ -49,12 +49,14 @@ GridLists makeGrid(int triangles) {
   return grid;
 }
 
-// The CPU seconds of one build and its vertex-face list, in a fresh set in
-// a fresh process; negative when the grid was not built.
-double secondsToBuild(const GridLists& grid) {
+// The CPU seconds of one build of a grid of the given triangles and its
+// vertex-face list, in a fresh set in a fresh process, which makes the
+// grid's lists first (not timed); negative when the grid was not built.
+double secondsToBuild(int triangles) {
   std::array<double, 1> seconds{};
   const bool ran = benchsupport::inFreshProcess<1>(
       [&]() -> std::array<double, 1> {
+        const GridLists grid = makeGrid(triangles);
         zm_IndexFaceSet set;
         const double start = benchsupport::threadSeconds();
         if (!set.buildFromLists(&grid.positions, &grid.faces, nullptr, false)) return {-1.0};
@@ -69,14 +71,12 @@ double secondsToBuild(const GridLists& grid) {
 
 void BM_FaceSetGrowth(benchmark::State& state) {
   const auto small = static_cast<int>(state.range(0));
-  const GridLists smallGrid = makeGrid(small);
-  const GridLists largeGrid = makeGrid(10 * small);
   double fastest[2] = {std::numeric_limits<double>::infinity(),
                        std::numeric_limits<double>::infinity()};
   for (auto _ : state) {
     for (int round = 0; round < 4; ++round) {
-      fastest[0] = std::min(fastest[0], secondsToBuild(smallGrid));
-      fastest[1] = std::min(fastest[1], secondsToBuild(largeGrid));
+      fastest[0] = std::min(fastest[0], secondsToBuild(small));
+      fastest[1] = std::min(fastest[1], secondsToBuild(10 * small));
     }
   }
   if (fastest[0] < 0.0 || fastest[1] < 0.0) {

@@ -4,6 +4,7 @@
 // by default takes many short repetitions in random interleaving, and the
 // torus the reader benchmarks write as their model file.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +97,7 @@ bool inFreshProcess(const std::function<std::array<double, N>()>& measure,
   int channel[2];
   if (pipe(channel) != 0) return false;
   std::fflush(nullptr);
+  malloc_trim(0);  // glibc: what the parent freed goes back, not to the child
   const pid_t child = fork();
   if (child < 0) {
     close(channel[0]);
