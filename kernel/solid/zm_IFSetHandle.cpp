@@ -42,15 +42,6 @@ class ElementRun {
   std::vector<Element*> scattered_;
 };
 
-// Faults in the memory of the next n slots of the table in bulk, when the
-// elements to be made will take new slots (no freed ids to reuse).
-template <class Element>
-void prefaultNext(zm_ElementTable<Element>& table, std::size_t n) {
-  if (!table.pool().hasFreedIds()) {
-    table.reserveMore(n, [](void* begin, std::size_t bytes) { zm_Prefault(begin, bytes); });
-  }
-}
-
 bool isEmpty(const zm_DataBase& store) {
   return store.vertexCount() == 0 && store.halfCount() == 0 && store.edgeCount() == 0 &&
          store.loopCount() == 0 && store.shellCount() == 0;
@@ -93,7 +84,7 @@ bool zm_IFSetHandle::MakeSolid(const std::vector<zm_Vector>& positions,
 bool zm_IFSetHandle::build(const std::vector<zm_Vector>& positions,
                            const std::vector<std::vector<int>>& faces, bool check) {
   const bool wasEmpty = isEmpty(*dataBase_);
-  prefaultNext(dataBase_->tableOf<zm_Vertex>(), positions.size());
+  zm_PrefaultNextSlots(dataBase_->tableOf<zm_Vertex>(), positions.size());
   const ElementRun<zm_Vertex> vertices(dataBase_->tableOf<zm_Vertex>(),
                                        static_cast<int32_t>(positions.size()));
   for (std::size_t k = 0; k < positions.size(); ++k) {
@@ -119,8 +110,8 @@ bool zm_IFSetHandle::build(const std::vector<zm_Vector>& positions,
 // links to them are set first.
 void zm_IFSetHandle::placeElements(zm_FaceSetTopology& topology, std::size_t faceCount) {
   const int32_t halfCount = topology.halfCount();
-  prefaultNext(dataBase_->tableOf<zm_Edge>(), at(topology.edgeCount()));
-  prefaultNext(dataBase_->tableOf<zm_Loop>(), faceCount);
+  zm_PrefaultNextSlots(dataBase_->tableOf<zm_Edge>(), at(topology.edgeCount()));
+  zm_PrefaultNextSlots(dataBase_->tableOf<zm_Loop>(), faceCount);
   const ElementRun<zm_Edge> edges(dataBase_->tableOf<zm_Edge>(), topology.edgeCount());
   const ElementRun<zm_Loop> loops(dataBase_->tableOf<zm_Loop>(), static_cast<int32_t>(faceCount));
   const ElementRun<zm_Half> halves(dataBase_->tableOf<zm_Half>(), halfCount,
@@ -147,7 +138,7 @@ void zm_IFSetHandle::placeElements(zm_FaceSetTopology& topology, std::size_t fac
   for (int32_t h = 0; h < halfCount; ++h) {
     if (h % kReleaseEvery == 0) {
       // In steps, as the plan's memory goes back: the peak stays the same.
-      prefaultNext(dataBase_->tableOf<zm_Half>(), at(std::min(kReleaseEvery, halfCount - h)));
+      zm_PrefaultNextSlots(dataBase_->tableOf<zm_Half>(), at(std::min(kReleaseEvery, halfCount - h)));
     }
     zm_Half* half = halves.make(h);
     half->setV(vertexTable.slot(topology.vertexOf(h) - 1));

@@ -27,3 +27,12 @@ inline void zm_Prefault(void* begin, std::size_t bytes) {
   (void)bytes;
 #endif
 }
+
+// Faults in the memory of the next n slots of an element table in bulk,
+// when the elements to be made will take new slots (no freed ids to reuse).
+template <class Table>
+void zm_PrefaultNextSlots(Table& table, std::size_t n) {
+  if (!table.pool().hasFreedIds()) {
+    table.reserveMore(n, [](void* begin, std::size_t bytes) { zm_Prefault(begin, bytes); });
+  }
+}
