@@ -68,7 +68,7 @@ const char* shapeName(int shape) {
 }
 
 // The rounds of a step: fewer for the larger steps, whose rounds take long.
-int roundsFor(int small) { return small >= 100000 ? 5 : small >= 10000 ? 10 : 20; }
+int roundsFor(int small) { return small >= 100000 ? 8 : small >= 10000 ? 12 : 20; }
 
 std::string withCommas(int n) {
   std::string digits = std::to_string(n);
