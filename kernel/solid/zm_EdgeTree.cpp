@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "kernel/solid/zm_HugePageVector.h"
+
 namespace {
 
 double component(const zm_Vector& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
@@ -45,6 +47,10 @@ void zm_EdgeTree::reset(const std::vector<zm_Vector>& corners, const zm_Vector& 
   axisV_ = dropped == 2 ? 1 : 2;
   leaves_ = 1;
   // The arrays keep their length, so that a build writes each entry once.
+  zm_ReserveWithHugePages(boxes_, 2 * corners.size());
+  zm_ReserveWithHugePages(ends_, corners.size());
+  zm_ReserveWithHugePages(leafOf_, corners.size());
+  zm_ReserveWithHugePages(startAt_, corners.size());
   if (boxes_.size() < 2) boxes_.resize(2);
   boxes_[1] = emptyBox;
   ends_.assign(corners.size(), -1);

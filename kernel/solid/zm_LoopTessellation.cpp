@@ -14,6 +14,7 @@
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_EdgeTree.h"
 #include "kernel/solid/zm_Half.h"
+#include "kernel/solid/zm_HugePageVector.h"
 #include "kernel/solid/zm_Loop.h"
 #include "kernel/solid/zm_LoopGeometry.h"
 #include "kernel/solid/zm_Vertex.h"
@@ -182,12 +183,15 @@ void zm_Loop::MakeTesselateData() {
   Scratch& work = lease.get();
   std::vector<zm_Vector>& p = work.p;
   p.clear();
-  p.reserve(tess().vertices.size());
+  zm_ReserveWithHugePages(p, tess().vertices.size());
   for (const zm_Vertex* vertex : tess().vertices) {
     p.push_back(vertex->getPos());
   }
   std::vector<int32_t>& next = work.next;
   std::vector<int32_t>& prev = work.prev;
+  for (std::vector<int32_t>* array : {&next, &prev, &work.round}) {
+    zm_ReserveWithHugePages(*array, tess().vertices.size());
+  }
   next.resize(tess().vertices.size());
   prev.resize(tess().vertices.size());
   for (int32_t i = 0; i < n; ++i) {
