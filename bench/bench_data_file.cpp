@@ -3,24 +3,27 @@
 // binary form. Reading is the solid's load with all its checks: records,
 // freed ids, the soundness of every link, ring and fan, the store's own
 // checks and the draw lists. Each row reports its throughput in MB/s of file.
-// The growth row loads the binary file of a torus a tenth as long (100,000
-// triangles) and this one in turn, and reports how many times longer the
-// larger load takes (best of several each, in wall and in CPU time; the
-// goal is 11 or less).
+// The growth rows load the file of a torus and of one ten times as long
+// (100,000 and 1,000,000 triangles, then 1,000,000 and 10,000,000), in the
+// text and in the binary form, side by side: small and large in turn, each
+// load in a fresh process (as a program's first load, fetching its memory
+// from the system), and the fastest of each size counts, in CPU time. Each
+// prints how many times longer the larger load takes (goal at most 12 per
+// step of ten).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <array>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kernel/solid/zm_Solid.h"
+#include "bench_ratio_support.h"
 
 namespace {
 
@@ -103,50 +106,62 @@ void BM_Read(benchmark::State& state) {
   std::remove(path.c_str());
 }
 
-double processSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+// The CPU seconds of one load into a fresh solid in a fresh process;
+// negative when the load failed.
+double secondsToLoad(const std::string& path) {
+  std::array<double, 1> seconds{};
+  const bool ran = benchsupport::inFreshProcess<1>(
+      [&]() -> std::array<double, 1> {
+        zm_Solid loaded;
+        const double start = benchsupport::threadSeconds();
+        const bool ok = loaded.loadDataFile(path, true);
+        const double took = benchsupport::threadSeconds() - start;
+        return {ok ? took : -1.0};
+      },
+      seconds);
+  return ran ? seconds[0] : -1.0;
 }
 
-// The load's wall and CPU time; the load runs on one thread, so its CPU time
-// is its work without the waits that other programs on the machine cause.
-struct LoadTime {
-  double wall = 1e30;
-  double cpu = 1e30;
-};
-
-void timeLoad(zm_Solid& into, const std::string& path, LoadTime& best, benchmark::State& state) {
-  const double cpu = processSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  if (!into.loadDataFile(path, true)) state.SkipWithError("read failed");
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  best.wall = std::min(best.wall, wall);
-  best.cpu = std::min(best.cpu, processSeconds() - cpu);
-}
-
-void BM_ReadGrowth(benchmark::State& state) {
-  const std::string smallPath = filePath(1, "_tenth");
-  const std::string largePath = filePath(1);
-  if (!makeTorus(around / 10, across)->saveDataFile(smallPath, 1) ||
-      !torus().saveDataFile(largePath, 1)) {
-    state.SkipWithError("write failed");
-  }
-  zm_Solid loaded;
-  LoadTime small;
-  LoadTime large;
+void BM_LoadGrowth(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
+  const int smallAround = static_cast<int>(state.range(1));
+  const std::string smallPath = filePath(mode, "_small");
+  const std::string largePath = filePath(mode, "_large");
+  // Written by a child, one torus after the other, so that this process
+  // never holds a torus that its children would start with.
+  std::array<double, 1> written{};
+  const bool ran = benchsupport::inFreshProcess<1>(
+      [&]() -> std::array<double, 1> {
+        bool ok = makeTorus(smallAround, across)->saveDataFile(smallPath, mode);
+        ok = ok && makeTorus(10 * smallAround, across)->saveDataFile(largePath, mode);
+        return {ok ? 1.0 : 0.0};
+      },
+      written);
+  double fastest[2] = {1e30, 1e30};
+  bool ok = ran && written[0] == 1.0;
+  const int rounds = smallAround >= around ? 2 : 3;
   for (auto _ : state) {
-    timeLoad(loaded, smallPath, small, state);
-    timeLoad(loaded, largePath, large, state);
+    for (int round = 0; ok && round < rounds; ++round) {
+      const double small = secondsToLoad(smallPath);
+      const double large = secondsToLoad(largePath);
+      ok = small >= 0.0 && large >= 0.0;
+      fastest[0] = std::min(fastest[0], small);
+      fastest[1] = std::min(fastest[1], large);
+    }
   }
-  state.counters["tenth_ms"] = small.wall * 1e3;
-  state.counters["ms"] = large.wall * 1e3;
-  state.counters["tenth_cpu_ms"] = small.cpu * 1e3;
-  state.counters["cpu_ms"] = large.cpu * 1e3;
-  state.counters["growth_per_10x"] = large.wall / small.wall;
-  state.counters["cpu_growth_per_10x"] = large.cpu / small.cpu;
   std::remove(smallPath.c_str());
   std::remove(largePath.c_str());
+  if (!ok) {
+    state.SkipWithError("write or read failed");
+    return;
+  }
+  const int smallTriangles = 2 * smallAround * across;
+  const double ratio = fastest[1] / fastest[0];
+  state.counters["ratio"] = ratio;
+  std::printf("%s load: %d triangles %.1f ms, %d triangles %.1f ms, ratio %.2f (goal at most 12), %s\n",
+              mode == 0 ? "text" : "binary", smallTriangles, fastest[0] * 1e3,
+              10 * smallTriangles, fastest[1] * 1e3, ratio, benchsupport::loadAverage().c_str());
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -165,4 +180,8 @@ BENCHMARK(BM_Read)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
-BENCHMARK(BM_ReadGrowth)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_LoadGrowth)
+    ->ArgNames({"binary", "around"})
+    ->ArgsProduct({{0, 1}, {around / 10, around}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -1,30 +1,27 @@
 // Growth of an index face set: a grid of N triangles is built from lists
 // (which stores it, makes its edge list and every face and vertex normal),
 // then its vertex-face adjacency is made. Every step is one pass over the
-// faces or vertices, so 1,000,000 triangles take about 10 times as long as
-// 100,000 (a quadratic step would make it 100 times).
-
+// faces or vertices, so 10,000,000 triangles take about 10 times as long as
+// 1,000,000 (a quadratic step would make it 100 times). The two sizes are
+// built side by side, in turn, each build in a fresh process (as a
+// program's first build, fetching its memory from the system), and the
+// fastest build of each size counts, in CPU time: neither size is measured
+// on a heap that earlier builds have warmed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <map>
 #include <vector>
 
 #include "kernel/shapes/zm_IndexFaceSet.h"
+#include "bench_ratio_support.h"
 
 namespace {
 
 constexpr int gridWidth = 500;  // quads per row
-
-// Seconds per full build, by triangle count, for the ratio at the end.
-std::map<int64_t, double>& buildSeconds() {
-  static std::map<int64_t, double> seconds;
-  return seconds;
-}
 
 struct GridLists {
   std::vector<zm_Vector> positions;
@@ -52,27 +49,49 @@ GridLists makeGrid(int triangles) {
   return grid;
 }
 
-void BM_FaceSetGrowth(benchmark::State& state) {
-  const GridLists grid = makeGrid(static_cast<int>(state.range(0)));
-  // The fastest build: one slowed by the machine's other work says nothing
-  // about how the build grows.
-  double fastest = std::numeric_limits<double>::infinity();
-  for (auto _ : state) {
-    zm_IndexFaceSet set;
-    const auto start = std::chrono::steady_clock::now();
-    if (!set.buildFromLists(&grid.positions, &grid.faces, nullptr, false)) {
-      state.SkipWithError("the grid was not built");
-      return;
-    }
-    set.makeVertexFaceList();
-    fastest = std::min(
-        fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    benchmark::DoNotOptimize(set.getEdgeSize());
-  }
-  buildSeconds()[state.range(0)] = fastest;
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+// The CPU seconds of one build of a grid of the given triangles and its
+// vertex-face list, in a fresh set in a fresh process, which makes the
+// grid's lists first (not timed); negative when the grid was not built.
+double secondsToBuild(int triangles) {
+  std::array<double, 1> seconds{};
+  const bool ran = benchsupport::inFreshProcess<1>(
+      [&]() -> std::array<double, 1> {
+        const GridLists grid = makeGrid(triangles);
+        zm_IndexFaceSet set;
+        const double start = benchsupport::threadSeconds();
+        if (!set.buildFromLists(&grid.positions, &grid.faces, nullptr, false)) return {-1.0};
+        set.makeVertexFaceList();
+        const double took = benchsupport::threadSeconds() - start;
+        benchmark::DoNotOptimize(set.getEdgeSize());
+        return {took};
+      },
+      seconds);
+  return ran ? seconds[0] : -1.0;
 }
-BENCHMARK(BM_FaceSetGrowth)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_FaceSetGrowth(benchmark::State& state) {
+  const auto small = static_cast<int>(state.range(0));
+  double fastest[2] = {std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::infinity()};
+  for (auto _ : state) {
+    for (int round = 0; round < 4; ++round) {
+      fastest[0] = std::min(fastest[0], secondsToBuild(small));
+      fastest[1] = std::min(fastest[1], secondsToBuild(10 * small));
+    }
+  }
+  if (fastest[0] < 0.0 || fastest[1] < 0.0) {
+    state.SkipWithError("the grid was not built");
+    return;
+  }
+  const double ratio = fastest[1] / fastest[0];
+  state.counters["ratio"] = ratio;
+  std::printf(
+      "face set: %d triangles %.1f ms, %d triangles %.1f ms, ratio %.2f (goal at most 12), %s\n",
+      small, fastest[0] * 1e3, 10 * small, fastest[1] * 1e3, ratio,
+      benchsupport::loadAverage().c_str());
+  std::fflush(stdout);
+}
+BENCHMARK(BM_FaceSetGrowth)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Moving one vertex of the largest set and refreshing its normals touches
 // only the faces around it: microseconds, however large the set.
@@ -91,22 +110,5 @@ void BM_FaceSetRefreshOneVertex(benchmark::State& state) {
   benchmark::DoNotOptimize(set.getVertexNormal(middle));
 }
 BENCHMARK(BM_FaceSetRefreshOneVertex)->Unit(benchmark::kMicrosecond);
-
-// Reports the ratio of the two sizes' times: near 10 for linear growth.
-void BM_FaceSetGrowthRatio(benchmark::State& state) {
-  auto& seconds = buildSeconds();
-  if (!seconds.count(100000) || !seconds.count(1000000)) {
-    state.SkipWithError("run both sizes of BM_FaceSetGrowth first");
-    return;
-  }
-  const double ratio = seconds[1000000] / seconds[100000];
-  for (auto _ : state) benchmark::DoNotOptimize(ratio);
-  state.counters["ratio"] = ratio;
-  std::printf(
-      "face set: 100,000 triangles %.1f ms, 1,000,000 triangles %.1f ms, ratio %.2f "
-      "(linear 10, quadratic 100)\n",
-      seconds[100000] * 1e3, seconds[1000000] * 1e3, ratio);
-}
-BENCHMARK(BM_FaceSetGrowthRatio)->Iterations(1);
 
 }  // namespace

@@ -1,25 +1,26 @@
 // The face-set builder with checking on grids of triangles, closed into a
-// torus (no boundary) and open (one boundary ring), at 100,000 and 1,000,000
-// triangles, beside OpenMesh's add_face on the same faces (a half-edge mesh
-// that also refuses non-manifold faces). Each iteration builds with both on
-// fresh stores, in turn, twice: once free to use every core and once with
-// the process held to one core. Building the input lists and freeing the
-// stores are not timed. Each row reports the best of its iterations:
+// torus (no boundary) and open (one boundary ring), at 100,000, 1,000,000
+// and 10,000,000 triangles, beside OpenMesh's add_face on the same faces (a
+// half-edge mesh that also refuses non-manifold faces). Each iteration
+// builds with both, in turn, twice: once free to use every core and once
+// with the process held to one core. Every build runs in a fresh process
+// of its own, so that neither is measured on a heap the other has used or
+// warmed, and each fetches its memory from the system as a program's first
+// build does. Building the input lists and freeing the stores are not
+// timed. Each row reports the best of its iterations:
 //   ratio_cpu        OpenMesh's CPU time over ours, summed over all threads
 //   ratio_one_core   OpenMesh's time over ours with one core
 //   ratio_wall       OpenMesh's time over ours with every core
 //   peak_MB, openmesh_peak_MB, memory_ratio
 //                    how far the resident memory rose during the build
-//                    above where it started, and ours over OpenMesh's; the
-//                    heap gives its free memory back first, so that neither
-//                    build is measured on memory the other one freed
+//                    above where it started, and ours over OpenMesh's
 // The goals: both time ratios 1.2 or more, the memory ratio 2 or less.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sched.h>
 
 #include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "kernel/solid/zm_IFSetHandle.h"
+#include "bench_ratio_support.h"
 
 namespace {
 
@@ -101,37 +103,70 @@ struct Measure {
   double peakMegabytes = 0.0;
 };
 
-// Times one build and how far it raised the resident memory.
+// Holds the process to the core it runs on from now on.
+void holdToOneCore() {
+  const int core = sched_getcpu();
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(core >= 0 ? core : 0, &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
+
+// Times one build and how far it raised the resident memory, in a fresh
+// process; build() answers whether it succeeded. ok is 0 when it did not.
+struct Measured : Measure {
+  bool ok = false;
+};
+
+// The child makes its own input lists first (not timed): the parent holds
+// nothing that a child would start with.
+struct GridSize {
+  int n, m;
+  bool torus;
+};
+
 template <class Build>
-Measure measure(Build&& build) {
-  Measure result;
-  malloc_trim(0);  // glibc: free heap memory back to the system
-  const bool peakKnown = resetPeakMemory();
-  const double residentBefore = statusMegabytes("VmRSS");
-  const double cpuBefore = processSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  build();
-  result.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  result.cpu = processSeconds() - cpuBefore;
-  result.peakMegabytes = peakKnown ? statusMegabytes("VmHWM") - residentBefore : 0.0;
+Measured measureInChild(const GridSize& size, bool oneCore, Build&& build) {
+  std::array<double, 4> values{};
+  const bool ran = benchsupport::inFreshProcess<4>(
+      [&]() -> std::array<double, 4> {
+        const Grid grid = makeGrid(size.n, size.m, size.torus);
+        if (oneCore) holdToOneCore();
+        const bool peakKnown = resetPeakMemory();
+        const double residentBefore = statusMegabytes("VmRSS");
+        const double cpuBefore = processSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        const bool built = build(grid);
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double cpu = processSeconds() - cpuBefore;
+        const double peak = peakKnown ? statusMegabytes("VmHWM") - residentBefore : 0.0;
+        return {wall, cpu, peak, built ? 1.0 : 0.0};
+      },
+      values);
+  Measured result;
+  result.wall = values[0];
+  result.cpu = values[1];
+  result.peakMegabytes = values[2];
+  result.ok = ran && values[3] == 1.0;
   return result;
 }
 
-Measure measureBuilder(const Grid& grid, benchmark::State& state) {
-  auto store = std::make_unique<zm_DataBase>();
-  zm_IFSetHandle builder(store.get());
-  bool built = false;
-  const Measure result =
-      measure([&] { built = builder.MakeSolid(grid.positions, grid.faces, true); });
-  if (!built || store->loopCount() != static_cast<int32_t>(grid.faces.size())) {
-    state.SkipWithError("the builder refused the grid");
-  }
+Measure measureBuilder(const GridSize& size, bool oneCore, benchmark::State& state) {
+  const Measured result = measureInChild(size, oneCore, [](const Grid& grid) {
+    // Left to the process's end, as OpenMesh's mesh is: freeing is not timed.
+    auto* store = new zm_DataBase;
+    zm_IFSetHandle builder(store);
+    return builder.MakeSolid(grid.positions, grid.faces, true) &&
+           store->loopCount() == static_cast<int32_t>(grid.faces.size());
+  });
+  if (!result.ok) state.SkipWithError("the builder refused the grid");
   return result;
 }
 
-Measure measureOpenMesh(const Grid& grid, benchmark::State& state) {
-  auto mesh = std::make_unique<OpenMeshTriangles>();
-  const Measure result = measure([&] {
+Measure measureOpenMesh(const GridSize& size, bool oneCore, benchmark::State& state) {
+  const Measured result = measureInChild(size, oneCore, [](const Grid& grid) {
+    auto* mesh = new OpenMeshTriangles;
     std::vector<OpenMeshTriangles::VertexHandle> vertices;
     vertices.reserve(grid.positions.size());
     for (const zm_Vector& p : grid.positions) {
@@ -141,34 +176,11 @@ Measure measureOpenMesh(const Grid& grid, benchmark::State& state) {
     for (const std::vector<int>& face : grid.faces) {
       mesh->add_face(vertices[face[0] - 1], vertices[face[1] - 1], vertices[face[2] - 1]);
     }
+    return mesh->n_faces() == grid.faces.size();
   });
-  if (mesh->n_faces() != grid.faces.size()) {
-    state.SkipWithError("OpenMesh refused the grid");
-  }
+  if (!result.ok) state.SkipWithError("OpenMesh refused the grid");
   return result;
 }
-
-// Holds the process to the core it runs on for as long as it lives.
-class OneCore {
- public:
-  OneCore() {
-    held_ = sched_getaffinity(0, sizeof saved_, &saved_) == 0;
-    const int core = sched_getcpu();
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(core >= 0 ? core : 0, &one);
-    held_ = held_ && sched_setaffinity(0, sizeof one, &one) == 0;
-  }
-  ~OneCore() {
-    if (held_) sched_setaffinity(0, sizeof saved_, &saved_);
-  }
-  OneCore(const OneCore&) = delete;
-  OneCore& operator=(const OneCore&) = delete;
-
- private:
-  cpu_set_t saved_{};
-  bool held_ = false;
-};
 
 struct Best {
   double wall = std::numeric_limits<double>::infinity();
@@ -188,24 +200,24 @@ void BM_MakeSolid(benchmark::State& state) {
   const bool torus = state.range(0) != 0;
   const int n = static_cast<int>(state.range(1));
   const int m = static_cast<int>(state.range(2));
-  const Grid grid = makeGrid(n, m, torus);
+  const GridSize grid{n, m, torus};
+  const std::size_t triangles = std::size_t(2) * n * m;
   Best ours;
   Best theirs;
   for (auto _ : state) {
-    const Measure oursFree = measureBuilder(grid, state);
-    const Measure theirsFree = measureOpenMesh(grid, state);
-    OneCore oneCore;
-    const Measure oursHeld = measureBuilder(grid, state);
-    const Measure theirsHeld = measureOpenMesh(grid, state);
+    const Measure oursFree = measureBuilder(grid, false, state);
+    const Measure theirsFree = measureOpenMesh(grid, false, state);
+    const Measure oursHeld = measureBuilder(grid, true, state);
+    const Measure theirsHeld = measureOpenMesh(grid, true, state);
     ours.take(oursFree, oursHeld);
     theirs.take(theirsFree, theirsHeld);
   }
-  state.counters["triangles"] = double(grid.faces.size());
+  state.counters["triangles"] = double(triangles);
   state.counters["ms"] = ours.wall * 1e3;
   state.counters["cpu_ms"] = ours.cpu * 1e3;
   state.counters["openmesh_ms"] = theirs.wall * 1e3;
   state.counters["openmesh_cpu_ms"] = theirs.cpu * 1e3;
-  state.counters["Mfaces_per_s"] = double(grid.faces.size()) / ours.wall / 1e6;
+  state.counters["Mfaces_per_s"] = double(triangles) / ours.wall / 1e6;
   state.counters["ratio_wall"] = theirs.wall / ours.wall;
   state.counters["ratio_cpu"] = theirs.cpu / ours.cpu;
   state.counters["one_core_ms"] = ours.oneCore * 1e3;
@@ -214,6 +226,12 @@ void BM_MakeSolid(benchmark::State& state) {
   state.counters["peak_MB"] = ours.peakMegabytes;
   state.counters["openmesh_peak_MB"] = theirs.peakMegabytes;
   state.counters["memory_ratio"] = ours.peakMegabytes / theirs.peakMegabytes;
+  std::printf("%s, %zu triangles: CPU ratio %.2f (goal at least 1.2), memory ratio %.2f "
+              "(goal at most 2), ours %.1f ms %.1f MB, OpenMesh %.1f ms %.1f MB, %s\n",
+              torus ? "torus" : "open grid", triangles, theirs.cpu / ours.cpu,
+              ours.peakMegabytes / theirs.peakMegabytes, ours.cpu * 1e3, ours.peakMegabytes,
+              theirs.cpu * 1e3, theirs.peakMegabytes, benchsupport::loadAverage().c_str());
+  std::fflush(stdout);
 }
 
 // (torus, n, m): 2 n m triangles.
@@ -223,6 +241,11 @@ BENCHMARK(BM_MakeSolid)
     ->Args({0, 500, 100})
     ->Args({0, 1000, 500})
     ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeSolid)
+    ->Args({1, 2000, 2500})
+    ->Args({0, 2000, 2500})
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,20 +1,21 @@
-// Ear clipping of large loops: a circle, a star and a ragged ring of 1,000
-// and 10,000 corners, timed in turn in each round (the fastest round of
-// each size counts, in CPU time), and once each at 100,000 and 1,000,000
-// corners. Diagonals stay
-// short and are tested only against the edges near them, so the cost must
-// grow about linearly: the printed ratio of 10,000 to 1,000 corners should
-// be near 10 (goal at most 12), far from 100. Every run checks that it made
-// n - 2 triangles.
+// Ear clipping of large loops: a circle, a star (spikes 40 deep on radius
+// 100) and a ragged ring, at each step of ten from 1,000 to 1,000,000
+// corners. The two sizes of a step are timed side by side, ten small loops
+// and one large loop per round, and the fastest round of each counts, in
+// CPU time. Diagonals stay short and are tested only against the edges near
+// them, so the cost must grow about linearly: each step's printed ratio
+// should be near 10 (goal at most 12), far from 100. Every run checks that
+// it made n - 2 triangles.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "kernel/solid/zm_DataBase.h"
+#include "bench_ratio_support.h"
 
 namespace {
 
@@ -52,21 +53,13 @@ zm_Loop* addRing(zm_DataBase& store, int n, int shape) {
   return loop;
 }
 
-// The CPU time of this thread: on a loaded machine it leaves out the time
-// the thread waits for a core, which the wall clock would count.
-double threadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
 // One tessellation of a ready ring (its normal included); the CPU seconds
 // it took, or a negative number when it did not make n - 2 triangles.
 double secondsToTessellate(zm_Loop* loop, int n) {
-  const double start = threadSeconds();
+  const double start = benchsupport::threadSeconds();
   loop->invalidate();
   loop->MakeTesselateData();
-  const double seconds = threadSeconds() - start;
+  const double seconds = benchsupport::threadSeconds() - start;
   return loop->getTessIndices().size() == std::size_t(3 * (n - 2)) ? seconds : -1.0;
 }
 
@@ -74,23 +67,33 @@ const char* shapeName(int shape) {
   return shape == star ? "star" : shape == ragged ? "ragged ring" : "circle";
 }
 
+// The rounds of a step: fewer for the larger steps, whose rounds take long.
+int roundsFor(int small) { return small >= 100000 ? 8 : small >= 10000 ? 12 : 20; }
+
+std::string withCommas(int n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
+  return digits;
+}
+
 void BM_TessellationGrowth(benchmark::State& state) {
   const auto shape = static_cast<int>(state.range(0));
+  const auto n = static_cast<int>(state.range(1));
   zm_DataBase store;
-  zm_Loop* small = addRing(store, 1000, shape);
-  zm_Loop* large = addRing(store, 10000, shape);
+  zm_Loop* small = addRing(store, n, shape);
+  zm_Loop* large = addRing(store, 10 * n, shape);
   double fastest[2] = {0.0, 0.0};
   bool ok = true;
   for (auto _ : state) {
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < roundsFor(n); ++round) {
       // Ten small loops per round, so that both sizes take about as long.
       double seconds = 0.0;
       for (int repeat = 0; repeat < 10; ++repeat) {
-        const double once = secondsToTessellate(small, 1000);
+        const double once = secondsToTessellate(small, n);
         ok = ok && once >= 0.0;
         seconds += once / 10.0;
       }
-      const double once = secondsToTessellate(large, 10000);
+      const double once = secondsToTessellate(large, 10 * n);
       ok = ok && once >= 0.0;
       if (fastest[0] == 0.0 || seconds < fastest[0]) fastest[0] = seconds;
       if (fastest[1] == 0.0 || once < fastest[1]) fastest[1] = once;
@@ -99,41 +102,16 @@ void BM_TessellationGrowth(benchmark::State& state) {
   if (!ok) state.SkipWithError("wrong number of triangles");
   const double ratio = fastest[1] / fastest[0];
   state.counters["ratio"] = ratio;
-  std::printf("%s: 1,000 corners %.3f ms, 10,000 corners %.3f ms, ratio %.2f (goal at most 12)\n",
-              shapeName(shape), fastest[0] * 1e3, fastest[1] * 1e3, ratio);
+  std::printf("%s: %s corners %.3f ms, %s corners %.3f ms, ratio %.2f (goal at most 12), %s\n",
+              shapeName(shape), withCommas(n).c_str(), fastest[0] * 1e3,
+              withCommas(10 * n).c_str(), fastest[1] * 1e3, ratio,
+              benchsupport::loadAverage().c_str());
+  std::fflush(stdout);
 }
 BENCHMARK(BM_TessellationGrowth)
-    ->ArgName("shape")
-    ->Arg(circle)
-    ->Arg(star)
-    ->Arg(ragged)
+    ->ArgNames({"shape", "corners"})
+    ->ArgsProduct({{circle, star, ragged}, {1000, 10000, 100000}})
     ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-
-// The largest loops, to show that they are cut at all and how long it takes.
-void BM_TessellateLarge(benchmark::State& state) {
-  const auto n = static_cast<int>(state.range(0));
-  const auto shape = static_cast<int>(state.range(1));
-  zm_DataBase store;
-  zm_Loop* loop = addRing(store, n, shape);
-  double total = 0.0;
-  for (auto _ : state) {
-    const double seconds = secondsToTessellate(loop, n);
-    if (seconds < 0.0) state.SkipWithError("wrong number of triangles");
-    total += seconds;
-  }
-  std::printf("%s: %d corners %.1f ms\n", shapeName(shape), n,
-              total / static_cast<double>(state.iterations()) * 1e3);
-}
-BENCHMARK(BM_TessellateLarge)
-    ->ArgNames({"corners", "shape"})
-    ->Args({100000, circle})
-    ->Args({100000, star})
-    ->Args({100000, ragged})
-    ->Args({1000000, circle})
-    ->Args({1000000, star})
-    ->Args({1000000, ragged})
-    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

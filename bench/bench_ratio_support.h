@@ -4,8 +4,15 @@
 // by default takes many short repetitions in random interleaving, and the
 // torus the reader benchmarks write as their model file.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,6 +58,68 @@ inline void runInterleaved(int argc, char** argv, const char* minTime,
   args.push_back(nullptr);
   benchmark::Initialize(&count, args.data());
   benchmark::RunSpecifiedBenchmarks(&reporter);
+}
+
+// The machine's load averages over 1, 5 and 15 minutes as "load a b c",
+// printed beside every ratio: the machine is shared, and a ratio taken under
+// a heavy load says less.
+inline std::string loadAverage() {
+  std::string text = "load ?";
+  if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+    double one = 0.0, five = 0.0, fifteen = 0.0;
+    if (std::fscanf(file, "%lf %lf %lf", &one, &five, &fifteen) == 3) {
+      char line[64];
+      std::snprintf(line, sizeof line, "load %.2f %.2f %.2f", one, five, fifteen);
+      text = line;
+    }
+    std::fclose(file);
+  }
+  return text;
+}
+
+// The CPU time of the calling thread: on a loaded machine it leaves out the
+// time the thread waits for a core, which the wall clock would count.
+inline double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// Runs measure() in a child process of its own (fork) and hands back the
+// numbers it returned, or none when the child failed. The child starts on
+// a heap that no earlier measurement has warmed or left memory in, so each
+// pays for fetching its memory from the system as a program's first load
+// or build does, and its peak memory is its own. What the parent made
+// before (input lists, files) the child reads without copying.
+template <std::size_t N>
+bool inFreshProcess(const std::function<std::array<double, N>()>& measure,
+                    std::array<double, N>& result) {
+  int channel[2];
+  if (pipe(channel) != 0) return false;
+  std::fflush(nullptr);
+  malloc_trim(0);  // glibc: what the parent freed goes back, not to the child
+  const pid_t child = fork();
+  if (child < 0) {
+    close(channel[0]);
+    close(channel[1]);
+    return false;
+  }
+  if (child == 0) {
+    close(channel[0]);
+    const std::array<double, N> values = measure();
+    const bool written = write(channel[1], values.data(), sizeof values) == ssize_t(sizeof values);
+    _exit(written ? 0 : 1);
+  }
+  close(channel[1]);
+  std::size_t got = 0;
+  char* bytes = reinterpret_cast<char*>(result.data());
+  for (ssize_t n; got < sizeof result && (n = read(channel[0], bytes + got, sizeof result - got)) > 0;) {
+    got += std::size_t(n);
+  }
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return got == sizeof result && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A point of a torus of radii 3 and 1 cut into `rings` x `segments` quads;

@@ -123,7 +123,7 @@ void zm_IFSTexture::updateVertexNormals() {
 // The normalized sum of the vertex's face normals, as the face set makes it.
 void zm_IFSTexture::restoreOwnNormal(int vertex) {
   if (faceSet->getVertexFaces().empty()) faceSet->makeVertexFaceList();
-  const std::vector<std::vector<int>>& vertexFaces = faceSet->getVertexFaces();
+  const zm_VertexFaceList& vertexFaces = faceSet->getVertexFaces();
   if (vertex < 0 || static_cast<std::size_t>(vertex) >= vertexFaces.size()) return;
   const std::vector<zm_FVector>& faceNormals = faceSet->getFaceNormals();
   zm_Vector sum;

@@ -8,6 +8,7 @@
 #include "kernel/core/zm_MatAdmin.h"
 #include "kernel/core/zm_Vector.h"
 #include "kernel/shapes/zm_ParserData.h"
+#include "kernel/shapes/zm_VertexFaceList.h"
 
 class zm_D3DXParser;
 class zm_D3DXSkinData;
@@ -102,7 +103,7 @@ class zm_IndexFaceSet : public zm_ParserData {
   // Flat (smaller, larger) vertex index pairs.
   const std::vector<int>& getEdges() const { return edges; }
   int getEdgeSize() const { return static_cast<int>(edges.size() / 2); }
-  const std::vector<std::vector<int>>& getVertexFaces() const { return vertexFaces; }
+  const zm_VertexFaceList& getVertexFaces() const { return vertexFaces; }
   const std::vector<int>& getModifiedVertices() const { return modifiedVertices; }
   const std::vector<unsigned char>& getFaceUpdateFlags() const { return faceUpdateFlags; }
   const std::vector<unsigned char>& getVertexUpdateFlags() const { return vertexUpdateFlags; }
@@ -229,7 +230,7 @@ class zm_IndexFaceSet : public zm_ParserData {
   std::vector<zm_FVector> faceNormals;
   std::vector<int> indices;
   std::vector<int> edges;
-  std::vector<std::vector<int>> vertexFaces;
+  zm_VertexFaceList vertexFaces;
   bool changed = true;
   std::vector<unsigned char> vertexUpdateFlags;
   std::vector<unsigned char> faceUpdateFlags;

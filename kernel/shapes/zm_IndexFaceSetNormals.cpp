@@ -13,6 +13,23 @@
 
 #include "kernel/shapes/zm_IndexFaceSet.h"
 
+namespace {
+
+// Calls visit(lo, hi) for every side of every face in order, from corner j
+// to corner j + 1 (the first after the last), lo the smaller vertex.
+template <class Visit>
+void forEachSide(const std::vector<int>& indices, int faceCount, int corners, Visit visit) {
+  for (int face = 0; face < faceCount; ++face) {
+    const int* corner = &indices[static_cast<size_t>(face) * corners];
+    for (int j = 0; j < corners; ++j) {
+      const int a = corner[j], b = corner[j + 1 < corners ? j + 1 : 0];
+      visit(std::min(a, b), std::max(a, b));
+    }
+  }
+}
+
+}  // namespace
+
 zm_Vector zm_IndexFaceSet::calcTriangleNormal(int i0, int i1, int i2) const {
   const zm_Vector p0 = getPosition(i0), p1 = getPosition(i1), p2 = getPosition(i2);
   zm_Vector normal = (p1 - p0) ^ (p2 - p1);
@@ -178,39 +195,51 @@ void zm_IndexFaceSet::clearAllVertexUpdateFlags() {
 // vertex at two corners is listed twice.
 void zm_IndexFaceSet::makeVertexFaceList() {
   if (!hasFaces()) return;
-  const int corners = getCornerCount();
-  std::vector<int> uses(vertexCount, 0);
-  for (int index : indices) ++uses[index];
-  vertexFaces.assign(vertexCount, {});
-  for (int vertex = 0; vertex < vertexCount; ++vertex) vertexFaces[vertex].reserve(uses[vertex]);
-  for (int face = 0; face < faceCount; ++face) {
-    for (int i = 0; i < corners; ++i) {
-      vertexFaces[indices[static_cast<size_t>(face) * corners + i]].push_back(face);
-    }
-  }
+  vertexFaces.make(indices, faceCount, getCornerCount(), vertexCount);
 }
 
 // Every side of every face once, as (smaller, larger) vertex pairs grouped by
-// the smaller vertex; within a group in the order first met. The sides of one
-// smaller vertex are few, so a linear search of its list finds repeats.
+// the smaller vertex; within a group in the order first met. The sides are
+// sorted into their groups by counting, in one array for all groups (an
+// array per vertex would cost an allocation each), repeats are dropped with
+// a mark per vertex, which keeps a vertex of many sides linear too, and the
+// array left becomes the edge list: spread out into pairs from its end, each
+// pair is written at or after where its larger vertex was read.
 void zm_IndexFaceSet::makeEdgeList() {
   edges.clear();
   if (!hasFaces()) return;
   const int corners = getCornerCount();
-  std::vector<std::vector<int>> larger(vertexCount);
-  for (int face = 0; face < faceCount; ++face) {
-    const int* corner = &indices[static_cast<size_t>(face) * corners];
-    for (int j = 0; j < corners; ++j) {
-      const int a = corner[j], b = corner[(j + 1) % corners];
-      std::vector<int>& group = larger[std::min(a, b)];
-      const int hi = std::max(a, b);
-      if (std::find(group.begin(), group.end(), hi) == group.end()) group.push_back(hi);
+  const size_t sides = static_cast<size_t>(faceCount) * corners;
+  std::vector<int> groupEnd(static_cast<size_t>(vertexCount) + 1, 0);
+  forEachSide(indices, faceCount, corners, [&](int lo, int) { ++groupEnd[lo + 1]; });
+  for (int lo = 0; lo < vertexCount; ++lo) groupEnd[lo + 1] += groupEnd[lo];
+  // groupEnd[lo] is the start of group lo until its sides are in.
+  std::vector<int> larger(sides);
+  forEachSide(indices, faceCount, corners, [&](int lo, int hi) { larger[groupEnd[lo]++] = hi; });
+  size_t kept = 0;
+  {
+    std::vector<int> lastGroup(static_cast<size_t>(vertexCount), -1);
+    int start = 0;
+    for (int lo = 0; lo < vertexCount; ++lo) {
+      for (int k = start; k < groupEnd[lo]; ++k) {
+        const int hi = larger[k];
+        if (lastGroup[hi] == lo) continue;
+        lastGroup[hi] = lo;
+        larger[kept++] = hi;
+      }
+      start = groupEnd[lo];
+      groupEnd[lo] = static_cast<int>(kept);
     }
   }
-  for (int lo = 0; lo < vertexCount; ++lo) {
-    for (int hi : larger[lo]) {
-      edges.push_back(lo);
-      edges.push_back(hi);
+  edges.swap(larger);
+  edges.resize(2 * kept);
+  size_t k = kept;
+  for (int lo = vertexCount - 1; lo >= 0; --lo) {
+    const size_t first = lo > 0 ? static_cast<size_t>(groupEnd[lo - 1]) : 0;
+    while (k > first) {
+      --k;
+      edges[2 * k + 1] = edges[k];
+      edges[2 * k] = lo;
     }
   }
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "kernel/solid/zm_HugePageVector.h"
+
 namespace {
 
 double component(const zm_Vector& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
@@ -44,10 +46,17 @@ void zm_EdgeTree::reset(const std::vector<zm_Vector>& corners, const zm_Vector& 
   axisU_ = dropped == 0 ? 1 : 0;
   axisV_ = dropped == 2 ? 1 : 2;
   leaves_ = 1;
-  boxes_.assign(2, emptyBox);
+  // The arrays keep their length, so that a build writes each entry once.
+  zm_ReserveWithHugePages(boxes_, 2 * corners.size());
+  zm_ReserveWithHugePages(ends_, corners.size());
+  zm_ReserveWithHugePages(leafOf_, corners.size());
+  zm_ReserveWithHugePages(startAt_, corners.size());
+  if (boxes_.size() < 2) boxes_.resize(2);
+  boxes_[1] = emptyBox;
   ends_.assign(corners.size(), -1);
   leafOf_.assign(corners.size(), -1);
-  startAt_.assign(1, -1);
+  if (startAt_.empty()) startAt_.resize(1);
+  startAt_[0] = -1;
   filed_ = 0;
   built_ = 0;
 }
@@ -62,14 +71,29 @@ double zm_EdgeTree::margin(const zm_Vector& a, const zm_Vector& b) {
   return 1e-7 + 1e-4 * (a - b).length();
 }
 
+// Where the touch tests can find a point near the edge. The direction test
+// takes a point as on the edge when the directions from it to the two ends
+// are opposite within about 1.4e-4 radians: such points lie in the narrow
+// rhombus that leaves each end at that angle to the edge, 7.1e-5 of its
+// length wide on either side at the middle and coming to a point at the
+// ends. That rhombus lies within the edge's own box joined with a square of
+// half width margin() around its middle; the crossing test adds 1e-8 at
+// most. Widening the whole box by margin() instead would reach, near the
+// ends of a long edge, across many short edges beside it, as on the fine
+// spikes of a star, where every diagonal would then meet edges far away.
 zm_EdgeTree::Box zm_EdgeTree::edgeBox(int32_t start, int32_t end) const {
   const zm_Vector& a = (*corners_)[static_cast<std::size_t>(start)];
   const zm_Vector& b = (*corners_)[static_cast<std::size_t>(end)];
   const Point pa = project(a);
   const Point pb = project(b);
-  const double slack = margin(a, b);
-  return {down(std::min(pa.u, pb.u) - slack), down(std::min(pa.v, pb.v) - slack),
-          up(std::max(pa.u, pb.u) + slack), up(std::max(pa.v, pb.v) + slack)};
+  constexpr double crossingSlack = 1e-7;
+  const double middleSlack = margin(a, b);
+  const double mu = 0.5 * (pa.u + pb.u);
+  const double mv = 0.5 * (pa.v + pb.v);
+  return {down(std::min(std::min(pa.u, pb.u) - crossingSlack, mu - middleSlack)),
+          down(std::min(std::min(pa.v, pb.v) - crossingSlack, mv - middleSlack)),
+          up(std::max(std::max(pa.u, pb.u) + crossingSlack, mu + middleSlack)),
+          up(std::max(std::max(pa.v, pb.v) + crossingSlack, mv + middleSlack))};
 }
 
 zm_EdgeTree::Box zm_EdgeTree::join(const Box& left, const Box& right) {
@@ -94,33 +118,40 @@ void zm_EdgeTree::fileAll(const std::vector<int32_t>& next) {
 // The edges come from the last build's leaves, boxes and all, which hold
 // every edge filed now unless an edge was filed at a start without a leaf:
 // then from all corners. Either way in ring order, and the cost is the
-// edges left, not the corners the polygon began with.
+// edges left, not the corners the polygon began with. The new leaves are
+// the old ones closed up, so they are moved down in place: each is written
+// at or below where it is read, after everything below was read.
 void zm_EdgeTree::rebuild(bool fromAllCorners) {
-  std::vector<std::pair<int32_t, Box>>& edges = rebuilt_;
-  edges.clear();
+  const std::size_t oldLeaves = leaves_;
+  // Any number of leaves makes a full binary tree this way: every node
+  // below leaves_ has both children, every leaf a parent but the only one.
+  leaves_ = std::max<std::size_t>(filed_, 1);
+  if (boxes_.size() < 2 * leaves_) boxes_.resize(2 * leaves_);
+  if (startAt_.size() < leaves_) startAt_.resize(leaves_);
+  std::size_t leaf = 0;
+  const auto place = [&](int32_t start, const Box& box) {
+    leafOf_[static_cast<std::size_t>(start)] = static_cast<int32_t>(leaf);
+    startAt_[leaf] = start;
+    boxes_[leaves_ + leaf] = box;
+    ++leaf;
+  };
   if (fromAllCorners) {
     for (std::size_t k = 0; k < ends_.size(); ++k) {
       if (ends_[k] >= 0) {
-        edges.emplace_back(static_cast<int32_t>(k), edgeBox(static_cast<int32_t>(k), ends_[k]));
+        place(static_cast<int32_t>(k), edgeBox(static_cast<int32_t>(k), ends_[k]));
       }
     }
   } else {
-    for (std::size_t leaf = 0; leaf < startAt_.size(); ++leaf) {
-      const int32_t start = startAt_[leaf];
+    for (std::size_t old = 0; old < oldLeaves; ++old) {
+      const int32_t start = startAt_[old];
       if (start >= 0 && ends_[static_cast<std::size_t>(start)] >= 0) {
-        edges.emplace_back(start, boxes_[leaves_ + leaf]);
+        place(start, boxes_[oldLeaves + old]);
       }
     }
   }
-  // Any number of leaves makes a full binary tree this way: every node
-  // below leaves_ has both children, every leaf a parent but the only one.
-  leaves_ = std::max<std::size_t>(edges.size(), 1);
-  boxes_.assign(2 * leaves_, emptyBox);
-  startAt_.assign(leaves_, -1);
-  for (std::size_t leaf = 0; leaf < edges.size(); ++leaf) {
-    leafOf_[static_cast<std::size_t>(edges[leaf].first)] = static_cast<int32_t>(leaf);
-    startAt_[leaf] = edges[leaf].first;
-    boxes_[leaves_ + leaf] = edges[leaf].second;
+  for (; leaf < leaves_; ++leaf) {  // only the one leaf of a tree without edges
+    startAt_[leaf] = -1;
+    boxes_[leaves_ + leaf] = emptyBox;
   }
   for (std::size_t node = leaves_ - 1; node >= 1; --node) {
     boxes_[node] = join(boxes_[2 * node], boxes_[2 * node + 1]);

@@ -104,14 +104,15 @@ class zm_EdgeTree {
   int axisU_ = 0;
   int axisV_ = 1;
   std::size_t leaves_ = 1;       // the edges at the last build (at least 1)
-  std::vector<Box> boxes_;       // node k's children are 2k and 2k + 1; leaves from leaves_
+  // Node k's children are 2k and 2k + 1; leaves from leaves_. Entries from
+  // 2 leaves_ on (and of startAt_ from leaves_ on) are left over.
+  std::vector<Box> boxes_;
   std::vector<int32_t> ends_;    // of the edge filed at each start; -1 when none
   std::vector<int32_t> leafOf_;  // the leaf of each start since the last build; -1 when none
   std::vector<int32_t> startAt_; // the start at each leaf; -1 when none
   std::size_t filed_ = 0;        // edges filed now
   std::size_t built_ = 0;        // edges filed at the last build
   std::vector<std::size_t> stack_;
-  std::vector<std::pair<int32_t, Box>> rebuilt_;  // the edges of a rebuild, start and box
 };
 
 // The segment against the box widened by the margin, as the span of the

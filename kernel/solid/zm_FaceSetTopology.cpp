@@ -31,10 +31,12 @@ zm_FaceSetTopology::zm_FaceSetTopology(const zm_DataBase& store, const zm_IdsAhe
 // memory is not touched before it is used.
 void zm_FaceSetTopology::start(std::size_t sides, std::size_t faceCount) {
   halfCount_ = 0;
-  vertex_.allocate(2 * sides);
-  next_.allocate(2 * sides);
-  face_.allocate(2 * sides);
-  byVertex_.allocate(2 * sides);
+  // Every build uses at least one half per side: that much is faulted in
+  // at once.
+  for (zm_IndexScratch* array : {&vertex_, &next_, &face_, &byVertex_}) {
+    array->allocate(2 * sides);
+    array->prefault(sides);
+  }
   previous_ = nullptr;
   vertexLast_.assign(static_cast<std::size_t>(store_.tableOf<zm_Vertex>().length()) + 1, -1);
   faceFirst_.clear();

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "kernel/solid/zm_FaceSetTopology.h"
+#include "kernel/solid/zm_Prefault.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ bool zm_IFSetHandle::MakeSolid(const std::vector<zm_Vector>& positions,
 bool zm_IFSetHandle::build(const std::vector<zm_Vector>& positions,
                            const std::vector<std::vector<int>>& faces, bool check) {
   const bool wasEmpty = isEmpty(*dataBase_);
+  zm_PrefaultNextSlots(dataBase_->tableOf<zm_Vertex>(), positions.size());
   const ElementRun<zm_Vertex> vertices(dataBase_->tableOf<zm_Vertex>(),
                                        static_cast<int32_t>(positions.size()));
   for (std::size_t k = 0; k < positions.size(); ++k) {
@@ -120,6 +122,8 @@ bool zm_IFSetHandle::build(const std::vector<zm_Vector>& positions,
 // links to them are set first.
 void zm_IFSetHandle::placeElements(zm_FaceSetTopology& topology, std::size_t faceCount) {
   const int32_t halfCount = topology.halfCount();
+  zm_PrefaultNextSlots(dataBase_->tableOf<zm_Edge>(), at(topology.edgeCount()));
+  zm_PrefaultNextSlots(dataBase_->tableOf<zm_Loop>(), faceCount);
   const ElementRun<zm_Edge> edges(dataBase_->tableOf<zm_Edge>(), topology.edgeCount());
   const ElementRun<zm_Loop> loops(dataBase_->tableOf<zm_Loop>(), static_cast<int32_t>(faceCount));
   const ElementRun<zm_Half> halves(dataBase_->tableOf<zm_Half>(), halfCount,
@@ -144,6 +148,10 @@ void zm_IFSetHandle::placeElements(zm_FaceSetTopology& topology, std::size_t fac
   edgeUse_.resize(std::max(edgeUse_.size(), at(dataBase_->tableOf<zm_Edge>().length()) + 1), 0);
   constexpr int32_t kReleaseEvery = int32_t{1} << 19;
   for (int32_t h = 0; h < halfCount; ++h) {
+    if (h % kReleaseEvery == 0) {
+      // In steps, as the plan's memory goes back: the peak stays the same.
+      zm_PrefaultNextSlots(dataBase_->tableOf<zm_Half>(), at(std::min(kReleaseEvery, halfCount - h)));
+    }
     zm_Half* half = halves.make(h);
     half->setV(vertexTable.slot(topology.vertexOf(h) - 1));
     half->setNH(halves[topology.nextOf(h)]);

@@ -1,6 +1,9 @@
 #include "kernel/solid/zm_IndexScratch.h"
 
+#include <algorithm>
+
 #include "kernel/solid/zm_ElementArena.h"
+#include "kernel/solid/zm_Prefault.h"
 
 namespace {
 
@@ -37,5 +40,11 @@ void zm_IndexScratch::free() {
 void zm_IndexScratch::discardBelow(std::size_t n) {
   if (mapped_) {
     zm_ElementArena::discardPages(data_, n * sizeof(int32_t));
+  }
+}
+
+void zm_IndexScratch::prefault(std::size_t n) {
+  if (mapped_) {
+    zm_Prefault(data_, std::min(n * sizeof(int32_t), bytes_));
   }
 }

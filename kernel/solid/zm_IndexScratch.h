@@ -24,6 +24,9 @@ class zm_IndexScratch {
   int32_t operator[](std::size_t i) const { return data_[i]; }
   int32_t* get() { return data_; }
 
+  // Faults in the memory of the first n entries at once (zm_Prefault).
+  void prefault(std::size_t n);
+
   // Gives the whole pages below entry n back; they read as 0 afterwards.
   // Pre: no entry below n is read again.
   void discardBelow(std::size_t n);

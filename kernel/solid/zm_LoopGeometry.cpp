@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "kernel/core/zm_HVector.h"
-#include "kernel/core/zm_Matrix.h"
 
 namespace {
 
@@ -19,26 +17,23 @@ zm_Vector unit(zm_Vector v) {
 
 // Solves s (b - a) + t (c - d) + u n = c - a, with n the unit normal of the
 // two segments' directions, so u is the distance between their lines. False
-// when the directions are parallel (or a segment has no length).
+// when the directions are parallel (or a segment has no length). The three
+// columns are a right-handed frame up to the lengths of the first two, so
+// the system is solved directly: n is at right angles to both directions,
+// and crossing the equation with one direction leaves the other's factor.
 bool solveCrossing(const zm_Vector& a, const zm_Vector& b, const zm_Vector& c,
                    const zm_Vector& d, zm_Vector& stu) {
   const zm_Vector ab = b - a;
   const zm_Vector dc = c - d;
-  zm_Vector n = ab ^ dc;
-  if (!n.normalize()) {
+  const zm_Vector normal = ab ^ dc;
+  const double squared = normal.lengthSquared();
+  if (squared < zm_Vector::zeroTolerance) {
     return false;
   }
-  zm_Matrix m;
-  const zm_Vector columns[3] = {ab, dc, n};
-  for (int column = 0; column < 3; ++column) {
-    m.set(0, column, columns[column].x);
-    m.set(1, column, columns[column].y);
-    m.set(2, column, columns[column].z);
-  }
-  if (!m.inverse()) {
-    return false;
-  }
-  stu = m * zm_HVector(c - a, 1.0);
+  const zm_Vector w = c - a;
+  stu.x = ((w ^ dc) * normal) / squared;
+  stu.y = ((ab ^ w) * normal) / squared;
+  stu.z = (w * normal) / std::sqrt(squared);
   return true;
 }
 

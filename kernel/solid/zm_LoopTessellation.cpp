@@ -7,12 +7,14 @@
 // the list, and the walk goes on past its neighbour; when a full round of
 // the list finds no ear, the loop cannot be cut. Edges are looked up in a
 // tree of boxes, so a diagonal is tested only against the edges near it.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_EdgeTree.h"
 #include "kernel/solid/zm_Half.h"
+#include "kernel/solid/zm_HugePageVector.h"
 #include "kernel/solid/zm_Loop.h"
 #include "kernel/solid/zm_LoopGeometry.h"
 #include "kernel/solid/zm_Vertex.h"
@@ -83,9 +85,8 @@ bool isEar(const std::vector<zm_Vector>& p, const std::vector<int32_t>& prev,
 // The working memory of a tessellation, kept per thread from loop to loop:
 // made afresh for each loop, the larger arrays would come from the system
 // every time (the allocator maps blocks above its threshold, 128 kB at
-// first, directly) and pay a page fault per 4 kB touched, which a loop of a
-// few thousand corners pays and a smaller one does not. Loops above keptCorners give theirs back, so
-// that at most a few MB stay with a thread.
+// first, directly) and pay a page fault per 4 kB touched, which costs about
+// as much as the cutting itself. Every array is written before it is read.
 struct Scratch {
   std::vector<zm_Vector> p;
   std::vector<int32_t> next;
@@ -97,19 +98,36 @@ struct Scratch {
   zm_EdgeTree edges;
 };
 
+// Up to this many corners the scratch is at most a few MB, which a thread
+// keeps for good.
 constexpr std::size_t keptCorners = 1 << 15;
+// A larger scratch is kept as well, for the next large loop, until the
+// thread has cut this many loops in a row that needed less than an eighth
+// of it: then it goes back to the system.
+constexpr int smallLoopsBeforeRelease = 64;
 
 thread_local Scratch scratch;
+thread_local std::size_t scratchCorners = 0;  // the largest loop since the last release
+thread_local int smallLoopsInARow = 0;
 
-// Gives the scratch's memory back when the loop was larger than keptCorners.
+// Lends the thread's scratch to one loop, and gives a large scratch back
+// once it has long been too large.
 class ScratchLease {
  public:
-  explicit ScratchLease(std::size_t corners) : corners_(corners) {}
+  explicit ScratchLease(std::size_t corners) : corners_(corners) {
+    scratchCorners = std::max(scratchCorners, corners);
+  }
   ScratchLease(const ScratchLease&) = delete;
   ScratchLease& operator=(const ScratchLease&) = delete;
   ~ScratchLease() {
-    if (corners_ > keptCorners) {
+    if (scratchCorners <= keptCorners || 8 * corners_ >= scratchCorners) {
+      smallLoopsInARow = 0;
+      return;
+    }
+    if (++smallLoopsInARow >= smallLoopsBeforeRelease) {
       scratch = Scratch();
+      scratchCorners = corners_;
+      smallLoopsInARow = 0;
     }
   }
   Scratch& get() { return scratch; }
@@ -165,12 +183,15 @@ void zm_Loop::MakeTesselateData() {
   Scratch& work = lease.get();
   std::vector<zm_Vector>& p = work.p;
   p.clear();
-  p.reserve(tess().vertices.size());
+  zm_ReserveWithHugePages(p, tess().vertices.size());
   for (const zm_Vertex* vertex : tess().vertices) {
     p.push_back(vertex->getPos());
   }
   std::vector<int32_t>& next = work.next;
   std::vector<int32_t>& prev = work.prev;
+  for (std::vector<int32_t>* array : {&next, &prev, &work.round}) {
+    zm_ReserveWithHugePages(*array, tess().vertices.size());
+  }
   next.resize(tess().vertices.size());
   prev.resize(tess().vertices.size());
   for (int32_t i = 0; i < n; ++i) {

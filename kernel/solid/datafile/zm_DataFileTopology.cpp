@@ -2,6 +2,7 @@
 
 #include "kernel/solid/datafile/zm_DataFileFormat.h"
 #include "kernel/solid/zm_DataBase.h"
+#include "kernel/solid/zm_Prefault.h"
 
 using zm_DataFile::edgeKind;
 using zm_DataFile::halfKind;
@@ -86,6 +87,11 @@ bool zm_DataFileTopology::placeInto(zm_DataBase& store) const {
     dead[kind].assign(static_cast<std::size_t>(counts[kind]), 0);
     for (int32_t id : freed[kind]) dead[kind][static_cast<std::size_t>(id - 1)] = 1;
   }
+  // Every slot is written: its pages come in bulk rather than a fault each.
+  zm_PrefaultNextSlots(store.tableOf<zm_Vertex>(), static_cast<std::size_t>(counts[vertexKind]));
+  zm_PrefaultNextSlots(store.tableOf<zm_Half>(), static_cast<std::size_t>(counts[halfKind]));
+  zm_PrefaultNextSlots(store.tableOf<zm_Edge>(), static_cast<std::size_t>(counts[edgeKind]));
+  zm_PrefaultNextSlots(store.tableOf<zm_Loop>(), static_cast<std::size_t>(counts[loopKind]));
   store.resizeTables(counts[vertexKind], counts[halfKind], counts[edgeKind], counts[loopKind]);
   applyRecords(store, dead);
   // Released as deleting releases them, in the order they were freed, so

@@ -87,7 +87,8 @@ TEST(zm_IndexFaceSetNormals, ClosedBoxEdgeAndAdjacencyCounts) {
     EXPECT_EQ(set.getEdgeSize(), c.edges);
     set.makeVertexFaceList();
     int total = 0;
-    for (const std::vector<int>& faces : set.getVertexFaces()) {
+    for (std::size_t v = 0; v < set.getVertexFaces().size(); ++v) {
+      const zm_VertexFaceList::Faces faces = set.getVertexFaces()[v];
       EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end()));
       total += static_cast<int>(faces.size());
     }
@@ -111,8 +112,8 @@ TEST(zm_IndexFaceSetNormals, AFaceUsingAVertexTwiceIsListedTwiceAndHasNoNormal) 
   zm_IndexFaceSet set;
   ASSERT_TRUE(set.buildFromLists(&places, &faces, nullptr, false));
   set.makeVertexFaceList();
-  EXPECT_EQ(set.getVertexFaces()[3], (std::vector<int>{1, 1}));
-  EXPECT_EQ(set.getVertexFaces()[1], (std::vector<int>{0, 1}));
+  EXPECT_EQ(set.getVertexFaces()[3].toVector(), (std::vector<int>{1, 1}));
+  EXPECT_EQ(set.getVertexFaces()[1].toVector(), (std::vector<int>{0, 1}));
   EXPECT_EQ(set.getFaceNormal(1), zm_Vector());
   EXPECT_EQ(set.getVertexNormal(3), zm_Vector());         // only degenerate faces
   EXPECT_EQ(set.getVertexNormal(1), zm_Vector(0, 0, 1));  // the zero adds nothing

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -122,11 +123,20 @@ void checkQueries(const Polygon& polygon, zm_EdgeTree& tree, std::mt19937_64& ra
     const zm_Vector& d = polygon.points[polygon.next[k]];
     zm_Vector side = (d - c) ^ polygon.normal();
     side.normalize();
-    const zm_Vector nearEdge = (c + d) * 0.5 + side * (1.2e-5 * (d - c).length());
     const zm_Vector across = polygon.points[live[(n + live.size() / 2) % live.size()]];
-    ASSERT_TRUE(zm_SegmentsTouch(nearEdge, across, c, d));
-    expectAllTouchingFound(polygon, tree, nearEdge, across, k);
-    expectAllTouchingFound(polygon, tree, across, nearEdge, k);
+    // Off the middle, and off points near an end, where the touch test's
+    // tolerance narrows (about 1.4e-4 f (1 - f) of the length at fraction f).
+    const double offsets[][2] = {{0.5, 1.2e-5}, {0.1, 1.0e-5}, {0.9, 1.0e-5}, {0.01, 1.2e-6}};
+    for (const auto& offset : offsets) {
+      const zm_Vector nearEdge =
+          c + (d - c) * offset[0] + side * (offset[1] * (d - c).length());
+      // Far out, where doubles are coarse, a point that near an end may
+      // fall outside the tolerance: only the middle must touch everywhere.
+      if (offset[0] != 0.5 && !zm_SegmentsTouch(nearEdge, across, c, d)) continue;
+      ASSERT_TRUE(zm_SegmentsTouch(nearEdge, across, c, d)) << offset[0];
+      expectAllTouchingFound(polygon, tree, nearEdge, across, k);
+      expectAllTouchingFound(polygon, tree, across, nearEdge, k);
+    }
   }
 }
 
@@ -157,6 +167,41 @@ TEST(EdgeTree, HandsOverEveryEdgeThatTouchesASegment) {
     }
     checkQueries(polygon, tree, random);
   }
+}
+
+// A star of long, fine spikes: the diagonal across the foot of each spike
+// lies among the feet of its neighbours and far from the middles of their
+// long edges, so the tree should hand over only the few edges beside it,
+// however long the spikes and however many.
+TEST(EdgeTree, DiagonalsAtTheFeetOfFineSpikesMeetOnlyTheEdgesBesideThem) {
+  constexpr int corners = 20000;
+  std::vector<zm_Vector> points;
+  std::vector<int32_t> next;
+  for (int k = 0; k < corners; ++k) {
+    const double angle = 2.0 * M_PI * k / corners;
+    const double r = k % 2 == 0 ? 1000.0 : 1.0;  // tips at even corners
+    points.emplace_back(r * std::cos(angle), r * std::sin(angle), 0.0);
+    next.push_back((k + 1) % corners);
+  }
+  zm_EdgeTree tree(points, zm_Vector(0, 0, 1));
+  tree.fileAll(next);
+  std::size_t handedOver = 0;
+  std::size_t most = 0;
+  for (int32_t tip = 0; tip < corners; tip += 2) {
+    const int32_t before = (tip + corners - 1) % corners;
+    const int32_t after = tip + 1;
+    const zm_Vector along = points[after] - points[before];
+    std::size_t here = 0;
+    tree.anyNear(points[before] + 0.0001 * along, points[after] - 0.0001 * along, before,
+                 [&](int32_t, int32_t) {
+                   ++here;
+                   return false;
+                 });
+    handedOver += here;
+    most = std::max(most, here);
+  }
+  EXPECT_LE(handedOver, 6u * corners / 2);
+  EXPECT_LE(most, 12u);
 }
 
 }  // namespace
