@@ -30,6 +30,13 @@ show_progress() {  # show_progress <log>
 say "step 1/3: checking the Debian packages the build needs (a fresh machine installs them now; that can take several minutes)"
 bash scripts/setup.sh
 
+# A display that cannot be opened is said now, not after minutes of building.
+if [ -n "${DISPLAY:-}" ] && ! xdpyinfo >/dev/null 2>&1; then
+  say "cannot open your display $DISPLAY: no X server answers there (or it turns this user away)."
+  say "start this script from a desktop session, or with DISPLAY unset to run on a virtual display."
+  exit 1
+fi
+
 source scripts/release_build.sh
 say "step 2/3: configuring the optimised build in $release_dir"
 configure_release_build
