@@ -32,6 +32,8 @@ constexpr int kGap = 5;
 // How long a closed window's thread is given to end before the window object
 // goes, so that it never paints a half-destroyed stage.
 constexpr int kWindowThreadEndMs = 2000;
+// The exit code when the window cannot be opened (no display to open it on).
+constexpr int kNoWindowExit = 1;
 
 // The texts, in CP932: "Quintel", "左クリック→グライダー",
 // "通常：白　A：赤　S：緑　D：青", "初期化", "真っ黒".
@@ -134,6 +136,11 @@ void closeProgram(std::unique_ptr<AppParts> parts) {
 
 int appMain() {
   std::unique_ptr<AppParts> parts = openProgram();
+  if (!parts->window()->created) {
+    // The platform layer has named the display it could not open.
+    closeProgram(std::move(parts));
+    return kNoWindowExit;
+  }
   PassRate rate;
   const int extraMs = extraPassMs();
   do {

@@ -20,6 +20,15 @@ elseif(QUINTEL_SANITIZE STREQUAL "thread")
 elseif(NOT QUINTEL_SANITIZE STREQUAL "none")
   message(FATAL_ERROR "QUINTEL_SANITIZE must be none, address or thread")
 endif()
+# The sanitizer builds check, they are never timed: -O1 (the optimisation the
+# sanitizers are made for: each access is still checked, the code is not
+# crawling) and -g1 (function names and line tables, all that a report's
+# stack trace shows, inlined calls included) compile and link in about half
+# the time of -O2 -g.
+if(NOT QUINTEL_SANITIZE STREQUAL "none")
+  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+endif()
 
 find_package(Threads REQUIRED)
 
@@ -40,10 +49,22 @@ function(quintel_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# quintel_test_settings(<target> <libraries...>)
+# What every test object of a folder is compiled with, and the libraries the
+# target links.
+function(quintel_test_settings target)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${target} PRIVATE ${QUINTEL_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest)
+  target_compile_definitions(${target} PRIVATE QUINTEL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+endfunction()
+
 # quintel_test_folder(<name> DEPS <targets...> [THREADS])
 # Builds the *_test.cpp files of the calling folder into test_<name>. Files
 # named *_xinput_test.cpp move the shared X pointer and keyboard, so they go
-# into test_<name>_xinput, whose tests never run beside each other.
+# into test_<name>_xinput, whose tests never run beside each other. The
+# folder's *_support.cpp helpers are compiled once, into the object library
+# test_<name>_support that both executables link.
 # THREADS marks tests of threaded code: they also run in the ThreadSanitizer build.
 function(quintel_test_folder name)
   cmake_parse_arguments(ARG "THREADS" "" "DEPS" ${ARGN})
@@ -62,6 +83,12 @@ function(quintel_test_folder name)
   elseif(QUINTEL_SANITIZE STREQUAL "thread")
     return()
   endif()
+  set(support)
+  if(helpers)
+    set(support test_${name}_support)
+    add_library(${support} OBJECT ${helpers})
+    quintel_test_settings(${support} ${ARG_DEPS})
+  endif()
   foreach(kind plain xinput)
     if(kind STREQUAL "plain")
       set(exe test_${name})
@@ -73,11 +100,12 @@ function(quintel_test_folder name)
       set(props LABELS "${labels}+xinput" RESOURCE_LOCK xinput)
     endif()
     if(files)
-      add_executable(${exe} ${files} ${helpers})
-      target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-      target_compile_options(${exe} PRIVATE ${QUINTEL_WARNINGS})
-      target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-      target_compile_definitions(${exe} PRIVATE QUINTEL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+      add_executable(${exe} ${files})
+      quintel_test_settings(${exe} ${support} ${ARG_DEPS} GTest::gtest_main)
+      # The test bodies are mostly expanded assertions, slow to optimise and
+      # never the hot path: unoptimised, they compile in half the time, and
+      # the sanitizers check them no less.
+      target_compile_options(${exe} PRIVATE -O0)
       if(ARG_THREADS)
         add_dependencies(quintel_thread_tests ${exe})
       endif()

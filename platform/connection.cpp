@@ -66,6 +66,18 @@ int reportLostConnection(Display*) {
   return 0;
 }
 
+// One line for the whole process, however many threads try: the display
+// Xlib was asked for, so that a wrong or dead DISPLAY is plain to see.
+void reportUnopenedDisplay() {
+  static std::atomic_flag said = ATOMIC_FLAG_INIT;
+  if (said.test_and_set()) return;
+  const char* name = XDisplayName(nullptr);
+  if (name && *name)
+    std::fprintf(stderr, "quintel: cannot open the X display \"%s\"\n", name);
+  else
+    std::fputs("quintel: cannot open an X display: DISPLAY is not set\n", stderr);
+}
+
 // Xlib would end the process here. Instead the connection is marked lost and
 // the call that noticed returns: the thread that owns the connection sees the
 // mark and leaves its loop (a window thread ends its engine), the others
@@ -178,6 +190,7 @@ Display* openDisplay() {
       return dpy;
     }
   }
+  reportUnopenedDisplay();
   return nullptr;
 }
 

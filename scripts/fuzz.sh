@@ -3,18 +3,21 @@
 # and runs them.
 #
 #   scripts/fuzz.sh [seconds] [stem...]
+#   scripts/fuzz.sh build [stem...]
 #
 # With seconds > 0 every named target (all of them by default) fuzzes for that
 # long, one after the other; new inputs go to build/fuzz/corpus/<stem>/ (the
 # seeds in fuzz/corpus/<stem>/ are only read) and crashing inputs to
 # build/fuzz/artifacts/<stem>/. With seconds 0 each target runs over its seed
-# corpus once and stops: the check that scripts/test.sh makes.
+# corpus once and stops: the check that scripts/test.sh makes. With "build"
+# the targets are built and not run.
 # FUZZ_JOBS sets the build's parallelism (default 3); FUZZ_ARGS adds libFuzzer
 # options (e.g. FUZZ_ARGS="-jobs=1 -max_len=65536"); FUZZ_PREBUILT=1 skips the
 # build, so that several runs of this script can fuzz side by side.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+source scripts/progress.sh
 
 seconds=${1:-60}
 shift || true
@@ -36,9 +39,9 @@ if [ -z "${FUZZ_PREBUILT:-}" ]; then
         -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
   targets=()
   for stem in "${stems[@]}"; do targets+=("fuzz_$stem"); done
-  cmake --build "$build" -j "${FUZZ_JOBS:-3}" --target "${targets[@]}" -- --no-print-directory \
-        >"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
+  build_with_progress fuzz "$build.log" "$build" -j "${FUZZ_JOBS:-3}" --target "${targets[@]}" || exit 1
 fi
+if [ "$seconds" = build ]; then exit 0; fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

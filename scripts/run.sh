@@ -8,43 +8,23 @@ cd "$root"
 
 say() { printf 'run: %s\n' "$*"; }
 
-# Make's "[ 42%] Building ..." lines as one progress line (rewritten in place
-# on a terminal, a line per tenth otherwise); everything goes to the log.
-show_progress() {  # show_progress <log>
-  local line percent compiled=0 shown=-1
-  while IFS= read -r line; do
-    printf '%s\n' "$line" >>"$1"
-    case "$line" in *"Building C"*) compiled=$((compiled + 1)) ;; esac
-    [[ $line =~ ^\[\ *([0-9]+)%\] ]] || continue
-    percent=${BASH_REMATCH[1]}
-    if [ -t 1 ]; then
-      printf '\rrun: building %3d%% (%d files compiled)' "$percent" "$compiled"
-    elif [ $((percent / 10)) -ne $((shown / 10)) ]; then
-      printf 'run: building %3d%% (%d files compiled)\n' "$percent" "$compiled"
-    fi
-    shown=$percent
-  done
-  if [ -t 1 ]; then printf '\n'; fi
-}
-
 say "step 1/3: checking the Debian packages the build needs (a fresh machine installs them now; that can take several minutes)"
 bash scripts/setup.sh
 
+# A display that cannot be opened is said now, not after minutes of building.
+if [ -n "${DISPLAY:-}" ] && ! xdpyinfo >/dev/null 2>&1; then
+  say "cannot open your display $DISPLAY: no X server answers there (or it turns this user away)."
+  say "start this script from a desktop session, or with DISPLAY unset to run on a virtual display."
+  exit 1
+fi
+
 source scripts/release_build.sh
+source scripts/progress.sh
 say "step 2/3: configuring the optimised build in $release_dir"
 configure_release_build
 say "step 3/3: building the program (full output in build/release.log; the first build takes a few minutes)"
-: >build/release.log
-set +o pipefail
-cmake --build "$release_dir" -j "${QUINTEL_JOBS:-$(nproc)}" --target quintel -- --no-print-directory 2>&1 |
-  show_progress build/release.log
-status=${PIPESTATUS[0]}
-set -o pipefail
-if [ "$status" -ne 0 ]; then
-  cat build/release.log
-  say "the build failed (see above, or build/release.log)"
+build_with_progress run build/release.log "$release_dir" -j "${QUINTEL_JOBS:-$(nproc)}" --target quintel ||
   exit 1
-fi
 program=$release_dir/app/quintel
 say "built $program"
 

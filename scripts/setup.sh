@@ -23,9 +23,15 @@ packages=(
   libassimp-dev admesh python3-ezdxf meshlab
 )
 
+# One query for all of them (a query per package took seconds on every run);
+# a package dpkg has never heard of is simply not in its answer.
+declare -A installed=()
+while read -r name status; do
+  if [ "$status" = "install ok installed" ]; then installed[$name]=1; fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 SUDO=""

@@ -3,33 +3,98 @@
 # Sanitizer build of everything (and a check that its libraries link one
 # way), then a ThreadSanitizer build of the tests of threaded code, both under
 # a virtual X display of their own, and every fuzz target over its seed corpus.
-# A clang build of the GUI libraries checks the lock annotations on the way.
+# A clang build of the GUI libraries checks the lock annotations on the way,
+# and that the benchmarks build.
+# Each phase is announced, builds show a progress count, and each phase ends
+# with its time and the CPU time it took (the sum over all cores).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+source scripts/progress.sh
 
-bash scripts/setup.sh
+jobs=${QUINTEL_JOBS:-$(nproc)}
+phases=8
+phase=0
+say() { printf 'test: %s\n' "$*"; }
 
-jobs=$(nproc)
-build() {  # build <dir> <sanitizer> <target>
-  cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINTEL_SANITIZE="$2" >/dev/null
-  cmake --build "$1" -j "$jobs" --target "$3" -- --no-print-directory >"$1.log" 2>&1 || { cat "$1.log"; exit 1; }
+# The CPU time of the finished child processes, in milliseconds, from the
+# shell's own count (`times`, whose second line is the children's user and
+# system time, e.g. "1m2.345s 0m5.678s").
+scratch=$(mktemp)
+trap 'rm -f "$scratch"' EXIT
+child_cpu_ms() {
+  local line user system
+  times >"$scratch"
+  { read -r line; read -r user system; } <"$scratch"
+  cpu_ms=0
+  for line in "$user" "$system"; do
+    [[ $line =~ ^([0-9]+)m([0-9]+)[.,]([0-9]{3})s$ ]] || continue
+    cpu_ms=$((cpu_ms + (10#${BASH_REMATCH[1]} * 60 + 10#${BASH_REMATCH[2]}) * 1000 + 10#${BASH_REMATCH[3]}))
+  done
+}
+started=$SECONDS
+phase_start=$SECONDS
+child_cpu_ms
+phase_cpu=$cpu_ms
+begin() {  # begin <what the phase does>
+  phase=$((phase + 1))
+  say "phase $phase/$phases: $*"
+  phase_start=$SECONDS
+  child_cpu_ms
+  phase_cpu=$cpu_ms
+}
+end() {
+  child_cpu_ms
+  say "phase $phase/$phases done in $((SECONDS - phase_start)) s ($(((cpu_ms - phase_cpu) / 1000)) CPU-seconds)"
 }
 
-build build/asan address all
+say "a first run takes about 35 minutes on 2 cores (about 12 on 8) once the packages are installed;"
+say "compiler output goes to build/<build>.log, test output is shown for failures only."
+
+begin "checking the Debian packages (a fresh machine installs them now: several minutes)"
+bash scripts/setup.sh
+end
+
+build() {  # build <dir> <progress label> <configure options...> -- <targets...>
+  local dir=$1 label=$2 options=() targets=()
+  shift 2
+  while [ "$1" != -- ]; do options+=("$1"); shift; done
+  shift
+  targets=("$@")
+  cmake -S . -B "$dir" "${options[@]}" >/dev/null
+  build_with_progress "$label" "$dir.log" "$dir" -j "$jobs" --target "${targets[@]}"
+}
+
+begin "AddressSanitizer + UndefinedBehaviorSanitizer build of the libraries, the program and the tests"
+build build/asan test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINTEL_SANITIZE=address \
+      -DQUINTEL_BUILD_BENCH=OFF -- all
 bash scripts/check_library_graph.sh build/asan
-build build/tsan thread quintel_thread_tests
+end
+
+begin "ThreadSanitizer build of the tests of threaded code"
+build build/tsan test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINTEL_SANITIZE=thread -- quintel_thread_tests
+end
+
 # Clang checks which lock guards what (-Wthread-safety, an error there): an
-# unoptimised build of the libraries that share state with the window threads.
-cmake -S . -B build/clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 \
-      -DCMAKE_CXX_COMPILER=clang++-14 -DQUINTEL_BUILD_TESTS=OFF -DQUINTEL_BUILD_BENCH=OFF >/dev/null
-cmake --build build/clang -j "$jobs" --target quintel_app_core quintel_kernel_render -- --no-print-directory \
-      >build/clang.log 2>&1 || { cat build/clang.log; exit 1; }
+# unoptimised build without debug information of the libraries that share
+# state with the window threads, and of the benchmarks (which the sanitizer
+# builds leave out: they are not run here, only checked to build).
+begin "clang build: the lock annotations of the GUI libraries, and the benchmarks"
+build build/clang test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+      -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+      -DQUINTEL_BUILD_TESTS=OFF -DQUINTEL_BUILD_BENCH=ON -- \
+      quintel_app_core quintel_kernel_render quintel_benchmarks
+end
+
+begin "libFuzzer build of the fuzz targets"
+FUZZ_JOBS="$jobs" bash scripts/fuzz.sh build
+end
 
 source scripts/xvfb.sh
 export QUINTEL_XVFB_LOG="$root/build/xvfb.log"
 start_virtual_display
-echo "tests run on virtual display $DISPLAY"
+trap 'kill "$QUINTEL_XVFB_PID" 2>/dev/null; wait "$QUINTEL_XVFB_PID" 2>/dev/null; rm -f "$scratch"' EXIT
+say "tests run on virtual display $DISPLAY"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
@@ -42,17 +107,23 @@ status=0
 run_tests() {  # run_tests <build dir> [ctest label options...]
   local dir=$1; shift
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@" -LE xinput || status=1
+  say "the tests that move the pointer, one at a time"
   ctest --test-dir "$dir" --output-on-failure "$@" -L xinput || status=1
 }
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
+begin "the tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 run_tests build/asan
-echo "== ThreadSanitizer build (threaded code)"
+end
+begin "the tests of threaded code under ThreadSanitizer"
 run_tests build/tsan  # holds only the tests of threaded code
-echo "== Fuzz targets over their seed corpora"
-FUZZ_JOBS="$jobs" bash scripts/fuzz.sh 0 || status=1
+end
+begin "the fuzz targets over their seed corpora"
+FUZZ_PREBUILT=1 bash scripts/fuzz.sh 0 || status=1
+end
 if ! kill -0 "$QUINTEL_XVFB_PID" 2>/dev/null; then
   echo "the virtual display ended during the tests; its log:"
   cat "$QUINTEL_XVFB_LOG"
   status=1
 fi
+child_cpu_ms
+say "all done in $((SECONDS - started)) s ($((cpu_ms / 1000)) CPU-seconds): $([ $status -eq 0 ] && echo passed || echo FAILED)"
 exit $status
