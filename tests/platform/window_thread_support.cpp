@@ -84,7 +84,11 @@ bool WindowThread::run(const std::function<void()>& f) {
     delete task;
     return false;
   }
-  bool ok = finished.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+  // The task may write into its caller's frame (create's id), so giving up
+  // early would let it write there after the caller has returned: the bound
+  // only turns a thread that never runs it into a failure, long after a
+  // loaded machine would have run it.
+  bool ok = finished.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
   if (ok) delete task;  // else the loop may still run it: leak rather than free under it
   return ok;
 }
