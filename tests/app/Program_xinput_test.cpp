@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <tuple>
 
 using namespace program_test;
@@ -259,5 +261,65 @@ TEST_F(Program, TheCaptionsCloseButtonEndsTheProgramWithExitCodeZero) {
   program.button(false);
   EXPECT_EQ(program.exitStatus(5000), 0);
 }
+
+// What the system does to the window ends the program as its close button
+// does: the window manager's close (WM_DELETE_WINDOW, through the manager when
+// one runs), Alt+F4 (the manager's binding, or the window's own key without
+// one) and another client destroying the frame.
+enum class Outside { CloseRequest, AltF4, FrameDestroyed };
+
+class ProgramClosedFromOutside : public Program, public ::testing::WithParamInterface<Outside> {
+ protected:
+  void requestClose() {
+    Display* dpy = program.dpy();
+    bool manager = std::getenv("QUINTEL_TEST_WM") != nullptr;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = program.frame;
+    ev.xclient.format = 32;
+    if (manager) {
+      ev.xclient.message_type = XInternAtom(dpy, "_NET_CLOSE_WINDOW", False);
+      ev.xclient.data.l[0] = CurrentTime;
+      ev.xclient.data.l[1] = 2;
+      XSendEvent(dpy, program.server.root(), False,
+                 SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    } else {
+      ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+      ev.xclient.data.l[0] = long(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+      ev.xclient.data.l[1] = CurrentTime;
+      XSendEvent(dpy, program.frame, False, NoEventMask, &ev);
+    }
+    program.server.sync();
+  }
+  // A click on the first label gives the window the focus (the pointer's
+  // window has it without a manager) and changes nothing.
+  void altF4() {
+    program.clickWidget(ClickLabel, 10, 8);
+    for (unsigned long sym : {XK_Alt_L, XK_F4}) program.key(sym, true);
+    for (unsigned long sym : {XK_F4, XK_Alt_L}) program.key(sym, false);
+  }
+};
+
+TEST_P(ProgramClosedFromOutside, EndsWithExitCodeZero) {
+  switch (GetParam()) {
+    case Outside::CloseRequest: requestClose(); break;
+    case Outside::AltF4: altF4(); break;
+    case Outside::FrameDestroyed:
+      XDestroyWindow(program.dpy(), program.frame);
+      program.server.sync();
+      break;
+  }
+  EXPECT_EQ(program.exitStatus(10000), 0);
+}
+
+std::string nameOf(const ::testing::TestParamInfo<Outside>& info) {
+  const char* names[] = {"CloseRequest", "AltF4", "FrameDestroyed"};
+  return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ProgramClosedFromOutside,
+                         ::testing::Values(Outside::CloseRequest, Outside::AltF4,
+                                           Outside::FrameDestroyed),
+                         nameOf);
 
 }  // namespace

@@ -81,10 +81,21 @@ bool RunningProgram::start(int slowPassMs) {
   return waitFor([&] { return !litCells().empty(); }, 10000);
 }
 
+// A window manager that reparents puts each top-level window into a frame
+// of its own: the program's windows are then one level further down.
 std::vector<unsigned long> RunningProgram::topLevels() {
   std::vector<unsigned long> found;
-  for (Window w : childrenOf(dpy(), server.root()))
-    if (propertyLong(dpy(), w, "_NET_WM_PID") == long(pid) && viewable(dpy(), w)) found.push_back(w);
+  auto isOurs = [&](Window w) {
+    return propertyLong(dpy(), w, "_NET_WM_PID") == long(pid) && viewable(dpy(), w);
+  };
+  for (Window w : childrenOf(dpy(), server.root())) {
+    if (isOurs(w)) {
+      found.push_back(w);
+      continue;
+    }
+    for (Window inner : childrenOf(dpy(), w))
+      if (isOurs(inner)) found.push_back(inner);
+  }
   return found;
 }
 
