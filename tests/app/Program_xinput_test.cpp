@@ -43,7 +43,7 @@ class Program : public ::testing::Test {
   std::vector<Lit> gliderAfterClick(int x, int y, const std::vector<unsigned long>& keys) {
     program.clickWidget(Board, x, y, keys);
     std::vector<Lit> lit;
-    waitFor([&] { return !(lit = program.litCells()).empty(); }, 3000);
+    waitFor([&] { return !(lit = program.litCells()).empty(); }, kComesWithinMs);
     return lit;
   }
   Capture face(Widget w) { return program.capture(program.screenRect(program.widgets[w])); }
@@ -76,7 +76,7 @@ TEST_F(SlowProgram, ClicksKeysAndDragsSentAtOnceAreAllSeen) {
     blackenBoard();
     program.clickWidget(InitialiseButton, 25, 8);
     moveOff();
-    EXPECT_TRUE(waitFor([&] { return sownInThreeColours(); }, 3000)) << "the board is sown again";
+    EXPECT_TRUE(waitFor([&] { return sownInThreeColours(); }, kComesWithinMs)) << "the board is sown again";
   }
 
   blackenBoard();
@@ -101,7 +101,7 @@ TEST_F(SlowProgram, ClicksKeysAndDragsSentAtOnceAreAllSeen) {
         }
         return right - left > 150;
       },
-      3000))
+      kComesWithinMs))
       << "a glider where the drag starts and one where it ends: " << left << ".." << right;
 
   ScreenRect frame = program.screenRect(program.frame);
@@ -110,7 +110,7 @@ TEST_F(SlowProgram, ClicksKeysAndDragsSentAtOnceAreAllSeen) {
     program.button(true, 3);
     program.button(false, 3);
   }
-  EXPECT_TRUE(waitFor([&] { return program.topLevels().size() == 2; }, 3000))
+  EXPECT_TRUE(waitFor([&] { return program.topLevels().size() == 2; }, kComesWithinMs))
       << "a right double click on the caption opens the credits";
 }
 
@@ -156,7 +156,7 @@ TEST_F(Program, TheDirectionButtonTurnsTheGliderAndBack) {
   Capture right = face(DirectionButton);
   program.clickWidget(DirectionButton, 8, 8);
   moveOff();
-  ASSERT_TRUE(waitFor([&] { return face(DirectionButton).pixels != right.pixels; }, 3000))
+  ASSERT_TRUE(waitFor([&] { return face(DirectionButton).pixels != right.pixels; }, kComesWithinMs))
       << "the caption changed";
 
   blackenBoard();
@@ -167,7 +167,7 @@ TEST_F(Program, TheDirectionButtonTurnsTheGliderAndBack) {
 
   program.clickWidget(DirectionButton, 8, 8);
   moveOff();
-  EXPECT_TRUE(waitFor([&] { return face(DirectionButton).pixels == right.pixels; }, 3000))
+  EXPECT_TRUE(waitFor([&] { return face(DirectionButton).pixels == right.pixels; }, kComesWithinMs))
       << "the first caption again: " << diffCount(face(DirectionButton), right) << " pixels differ";
   blackenBoard();
   lit = gliderAfterClick(100, 60, {});
@@ -182,7 +182,7 @@ TEST_F(Program, ABlackBoardStaysBlackAndInitialiseSowsTheThreeWorldsAgain) {
 
   program.clickWidget(InitialiseButton, 25, 8);
   moveOff();
-  EXPECT_TRUE(waitFor([&] { return sownInThreeColours(); }, 3000));
+  EXPECT_TRUE(waitFor([&] { return sownInThreeColours(); }, kComesWithinMs));
 }
 
 TEST_F(Program, ADragStampsGlidersAlongItsPathAndAMoveWithoutTheButtonNothing) {
@@ -219,7 +219,7 @@ TEST_F(Program, ADragStampsGlidersAlongItsPathAndAMoveWithoutTheButtonNothing) {
         spread = right - left;
         return count > 20u && spread > 150;
       },
-      3000);
+      kComesWithinMs);
   EXPECT_GT(count, 20u) << "gliders along the drag";
   EXPECT_GT(spread, 150) << "spread along the path";
 }
@@ -259,7 +259,7 @@ TEST_F(Program, TheCaptionsCloseButtonEndsTheProgramWithExitCodeZero) {
   program.pointerTo(frame.x + 491, frame.y + 14);
   program.button(true);
   program.button(false);
-  EXPECT_EQ(program.exitStatus(5000), 0);
+  EXPECT_EQ(program.exitStatus(kComesWithinMs), 0);
 }
 
 // What the system does to the window ends the program as its close button
@@ -309,7 +309,7 @@ TEST_P(ProgramClosedFromOutside, EndsWithExitCodeZero) {
       program.server.sync();
       break;
   }
-  EXPECT_EQ(program.exitStatus(10000), 0);
+  EXPECT_EQ(program.exitStatus(kComesWithinMs), 0);
 }
 
 std::string nameOf(const ::testing::TestParamInfo<Outside>& info) {

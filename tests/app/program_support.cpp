@@ -75,10 +75,10 @@ bool RunningProgram::start(int slowPassMs) {
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   if (posix_spawn(&pid, QUINTEL_PROGRAM, nullptr, nullptr, argv, envp.data()) != 0) return false;
-  if (!waitFor([&] { return findWindows(); }, 10000)) return false;
+  if (!waitFor([&] { return findWindows(); }, kComesWithinMs)) return false;
   // The window shows while its widgets are still being added: the program
   // is up once the frame loop has shown the board's first generation.
-  return waitFor([&] { return !litCells().empty(); }, 10000);
+  return waitFor([&] { return !litCells().empty(); }, kComesWithinMs);
 }
 
 // A window manager that reparents puts each top-level window into a frame

@@ -53,7 +53,8 @@ class FramedWindow : public PointerTest {
     // own time; the tests point at places on the screen, so they start once
     // the frame stands where it was opened (kept inside the work area).
     int sx = 0, sy = 0, sw = 0, sh = 0;
-    ASSERT_TRUE(waitUntil([&] { return frameOnScreen(sx, sy, sw, sh) && placedAt(x, y, sx, sy, sw, sh); }))
+    ASSERT_TRUE(waitUntil(
+        [&] { return frameOnScreen(sx, sy, sw, sh) && placedAt(x, y, sx, sy, sw, sh); }))
         << "the frame stands at " << sx << ", " << sy << ", not where it was opened (" << x << ", "
         << y << ")";
     frames(3);
