@@ -31,6 +31,13 @@ class WindowMenu : public FramedWindow {
     menu.addColumn(RyString("Edit")).addItem(RyString("Undo"), 21);
     window->setMenu(menu);
     frames(3);
+    // The menu bar makes the frame taller; a window manager carries that out
+    // in its own time, and the clicks go to places on the screen.
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    ASSERT_TRUE(waitUntil([&] {
+      frames(1);
+      return frameOnScreen(sx, sy, sw, sh) && sx == kX && sy == kY && sh == 28 + 18 + 200 + 10;
+    })) << "the frame stands at " << sx << ", " << sy << ", " << sw << " x " << sh;
     entryWidth = std::max({textWidth("Open"), textWidth("Save as"), textWidth("Quit")}) + 10;
   }
   // A left click at a screen point, with frames around it.
