@@ -55,8 +55,17 @@ void screenPosition(ThreadState& ts, const XConfigureEvent& ev, int& x, int& y) 
   XTranslateCoordinates(ts.dpy, ev.window, root, 0, 0, &x, &y, &child);
 }
 
-// Only changes made by others are reported here; the layer's own moves were
-// reported when it made them, and their echoes carry a serial up to echoSerial.
+// The echo of the layer's own last move or resize, reported when it was made.
+// A notice made before that request (an earlier serial) was overridden by it.
+// One with the request's own serial was made after the server carried the
+// request out, before the owner's next request: the echo itself, or another
+// client's change that came in just then, told apart by the geometry.
+bool isOwnEcho(const XConfigureEvent& ev, const WindowRec& rec, int x, int y) {
+  if (ev.serial != rec.echoSerial) return ev.serial < rec.echoSerial;
+  return x == rec.echoX && y == rec.echoY && ev.width == rec.echoW && ev.height == rec.echoH;
+}
+
+// Only changes made by others are reported here.
 void onConfigure(ThreadState& ts, const XConfigureEvent& ev, const Target& t) {
   if (ev.window != ev.event) return;
   int x = ev.x, y = ev.y;
@@ -66,7 +75,7 @@ void onConfigure(ThreadState& ts, const XConfigureEvent& ev, const Target& t) {
     Registry& reg = registry();
     std::lock_guard<std::mutex> lock(reg.mutex);
     WindowRec* rec = findWindow(reg, t.id);
-    if (!rec || ev.serial <= rec->echoSerial) return;
+    if (!rec || isOwnEcho(ev, *rec, x, y)) return;
     before = *rec;
     rec->x = x;
     rec->y = y;

@@ -29,4 +29,9 @@ bool serverSharesImages();
 // start); returns the value before.
 int setRequestWaitMs(int ms);
 
+// Calls hook (null: none) on the owning thread between a move or resize's
+// request reaching the server and the owner's wait for the server to have
+// done it: there another client's change gets the serial of the request.
+void setMoveResizeSentHook(void (*hook)(WindowId window));
+
 }  // namespace plat::testing

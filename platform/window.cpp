@@ -4,6 +4,9 @@
 
 #include <X11/cursorfont.h>
 
+#include <atomic>
+
+#include "platform/testing.h"
 #include "platform/x11/glvisual.h"
 #include "platform/x11/state.h"
 
@@ -113,6 +116,8 @@ Cursor cursorFor(ThreadState& ts, CursorKind shape) {
   if (!ts.cursors[i]) ts.cursors[i] = XCreateFontCursor(ts.dpy, shapes[i]);
   return ts.cursors[i];
 }
+
+std::atomic<void (*)(WindowId)> moveResizeSentHook{nullptr};
 
 }  // namespace
 
@@ -246,8 +251,16 @@ bool moveResize(WindowId window, int x, int y, int width, int height) {
       rec->w = width;
       rec->h = height;
       rec->echoSerial = NextRequest(ts.dpy);
+      rec->echoX = x;
+      rec->echoY = y;
+      rec->echoW = width;
+      rec->echoH = height;
     }
     XMoveResizeWindow(ts.dpy, before.xid, x, y, unsigned(width), unsigned(height));
+    if (void (*hook)(WindowId) = moveResizeSentHook.load()) {
+      XFlush(ts.dpy);
+      hook(window);
+    }
     XSync(ts.dpy, False);  // later ConfigureNotify serials then tell outside changes apart
     windowLayoutChanged();
     sendGeometryMessages(window, before, x, y, width, height);
@@ -367,3 +380,9 @@ bool windowGeometry(WindowId window, int& x, int& y, int& width, int& height) {
 }
 
 }  // namespace plat
+
+namespace plat::testing {
+
+void setMoveResizeSentHook(void (*hook)(WindowId window)) { x11::moveResizeSentHook = hook; }
+
+}  // namespace plat::testing

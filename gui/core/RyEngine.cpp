@@ -2,8 +2,6 @@
 // closing stages, the event queue and focus requests.
 #include "gui/core/RyEngine.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -260,16 +258,12 @@ bool RyEngine::popEvent(RyEventState& event) {
   return true;
 }
 
-// The C library keeps the owning thread's id and the recursion count in the
-// mutex itself. The analysis sees no count: the releases and retakes below
-// balance for the caller, which holds the lock before and after as it did.
-bool globalLockHeldByCaller() {
-  return globalLock.native_handle()->__data.__owner == gettid();
-}
+// The analysis sees no count: the releases and retakes below balance for the
+// caller, which holds the lock before and after as it did.
+bool globalLockHeldByCaller() { return globalLock.heldByCaller(); }
 
 int releaseGlobalLockWholly() NO_THREAD_SAFETY_ANALYSIS {
-  if (!globalLockHeldByCaller()) return 0;
-  int held = int(globalLock.native_handle()->__data.__count);
+  int held = globalLock.holdsOfCaller();
   for (int i = 0; i < held; ++i) globalLock.unlock();
   return held;
 }

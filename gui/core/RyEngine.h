@@ -120,11 +120,13 @@ class RyEngine : public RyThread {
   void flushDirtyRects();
 
   // Where the input method's composition window goes, in client pixels of
-  // the focus window, and its font; written by the text box.
-  int imeX = 0, imeY = 0;
+  // the focus window, and its font; written by the text box, read by the
+  // window thread when a composition starts.
+  int imeX GUARDED_BY(globalLock) = 0;
+  int imeY GUARDED_BY(globalLock) = 0;
   RyString imeResultText GUARDED_BY(globalLock);  // the last result string, written by the window thread
-  RyString imeFontFace;
-  int imeFontHeight = 13;
+  RyString imeFontFace GUARDED_BY(globalLock);
+  int imeFontHeight GUARDED_BY(globalLock) = 13;
 
   RyUserState current;   // this frame's snapshot
   RyUserState previous;  // last frame's snapshot

@@ -73,7 +73,12 @@ intptr_t RyEngine::handleWindowMessage(RyStageBase* stage, const plat::Message& 
     }
     case plat::MSG_DESTROY:
       windowProcMap().erase(msg.window);
-      if (msg.wparam == plat::kDestroyedByOthers) forgetWindow(msg.window);
+      if (msg.wparam == plat::kDestroyedByOthers) {
+        forgetWindow(msg.window);
+        // Nothing can show a top-level window taken away from outside again:
+        // its owner hears a close, as from the window manager, and decides.
+        if (stage->topLevel) queueStageEvent(stage, RY_EVENT_CLOSE);
+      }
       return 0;
     case plat::MSG_MOVE:
       stage->x = int(msg.wparam);

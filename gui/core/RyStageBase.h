@@ -60,7 +60,14 @@ class RyStageBase : public virtual RyGUICoreObject {
   void setCursor(plat::CursorKind cursor);
   void applyAlphaAndRegion();
 
+  // The window thread reads the engine (for the stage's window messages) only
+  // while the window exists: it is set before the window is made and cleared,
+  // under globalLock, once the engine's window thread has ended
+  // (detachStagesFromEngine).
   RyEngine* engine = nullptr;
+  // Read by the window thread only while it makes this stage's window, under
+  // globalLock, and the thread that sets the parent waits for that making:
+  // it is set before and cleared after the window exists.
   RyStageBase* parent = nullptr;  // parent stage, or the owner of a top-level stage
   RyWidget* widget = nullptr;
   std::list<RyStageBase*> children;
@@ -74,8 +81,10 @@ class RyStageBase : public virtual RyGUICoreObject {
   int h GUARDED_BY(globalLock) = 300;
   int kind = RY_STAGE_PLAIN;
   std::atomic<plat::WindowId> window{0};
-  RyString title;
-  RyString windowClass;
+  // Set by configureWindow before the window exists; the window thread reads
+  // them when it makes the window.
+  RyString title GUARDED_BY(globalLock);
+  RyString windowClass GUARDED_BY(globalLock);
   uint32_t style GUARDED_BY(globalLock) = RY_WS_CHILD;
   uint32_t exStyle = 0;
   std::atomic<plat::CursorKind> cursor{plat::CursorKind::Arrow};
@@ -85,12 +94,15 @@ class RyStageBase : public virtual RyGUICoreObject {
   std::atomic<bool> created{false};
   bool visible GUARDED_BY(globalLock) = false;
   bool imeOpen GUARDED_BY(globalLock) = false;
-  bool topLevel = false;
+  // Read by the window thread (a window taken away from outside) while the
+  // application thread may be closing the stage with a stopping engine.
+  std::atomic<bool> topLevel{false};
   std::atomic<bool> enabled{true};
   bool passToParent = false;
   // Drawn by the application thread in the frame pass (a GL stage): the
   // window thread paints nothing into it, an expose marks it dirty instead.
-  bool drawnInFramePass = false;
+  // Set by the constructor of such a stage, before any window exists.
+  std::atomic<bool> drawnInFramePass{false};
   // Empty as (w, h, 0, 0), so that any union replaces it.
   int dirtyLeft GUARDED_BY(globalLock) = 300;
   int dirtyTop GUARDED_BY(globalLock) = 300;

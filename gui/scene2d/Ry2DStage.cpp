@@ -78,6 +78,7 @@ void Ry2DStage::attachScene(Ry2DScene* newScene) {
 }
 
 std::vector<Ry2DItemBase*> Ry2DStage::itemsAt(int px, int py) {
+  RyLockGuard hold(globalLock);
   if (!scene || !scene->bound) return {};
   return scene->hitTest(px, py);
 }
@@ -90,30 +91,35 @@ int Ry2DStage::invalidateRect(int left, int top, int right, int bottom) {
 }
 
 int Ry2DStage::setGeometry(int nx, int ny, int nw, int nh) {
-  if (scene && scene->bound) {
-    {
-      RyLockGuard hold(globalLock);
+  bool rebound = false;
+  {
+    RyLockGuard hold(globalLock);
+    if (scene && scene->bound) {
       scene->unbind();
       int oldW = w, oldH = h;
       w = nw, h = nh;  // the backbuffer's new size
       bindScene();
       w = oldW, h = oldH;
+      rebound = true;
     }
-    RyStageBase::invalidate(true);
   }
+  if (rebound) RyStageBase::invalidate(true);
   RyStageBase::setGeometry(nx, ny, nw, nh);
   return 1;
 }
 
 void Ry2DStage::onCreated() {
-  if (!scene || !scene->bound) return;
   RyLockGuard hold(globalLock);
+  if (!scene || !scene->bound) return;
   ensureWindowDC();
   backbuffer->resize(w, h);
 }
 
 void Ry2DStage::onClosing() {
-  if (scene && scene->bound) scene->unbind();
+  {
+    RyLockGuard hold(globalLock);
+    if (scene && scene->bound) scene->unbind();
+  }
   releaseWindowDC();
 }
 
@@ -152,6 +158,7 @@ void Ry2DStage::copyDirtyArea(plat::Surface* surface) {
 
 Ry2DStage* find2DStageOfScene(const Ry2DScene* scene) {
   if (!scene || !scene->shown) return nullptr;
+  RyLockGuard hold(globalLock);
   for (Ry2DStage* stage : stage2DList)
     if (stage->scene == scene) return stage;
   return nullptr;

@@ -38,8 +38,12 @@ class Ry2DStage : public RyStageBase {
   void ensureWindowDC();
 
   plat::Surface* windowDC = nullptr;  // the application thread's, kept
-  Ry2DScene* scene = nullptr;         // not owned
-  RyImage* backbuffer = nullptr;      // owned
+  // The window thread paints from both. The scene changes under globalLock;
+  // the backbuffer is made by the constructor and freed by the destructor
+  // once the window thread can no longer reach the stage, and what it holds
+  // is resized and read under globalLock.
+  Ry2DScene* scene GUARDED_BY(globalLock) = nullptr;  // not owned
+  RyImage* backbuffer PT_GUARDED_BY(globalLock) = nullptr;  // owned
 
  private:
   void copyDirtyArea(plat::Surface* surface) REQUIRES(globalLock);

@@ -365,8 +365,11 @@ void RyExWindow::connectHandlers() {
   dropDownConnector = std::make_unique<RyEventConnector>(dropDownStage.get());
   dropDownConnector->connect(RY_EVENT_FOCUS_OUT, [this](RyEventState e) { onMenuDropDownBlur(e); });
   // A window manager that restores the frame from its icon: the frame
-  // reports its size then.
+  // reports its size then. A close asked of the frame window from outside
+  // (the manager's close, Alt+F4, the window destroyed) goes where the close
+  // button's goes, so that the owner decides in one place.
   frameConnector = std::make_unique<RyEventConnector>(frame);
+  frameConnector->connect(RY_EVENT_CLOSE, [this](RyEventState e) { onCloseClick(e); });
   frameConnector->connect(RY_EVENT_RESIZED, [this](RyEventState) {
     {
       RyLockGuard hold(globalLock);

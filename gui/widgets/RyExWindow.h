@@ -6,8 +6,9 @@
 // is itself the client stage, so widgets are added to it as to any stage.
 // It moves by its caption bar, resizes by its edges and corners and
 // minimises, maximises and closes from its buttons; the close button only
-// raises RY_EVENT_CLOSE on the client stage, and a chosen menu entry raises
-// RY_EVENT_COMMAND there: the owner decides what follows.
+// raises RY_EVENT_CLOSE on the client stage, as does a close asked of the
+// frame from outside (a window manager's close, Alt+F4), and a chosen menu
+// entry raises RY_EVENT_COMMAND there: the owner decides what follows.
 #include <memory>
 #include <utility>
 #include <vector>
@@ -154,7 +155,8 @@ class RyExWindow : public RyStageBase {
 
   // Bindings, made while open: the drop-down's; the caption bar, left,
   // right, bottom items, caption label, minimise, maximise and close
-  // buttons'; and the frame's, which hears it coming back from its icon.
+  // buttons'; and the frame's, which hears it coming back from its icon and
+  // being asked to close.
   std::unique_ptr<RyEventConnector> dropDownConnector;
   std::unique_ptr<RyEventConnector> partConnectors[8];
   std::unique_ptr<RyEventConnector> frameConnector;

@@ -82,7 +82,10 @@ struct WindowRec {
   bool mapped = false;
   bool destroying = false;        // its owner is destroying it
   Rect invalid;                   // empty when nothing waits for paint
-  unsigned long echoSerial = 0;   // ConfigureNotify up to this serial echoes our own change
+  // Our last move or resize: its serial and the geometry it asked for
+  // (client-area position, as the records keep it). See onConfigure.
+  unsigned long echoSerial = 0;
+  int echoX = 0, echoY = 0, echoW = 0, echoH = 0;
   XIC ic = nullptr;
   bool imeOpen = false;           // the input method took the last key pressed
 };

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <tuple>
 
 using namespace program_test;
@@ -41,7 +43,7 @@ class Program : public ::testing::Test {
   std::vector<Lit> gliderAfterClick(int x, int y, const std::vector<unsigned long>& keys) {
     program.clickWidget(Board, x, y, keys);
     std::vector<Lit> lit;
-    waitFor([&] { return !(lit = program.litCells()).empty(); }, 3000);
+    waitFor([&] { return !(lit = program.litCells()).empty(); }, kComesWithinMs);
     return lit;
   }
   Capture face(Widget w) { return program.capture(program.screenRect(program.widgets[w])); }
@@ -74,7 +76,7 @@ TEST_F(SlowProgram, ClicksKeysAndDragsSentAtOnceAreAllSeen) {
     blackenBoard();
     program.clickWidget(InitialiseButton, 25, 8);
     moveOff();
-    EXPECT_TRUE(waitFor([&] { return sownInThreeColours(); }, 3000)) << "the board is sown again";
+    EXPECT_TRUE(waitFor([&] { return sownInThreeColours(); }, kComesWithinMs)) << "the board is sown again";
   }
 
   blackenBoard();
@@ -99,7 +101,7 @@ TEST_F(SlowProgram, ClicksKeysAndDragsSentAtOnceAreAllSeen) {
         }
         return right - left > 150;
       },
-      3000))
+      kComesWithinMs))
       << "a glider where the drag starts and one where it ends: " << left << ".." << right;
 
   ScreenRect frame = program.screenRect(program.frame);
@@ -108,7 +110,7 @@ TEST_F(SlowProgram, ClicksKeysAndDragsSentAtOnceAreAllSeen) {
     program.button(true, 3);
     program.button(false, 3);
   }
-  EXPECT_TRUE(waitFor([&] { return program.topLevels().size() == 2; }, 3000))
+  EXPECT_TRUE(waitFor([&] { return program.topLevels().size() == 2; }, kComesWithinMs))
       << "a right double click on the caption opens the credits";
 }
 
@@ -169,7 +171,7 @@ TEST_F(Program, TheDirectionButtonTurnsTheGliderAndBack) {
   Capture right = face(DirectionButton);
   program.clickWidget(DirectionButton, 8, 8);
   moveOff();
-  ASSERT_TRUE(waitFor([&] { return face(DirectionButton).pixels != right.pixels; }, 3000))
+  ASSERT_TRUE(waitFor([&] { return face(DirectionButton).pixels != right.pixels; }, kComesWithinMs))
       << "the caption changed";
 
   blackenBoard();
@@ -180,7 +182,7 @@ TEST_F(Program, TheDirectionButtonTurnsTheGliderAndBack) {
 
   program.clickWidget(DirectionButton, 8, 8);
   moveOff();
-  EXPECT_TRUE(waitFor([&] { return face(DirectionButton).pixels == right.pixels; }, 3000))
+  EXPECT_TRUE(waitFor([&] { return face(DirectionButton).pixels == right.pixels; }, kComesWithinMs))
       << "the first caption again: " << diffCount(face(DirectionButton), right) << " pixels differ";
   blackenBoard();
   lit = gliderAfterClick(100, 60, {});
@@ -195,7 +197,7 @@ TEST_F(Program, ABlackBoardStaysBlackAndInitialiseSowsTheThreeWorldsAgain) {
 
   program.clickWidget(InitialiseButton, 25, 8);
   moveOff();
-  EXPECT_TRUE(waitFor([&] { return sownInThreeColours(); }, 3000));
+  EXPECT_TRUE(waitFor([&] { return sownInThreeColours(); }, kComesWithinMs));
 }
 
 TEST_F(Program, ADragStampsGlidersAlongItsPathAndAMoveWithoutTheButtonNothing) {
@@ -232,7 +234,7 @@ TEST_F(Program, ADragStampsGlidersAlongItsPathAndAMoveWithoutTheButtonNothing) {
         spread = right - left;
         return count > 20u && spread > 150;
       },
-      3000);
+      kComesWithinMs);
   EXPECT_GT(count, 20u) << "gliders along the drag";
   EXPECT_GT(spread, 150) << "spread along the path";
 }
@@ -272,7 +274,67 @@ TEST_F(Program, TheCaptionsCloseButtonEndsTheProgramWithExitCodeZero) {
   program.pointerTo(frame.x + 491, frame.y + 14);
   program.button(true);
   program.button(false);
-  EXPECT_EQ(program.exitStatus(5000), 0);
+  EXPECT_EQ(program.exitStatus(kComesWithinMs), 0);
 }
+
+// What the system does to the window ends the program as its close button
+// does: the window manager's close (WM_DELETE_WINDOW, through the manager when
+// one runs), Alt+F4 (the manager's binding, or the window's own key without
+// one) and another client destroying the frame.
+enum class Outside { CloseRequest, AltF4, FrameDestroyed };
+
+class ProgramClosedFromOutside : public Program, public ::testing::WithParamInterface<Outside> {
+ protected:
+  void requestClose() {
+    Display* dpy = program.dpy();
+    bool manager = std::getenv("QUINTEL_TEST_WM") != nullptr;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = program.frame;
+    ev.xclient.format = 32;
+    if (manager) {
+      ev.xclient.message_type = XInternAtom(dpy, "_NET_CLOSE_WINDOW", False);
+      ev.xclient.data.l[0] = CurrentTime;
+      ev.xclient.data.l[1] = 2;
+      XSendEvent(dpy, program.server.root(), False,
+                 SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    } else {
+      ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+      ev.xclient.data.l[0] = long(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+      ev.xclient.data.l[1] = CurrentTime;
+      XSendEvent(dpy, program.frame, False, NoEventMask, &ev);
+    }
+    program.server.sync();
+  }
+  // A click on the first label gives the window the focus (the pointer's
+  // window has it without a manager) and changes nothing.
+  void altF4() {
+    program.clickWidget(ClickLabel, 10, 8);
+    for (unsigned long sym : {XK_Alt_L, XK_F4}) program.key(sym, true);
+    for (unsigned long sym : {XK_F4, XK_Alt_L}) program.key(sym, false);
+  }
+};
+
+TEST_P(ProgramClosedFromOutside, EndsWithExitCodeZero) {
+  switch (GetParam()) {
+    case Outside::CloseRequest: requestClose(); break;
+    case Outside::AltF4: altF4(); break;
+    case Outside::FrameDestroyed:
+      XDestroyWindow(program.dpy(), program.frame);
+      program.server.sync();
+      break;
+  }
+  EXPECT_EQ(program.exitStatus(kComesWithinMs), 0);
+}
+
+std::string nameOf(const ::testing::TestParamInfo<Outside>& info) {
+  const char* names[] = {"CloseRequest", "AltF4", "FrameDestroyed"};
+  return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ProgramClosedFromOutside,
+                         ::testing::Values(Outside::CloseRequest, Outside::AltF4,
+                                           Outside::FrameDestroyed),
+                         nameOf);
 
 }  // namespace

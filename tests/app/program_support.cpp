@@ -75,16 +75,27 @@ bool RunningProgram::start(int slowPassMs) {
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   if (posix_spawn(&pid, QUINTEL_PROGRAM, nullptr, nullptr, argv, envp.data()) != 0) return false;
-  if (!waitFor([&] { return findWindows(); }, 10000)) return false;
+  if (!waitFor([&] { return findWindows(); }, kComesWithinMs)) return false;
   // The window shows while its widgets are still being added: the program
   // is up once the frame loop has shown the board's first generation.
-  return waitFor([&] { return !litCells().empty(); }, 10000);
+  return waitFor([&] { return !litCells().empty(); }, kComesWithinMs);
 }
 
+// A window manager that reparents puts each top-level window into a frame
+// of its own: the program's windows are then one level further down.
 std::vector<unsigned long> RunningProgram::topLevels() {
   std::vector<unsigned long> found;
-  for (Window w : childrenOf(dpy(), server.root()))
-    if (propertyLong(dpy(), w, "_NET_WM_PID") == long(pid) && viewable(dpy(), w)) found.push_back(w);
+  auto isOurs = [&](Window w) {
+    return propertyLong(dpy(), w, "_NET_WM_PID") == long(pid) && viewable(dpy(), w);
+  };
+  for (Window w : childrenOf(dpy(), server.root())) {
+    if (isOurs(w)) {
+      found.push_back(w);
+      continue;
+    }
+    for (Window inner : childrenOf(dpy(), w))
+      if (isOurs(inner)) found.push_back(inner);
+  }
   return found;
 }
 

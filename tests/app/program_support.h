@@ -34,6 +34,9 @@ struct Lit {
 
 // Polls pred for at most ms milliseconds of the clock; pred's last answer.
 bool waitFor(const std::function<bool()>& pred, int ms);
+// The bound of a wait for a state that is to come: a safety bound, generous
+// since a loaded machine takes seconds for what an idle one does at once.
+constexpr int kComesWithinMs = 30000;
 
 class RunningProgram {
  public:
@@ -43,7 +46,7 @@ class RunningProgram {
   RunningProgram& operator=(const RunningProgram&) = delete;
 
   // Starts the program and waits until its frame is mapped with every
-  // widget; false when it is not within a few seconds. With slowPassMs,
+  // widget; false when it is not within kComesWithinMs. With slowPassMs,
   // every pass of its frame loop is made that much longer (its test hook).
   bool start(int slowPassMs = 0);
   // The exit status once the program has ended within ms milliseconds; -1

@@ -144,6 +144,41 @@ TEST_F(Windows, TheEchoOfAnEarlierOwnMoveIsIgnored) {
   EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{13, 14, 42, 43}));
 }
 
+// Another client resizes the window after the server has made the owner's
+// own resize and before the owner's next request: its notice carries the
+// serial of the owner's request, but it is a change, and it is reported.
+Display* otherClient = nullptr;
+
+void resizeByOtherClientAfterOurs(plat::WindowId w) {
+  unsigned long xid = plat::testing::xWindowOf(w);
+  waitUntil([&] {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(otherClient, xid, &a) && a.width == 60;
+  });
+  XResizeWindow(otherClient, xid, 128, 102);
+  XSync(otherClient, False);
+}
+
+TEST_F(Windows, AnotherClientsResizeRightAfterOursIsNoEcho) {
+  plat::WindowId w = thread.create(windowSpec(0, 0, 30, 30));
+  plat::showWindow(w, true);
+  otherClient = server.dpy();
+  plat::testing::setMoveResizeSentHook(&resizeByOtherClientAfterOurs);
+  bool moved = plat::moveResize(w, 5, 6, 60, 50);
+  plat::testing::setMoveResizeSentHook(nullptr);
+  ASSERT_TRUE(moved);
+  int x, y, width, height;
+  ASSERT_TRUE(server.geometry(w, x, y, width, height));
+  ASSERT_EQ((std::vector<int>{width, height}), (std::vector<int>{128, 102})) << "the other's last";
+  ASSERT_TRUE(waitUntil([&] { return plat::windowGeometry(w, x, y, width, height) && width == 128; }))
+      << "the record kept our size " << width << " x " << height;
+  EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{5, 6, 128, 102}));
+  std::vector<intptr_t> sizes;
+  for (const Recorded& r : recorded(w))
+    if (r.msg.code == plat::MSG_SIZE) sizes.insert(sizes.end(), {r.msg.wparam, r.msg.lparam});
+  EXPECT_EQ(sizes, (std::vector<intptr_t>{60, 50, 128, 102})) << "ours, then the other's";
+}
+
 TEST_F(Windows, MovesMadeByOthersArriveAsMessages) {
   plat::WindowId w = thread.create(windowSpec(0, 0, 30, 30));
   clearRecorded();

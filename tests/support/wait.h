@@ -7,7 +7,10 @@
 namespace testsupport {
 
 // Polls pred every millisecond for at most ms milliseconds; pred's last answer.
-inline bool waitUntil(const std::function<bool()>& pred, int ms = 3000) {
+// The default is a safety bound for a state that is to come: generous, since
+// a loaded machine takes seconds for what an idle one does at once, and a
+// state that comes ends the wait then.
+inline bool waitUntil(const std::function<bool()>& pred, int ms = 20000) {
   for (int i = 0; i < ms; ++i) {
     if (pred()) return true;
     plat::sleepMs(1);

@@ -82,7 +82,7 @@ TEST_F(EngineCapture, CallsFailInTimeWhileTheWindowThreadIsBlocked) {
   server.sync();
   ASSERT_TRUE(waitUntil([&] { return server.mapped(top); })) << "the window thread goes on";
   EXPECT_FALSE(late->created) << "the stage given up on gets no window later";
-  RyEngine::windowThreadWaitMs = 5000;
+  RyEngine::windowThreadWaitMs = kTestWindowThreadWaitMs;
   plat::testing::setRequestWaitMs(before);
   late->openTopLevel(false, nullptr, engine);
   EXPECT_TRUE(late->created) << "the engine works again";

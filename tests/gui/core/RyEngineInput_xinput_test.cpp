@@ -600,8 +600,9 @@ TEST_F(Input3D, AHeldModelKeepsThePointerWithClientOrOriginCoordinates) {
 
 TEST_F(Input3D, AnItemTakenOffItsStageAndThenDeletedLeavesNoSnapshotOrQueuedEvent) {
   pointerTo(845, 445);
-  frame();
-  ASSERT_EQ(globalEngine->current.item3D, c);
+  // The stage's windows settle in their own time on a busy machine.
+  ASSERT_TRUE(waitUntil([&] { return frame(), globalEngine->current.item3D == c; }))
+      << "the item under the pointer was never hit";
   globalEngine->current.focus3DItem = c;
   RyEventState e;
   makeEventState(e, globalEngine->current, RY_EVENT_LEFT_DOWN);

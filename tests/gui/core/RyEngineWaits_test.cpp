@@ -16,7 +16,7 @@ namespace {
 class EngineWaits : public ::testing::Test {
  protected:
   void TearDown() override {
-    RyEngine::windowThreadWaitMs = 5000;
+    RyEngine::windowThreadWaitMs = kTestWindowThreadWaitMs;
     freeDeletedObjects();
   }
   Server server;

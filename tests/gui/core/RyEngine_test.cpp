@@ -5,6 +5,7 @@
 #include "engine_support.h"
 #include "platform/time.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -209,6 +210,34 @@ TEST(GlobalLock, HeldByCallerOnlyForItsOwner) {
   unlockGlobal();
   EXPECT_TRUE(globalLockHeldByCaller()) << "still held once";
   unlockGlobal();
+  EXPECT_FALSE(globalLockHeldByCaller());
+}
+
+// A wait for the window thread lets go of every hold and takes them back: in
+// between another thread has the lock, and after it the caller holds it as
+// often as before.
+TEST(GlobalLock, ReleasedWhollyTheOthersGetItAndTheHoldsComeBack) {
+  EXPECT_EQ(releaseGlobalLockWholly(), 0) << "not held";
+  for (int i = 0; i < 3; ++i) lockGlobal();
+  std::atomic<bool> otherHeld{false};
+  std::thread other([&] {
+    lockGlobal();
+    otherHeld = true;
+    EXPECT_TRUE(globalLockHeldByCaller());
+    unlockGlobal();
+  });
+  plat::sleepMs(20);
+  EXPECT_FALSE(otherHeld) << "the other thread took a held lock";
+  int held = releaseGlobalLockWholly();
+  EXPECT_EQ(held, 3);
+  EXPECT_FALSE(globalLockHeldByCaller());
+  other.join();
+  EXPECT_TRUE(otherHeld);
+  retakeGlobalLock(held);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(globalLockHeldByCaller()) << "hold " << i;
+    unlockGlobal();
+  }
   EXPECT_FALSE(globalLockHeldByCaller());
 }
 

@@ -5,10 +5,16 @@
 namespace testsupport {
 namespace {
 
-// The application engine is never deleted; at the end of a test program its
-// window thread is stopped so that nothing runs while the process exits.
+// The waits for other threads get their generous test bound before the
+// first test. The application engine is never deleted; at the end of a test
+// program its window thread is stopped so that nothing runs while the
+// process exits.
 class StopGlobalEngine : public ::testing::Environment {
  public:
+  void SetUp() override {
+    RyEngine::windowThreadWaitMs = kTestWindowThreadWaitMs;
+    plat::testing::setRequestWaitMs(int(kTestWindowThreadWaitMs));
+  }
   void TearDown() override {
     freeDeletedObjects();
     if (!globalEngine) return;

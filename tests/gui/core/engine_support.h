@@ -81,11 +81,20 @@ Stage* newStage(int x, int y, int w, int h) {
   return s;
 }
 
+// How long the tests let the engine wait for its window thread (the
+// library's own bound is 5 s): a loaded machine may take longer than that to
+// make a window, and a test must not go on without the window it opened. A
+// safety bound only; the tests of the bound set their own.
+constexpr uint32_t kTestWindowThreadWaitMs = 60000;
+
 // Opens a top-level stage of the given geometry on an engine (0: globalEngine).
+// A stage of a size a window can have that gets none fails the test here.
 template <class Stage = RyStageBase>
 Stage* openTop(int x, int y, int w, int h, bool show, RyEngine* engine = nullptr) {
   Stage* s = newStage<Stage>(x, y, w, h);
   s->openTopLevel(show, nullptr, engine);
+  if (w > 0 && h > 0 && !s->created)
+    ADD_FAILURE() << "the window of a " << w << " x " << h << " stage did not appear";
   return s;
 }
 

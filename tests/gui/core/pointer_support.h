@@ -22,6 +22,20 @@ inline bool pressLeftButton(Server& server, bool down) {
 // the global engine's frames.
 class PointerTest : public ::testing::Test {
  protected:
+  // A test holds a key across frames, which on a loaded machine may take
+  // longer than the server's key repeat delay: the test display repeats no
+  // key meanwhile (a repeat would be a second press the test never made).
+  PointerTest() { setKeyRepeat(false); }
+  ~PointerTest() override { setKeyRepeat(true); }
+  void setKeyRepeat(bool on) {
+    if (!server.dpy()) return;
+    if (on)
+      XAutoRepeatOn(server.dpy());
+    else
+      XAutoRepeatOff(server.dpy());
+    server.sync();
+  }
+
   // n whole frames of the global engine; a failed one fails the test.
   void frames(int n) {
     for (int i = 0; i < n; ++i) ASSERT_TRUE(runFrameSteps(globalEngine));

@@ -170,4 +170,39 @@ TEST_F(CreditDialog, TheCloseButtonEndsItAndEveryRunBuildsItAnew) {
   EXPECT_EQ(windows.size(), 2u);
 }
 
+// The manager's close, Alt+F4 and another client destroying the dialog's
+// frame end the run as its close button does.
+TEST_F(CreditDialog, ACloseFromOutsideEndsItAsTheCloseButtonDoes) {
+  const char* ways[] = {"the close request", "Alt+F4", "the frame destroyed"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    bool asked = false, focusAsked = false;
+    dialog.probe = [&] {
+      if (asked || dialog.passes < 5 || !dialog.window) return;
+      RyStageBase* frame = dialog.window->frame;
+      if (!server.mapped(frame)) return;
+      if (way == ways[0]) {
+        requestClose(frame);
+      } else if (way == ways[1]) {
+        if (!focusAsked) dialog.window->setFocus();
+        focusAsked = true;
+        if (!focusedIn(frame)) return;
+        pressAltF4();
+      } else {
+        XDestroyWindow(server.dpy(), Server::xid(frame));
+        server.sync();
+      }
+      asked = true;
+    };
+    dialog.passes = 0;
+    dialog.timedOut = false;
+    dialog.runModal(window->frame);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(dialog.timedOut) << "the dialog stayed open";
+    EXPECT_EQ(dialog.window, nullptr);
+    EXPECT_TRUE(window->frame->enabled);
+    frames(2);
+  }
+}
+
 }  // namespace

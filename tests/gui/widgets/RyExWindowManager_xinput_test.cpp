@@ -96,12 +96,22 @@ TEST_F(FramedWindowManager, AFixedFrameAsksForItsOwnSizeAndNoResizeOrMaximise) {
   ASSERT_GE(functions, 0);
   EXPECT_EQ(functions & (kMotifResize | kMotifMaximize), 0);
   if (!plat::windowManagerRunning()) return;
-  std::vector<std::string> actions;
-  ASSERT_TRUE(waitUntil([&] { return !(actions = allowedActions()).empty(); }));
   // Full screen stays the manager's own to offer (openbox offers it to every
   // normal window); the frame refuses that size as any other imposed one.
-  for (const char* forbidden : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
-                                "_NET_WM_ACTION_MAXIMIZE_VERT"})
+  const char* forbiddenActions[] = {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                    "_NET_WM_ACTION_MAXIMIZE_VERT"};
+  // The manager lists the actions when it takes the frame on and again once
+  // it has read the hints, in its own time: the list is read when it shows
+  // the hints applied, or as it is when that never comes.
+  std::vector<std::string> actions;
+  waitUntil([&] {
+    actions = allowedActions();
+    for (const char* forbidden : forbiddenActions)
+      if (std::count(actions.begin(), actions.end(), forbidden)) return false;
+    return !actions.empty();
+  });
+  ASSERT_FALSE(actions.empty()) << "the manager listed no actions";
+  for (const char* forbidden : forbiddenActions)
     EXPECT_EQ(std::count(actions.begin(), actions.end(), forbidden), 0)
         << forbidden << " in " << ::testing::PrintToString(actions);
   EXPECT_EQ(std::count(actions.begin(), actions.end(), "_NET_WM_ACTION_MOVE"), 1);

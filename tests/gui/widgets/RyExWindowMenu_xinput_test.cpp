@@ -31,6 +31,13 @@ class WindowMenu : public FramedWindow {
     menu.addColumn(RyString("Edit")).addItem(RyString("Undo"), 21);
     window->setMenu(menu);
     frames(3);
+    // The menu bar makes the frame taller; a window manager carries that out
+    // in its own time, and the clicks go to places on the screen.
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    ASSERT_TRUE(waitUntil([&] {
+      frames(1);
+      return frameOnScreen(sx, sy, sw, sh) && sx == kX && sy == kY && sh == 28 + 18 + 200 + 10;
+    })) << "the frame stands at " << sx << ", " << sy << ", " << sw << " x " << sh;
     entryWidth = std::max({textWidth("Open"), textWidth("Save as"), textWidth("Quit")}) + 10;
   }
   // A left click at a screen point, with frames around it.
@@ -54,6 +61,17 @@ class WindowMenu : public FramedWindow {
     clickAt(kX + 6 + t->x + 2 + 5, kY + 28 + 1 + 18 + 2 + 20 * row + 10);
   }
   bool dropDownShown() { return server.mapped(window->dropDownStage.get()); }
+  // Shown under the open column's title, where a window manager may still be
+  // placing it after mapping it: the entries are clicked once it stands there.
+  bool dropDownPlaced() {
+    if (!dropDownShown() || window->openColumn < 0) return false;
+    Ry2DItem* t = window->columnTitles[size_t(window->openColumn)]->item2DRealisation();
+    int x = 0, y = 0;
+    Window child;
+    return XTranslateCoordinates(server.dpy(), Server::xid(window->dropDownStage.get()),
+                                 server.root(), 0, 0, &x, &y, &child) &&
+           x == kX + 6 + t->x && y == kY + 28 + 1 + 18;
+  }
 
   int entryWidth = 0;
 };
@@ -64,7 +82,7 @@ TEST_F(WindowMenu, ATitleOpensItsDropDownUnderItAndAnEntryRaisesItsCommand) {
   ASSERT_TRUE(server.geometry(window->menuBarStage.get(), x, y, w, h));
   EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{6, 28, 300, 18}));
   clickTitle(0);
-  ASSERT_TRUE(waitUntil([&] { return dropDownShown(); }));
+  ASSERT_TRUE(waitUntil([&] { return dropDownPlaced(); })) << "the drop-down did not come";
   Window child;
   EXPECT_TRUE(XTranslateCoordinates(server.dpy(), Server::xid(window->dropDownStage.get()),
                                     server.root(), 0, 0, &x, &y, &child));
@@ -89,15 +107,15 @@ TEST_F(WindowMenu, ATitleOpensItsDropDownUnderItAndAnEntryRaisesItsCommand) {
 
 TEST_F(WindowMenu, AnotherTitleOpensItsColumnWithoutAStaleCommand) {
   clickTitle(1);
-  ASSERT_TRUE(waitUntil([&] { return dropDownShown(); }));
+  ASSERT_TRUE(waitUntil([&] { return dropDownPlaced(); })) << "the drop-down did not come";
   clickEntry(1, 0);  // "Undo"
   ASSERT_EQ(commands, std::vector<int>{21});
   commands.clear();
   clickTitle(0);
-  ASSERT_TRUE(waitUntil([&] { return dropDownShown(); }));
+  ASSERT_TRUE(waitUntil([&] { return dropDownPlaced(); })) << "the drop-down did not come";
   clickTitle(1);  // Edit's group held "Undo" from last time: no command now
   EXPECT_TRUE(commands.empty());
-  EXPECT_TRUE(waitUntil([&] { return dropDownShown(); }));
+  EXPECT_TRUE(waitUntil([&] { return dropDownPlaced(); }));
   EXPECT_EQ(window->openColumn, 1);
   EXPECT_TRUE(window->menuItems[3]->item2DRealisation()->visible);
   EXPECT_FALSE(window->menuItems[0]->item2DRealisation()->visible);

@@ -432,15 +432,35 @@ TEST_F(FramedWindow, MinimiseAsksTheWindowManagerOrLeavesTheWindowAsItIs) {
   }));
 }
 
-TEST_F(FramedWindow, ACloseRequestFromTheSystemReachesOnlyTheFrameStage) {
-  open(kX, kY, 200);
-  requestClose();
-  EXPECT_TRUE(waitUntil([&] {
-    frames(1);
-    return frameCloses > 0;
-  }));
-  EXPECT_EQ(closes, 0);
-  EXPECT_TRUE(server.mapped(window->frame));
+// The manager's close (WM_DELETE_WINDOW, through the manager when one runs)
+// and Alt+F4 (the manager's binding, or the window's own key without one)
+// ask as the close button does: one close on the client stage, and the
+// window stays until its owner acts.
+TEST_F(FramedWindow, ACloseAskedByTheSystemActsAsTheCloseButton) {
+  const char* ways[] = {"the close request", "Alt+F4"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    open(kX, kY, 200);
+    if (way == ways[0]) {
+      requestClose();
+    } else {
+      window->setFocus();
+      ASSERT_TRUE(waitUntil([&] { return frames(1), focusedInFrame(); }))
+          << "the window did not get the focus";
+      pressAltF4();
+    }
+    EXPECT_TRUE(waitUntil([&] {
+      frames(1);
+      return closes > 0;
+    }));
+    frames(3);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(server.mapped(window->frame));
+    TearDown();
+    window = nullptr;
+    clientConnector = frameConnector = nullptr;
+    closes = frameCloses = 0;
+  }
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ class TestModal : public RyModal {
     // Over the owner, as a dialog over its window.
     stage = openTop(kTopX + 50, kTopY + 40, 120, 80, true, engine);
     ownEngine = engine;
+    runningEngine = engine;
+    shownXid = stage->created ? Server::xid(stage) : 0;
   }
   void onEnd() override {
     delete stage;
@@ -48,6 +50,9 @@ class TestModal : public RyModal {
   std::function<bool()> whilePassing;  // true: close now
   RyStageBase* stage = nullptr;
   RyEngine* ownEngine = nullptr;
+  // For a thread that acts as the user while the run goes on.
+  std::atomic<RyEngine*> runningEngine{nullptr};
+  std::atomic<unsigned long> shownXid{0};
   int starts = 0, passes = 0;
   bool timedOut = false;
 };
@@ -163,18 +168,22 @@ TEST_F(Modal, AButtonHeldWhenTheRunEndsMakesNoPressOnTheOwner) {
   server.sync();
   ASSERT_TRUE(buttonShown(plat::VK_RBUTTON, true, globalEngine));
   // The right press opens the run; inside it the right goes up and the left
-  // goes down, which ends it.
+  // goes down, which ends it. The user acts once the run's window shows, and
+  // presses once the run has seen the right button go up.
+  bool runShown = false, releaseSeen = false;
   std::thread user([&] {
-    plat::sleepMs(150);
     Server other;
+    runShown = waitUntil([&] { return other.mapped(modal.shownXid.load()); });
     XTestFakeButtonEvent(other.dpy(), 3, False, CurrentTime);
     other.sync();
-    plat::sleepMs(100);
+    releaseSeen = runShown && keyChangeSeen(plat::VK_RBUTTON, false, false, modal.runningEngine);
     XTestFakeButtonEvent(other.dpy(), 1, True, CurrentTime);
     other.sync();
   });
   frames(2);
   user.join();
+  ASSERT_TRUE(runShown) << "the run's window did not show";
+  ASSERT_TRUE(releaseSeen) << "the run did not see the right button go up";
   EXPECT_EQ(rightDowns, 1);
   EXPECT_FALSE(modal.timedOut) << "the modal saw the left press on its window";
   EXPECT_EQ(modal.engine, nullptr);

@@ -155,6 +155,11 @@ TEST(InputMethod, Child) {
   EXPECT_EQ(box->getText().toStdString(), "a") << "composing types nothing";
   EXPECT_TRUE(locked([&] { return box->stageRealisation()->imeOpen; }));
   typist.key(XK_Return);  // commit the kana
+  // The input method server may take a while to answer on a busy machine.
+  waitUntil([&] {
+    runFrameSteps(globalEngine);
+    return box->getText().toStdString().size() > 1;
+  });
   std::string text = box->getText().toStdString();
   EXPECT_EQ(text, "a" + plat::utf8ToCp932("にほん")) << plat::cp932ToUtf8(text);
   EXPECT_EQ(box->getCaret(), int(text.size()));

@@ -5,7 +5,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "gui/core/RyEventConnector.h"
@@ -45,14 +47,26 @@ class FramedWindow : public PointerTest {
                              [this](RyEventState e) { commands.push_back(e.value); });
     frameConnector = new RyEventConnector(window->frame);
     frameConnector->connect(RY_EVENT_CLOSE, [this](RyEventState) { ++frameCloses; });
-    ASSERT_TRUE(waitUntil([&] { return server.mapped(window->frame) && viewable(); }));
+    ASSERT_TRUE(waitUntil([&] { return server.mapped(window->frame) && viewable(); }))
+        << "the frame was not shown";
     // A window manager may still place a new window after mapping it, in its
     // own time; the tests point at places on the screen, so they start once
-    // the frame stands where it was opened (or after a second).
+    // the frame stands where it was opened (kept inside the work area).
     int sx = 0, sy = 0, sw = 0, sh = 0;
-    waitUntil([&] { return frameOnScreen(sx, sy, sw, sh) && sx == x && sy == y; }, 1000);
+    ASSERT_TRUE(waitUntil(
+        [&] { return frameOnScreen(sx, sy, sw, sh) && placedAt(x, y, sx, sy, sw, sh); }))
+        << "the frame stands at " << sx << ", " << sy << ", not where it was opened (" << x << ", "
+        << y << ")";
     frames(3);
     noDoubleClick();
+  }
+  // Whether a frame of sw x sh at (sx, sy) stands where one opened at (x, y)
+  // goes: inside the work area as far as it fits.
+  static bool placedAt(int x, int y, int sx, int sy, int sw, int sh) {
+    plat::Rect area = plat::workArea();
+    if (area.right <= area.left || area.bottom <= area.top) return sx == x && sy == y;
+    return sx == std::max(int(area.left), std::min(x, int(area.right) - sw)) &&
+           sy == std::max(int(area.top), std::min(y, int(area.bottom) - sh));
   }
   // Past the double-click time of the last release.
   void noDoubleClick() { plat::sleepMs(350); }
@@ -126,8 +140,9 @@ class FramedWindow : public PointerTest {
     sendToRoot("_NET_ACTIVE_WINDOW", Server::xid(window->frame), 2, CurrentTime);
   }
   // As a manager's close: WM_DELETE_WINDOW, through the manager when one runs.
-  void requestClose() {
-    unsigned long xid = Server::xid(window->frame);
+  void requestClose() { requestClose(window->frame); }
+  void requestClose(RyStageBase* frame) {
+    unsigned long xid = Server::xid(frame);
     if (plat::windowManagerRunning()) {
       sendToRoot("_NET_CLOSE_WINDOW", xid, CurrentTime, 2);
       return;
@@ -140,6 +155,25 @@ class FramedWindow : public PointerTest {
     ev.xclient.data.l[0] = long(XInternAtom(server.dpy(), "WM_DELETE_WINDOW", False));
     ev.xclient.data.l[1] = CurrentTime;
     XSendEvent(server.dpy(), xid, False, NoEventMask, &ev);
+    server.sync();
+  }
+
+  // The input focus is on the frame window or one inside it.
+  bool focusedInFrame() { return focusedIn(window->frame); }
+  bool focusedIn(RyStageBase* frame) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(server.dpy(), &focus, &revert);
+    for (unsigned long w = focus; w && w != server.root(); w = server.parentOf(w))
+      if (w == Server::xid(frame)) return true;
+    return false;
+  }
+  void pressAltF4() {
+    Display* dpy = server.dpy();
+    for (KeySym sym : {XK_Alt_L, XK_F4})
+      XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), True, CurrentTime);
+    for (KeySym sym : {XK_F4, XK_Alt_L})
+      XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), False, CurrentTime);
     server.sync();
   }
 

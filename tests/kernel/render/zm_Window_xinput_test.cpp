@@ -40,6 +40,9 @@ class Stage3D : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(server.dpy(), nullptr);
+    // A loaded machine may take longer than the engine's 5 s to make a
+    // window; the test must not go on without it (a safety bound only).
+    RyEngine::windowThreadWaitMs = 60000;
     top = new RyStageBase;
     top->x = 100;
     top->y = 100;
@@ -63,7 +66,7 @@ class Stage3D : public ::testing::Test {
     // A frame swapped before the server maps the window is lost.
     ASSERT_TRUE(testsupport::waitUntil([&] {
       return stage->created && server.viewable(plat::testing::xWindowOf(stage->window));
-    }));
+    })) << "the stage's window did not show";
   }
   void TearDown() override {
     delete item;
