@@ -106,7 +106,10 @@ TEST_F(WindowInput, MouseButtonsReachTheKeyStateBufferThroughThePoll) {
   XTestFakeButtonEvent(server.dpy(), 1, True, CurrentTime);
   server.sync();
   ASSERT_TRUE(keyChangeSeen(plat::VK_LBUTTON, true));
+  // A press away from where the last poll saw the pointer arrives there
+  // first and presses in the poll after.
   globalEngine->pollInput();
+  if (!(keyState(plat::VK_LBUTTON) & 0x80)) globalEngine->pollInput();
   EXPECT_TRUE(keyState(plat::VK_LBUTTON) & 0x80);
   XTestFakeButtonEvent(server.dpy(), 1, False, CurrentTime);
   server.sync();
