@@ -21,15 +21,7 @@ namespace {
 
 const std::string corpus = QUINTEL_FUZZ_CORPUS;
 
-std::string readBytes(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  std::string bytes;
-  if (!file) return bytes;
-  char block[4096];
-  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, got);
-  std::fclose(file);
-  return bytes;
-}
+using zm_readertest::readBytes;
 
 std::vector<std::string> filesIn(const std::string& folder) {
   std::vector<std::string> names;

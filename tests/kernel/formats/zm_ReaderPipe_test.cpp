@@ -36,18 +36,9 @@
 namespace {
 
 using zm_readertest::RecordingShape;
+using zm_readertest::readBytes;
 
 const std::string corpus = QUINTEL_FUZZ_CORPUS;
-
-std::string readBytes(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  std::string bytes;
-  if (!file) return bytes;
-  char block[4096];
-  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, got);
-  std::fclose(file);
-  return bytes;
-}
 
 // A FIFO whose writer opens it once and writes the bytes. A reader that
 // opens the name a second time would wait for a writer for ever: after a

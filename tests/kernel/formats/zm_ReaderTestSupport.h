@@ -16,6 +16,17 @@
 
 namespace zm_readertest {
 
+// The whole file, or nothing when it cannot be opened.
+inline std::string readBytes(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::string bytes;
+  if (!file) return bytes;
+  char block[4096];
+  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, got);
+  std::fclose(file);
+  return bytes;
+}
+
 using Faces = std::vector<std::vector<int>>;
 
 // A file holding text byte for byte, removed when the test ends.
