@@ -19,6 +19,15 @@
 
 namespace benchsupport {
 
+// The size of a file the benchmark wrote.
+inline long fileBytes(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
+  std::fclose(file);
+  return size;
+}
+
 // Fastest time per iteration of each benchmark (named "function/args") over
 // the repetitions: other processes on the machine only ever slow a run down.
 class FastestRunReporter : public benchmark::ConsoleReporter {

@@ -60,13 +60,7 @@ const std::string& torusFile() {
   return path;
 }
 
-long fileBytes(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  std::fseek(file, 0, SEEK_END);
-  const long size = std::ftell(file);
-  std::fclose(file);
-  return size;
-}
+using benchsupport::fileBytes;
 
 // Wall time decides; the process's CPU time is noted beside it, since on a
 // busy machine a read can wait for a core.

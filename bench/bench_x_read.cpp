@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_ratio_support.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 
 namespace {
@@ -82,13 +83,7 @@ std::string writeFrames(int frames) {
   return path;
 }
 
-long fileBytes(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  std::fseek(file, 0, SEEK_END);
-  const long size = std::ftell(file);
-  std::fclose(file);
-  return size;
-}
+using benchsupport::fileBytes;
 
 void readFile(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
