@@ -2,6 +2,7 @@
 #include "platform/keyboard.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
 #include <bitset>
@@ -146,13 +147,39 @@ void changeTable(ThreadState& ts, uint8_t vk, uint8_t generic, bool down) {
 
 // Events read at once after a stall are late by the stall; the one read
 // soonest after it happened is the best measure of the two clocks' offset.
-uint32_t eventTick(ThreadState& ts, Time serverTime) {
-  uint32_t now = tickCount();
-  uint32_t offset = now - uint32_t(serverTime);
+static void noteServerTime(ThreadState& ts, Time serverTime, uint32_t readAt) {
+  uint32_t offset = readAt - uint32_t(serverTime);
   if (!ts.serverClockKnown || int32_t(offset - ts.serverClockOffset) < 0) {
     ts.serverClockOffset = offset;
     ts.serverClockKnown = true;
   }
+}
+
+// Learnt from events alone, the offset of a thread that starts in a stall
+// would be that of the first events it reads, as late as the stall: a zero-
+// length append to a property of a window of its own makes the server say
+// its time at once, read back in a round trip. The fastest of a few round
+// trips counts; events go on refining it.
+void learnServerClock(ThreadState& ts) {
+  constexpr int kRoundTrips = 3;
+  Display* dpy = ts.dpy;
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  Window probe = XCreateWindow(dpy, DefaultRootWindow(dpy), -1, -1, 1, 1, 0, 0, InputOnly,
+                               CopyFromParent, CWEventMask, &attributes);
+  for (int i = 0; i < kRoundTrips; ++i) {
+    XChangeProperty(dpy, probe, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XSync(dpy, False);  // the server's notice comes before the answer
+    uint32_t readAt = tickCount();
+    XEvent ev;
+    if (connectionLost(dpy) || !XCheckWindowEvent(dpy, probe, PropertyChangeMask, &ev)) break;
+    noteServerTime(ts, ev.xproperty.time, readAt);
+  }
+  XDestroyWindow(dpy, probe);
+}
+
+uint32_t eventTick(ThreadState& ts, Time serverTime) {
+  noteServerTime(ts, serverTime, tickCount());
   return uint32_t(serverTime) + ts.serverClockOffset;
 }
 

@@ -378,6 +378,7 @@ QueueId attachQueue() {
   XkbSetDetectableAutoRepeat(dpy, True, &detectable);  // repeats come as presses only
   buildKeyTable(dpy, ts->keyTable);
   readLockToggles(dpy, ts->keys);
+  learnServerClock(*ts);
   openInputMethod(*ts);
   ts->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   Registry& reg = registry();

@@ -161,8 +161,9 @@ struct ThreadState {
   std::deque<KeyChange> keyChanges;  // since the owner last took them, oldest first
   std::bitset<256> keptDown;         // keys and buttons whose press is among the changes
   int keptX = -1, keptY = -1;        // where the pointer stood at the last change kept
-  // The tick count less the X server's time, as the fastest event read shows
-  // it: an event's time on the tick count's clock (see eventTick).
+  // The tick count less the X server's time, as the fastest answer of the
+  // server at the start or event read since shows it: an event's time on the
+  // tick count's clock (see eventTick).
   uint32_t serverClockOffset = 0;
   bool serverClockKnown = false;
   // A window was unmapped or mapped, or gained or lost the focus: what is
@@ -241,6 +242,9 @@ void readLockToggles(Display* dpy, uint8_t keys[256]);
 uint8_t virtualKeyOf(const ThreadState& ts, const XKeyEvent& ev);
 // When an X event happened, on the tick count's clock.
 uint32_t eventTick(ThreadState& ts, Time serverTime);
+// Asks the server for its time, to time the first events a thread reads
+// (see eventTick) before any event has shown how the clocks stand.
+void learnServerClock(ThreadState& ts);
 // Keeps a key's or button's change in the table and, as takeKeyChanges tells,
 // among the changes when its window takes input (takesInput), and a release
 // anyway when its press was kept. at: the pointer's place on the screen;

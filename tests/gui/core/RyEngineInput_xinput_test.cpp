@@ -365,12 +365,6 @@ TEST_F(PassInput, DoubleClicksAreTimedByWhenTheClicksWereMadeNotWhenTheyWereRead
     unsigned gapMs, stallMs;
     bool doubleClick;
   } cases[] = {{400, 0, false}, {0, 400, true}};
-  // The window thread learns how the server's clock stands to its own from
-  // events it reads at once: give it one before the stalled cases.
-  click(2);
-  server.sync();
-  ASSERT_TRUE(logged(1, plat::VK_MBUTTON, false));
-  pass();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gapMs);
     plat::sleepMs(350);  // no click sequence from before
