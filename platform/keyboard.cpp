@@ -184,7 +184,7 @@ uint32_t eventTick(ThreadState& ts, Time serverTime) {
 }
 
 bool noteKey(ThreadState& ts, uint8_t vk, bool down, int rootX, int rootY, uint32_t tick,
-             bool takesInput) {
+             bool takesInput, bool foundLater) {
   if (!vk) return false;
   uint8_t generic = genericOf(vk);
   changeTable(ts, vk, generic, down);
@@ -193,6 +193,7 @@ bool noteKey(ThreadState& ts, uint8_t vk, bool down, int rootX, int rootY, uint3
   KeyChange change;
   change.virtualKey = vk;
   change.down = down;
+  change.foundLater = foundLater;
   change.state = ts.keys[vk];
   change.generic = generic;
   change.genericState = generic ? ts.keys[generic] : 0;
@@ -256,7 +257,7 @@ void noteMissedReleases(ThreadState& ts, const HeldInput& held) {
   for (int vk = 1; vk < 256; ++vk) {
     bool generic = vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU;
     if (generic || held.keys[size_t(vk)] || !(ts.keys[vk] & 0x80)) continue;
-    noteKey(ts, uint8_t(vk), false, held.x, held.y, now, false);
+    noteKey(ts, uint8_t(vk), false, held.x, held.y, now, false, true);
   }
   if (held.coversButtons) noteButtonsHeld(ts, held.buttons);
 }

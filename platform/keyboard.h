@@ -39,11 +39,14 @@ void keyboardState(uint8_t out[256]);
 // press was.
 // A release the thread could not see (the button or key went up while its
 // window was unmapped or lost the focus) is kept when the thread finds it
-// out, as the window is unmapped, mapped again, or gains or loses the focus.
+// out, as the window is unmapped, mapped again, or gains or loses the focus;
+// it is foundLater, and no key message goes with it. Every other change of a
+// key is followed by its key message (MSG_KEYDOWN, MSG_KEYUP).
 struct KeyChange {
   uint8_t virtualKey = 0;
   bool down = false;
   bool motion = false;
+  bool foundLater = false;
   uint8_t state = 0;
   uint8_t generic = 0;
   uint8_t genericState = 0;

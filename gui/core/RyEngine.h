@@ -48,10 +48,26 @@ struct RyInputChange {
   uint64_t number = 0;      // counts the changes logged: which pass may take it
 };
 
+// A key's change no longer in the log whose message is still to come: a poll
+// took it, or it went to make room (dropped). Its message goes where the
+// change was, before the input that came after it, or goes too.
+struct RyAwaitedKeyMessage {
+  plat::KeyChange change;
+  uint64_t number = 0;
+  bool dropped = false;
+};
+
 // The virtual keys of the mouse buttons: left, right, middle and the two extra.
 inline bool isButtonKey(uint8_t virtualKey) {
   return virtualKey == 0x01 || virtualKey == 0x02 || virtualKey == 0x04 || virtualKey == 0x05 ||
          virtualKey == 0x06;
+}
+
+// A key's change of the log whose message has not come yet (a release found
+// out later has none).
+inline bool awaitsKeyMessage(const RyInputChange& in) {
+  return !in.keyMessage && !in.hasMessage && !in.change.motion && !in.change.foundLater &&
+         !isButtonKey(in.change.virtualKey);
 }
 
 class RyEngine : public RyThread {
@@ -144,9 +160,10 @@ class RyEngine : public RyThread {
   // shorten it). Past that whole inputs go, oldest first, never one half of a
   // press and its release.
   static std::atomic<size_t> inputLogCapacity;
-  // Key messages still to come whose changes went to make room, by message
-  // key and down (1) or up (0).
-  uint32_t messagesOfDroppedKeys[256][2] GUARDED_BY(globalLock) = {};
+  // The changes out of the log whose key messages are still to come, by
+  // number. A message belongs to the oldest change of its key and direction
+  // still without one, here or in the log.
+  std::deque<RyAwaitedKeyMessage> awaitedKeyMessages GUARDED_BY(globalLock);
   // The window thread's key table as last read, and the table as the polls
   // have taken the log so far (under globalLock). The key-state buffer shows
   // the second: a key that went down since the last pass reads as down in
@@ -190,6 +207,9 @@ class RyEngine : public RyThread {
   void logKeyMessage(uint8_t virtualKey, bool down) REQUIRES(globalLock);
   void logInput(const RyInputChange& in) REQUIRES(globalLock);
   void dropLoggedInput(size_t at) REQUIRES(globalLock);
+  void popLoggedInput() REQUIRES(globalLock);
+  void awaitKeyMessage(const RyInputChange& in, bool dropped) REQUIRES(globalLock);
+  bool repeatsWaitingPress(uint8_t virtualKey, bool down) REQUIRES(globalLock);
   bool takeLoggedInput(plat::Point& cursor, bool& placed, uint32_t& changeTime)
       REQUIRES(globalLock);
   bool inputWaitsForThisPass() REQUIRES(globalLock);

@@ -1,6 +1,7 @@
 // The input poll: once per frame the application thread snapshots the
 // pointer, the buttons and the input the window thread left, and finds the
 // stage or item under the pointer.
+#include <algorithm>
 #include <atomic>
 #include <bitset>
 #include <cstring>
@@ -59,20 +60,37 @@ void RyEngine::logInput(const RyInputChange& in) {
   inputLog.back().number = ++inputLogged;
 }
 
-// A key's change goes with its message: the one right after it, or the one
-// still to come (which would otherwise be logged alone, after newer input).
+// A key's change goes with its message: the one right after it (of its
+// number: a repeat's message went), or the one still to come (which would
+// otherwise be logged alone, after newer input).
 void RyEngine::dropLoggedInput(size_t at) {
   auto it = inputLog.begin() + long(at);
-  const RyInputChange& in = *it;
-  bool keyChange = !in.keyMessage && !in.change.motion && !isButtonKey(in.change.virtualKey);
-  if (keyChange && in.hasMessage && std::next(it) != inputLog.end() && std::next(it)->keyMessage) {
-    inputLog.erase(std::next(it));
+  auto next = std::next(it);
+  if (awaitsKeyMessage(*it)) {
+    awaitKeyMessage(*it, true);
+  } else if (!it->keyMessage && it->hasMessage && next != inputLog.end() && next->keyMessage &&
+             next->number == it->number) {
+    inputLog.erase(next);
     it = inputLog.begin() + long(at);
-  } else if (keyChange) {
-    uint8_t messageKey = in.change.generic ? in.change.generic : in.change.virtualKey;
-    ++messagesOfDroppedKeys[messageKey][in.change.down ? 1 : 0];
   }
   inputLog.erase(it);
+}
+
+// A poll may take a key's change before the window thread has logged its
+// message: the message keeps the change's place when it comes.
+void RyEngine::popLoggedInput() {
+  if (awaitsKeyMessage(inputLog.front())) awaitKeyMessage(inputLog.front(), false);
+  inputLog.pop_front();
+}
+
+void RyEngine::awaitKeyMessage(const RyInputChange& in, bool dropped) {
+  RyAwaitedKeyMessage awaited;
+  awaited.change = in.change;
+  awaited.number = in.number;
+  awaited.dropped = dropped;
+  auto at = std::find_if(awaitedKeyMessages.begin(), awaitedKeyMessages.end(),
+                         [&](const RyAwaitedKeyMessage& a) { return a.number > in.number; });
+  awaitedKeyMessages.insert(at, awaited);
 }
 
 void RyEngine::applyToPolledKeys(const plat::KeyChange& change) {
@@ -109,7 +127,7 @@ bool RyEngine::isButtonChangeAfterMove(const plat::KeyChange& change) const {
 bool RyEngine::takeLoggedInput(plat::Point& cursor, bool& placed, uint32_t& changeTime) {
   bool buttonTaken = false, messageTaken = false;
   std::bitset<256> pressed;
-  for (; !inputLog.empty(); inputLog.pop_front()) {
+  for (; !inputLog.empty(); popLoggedInput()) {
     const RyInputChange& in = inputLog.front();
     const plat::KeyChange& change = in.change;
     bool pointer = change.motion || (!in.keyMessage && isButtonKey(change.virtualKey));
@@ -215,8 +233,12 @@ int RyEngine::pollStep() {
   return 1;
 }
 
+// The messages still to come of the changes forgotten go with them.
 void RyEngine::dropWaitingInput() {
   RyLockGuard hold(globalLock);
+  for (RyAwaitedKeyMessage& awaited : awaitedKeyMessages) awaited.dropped = true;
+  for (const RyInputChange& in : inputLog)
+    if (awaitsKeyMessage(in)) awaitKeyMessage(in, true);
   inputLog.clear();
   pending.wheel = 0;
   pending.keyDown = pending.keyUp = pending.imeText = false;

@@ -103,37 +103,50 @@ void RyEngine::logKeyChanges(bool copyAnyway) {
 
 // With globalLock held (the window procedure). The message goes right after
 // the change of its key that caused it: the changes of several X events are
-// logged before the first of their messages is handled. A repeated press of
-// a key whose press still waits adds nothing: slow passes would otherwise
-// fall ever further behind a key held down.
+// logged before the first of their messages is handled. That change is the
+// oldest of its key and direction still without a message; when a poll took
+// it already, the message goes where it was, before what came after it. A
+// repeated press of a key whose press still waits adds nothing: slow passes
+// would otherwise fall ever further behind a key held down.
 void RyEngine::logKeyMessage(uint8_t virtualKey, bool down) {
-  uint32_t& owed = messagesOfDroppedKeys[virtualKey][down ? 1 : 0];
-  if (owed) {  // its change went to make room: it goes too
-    --owed;
-    return;
-  }
-  for (auto it = inputLog.rbegin(); down && it != inputLog.rend(); ++it) {
-    if (!it->keyMessage || it->change.virtualKey != virtualKey) continue;
-    if (it->change.down) return;
-    break;
-  }
+  auto itsKey = [&](const plat::KeyChange& c) {
+    return c.down == down && (c.virtualKey == virtualKey || c.generic == virtualKey ||
+                              virtualKey == plat::VK_PROCESSKEY);
+  };
+  auto inLog = std::find_if(inputLog.begin(), inputLog.end(), [&](const RyInputChange& in) {
+    return awaitsKeyMessage(in) && itsKey(in.change);
+  });
+  auto away = std::find_if(awaitedKeyMessages.begin(), awaitedKeyMessages.end(),
+                           [&](const RyAwaitedKeyMessage& a) { return itsKey(a.change); });
   RyInputChange in;
   in.keyMessage = true;
   in.change.virtualKey = virtualKey;
   in.change.down = down;
-  for (auto it = inputLog.begin(); it != inputLog.end(); ++it) {
-    const plat::KeyChange& c = it->change;
-    bool itsKey = c.virtualKey == virtualKey || c.generic == virtualKey ||
-                  virtualKey == plat::VK_PROCESSKEY;
-    if (it->keyMessage || it->hasMessage || c.motion || c.down != down || !itsKey ||
-        isButtonKey(c.virtualKey))
-      continue;
-    it->hasMessage = true;
-    in.number = it->number;
-    inputLog.insert(std::next(it), in);
+  if (away != awaitedKeyMessages.end() && (inLog == inputLog.end() || away->number < inLog->number)) {
+    RyAwaitedKeyMessage change = *away;
+    awaitedKeyMessages.erase(away);
+    if (change.dropped || repeatsWaitingPress(virtualKey, down)) return;
+    in.number = change.number;
+    inputLog.insert(std::find_if(inputLog.begin(), inputLog.end(),
+                                 [&](const RyInputChange& e) { return e.number > change.number; }),
+                    in);
     return;
   }
-  logInput(in);
+  if (inLog != inputLog.end()) inLog->hasMessage = true;  // a repeat's too: it has had its turn
+  if (repeatsWaitingPress(virtualKey, down)) return;
+  if (inLog == inputLog.end()) {
+    logInput(in);
+    return;
+  }
+  in.number = inLog->number;
+  inputLog.insert(std::next(inLog), in);
+}
+
+bool RyEngine::repeatsWaitingPress(uint8_t virtualKey, bool down) {
+  if (!down) return false;
+  for (auto it = inputLog.rbegin(); it != inputLog.rend(); ++it)
+    if (it->keyMessage && it->change.virtualKey == virtualKey) return it->change.down;
+  return false;
 }
 
 // A stage named by a thread message may have been closed and deleted since it

@@ -248,9 +248,10 @@ void learnServerClock(ThreadState& ts);
 // Keeps a key's or button's change in the table and, as takeKeyChanges tells,
 // among the changes when its window takes input (takesInput), and a release
 // anyway when its press was kept. at: the pointer's place on the screen;
-// tick: when it happened. True when the change was kept.
+// tick: when it happened; foundLater: a release read back from the server,
+// with no event (see KeyChange). True when the change was kept.
 bool noteKey(ThreadState& ts, uint8_t vk, bool down, int rootX, int rootY, uint32_t tick,
-             bool takesInput);
+             bool takesInput, bool foundLater = false);
 // Keeps a move of the pointer among the changes while a button whose press
 // was kept is held, when the pointer stands elsewhere than at the last change.
 void noteMotion(ThreadState& ts, int rootX, int rootY, uint32_t tick);

@@ -301,6 +301,37 @@ class PassInput : public InputFrames {
       });
     });
   }
+  // Waits until the window thread has logged the key message of every key
+  // change it logged (it logs the changes of the events it read before the
+  // first of their messages).
+  static bool keyMessagesCaughtUp() {
+    return waitUntil([] {
+      return locked([] {
+        return globalEngine->awaitedKeyMessages.empty() &&
+               std::none_of(globalEngine->inputLog.begin(), globalEngine->inputLog.end(),
+                            awaitsKeyMessage);
+      });
+    });
+  }
+  // What the window thread does for a key event: its change first, ...
+  static void logChange(uint8_t vk, bool down, bool foundLater = false) {
+    RyLockGuard hold(globalLock);
+    RyInputChange in;
+    in.change.virtualKey = vk;
+    in.change.down = down;
+    in.change.foundLater = foundLater;
+    in.change.state = down ? 0x80 : 0;
+    in.number = ++globalEngine->inputLogged;
+    globalEngine->inputLog.push_back(in);
+  }
+  // ... then its message, through the window procedure.
+  void keyMessage(uint8_t vk, bool down) {
+    plat::Message msg;
+    msg.window = top->window;
+    msg.code = down ? plat::MSG_KEYDOWN : plat::MSG_KEYUP;
+    msg.wparam = vk;
+    stageWindowProc(msg);
+  }
   static std::vector<int> alternating(int first, int second, int pairs) {
     std::vector<int> out;
     for (int i = 0; i < pairs; ++i) out.insert(out.end(), {first, second});
@@ -345,7 +376,8 @@ TEST_F(PassInput, AFullLogDropsWholePressesAndReleasesAndKeepsTheNewest) {
   for (int i = 0; i < 30; ++i) tap(XK_a);
   for (int i = 0; i < 3; ++i) click(1);
   server.sync();
-  bool kept = logged(3, plat::VK_LBUTTON, false) && keyChangeSeen('A', false, true);
+  bool kept = logged(3, plat::VK_LBUTTON, false) && keyChangeSeen('A', false, true) &&
+              keyMessagesCaughtUp();
   RyEngine::inputLogCapacity = capacity;
   ASSERT_TRUE(kept);
   pass();
@@ -356,6 +388,39 @@ TEST_F(PassInput, AFullLogDropsWholePressesAndReleasesAndKeepsTheNewest) {
             alternating(RY_EVENT_LEFT_DOWN, RY_EVENT_LEFT_UP, 3))
       << "the newest input is kept";
   EXPECT_FALSE(globalEngine->systemState.keyState['A'] & 0x80);
+}
+
+// A key's message goes with its own change, in the change's place, however
+// the window thread's logging and the passes meet: a pass may take a press
+// before its message is logged, and a release found out later by reading back
+// what is held comes with no message at all.
+TEST_F(PassInput, KeyMessagesKeepTheOrderOfTheirKeysChanges) {
+  const struct {
+    const char* what;
+    bool releaseFoundLater;  // logged before the tap
+    bool messagesAfterThePoll;
+  } cases[] = {{"a poll took the press before its message came", false, true},
+               {"a release with no message waits in the log", true, false}};
+  auto messages = [this] {
+    keyMessage('A', true);
+    keyMessage('A', false);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    seen.clear();
+    if (c.releaseFoundLater) logChange('A', false, true);
+    logChange('A', true);
+    logChange('A', false);
+    if (!c.messagesAfterThePoll) messages();
+    globalEngine->pollInput();  // the first step of a pass: up to the release
+    if (c.messagesAfterThePoll) messages();
+    globalEngine->makeEvents();
+    globalEngine->dispatchEvents();
+    pass();
+    EXPECT_EQ(seenOf({RY_EVENT_KEY_DOWN, RY_EVENT_KEY_UP}),
+              alternating(RY_EVENT_KEY_DOWN, RY_EVENT_KEY_UP, 1));
+    EXPECT_TRUE(locked([] { return globalEngine->inputLog.empty(); }));
+  }
 }
 
 // The window thread stands still (it waits for the lock) while the clicks
