@@ -91,7 +91,13 @@ TEST(InputMethod, RomajiConvertedByTheServerArrivesAsTheResultText) {
   ASSERT_EQ(std::system(mkdir.c_str()), 0);
   pid_t im = spawn({"uim-xim", "--engine=anthy"}, {"LC_ALL=ja_JP.UTF-8", "HOME=" + home}, true);
   if (!im) GTEST_SKIP() << "uim-xim is not installed";
-  bool listed = waitUntil([&] { return serverListed(server.dpy(), "@server=uim"); }, 5000);
+  // The server reads its conversion engine's dictionaries first: on a busy
+  // machine that takes a while.
+  bool ended = false;
+  bool listed = waitUntil([&] {
+    ended = ended || waitpid(im, nullptr, WNOHANG) == im;
+    return ended || serverListed(server.dpy(), "@server=uim");
+  }) && !ended;
   int status = -1;
   if (listed) {
     pid_t child = spawn({"/proc/self/exe", "--gtest_filter=InputMethod.Child"},
@@ -100,32 +106,48 @@ TEST(InputMethod, RomajiConvertedByTheServerArrivesAsTheResultText) {
     ASSERT_NE(child, 0);
     waitpid(child, &status, 0);
   }
-  kill(im, SIGTERM);
-  waitpid(im, nullptr, 0);
+  if (!ended) {
+    kill(im, SIGTERM);
+    waitpid(im, nullptr, 0);
+  }
   std::string rm = "rm -rf " + home;
   EXPECT_EQ(std::system(rm.c_str()), 0);
   if (!listed) GTEST_SKIP() << "uim-xim did not come up";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// Types one key at a time: each waits until the input method has answered
+// the one before. The window thread hands a press to the input method and
+// waits for its answer before it reads on, so once the key's release (the
+// last event sent) shows in the key-state buffer, the server has taken the
+// press. Keys sent ahead instead pile up in the window thread's queue while
+// the server is slow, and reach the input method only as fast as it answers.
 class Typist {
  public:
   explicit Typist(Server& s) : server(s) {}
   void key(KeySym sym, bool shift = false) {
     Display* dpy = server.dpy();
+    uint8_t last = shift ? uint8_t(plat::VK_SHIFT) : virtualKeyOf(sym);
+    uint8_t toggle = globalEngine->systemState.keyState[last].load() & 0x01;
     KeyCode shiftCode = XKeysymToKeycode(dpy, XK_Shift_L);
     if (shift) XTestFakeKeyEvent(dpy, shiftCode, True, CurrentTime);
     XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), True, CurrentTime);
     XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), False, CurrentTime);
     if (shift) XTestFakeKeyEvent(dpy, shiftCode, False, CurrentTime);
     server.sync();
-    for (int i = 0; i < 30; ++i) {  // the server answers over the connection
+    bool released = waitUntil([&] {
       runFrameSteps(globalEngine);
-      plat::sleepMs(2);
-    }
+      uint8_t state = globalEngine->systemState.keyState[last].load();
+      return (state & 0x01) != toggle && !(state & 0x80);  // pressed once, and up again
+    });
+    EXPECT_TRUE(released) << "the window thread never read the release of " << XKeysymToString(sym);
   }
 
  private:
+  static uint8_t virtualKeyOf(KeySym sym) {
+    if (sym >= XK_a && sym <= XK_z) return uint8_t('A' + (sym - XK_a));
+    return sym == XK_Return ? 0x0D : sym == XK_space ? 0x20 : 0;
+  }
   Server& server;
 };
 
