@@ -139,7 +139,10 @@ void BM_LoadGrowth(benchmark::State& state) {
       written);
   double fastest[2] = {1e30, 1e30};
   bool ok = ran && written[0] == 1.0;
-  const int rounds = smallAround >= around ? 2 : 3;
+  // A load of millions of elements takes seconds, and one slowed by a busy
+  // spell of the machine weighs as much as the whole step: three rounds at
+  // the large step, five where the loads are short.
+  const int rounds = smallAround >= around ? 3 : 5;
   for (auto _ : state) {
     for (int round = 0; ok && round < rounds; ++round) {
       const double small = secondsToLoad(smallPath);

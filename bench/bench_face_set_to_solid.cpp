@@ -235,10 +235,16 @@ void BM_MakeSolid(benchmark::State& state) {
 }
 
 // (torus, n, m): 2 n m triangles.
+// A build of 100,000 triangles takes a tenth of a second, so that a busy
+// spell of the machine can slow every sample of a few: those sizes take
+// more of them.
 BENCHMARK(BM_MakeSolid)
     ->Args({1, 500, 100})
-    ->Args({1, 1000, 500})
     ->Args({0, 500, 100})
+    ->Iterations(12)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeSolid)
+    ->Args({1, 1000, 500})
     ->Args({0, 1000, 500})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

@@ -17,7 +17,7 @@ void zm_IdPool::init(int32_t firstId) {
 int32_t zm_IdPool::reuseFreedId() {
   const int32_t id = freed_.back();
   freed_.pop_back();
-  used_[slot(id)] = 1;
+  used_.set(slot(id));
   trimStale();
   return id;
 }
@@ -29,15 +29,15 @@ bool zm_IdPool::eraseId(int32_t id) {
     return false;
   }
   freed_.push_back(id);
-  used_[slot(id)] = 0;
+  used_.reset(slot(id));
   return true;
 }
 
 bool zm_IdPool::reserveId(int32_t id) {
-  if (!inRange(id) || used_[slot(id)] != 0) {
+  if (!inRange(id) || used_[slot(id)]) {
     return false;
   }
-  used_[slot(id)] = 1;
+  used_.set(slot(id));
   ++stale_;  // its entry, the newest of the id, now names an id in use
   trimStale();
   if (stale_ > 64 && stale_ > freed_.size() / 2) {
@@ -49,28 +49,14 @@ bool zm_IdPool::reserveId(int32_t id) {
 void zm_IdPool::trimStale() {
   // The entry at the back is the newest of its id, so its flag tells whether
   // it is stale.
-  while (!freed_.empty() && used_[slot(freed_.back())] != 0) {
+  while (!freed_.empty() && used_[slot(freed_.back())]) {
     freed_.pop_back();
     --stale_;
   }
 }
 
 void zm_IdPool::compactFreed() {
-  // Walking from the back, the first entry met of a freed id is its newest,
-  // the one that counts; it is marked 2 while the walk runs.
-  std::vector<int32_t> kept;
-  kept.reserve(freed_.size() - stale_);
-  for (auto it = freed_.rbegin(); it != freed_.rend(); ++it) {
-    unsigned char& flag = used_[slot(*it)];
-    if (flag == 0) {
-      flag = 2;
-      kept.push_back(*it);
-    }
-  }
-  for (int32_t id : kept) {
-    used_[slot(id)] = 0;
-  }
-  freed_.assign(kept.rbegin(), kept.rend());
+  freed_ = getFreedIds();
   stale_ = 0;
 }
 
@@ -86,21 +72,15 @@ int32_t zm_IdPool::nextUsed(int32_t id) const {
   if (id == last_) {
     return first_ - 1;
   }
-  for (int32_t next = id < first_ ? first_ : id + 1; next <= last_; ++next) {
-    if (used_[slot(next)] != 0) {
-      return next;
-    }
-  }
-  return first_ - 1;
+  const std::size_t next = used_.nextSet(id < first_ ? 0 : slot(id) + 1);
+  return next < used_.size() ? static_cast<int32_t>(int64_t{first_} + static_cast<int64_t>(next))
+                             : first_ - 1;
 }
 
 int32_t zm_IdPool::lastUsed() const {
-  for (int32_t id = last_; id >= first_; --id) {
-    if (used_[slot(id)] != 0) {
-      return id;
-    }
-  }
-  return first_ - 1;
+  const std::size_t last = used_.lastSetBefore(used_.size());
+  return last < used_.size() ? static_cast<int32_t>(int64_t{first_} + static_cast<int64_t>(last))
+                             : first_ - 1;
 }
 
 void zm_IdPool::resize(int32_t n) {
@@ -110,7 +90,7 @@ void zm_IdPool::resize(int32_t n) {
   }
   init(first_);
   last_ = first_ + n - 1;
-  used_.assign(static_cast<std::size_t>(n), 1);
+  used_.appendSet(static_cast<std::size_t>(n));
 }
 
 void zm_IdPool::copyFrom(const zm_IdPool& other) {
@@ -122,15 +102,16 @@ void zm_IdPool::copyFrom(const zm_IdPool& other) {
 }
 
 std::vector<int32_t> zm_IdPool::getFreedIds() const {
-  // As compactFreed keeps them: walking from the back, the first entry met
-  // of a freed id is its newest, the one that counts.
-  std::vector<unsigned char> seen(used_.size(), 0);
+  // Walking from the back, the first entry met of a freed id is its newest,
+  // the one that counts.
+  zm_UsedBits seen;
+  seen.appendSet(used_.size());
   std::vector<int32_t> ids;
   ids.reserve(freed_.size() - stale_);
   for (auto it = freed_.rbegin(); it != freed_.rend(); ++it) {
     const std::size_t at = slot(*it);
-    if (used_[at] == 0 && seen[at] == 0) {
-      seen[at] = 1;
+    if (!used_[at] && seen[at]) {
+      seen.reset(at);
       ids.push_back(*it);
     }
   }

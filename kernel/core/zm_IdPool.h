@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "kernel/core/zm_UsedBits.h"
+
 // Hands out integer ids from a fixed first id upward and takes them back.
 // The most recently freed id is handed out again before a new one is made,
 // so element tables stay dense. Every id from the first to the largest ever
@@ -21,7 +23,7 @@ class zm_IdPool {
       return reuseFreedId();
     }
     ++last_;
-    used_.push_back(1);
+    used_.pushBackSet();
     return last_;
   }
   // Whether newId would hand out a freed id.
@@ -32,7 +34,7 @@ class zm_IdPool {
   int32_t newIdRun(int32_t n) {
     const int32_t first = last_ + 1;
     last_ += n;
-    used_.resize(used_.size() + static_cast<std::size_t>(n), 1);
+    used_.appendSet(static_cast<std::size_t>(n));
     return first;
   }
   // What newId would return now.
@@ -41,7 +43,7 @@ class zm_IdPool {
   bool eraseId(int32_t id);
   // Takes one particular freed id back into use; false unless it is freed.
   bool reserveId(int32_t id);
-  bool isUsed(int32_t id) const { return inRange(id) && used_[slot(id)] != 0; }
+  bool isUsed(int32_t id) const { return inRange(id) && used_[slot(id)]; }
 
   // The number of ids in use.
   int32_t getSize() const;
@@ -84,5 +86,5 @@ class zm_IdPool {
   // and the list is compacted once they are the larger part.
   std::vector<int32_t> freed_;
   std::size_t stale_ = 0;            // stale entries in freed_
-  std::vector<unsigned char> used_;  // 1 for an id in use, at id - first
+  zm_UsedBits used_;  // set for an id in use, at id - first
 };

@@ -21,6 +21,10 @@ zm_ElementSide<zm_Curve*>& curves() {
 
 }  // namespace
 
+void zm_Edge::releaseBlock(const void* block, std::size_t bytes) {
+  releaseMaterialIds(ZM_ELEMENT_EDGE, block, bytes);
+}
+
 double zm_Edge::storedDrawWidth() const { return *drawWidths().find(this); }
 zm_Curve* zm_Edge::storedCurve() const { return *curves().find(this); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "kernel/solid/zm_ElementLink.h"
@@ -58,6 +59,9 @@ class zm_Edge : public zm_ElementMaterial {
   // Reports a left (code 1) and a right half (code 2) that name another edge.
   bool Check() const;
 
+  // A block of edges went back to the element range (zm_ElementBlocks).
+  static void releaseBlock(const void* block, std::size_t bytes);
+
  private:
   static constexpr unsigned char kHasCurve = 0x01;
   static constexpr unsigned char kHasDrawWidth = 0x02;
@@ -70,4 +74,4 @@ class zm_Edge : public zm_ElementMaterial {
   zm_ElementLink<zm_Half> rH_;
 };
 
-static_assert(sizeof(zm_Edge) == 20, "an edge is 20 bytes: a solid holds millions");
+static_assert(sizeof(zm_Edge) == 16, "an edge is 16 bytes: a solid holds millions");

@@ -27,6 +27,7 @@ zm_ElementSide<int32_t>& tags() {
 
 void zm_Loop::releaseBlock(const void* block, std::size_t bytes) {
   normals().release(block, bytes);
+  releaseMaterialIds(ZM_ELEMENT_LOOP, block, bytes);
 }
 
 void zm_Loop::init(int32_t id) {
@@ -43,30 +44,30 @@ int32_t zm_Loop::storedTag() const { return *tags().find(this); }
 
 // Drawn and tag -1 are what a loop has without an entry.
 void zm_Loop::setNoDrawFlag(int32_t flag) {
-  hasNoDraw_ = noDrawFlags().assign(this, hasNoDraw_ != 0, flag != 0, flag) ? 1 : 0;
+  setFlag(kHasNoDraw, noDrawFlags().assign(this, hasFlag(kHasNoDraw), flag != 0, flag));
 }
 
 void zm_Loop::setTag(int32_t tag) {
-  hasTag_ = tags().assign(this, hasTag_ != 0, tag != -1, tag) ? 1 : 0;
+  setFlag(kHasTag, tags().assign(this, hasFlag(kHasTag), tag != -1, tag));
 }
 
 zm_Vector* zm_Loop::normalSlot() const { return normals().find(this); }
 
 const zm_Vector& zm_Loop::peekNormal() const {
   static const zm_Vector none;
-  return hasNormal_ != 0 ? *normalSlot() : none;
+  return hasFlag(kHasNormal) ? *normalSlot() : none;
 }
 
 zm_Vector& zm_Loop::storeNormal(const zm_Vector& normal) {
   zm_Vector& stored = normals().store(this, normal);
-  hasNormal_ = 1;
+  setFlag(kHasNormal, true);
   return stored;
 }
 
 void zm_Loop::dropNormal() {
-  if (hasNormal_ != 0) {
+  if (hasFlag(kHasNormal)) {
     normals().forget(this);
-    hasNormal_ = 0;
+    setFlag(kHasNormal, false);
   }
 }
 
@@ -111,28 +112,28 @@ zm_Half* zm_Loop::setOneH(zm_Half* half) { return oneH_.exchange(half); }
 zm_Shell* zm_Loop::setShell(zm_Shell* shell) { return shell_.exchange(shell); }
 
 void zm_Loop::invalidate() {
-  normValid_ = 0;
-  normFailed_ = 0;
-  tessValid_ = 0;
+  setFlag(kNormValid, false);
+  setFlag(kNormFailed, false);
+  setFlag(kTessValid, false);
 }
 
 void zm_Loop::resetCaches() {
   dropNormal();
-  normValid_ = 0;
-  normFailed_ = 0;
-  tessValid_ = 0;
+  setFlag(kNormValid, false);
+  setFlag(kNormFailed, false);
+  setFlag(kTessValid, false);
   setTessEnabled(1);
   tess_.reset();
 }
 
 void zm_Loop::copyNormalFrom(const zm_Loop& other) {
-  if (other.hasNormal_ != 0) {
+  if (other.hasFlag(kHasNormal)) {
     storeNormal(*other.normalSlot());
   } else {
     dropNormal();
   }
-  normValid_ = other.normValid_;
-  normFailed_ = other.normFailed_;
+  setFlag(kNormValid, other.hasFlag(kNormValid));
+  setFlag(kNormFailed, other.hasFlag(kNormFailed));
 }
 
 bool zm_Loop::isEqual(const zm_Loop* other) const {

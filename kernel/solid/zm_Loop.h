@@ -20,23 +20,17 @@ class zm_Vertex;
 // A solid may hold millions of loops, and most are never drawn or drawn as
 // the triangles they are: the normal is kept in a column beside the loops
 // once made, the tessellation, a no-draw flag and a tag aside
-// (zm_ElementSide), each flagged in the loop.
+// (zm_ElementSide), each flagged in the loop (zm_ElementMaterial's flags).
 class zm_Loop : public zm_ElementMaterial {
  public:
   // The members start as init leaves them; inline, as a solid may make
   // millions of loops in a row.
-  explicit zm_Loop(int32_t id)
-      : normValid_(0),
-        normFailed_(0),
-        tessValid_(0),
-        hasNormal_(0),
-        hasNoDraw_(0),
-        hasTag_(0) {
+  explicit zm_Loop(int32_t id) {
     zm_ElementBase::init(id, ZM_ELEMENT_LOOP);
     setTessEnabled(1);
   }
   ~zm_Loop() {
-    if (hasNormal_ != 0 || hasNoDraw_ != 0 || hasTag_ != 0) {
+    if (hasFlag(kHasNormal | kHasNoDraw | kHasTag)) {
       dropSideValues();
     }
   }
@@ -63,12 +57,12 @@ class zm_Loop : public zm_ElementMaterial {
   // tessellation is enabled again.
   void resetCaches();
 
-  int32_t getNoDrawFlag() const { return hasNoDraw_ != 0 ? storedNoDraw() : 0; }
+  int32_t getNoDrawFlag() const { return hasFlag(kHasNoDraw) ? storedNoDraw() : 0; }
   void setNoDrawFlag(int32_t flag);
   // Enabled when not 0; the byte reads back as it was set.
   unsigned char getTessEnabled() const { return kindByte(); }
   void setTessEnabled(unsigned char enabled) { setKindByte(enabled); }
-  int32_t getTag() const { return hasTag_ != 0 ? storedTag() : -1; }
+  int32_t getTag() const { return hasFlag(kHasTag) ? storedTag() : -1; }
   void setTag(int32_t tag);
 
   // Cuts the ring into triangles by ear clipping: the ring's corners into
@@ -81,7 +75,7 @@ class zm_Loop : public zm_ElementMaterial {
 
   std::vector<zm_Vertex*>& getTessVertices() { return tess().vertices; }
   std::vector<int32_t>& getTessIndices() { return tess().indices; }
-  bool isTessValid() const { return tessValid_ != 0; }
+  bool isTessValid() const { return hasFlag(kTessValid); }
 
   // The normal of the ring, computed when not yet known; null (and, the
   // first time, a report) when the ring has none.
@@ -89,8 +83,8 @@ class zm_Loop : public zm_ElementMaterial {
   // Computes the normal of the ring into the loop without touching the
   // flags; false when the ring has none.
   bool SetNormal();
-  bool isNormValid() const { return normValid_ != 0; }
-  bool isNormFailed() const { return normFailed_ != 0; }
+  bool isNormValid() const { return hasFlag(kNormValid); }
+  bool isNormFailed() const { return hasFlag(kNormFailed); }
   // The stored normal and its flags as they are, without computing.
   const zm_Vector& peekNormal() const;
   // Takes another loop's normal with its valid and failed flags (the store's
@@ -109,6 +103,13 @@ class zm_Loop : public zm_ElementMaterial {
   static void releaseBlock(const void* block, std::size_t bytes);
 
  private:
+  static constexpr unsigned char kNormValid = 0x01;
+  static constexpr unsigned char kNormFailed = 0x02;
+  static constexpr unsigned char kTessValid = 0x04;
+  static constexpr unsigned char kHasNormal = 0x08;
+  static constexpr unsigned char kHasNoDraw = 0x10;
+  static constexpr unsigned char kHasTag = 0x20;
+
   bool reportRing(int32_t code, const zm_Half* half) const;
   bool collectCorners();
   void failTessellation();
@@ -153,16 +154,10 @@ class zm_Loop : public zm_ElementMaterial {
   // (triangles draw as they are), and a loop is one of millions.
   Tessellation& tess() { return tess_.make(); }
 
-  // The flags and the handle first, where they fill the bases' padding.
+  // The handle first, where it fills the bases' padding.
   TessHandle tess_;
-  unsigned char normValid_ : 1;
-  unsigned char normFailed_ : 1;
-  unsigned char tessValid_ : 1;
-  unsigned char hasNormal_ : 1;
-  unsigned char hasNoDraw_ : 1;
-  unsigned char hasTag_ : 1;
   zm_ElementLink<zm_Half> oneH_;
   zm_ElementLink<zm_Shell> shell_;
 };
 
-static_assert(sizeof(zm_Loop) == 20, "a loop is 20 bytes: a solid holds millions");
+static_assert(sizeof(zm_Loop) == 16, "a loop is 16 bytes: a solid holds millions");

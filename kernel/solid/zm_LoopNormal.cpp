@@ -8,18 +8,18 @@
 #include "kernel/solid/zm_WalkGuard.h"
 
 const zm_Vector* zm_Loop::getNormal() {
-  if (normFailed_ != 0) {
+  if (hasFlag(kNormFailed)) {
     return nullptr;
   }
-  if (normValid_ != 0) {
+  if (hasFlag(kNormValid)) {
     return normalSlot();
   }
   if (SetNormal()) {
-    normValid_ = 1;
+    setFlag(kNormValid, true);
     return normalSlot();
   }
   zm_ReportError("zm_Loop", "getNormal", 1, "Normal Vector Error.");
-  normFailed_ = 1;
+  setFlag(kNormFailed, true);
   return nullptr;
 }
 

@@ -276,14 +276,14 @@ void zm_Loop::MakeTesselateData() {
     waiting.clear();
   }
   tess().indices.insert(tess().indices.end(), {prev[current], current, next[current]});
-  tessValid_ = 1;
+  setFlag(kTessValid, true);
 }
 
 bool zm_Loop::isTesselated() {
   if (getTessEnabled() == 0) {
     return false;
   }
-  if (tessValid_ == 0) {
+  if (!hasFlag(kTessValid)) {
     MakeTesselateData();
   }
   return tess_ != nullptr && !tess_->vertices.empty();

@@ -26,6 +26,7 @@ zm_ElementSide<double>& drawSizes() {
 
 void zm_Vertex::releaseBlock(const void* block, std::size_t bytes) {
   normals().release(block, bytes);
+  releaseMaterialIds(ZM_ELEMENT_VERTEX, block, bytes);
 }
 
 void zm_Vertex::init(int32_t id) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
 #include <vector>
 
 #include "kernel/core/zm_ReportCapture_support.h"
@@ -194,4 +198,62 @@ TEST(IdPool, FreedIdsListOldestFirstWithoutReservedOnes) {
   pool.init(1);
   EXPECT_TRUE(pool.getFreedIds().empty());
   EXPECT_EQ(pool.getIssuedCount(), 0);
+}
+
+// Ids in use across the boundaries of the pool's 64-id words: ids handed
+// out one by one and in runs at any offset, freed and taken back, walk and
+// count as a plain set of them does.
+TEST(IdPool, WalkAndCountMatchTheIdsInUseAcrossWordBoundaries) {
+  zm_IdPool pool(1);
+  std::set<int32_t> used;
+  uint32_t seed = 12345;
+  const auto random = [&seed](uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % below;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const uint32_t what = random(10);
+    if (what < 3) {
+      used.insert(pool.newId());
+    } else if (what == 3 && !pool.hasFreedIds()) {
+      const auto n = static_cast<int32_t>(random(150));
+      const int32_t first = pool.newIdRun(n);
+      for (int32_t id = first; id < first + n; ++id) used.insert(id);
+    } else if (what < 8) {
+      const auto id = static_cast<int32_t>(random(static_cast<uint32_t>(pool.getIssuedCount()) + 2));
+      EXPECT_EQ(pool.eraseId(id), used.erase(id) == 1) << id;
+    } else {
+      const auto id = static_cast<int32_t>(random(static_cast<uint32_t>(pool.getIssuedCount()) + 2));
+      const bool freed = id >= 1 && id <= pool.getIssuedCount() && used.count(id) == 0;
+      EXPECT_EQ(pool.reserveId(id), freed) << id;
+      if (freed) used.insert(id);
+    }
+    ASSERT_EQ(pool.getSize(), static_cast<int32_t>(used.size()));
+    if (step % 100 == 0) {
+      ASSERT_EQ(walk(pool), std::vector<int32_t>(used.begin(), used.end()));
+    }
+    ASSERT_EQ(pool.lastUsed(), used.empty() ? 0 : *used.rbegin());
+  }
+}
+
+// A pool holds about a bit per id it ever handed out: an element store of
+// tens of millions of elements keeps one per kind.
+TEST(IdPool, HoldsAboutABitPerId) {
+  const auto residentBytes = [] {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long kilobytes = -1;
+    while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr) {
+      if (std::strncmp(line, "VmRSS:", 6) == 0) kilobytes = std::strtol(line + 6, nullptr, 10);
+    }
+    if (status != nullptr) std::fclose(status);
+    return kilobytes * 1024;
+  };
+  constexpr int32_t kIds = 64 << 20;
+  const long before = residentBytes();
+  ASSERT_GT(before, 0);
+  zm_IdPool pool(1);
+  pool.newIdRun(kIds);
+  EXPECT_TRUE(pool.isUsed(kIds));
+  EXPECT_LT(residentBytes() - before, long{kIds} / 4) << "bytes for " << kIds << " ids";
 }

@@ -138,6 +138,79 @@ TEST(Elements, RareFieldsBelongToTheirElement) {
   EXPECT_EQ(loops[0]->getTag(), 10);
 }
 
+// A solid holds millions of these: edges and loops take four 32-bit words.
+TEST(Elements, SizesOfTheElementsOfLargeSolids) {
+  const struct {
+    const char* kind;
+    std::size_t size, most;
+  } cases[] = {{"vertex", sizeof(zm_Vertex), 48},
+               {"half", sizeof(zm_Half), 24},
+               {"edge", sizeof(zm_Edge), 16},
+               {"loop", sizeof(zm_Loop), 16}};
+  for (const auto& c : cases) EXPECT_LE(c.size, c.most) << c.kind;
+}
+
+// Every vertex, edge and loop keeps its own material, in a store (many
+// blocks of them) and outside one; -1 drops it; the kinds' own flags and
+// values beside it stay apart; a slot made anew after its table shrank
+// starts without one.
+template <class Element>
+void checkMaterialsOf(zm_ElementTable<Element>& table) {
+  constexpr int kCount = 3000;
+  std::vector<Element*> elements;
+  for (int i = 0; i < kCount; ++i) elements.push_back(table.create());
+  for (int i = 0; i < kCount; i += 2) elements[i]->setMaterialID(i);
+  for (int i = 0; i < kCount; i += 6) elements[i]->setMaterialID(-1);
+  elements[1]->setMaterialID(std::numeric_limits<int32_t>::max());
+  elements[3]->setMaterialID(-7);
+  for (int i = 0; i < kCount; ++i) {
+    const int32_t expected = i == 1   ? std::numeric_limits<int32_t>::max()
+                             : i == 3 ? -7
+                             : i % 6 == 0 || i % 2 == 1 ? -1
+                                                       : i;
+    ASSERT_EQ(elements[i]->getMaterialID(), expected) << i;
+    ASSERT_EQ(elements[i]->getMaterialMode(), 1) << i;
+  }
+  Element outside(1);
+  EXPECT_EQ(outside.getMaterialID(), -1);
+  outside.copyFrom(*elements[2]);
+  EXPECT_EQ(outside.getMaterialID(), 2);
+  elements[4]->copyFrom(outside);
+  EXPECT_EQ(elements[4]->getMaterialID(), 2);
+  elements[2]->copyFrom(*elements[6]);
+  EXPECT_EQ(elements[2]->getMaterialID(), -1);
+  EXPECT_EQ(outside.getMaterialID(), 2);
+  table.erase(elements[8]->getID());
+  EXPECT_EQ(table.create(), elements[8]);
+  EXPECT_EQ(elements[8]->getMaterialID(), 8);  // a revived slot keeps it, as init does
+  table.resize(0);
+  table.resize(kCount);
+  for (int i = 0; i < kCount; ++i) ASSERT_EQ(table.slot(i)->getMaterialID(), -1) << i;
+}
+
+TEST(Elements, MaterialIdsBelongToTheirElement) {
+  zm_DataBase store;
+  checkMaterialsOf(store.tableOf<zm_Vertex>());
+  checkMaterialsOf(store.tableOf<zm_Edge>());
+  checkMaterialsOf(store.tableOf<zm_Loop>());
+
+  zm_Loop loop(1);
+  loop.setTessEnabled(0xA5);
+  loop.setTag(4);
+  loop.setMaterialID(9);
+  loop.setNoDrawFlag(1);
+  loop.setMaterialID(-1);
+  EXPECT_EQ(loop.getTessEnabled(), 0xA5);
+  EXPECT_EQ(loop.getTag(), 4);
+  EXPECT_EQ(loop.getNoDrawFlag(), 1);
+  zm_Edge edge(1);
+  edge.setDrawWidth(2.0);
+  edge.setMaterialID(5);
+  edge.setDrawWidth(-1.0);
+  EXPECT_EQ(edge.getMaterialID(), 5);
+  EXPECT_EQ(edge.getDrawWidth(), -1.0);
+}
+
 TEST(Elements, DefaultsAndWhatInitKeeps) {
   zm_Vertex vertex(1);
   vertex.setPos({1, 2, 3});
