@@ -8,6 +8,7 @@
 // (plus the depth of the parent chains), not O(N^2).
 
 #include <cmath>
+#include <memory>
 
 #include "kernel/core/zm_Model.h"
 #include "kernel/core/zm_ReportError.h"
@@ -30,8 +31,6 @@ class ModelTreeHolder {
 };
 
 bool ModelTreeHolder::ended = false;
-
-void deleteModelCell(void* cell) { delete static_cast<zm_Model**>(cell); }
 
 // Removing a scale of exactly 1 rather than 1 plus rounding keeps an
 // unscaled model unscaled after a keepWorld move.
@@ -108,7 +107,7 @@ void zm_Model::addToTree() {
   if (inTree || !tree) return;
   inTree = true;
   node = tree->addChild(tree->getRoot(), zm_FormatString("m%u", id));
-  node->setData(new zm_Model*(this), &deleteModelCell);
+  node->setData(std::make_unique<zm_Model*>(this));
   parent = nullptr;
 }
 

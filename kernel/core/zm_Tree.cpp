@@ -8,6 +8,7 @@ zm_Tree::zm_Tree(const std::string& rootName) { clear(rootName); }
 
 zm_Tree::~zm_Tree() { destroyAll(); }
 
+// The new node goes straight to registerNode, which owns it.
 zm_TreeNode* zm_Tree::makeNode(const std::string& name, zm_TreeNode* parent) {
   return new zm_TreeNode(this, name, parent);
 }
@@ -76,23 +77,24 @@ void zm_Tree::moveBackward(int steps, zm_TreeNode* node) {
 }
 
 zm_TreeNode* zm_Tree::findByName(const std::string& name) const {
-  for (zm_TreeNode* node : nodes)
-    if (node->name == name) return node;
+  for (const auto& node : nodes)
+    if (node->name == name) return node.get();
   return nullptr;
 }
 
 zm_TreeNode* zm_Tree::nextNode(const zm_TreeNode* node) const {
-  if (!node) return nodes.empty() ? nullptr : nodes.front();
+  if (!node) return nodes.empty() ? nullptr : nodes.front().get();
   auto place = places.find(node);
   if (place == places.end()) return nullptr;
   auto next = std::next(place->second);
-  return next == nodes.end() ? nullptr : *next;
+  return next == nodes.end() ? nullptr : next->get();
 }
 
 void zm_Tree::Print() const { printSubtree(root, 0); }
 
+// The tree owns every node it registers, whichever makeNode made it.
 zm_TreeNode* zm_Tree::registerNode(zm_TreeNode* node) {
-  places[node] = nodes.insert(nodes.end(), node);
+  places[node] = nodes.insert(nodes.end(), std::unique_ptr<zm_TreeNode>(node));
   return node;
 }
 
@@ -101,9 +103,9 @@ zm_TreeNode* zm_Tree::registerNode(zm_TreeNode* node) {
 void zm_Tree::destroyNode(zm_TreeNode* node) {
   if (node->parent) node->parent->removeChild(node);
   auto place = places.find(node);
-  nodes.erase(place->second);
+  const NodeList::iterator owner = place->second;
   places.erase(place);
-  delete node;
+  nodes.erase(owner);
 }
 
 void zm_Tree::destroySubtree(zm_TreeNode* node) {
@@ -112,9 +114,8 @@ void zm_Tree::destroySubtree(zm_TreeNode* node) {
 }
 
 void zm_Tree::destroyAll() {
-  for (zm_TreeNode* node : nodes) delete node;
-  nodes.clear();
   places.clear();
+  nodes.clear();
   root = nullptr;
 }
 

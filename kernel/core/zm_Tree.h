@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -40,7 +41,7 @@ class zm_Tree {
   void Print() const;
 
  private:
-  using NodeList = std::list<zm_TreeNode*>;
+  using NodeList = std::list<std::unique_ptr<zm_TreeNode>>;
 
   zm_TreeNode* registerNode(zm_TreeNode* node);
   void destroyNode(zm_TreeNode* node);
@@ -52,7 +53,7 @@ class zm_Tree {
   bool takeOutOfParent(zm_TreeNode* node, int& index);
   void printSubtree(const zm_TreeNode* node, int depth) const;
 
-  NodeList nodes;  // owned
+  NodeList nodes;
   // Where each registered node sits in `nodes`, so that membership can be
   // decided without reading through a pointer that may be stale.
   std::unordered_map<const zm_TreeNode*, NodeList::iterator> places;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <memory>
 #include <string>
 
 class zm_Tree;
@@ -42,6 +43,11 @@ class zm_TreeNode {
   // Stores the pointer; the old data is not released.
   void setData(void* newData, bool owns);
   void setData(void* newData, DataDeleter dataDeleter);
+  // Takes typed data, which the node deletes as a T when it dies.
+  template <class T>
+  void setData(std::unique_ptr<T> newData) {
+    setData(newData.release(), [](void* block) { delete static_cast<T*>(block); });
+  }
 
   zm_TreeNode* nextChild(const zm_TreeNode* child) const;
   zm_TreeNode* nextSibling() const;

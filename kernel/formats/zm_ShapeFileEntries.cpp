@@ -1,6 +1,6 @@
 // The one implementation of the shapes' file entry points (zm_ShapeFiles),
-// installed while the program starts. The library's link options keep this
-// file in every program that links the library.
+// which every face set is handed when it is made and every solid reads and
+// writes through.
 #include <utility>
 
 #include "kernel/formats/3dc/zm_3DCParser.h"
@@ -15,6 +15,7 @@
 #include "kernel/formats/vrml/zm_VRMLWriter.h"
 #include "kernel/formats/x/zm_D3DXParser.h"
 #include "kernel/formats/x/zm_D3DXSkinData.h"
+#include "kernel/formats/zm_Formats.h"
 #include "kernel/shapes/zm_ShapeFiles.h"
 
 namespace {
@@ -96,6 +97,7 @@ class zm_ShapeFileEntries final : public zm_ShapeFiles {
     return writer.writeFile(fileName, noFourthCorner);
   }
 
+  // Owned from here by the face set's pointer, whose deleter calls back below.
   zm_D3DXSkinData* newSkinData() const override { return new zm_D3DXSkinData; }
   void deleteSkinData(zm_D3DXSkinData* skin) const override { delete skin; }
 };
@@ -104,13 +106,6 @@ class zm_ShapeFileEntries final : public zm_ShapeFiles {
 // initialiser to the last destructor of the program.
 const zm_ShapeFileEntries shapeFileEntries{};
 
-bool installShapeFileEntries() {
-  zm_ShapeFiles::install(&shapeFileEntries);
-  return true;
-}
-
 }  // namespace
 
-// Named by the library's link options, so that the linker keeps this file
-// (and this installation) in every program that links the library.
-extern "C" const bool zm_shapeFilesInstalled = installShapeFileEntries();
+const zm_ShapeFiles& zm_Formats::shapeFiles() { return shapeFileEntries; }

@@ -40,20 +40,16 @@ void cameraTransform(const zm_Model* camera) {
 }  // namespace
 
 zm_GLRenderer::zm_GLRenderer()
-    : pointRenderer(new zm_GLPointRenderer),
-      lineRenderer(new zm_GLLineRenderer),
-      faceRenderer(new zm_GLFaceRenderer),
-      textureRenderer(new zm_GLTextureRenderer),
+    : pointRenderer(std::make_unique<zm_GLPointRenderer>()),
+      lineRenderer(std::make_unique<zm_GLLineRenderer>()),
+      faceRenderer(std::make_unique<zm_GLFaceRenderer>()),
+      textureRenderer(std::make_unique<zm_GLTextureRenderer>()),
       selectBuffer(firstSelectBufferSize, 0u) {
   for (double& v : pickMatrix) v = 0.0;
 }
 
-zm_GLRenderer::~zm_GLRenderer() {
-  delete pointRenderer;
-  delete lineRenderer;
-  delete faceRenderer;
-  delete textureRenderer;
-}
+// Here, where the sub-renderers are complete types.
+zm_GLRenderer::~zm_GLRenderer() = default;
 
 void zm_GLRenderer::init(int w, int h) {
   instanceNumber = int(globalCounter++);

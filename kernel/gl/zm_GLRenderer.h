@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "kernel/core/zm_Matrix.h"
@@ -81,10 +82,10 @@ class zm_GLRenderer {
   int selectAndDraw();
   void collectHits(int hitCount, zm_PickResult* result);
 
-  zm_GLPointRenderer* pointRenderer;
-  zm_GLLineRenderer* lineRenderer;
-  zm_GLFaceRenderer* faceRenderer;
-  zm_GLTextureRenderer* textureRenderer;
+  std::unique_ptr<zm_GLPointRenderer> pointRenderer;
+  std::unique_ptr<zm_GLLineRenderer> lineRenderer;
+  std::unique_ptr<zm_GLFaceRenderer> faceRenderer;
+  std::unique_ptr<zm_GLTextureRenderer> textureRenderer;
   int instanceNumber = 0;
   zm_RenderList* renderList = nullptr;
   int cachedProjectionCount = -1;

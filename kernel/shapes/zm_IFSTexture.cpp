@@ -7,8 +7,8 @@
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 
-zm_IFSTexture::zm_IFSTexture(zm_Image* image)
-    : zm_Texture(image), faceSet(std::make_unique<zm_IndexFaceSet>()) {
+zm_IFSTexture::zm_IFSTexture(zm_Image* image, const zm_ShapeFiles& files)
+    : zm_Texture(image), faceSet(std::make_unique<zm_IndexFaceSet>(files)) {
   setObjectType(ZM_IFSTEXTURE);
   setImage(image);
 }

@@ -2,13 +2,16 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/core/zm_Texture.h"
 #include "kernel/core/zm_UVCoord.h"
 #include "kernel/core/zm_Vector.h"
+#include "kernel/formats/zm_Formats.h"
 
 class zm_IndexFaceSet;
+class zm_ShapeFiles;
 
 // A textured polygon model: an index face set that the texture owns, with one
 // image coordinate per vertex. A reader that meets one vertex with different
@@ -19,12 +22,19 @@ class zm_IndexFaceSet;
 //
 // Coordinates are stored already scaled from image fractions to the image's
 // power-of-two buffer, ready for drawing.
+//
+// Like its face set, the texture reads its files through the formats library
+// (kernel/formats), named from this header: see zm_IndexFaceSet.
 class zm_IFSTexture : public zm_Texture {
  public:
   // The smallest buffer side that takes coordinates.
   static constexpr int minBufferSide = 64;
 
-  explicit zm_IFSTexture(zm_Image* image = nullptr);
+  explicit zm_IFSTexture(zm_Image* image = nullptr)
+      : zm_IFSTexture(image, zm_Formats::shapeFiles()) {}
+  // A texture whose face set reads and writes through `files`, which
+  // outlive it.
+  zm_IFSTexture(zm_Image* image, const zm_ShapeFiles& files);
   ~zm_IFSTexture() override;
 
   // initBase, then no coordinates; the face set and the groups stay.
@@ -63,20 +73,29 @@ class zm_IFSTexture : public zm_Texture {
   // which (with smooth split normals on) every group with a refreshed
   // member shares one normal again: the one a load gives an unmoved mesh.
   void updateVertexNormals();
-  // The file entry points below and the posing are defined with their
-  // readers (kernel/formats/mqo, kernel/formats/x).
+  // The file entry points below and the posing belong to their readers
+  // (kernel/formats/mqo, kernel/formats/x).
   // Poses the face set's skinned mesh at `time`.
-  void applyAnimationAt(double time);
+  void applyAnimationAt(double time) { zm_Formats::applyAnimationAt(*faceSet, time); }
 
   // One object of a Metasequoia file or text; a successful read smooths the
   // split normals when that is on.
   bool readMQOFile(std::string fileName, std::string objectName, int materialFilter,
-                   bool splitByTexCoord);
+                   bool splitByTexCoord) {
+    return zm_Formats::readMQOFile(*this, std::move(fileName), std::move(objectName),
+                                   materialFilter, splitByTexCoord);
+  }
   bool loadMQOData(const std::string& text, std::string objectName, int materialFilter,
-                   bool splitByTexCoord);
+                   bool splitByTexCoord) {
+    return zm_Formats::loadMQOData(*this, text, std::move(objectName), materialFilter,
+                                   splitByTexCoord);
+  }
   // The mesh of a text .x file with its coordinates, skeleton and animation,
   // shown in its rest pose.
-  bool loadD3DX(std::string fileName, std::string objectName, int materialFilter);
+  bool loadD3DX(std::string fileName, std::string objectName, int materialFilter) {
+    return zm_Formats::loadD3DX(*this, std::move(fileName), std::move(objectName),
+                                materialFilter);
+  }
 
  private:
   void shareGroupNormal(int vertex);

@@ -26,8 +26,10 @@ bool isValidSize(long long faceCount, int corners, long long vertexCount) {
 
 }  // namespace
 
-zm_IndexFaceSet::zm_IndexFaceSet()
-    : zm_ParserData(ZM_INDEXFACESET), skinData(zm_ShapeFiles::get().newSkinData()) {
+zm_IndexFaceSet::zm_IndexFaceSet(const zm_ShapeFiles& files)
+    : zm_ParserData(ZM_INDEXFACESET),
+      files(&files),
+      skinData(files.newSkinData(), SkinDataRelease{&files}) {
   setPalette(&palette);
 }
 

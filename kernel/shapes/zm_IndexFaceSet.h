@@ -2,17 +2,24 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/core/zm_FVector.h"
 #include "kernel/core/zm_MatAdmin.h"
 #include "kernel/core/zm_Vector.h"
+#include "kernel/formats/zm_Formats.h"
 #include "kernel/shapes/zm_ParserData.h"
 #include "kernel/shapes/zm_VertexFaceList.h"
 
 class zm_D3DXParser;
 class zm_D3DXSkinData;
+class zm_ShapeFiles;
 class zm_SolidBase;
+
+// The half-edge solid library's build of a solid from a face set
+// (kernel/solid/zm_IndexFaceSetToSolid.cpp).
+void zm_ConvertFaceSetToSolid(const zm_IndexFaceSet& set, zm_SolidBase* solid);
 
 // The kernel's light polygon mesh: float vertex positions and a flat array of
 // 0-based vertex indices in which every face has the same number of corners,
@@ -34,6 +41,13 @@ class zm_SolidBase;
 // The set reports to the error log only when a build is refused for indices
 // outside the vertex list or for an empty face list; every other bad index or
 // size answers false, -1, an empty list or the zero vector and changes nothing.
+//
+// The file members run the readers and writers of the formats library
+// (kernel/formats), which builds on this one: the constructor hands the set
+// that library's entry points from this header, so the program that makes a
+// set links the library, and leaving it out fails the link on a zm_Formats
+// symbol. The members that have no place in the shape interface forward to
+// it (and convertToSolid to the solid library) from here for the same reason.
 class zm_IndexFaceSet : public zm_ParserData {
  public:
   // Face types: the number of corners every face has.
@@ -41,8 +55,12 @@ class zm_IndexFaceSet : public zm_ParserData {
   static constexpr int triangles = 1;  // 3 corners
   static constexpr int quads = 2;      // 4 corners
 
-  zm_IndexFaceSet();
+  zm_IndexFaceSet() : zm_IndexFaceSet(zm_Formats::shapeFiles()) {}
+  // A set that reads and writes through `files`, which outlive it.
+  explicit zm_IndexFaceSet(const zm_ShapeFiles& files);
   ~zm_IndexFaceSet() override;
+  zm_IndexFaceSet(const zm_IndexFaceSet&) = delete;
+  zm_IndexFaceSet& operator=(const zm_IndexFaceSet&) = delete;
 
   // Empties the set and gives it room for faceCount faces of `corners`
   // corners (3 or 4) over vertexCount vertices (at least 3): positions at the
@@ -66,17 +84,16 @@ class zm_IndexFaceSet : public zm_ParserData {
                        const zm_Vector* positions, int indexBase);
 
   // Builds `solid` from this set's faces with topology checking; nothing for
-  // a null solid or a set without faces. Defined with the half-edge solid,
-  // which owns that build.
-  void convertToSolid(zm_SolidBase* solid);
+  // a null solid or a set without faces. The half-edge solid owns that build.
+  void convertToSolid(zm_SolidBase* solid) { zm_ConvertFaceSetToSolid(*this, solid); }
 
   // --- Accessors (vertex and face numbers are 0-based) -------------------
   int getVertexSize() const { return vertexCount < 0 ? 0 : vertexCount; }
   int getFaceSize() const { return faceCount < 0 ? 0 : faceCount; }
   int getFaceType() const { return faceType; }
   int getCornerCount() const;  // 3, 4, or 0 while the set has no faces
-  // The skin data that the .x reader fills; null only in a program without
-  // the readers (kernel/formats), which make and free it.
+  // The skin data that the .x reader fills; the readers (kernel/formats)
+  // make and free it.
   zm_D3DXSkinData* getSkinData() const { return skinData.get(); }
 
   zm_Vector getPosition(int vertex) const;
@@ -179,23 +196,32 @@ class zm_IndexFaceSet : public zm_ParserData {
                    bool splitByTexCoord, bool useMaterial);
   bool loadMQOData(const std::string& text, std::string objectName, bool checkFlag,
                    bool splitByTexCoord, bool useMaterial);
-  // The .x entry points and the posing are defined with the .x reader.
+  // The .x entry points and the posing belong to the .x reader.
   // Reads the mesh of a text .x file with its skeleton, bone weights and
   // animation, and shows it in its rest pose (the frame transforms applied).
   // The skin data of the file replaces the set's only when the read
   // succeeded; a failed read leaves the set, its rest places and its skin
   // data as they were.
-  bool loadD3DX(std::string fileName, std::string objectName, int materialFilter, bool checkFlag);
-  bool loadD3DX(std::string fileName, std::string objectName, bool checkFlag);
+  bool loadD3DX(std::string fileName, std::string objectName, int materialFilter,
+                bool checkFlag) {
+    return zm_Formats::loadD3DX(*this, std::move(fileName), std::move(objectName),
+                                materialFilter, checkFlag);
+  }
+  bool loadD3DX(std::string fileName, std::string objectName, bool checkFlag) {
+    return loadD3DX(std::move(fileName), std::move(objectName), -1, checkFlag);
+  }
   // The same through a reader whose targets the caller set (this set as the
   // shape target, directly or through a textured set that owns it); the
   // skin target is replaced by a fresh one here.
   bool loadD3DXThrough(zm_D3DXParser* parser, std::string fileName, std::string objectName,
-                       int materialFilter, bool checkFlag);
+                       int materialFilter, bool checkFlag) {
+    return zm_Formats::loadD3DXThrough(*this, parser, std::move(fileName), std::move(objectName),
+                                       materialFilter, checkFlag);
+  }
   // Poses the skinned mesh at `time`, moving every vertex from its rest
   // place; a vertex that no frame moves stays at its rest place, and a set
   // without skin weights is left as it is.
-  void applyAnimationAt(double time);
+  void applyAnimationAt(double time) { zm_Formats::applyAnimationAt(*this, time); }
 
   bool writeVRMLAnimationFile(std::string fileName, const std::vector<double>* keyTimes,
                               const std::vector<zm_Vector>* keyPositions,
@@ -205,9 +231,13 @@ class zm_IndexFaceSet : public zm_ParserData {
   bool writeDXFFile(std::string fileName, bool noFourthCorner) override;
 
  private:
+  // The readers fill the skin data and the rest places.
+  friend class zm_Formats;
+
   // Frees skin data where it was made, so that the set needs no reader to
   // own it.
   struct SkinDataRelease {
+    const zm_ShapeFiles* files;
     void operator()(zm_D3DXSkinData* skin) const;
   };
   using SkinDataPointer = std::unique_ptr<zm_D3DXSkinData, SkinDataRelease>;
@@ -223,6 +253,7 @@ class zm_IndexFaceSet : public zm_ParserData {
   void placeRing(int first, int count, double radius, double z);
   void placeAll(const std::vector<zm_Vector>& places);
 
+  const zm_ShapeFiles* files;
   zm_MatAdmin palette;
   std::vector<zm_FVector> positions;
   std::vector<zm_FVector> basePositions;  // rest places for skin animation

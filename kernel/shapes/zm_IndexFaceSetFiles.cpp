@@ -10,31 +10,31 @@
 #include "kernel/shapes/zm_ShapeFiles.h"
 
 void zm_IndexFaceSet::SkinDataRelease::operator()(zm_D3DXSkinData* skin) const {
-  zm_ShapeFiles::get().deleteSkinData(skin);
+  files->deleteSkinData(skin);
 }
 
 bool zm_IndexFaceSet::readSMFFile(std::string fileName) {
-  return zm_ShapeFiles::get().readSMF(this, std::move(fileName));
+  return files->readSMF(this, std::move(fileName));
 }
 
 bool zm_IndexFaceSet::readVRMLFile(std::string fileName, bool useMaterial, bool checkFlag) {
-  return zm_ShapeFiles::get().readVRML(this, std::move(fileName), useMaterial, checkFlag);
+  return files->readVRML(this, std::move(fileName), useMaterial, checkFlag);
 }
 
 bool zm_IndexFaceSet::readSTLFile(std::string fileName, bool merge, double tolerance) {
-  return zm_ShapeFiles::get().readSTL(this, std::move(fileName), merge, tolerance);
+  return files->readSTL(this, std::move(fileName), merge, tolerance);
 }
 
 bool zm_IndexFaceSet::readHRCFile(std::string fileName) {
-  return zm_ShapeFiles::get().readHRC(this, std::move(fileName));
+  return files->readHRC(this, std::move(fileName));
 }
 
 bool zm_IndexFaceSet::read3DCFile(std::string fileName, bool merge) {
-  return zm_ShapeFiles::get().read3DC(this, std::move(fileName), merge);
+  return files->read3DC(this, std::move(fileName), merge);
 }
 
 bool zm_IndexFaceSet::readDXFFile(std::string fileName, bool merge) {
-  return zm_ShapeFiles::get().readDXF(this, std::move(fileName), merge);
+  return files->readDXF(this, std::move(fileName), merge);
 }
 
 // Every material of the document (filter -1).
@@ -49,7 +49,7 @@ bool zm_IndexFaceSet::readMQOFile(std::string fileName, std::string objectName,
                                   bool useMaterial) {
   const zm_ShapeFiles::MQOOptions options{std::move(objectName), materialFilter, checkFlag,
                                           splitByTexCoord, useMaterial};
-  return zm_ShapeFiles::get().readMQO(this, std::move(fileName), options);
+  return files->readMQO(this, std::move(fileName), options);
 }
 
 // Text in memory has no header; every material of the document (filter -1).
@@ -57,28 +57,28 @@ bool zm_IndexFaceSet::loadMQOData(const std::string& text, std::string objectNam
                                   bool checkFlag, bool splitByTexCoord, bool useMaterial) {
   const zm_ShapeFiles::MQOOptions options{std::move(objectName), -1, checkFlag, splitByTexCoord,
                                           useMaterial};
-  return zm_ShapeFiles::get().loadMQOData(this, text, options);
+  return files->loadMQOData(this, text, options);
 }
 
 bool zm_IndexFaceSet::writeVRMLAnimationFile(std::string fileName,
                                              const std::vector<double>* keyTimes,
                                              const std::vector<zm_Vector>* keyPositions,
                                              const zm_Material* material, bool split) {
-  return zm_ShapeFiles::get().writeVRMLAnimation(zm_FaceSetView(*this), std::move(fileName),
+  return files->writeVRMLAnimation(zm_FaceSetView(*this), std::move(fileName),
                                                  keyTimes, keyPositions, material, split);
 }
 
 bool zm_IndexFaceSet::writeVRMLFile(std::string fileName, const zm_Material* material,
                                     bool split) {
-  return zm_ShapeFiles::get().writeVRML(zm_FaceSetView(*this), std::move(fileName), material,
+  return files->writeVRML(zm_FaceSetView(*this), std::move(fileName), material,
                                         split);
 }
 
 bool zm_IndexFaceSet::writeSTLFile(std::string fileName) {
-  return zm_ShapeFiles::get().writeSTL(zm_FaceSetView(*this), std::move(fileName));
+  return files->writeSTL(zm_FaceSetView(*this), std::move(fileName));
 }
 
 bool zm_IndexFaceSet::writeDXFFile(std::string fileName, bool noFourthCorner) {
-  return zm_ShapeFiles::get().writeDXF(zm_FaceSetView(*this), std::move(fileName),
+  return files->writeDXF(zm_FaceSetView(*this), std::move(fileName),
                                        noFourthCorner);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/core/zm_Texture.h"
 #include "kernel/core/zm_UVCoord.h"
 #include "kernel/core/zm_Vector.h"
+#include "kernel/formats/zm_Formats.h"
 
 class zm_IndexFaceSet;
 
@@ -57,9 +59,13 @@ class zm_MeshTexture : public zm_Texture {
   // empty mesh leaves the set as it is.
   void putIndexFaceSet(zm_IndexFaceSet* set) const;
 
-  // Reads one object of a Metasequoia file into this mesh (defined with the
-  // reader, kernel/formats/mqo).
-  bool readMQOFile(std::string fileName, std::string objectName, bool splitByTexCoord);
+  // Reads one object of a Metasequoia file into this mesh. The reader
+  // belongs to the formats library (kernel/formats/mqo), which a program
+  // calling this links: see zm_IndexFaceSet.
+  bool readMQOFile(std::string fileName, std::string objectName, bool splitByTexCoord) {
+    return zm_Formats::readMQOFile(*this, std::move(fileName), std::move(objectName),
+                                   splitByTexCoord);
+  }
 
  private:
   // Whether triangle t can be addressed at all: 0 <= t and t + 1 triangles

@@ -129,7 +129,7 @@ zm_FVector* zm_Point::slot(int32_t id) const {
 void zm_Point::reserveSlot(int32_t id) {
   while (int64_t{id} >= capacity) {
     const int block = static_cast<int>(blocks.size());
-    blocks.emplace_back(new zm_FVector[blockSize(block)]());
+    blocks.emplace_back(std::make_unique<zm_FVector[]>(blockSize(block)));
     capacity = int64_t{firstIdOf(block)} + blockSize(block);
   }
 }

@@ -2,11 +2,10 @@
 // The model file entry points that a face set and a solid share. Each read
 // makes its format's reader with the target shape, runs it once and deletes
 // it; each write does the same with its format's writer on the shape's mesh
-// view. The readers and writers build on the shapes (kernel/formats), so the
-// shapes reach them through this one interface, which the formats library
-// installs while the program starts; whoever links that library gets it.
-// Without it every read and write answers false and a face set owns no skin
-// data.
+// view. The readers and writers build on the shapes (kernel/formats), so a
+// face set reaches them through this interface, which it is handed when it
+// is made: zm_Formats::shapeFiles() (kernel/formats/zm_Formats.h) is the one
+// implementation, and the face set's constructor names it from the header.
 #include <string>
 #include <vector>
 
@@ -60,12 +59,8 @@ class zm_ShapeFiles {
   virtual zm_D3DXSkinData* newSkinData() const = 0;
   virtual void deleteSkinData(zm_D3DXSkinData* skin) const = 0;
 
-  // The installed entry points, or ones that refuse every read and write.
-  static const zm_ShapeFiles& get();
-  // Called once by the formats library while the program starts.
-  static void install(const zm_ShapeFiles* files);
-
  protected:
-  // Installed once and never destroyed.
+  // Never deleted through this interface: an implementation outlives every
+  // shape made with it (the formats library's has static duration).
   ~zm_ShapeFiles() = default;
 };

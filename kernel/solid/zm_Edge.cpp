@@ -10,11 +10,13 @@
 namespace {
 
 zm_ElementSide<double>& drawWidths() {
+  // Never freed: elements of solids destroyed during exit still reach it.
   static auto* const side = new zm_ElementSide<double>;
   return *side;
 }
 
 zm_ElementSide<zm_Curve*>& curves() {
+  // Never freed: elements of solids destroyed during exit still reach it.
   static auto* const side = new zm_ElementSide<zm_Curve*>;
   return *side;
 }

@@ -44,6 +44,7 @@ struct Range {
 };
 
 Range& range() {
+  // Never freed: the range outlives every element store, static ones included.
   static Range* const instance = new Range;
   return *instance;
 }

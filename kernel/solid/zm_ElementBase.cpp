@@ -15,6 +15,7 @@ namespace {
 
 template <class Aside>
 zm_ElementSide<Aside>& asides() {
+  // Never freed: elements of solids destroyed during exit still reach it.
   static auto* const side = new zm_ElementSide<Aside>;
   return *side;
 }
@@ -111,6 +112,7 @@ void zm_ElementBase::clearAttributes() {
 
 // Reads on an element without a table answer as an empty zm_Attribute does.
 const zm_Attribute& zm_ElementBase::attributesOrNone() const {
+  // Never freed: elements read it up to the end of the program.
   static const zm_Attribute* const none = new zm_Attribute;
   const Aside* record = findAside();
   return record != nullptr ? record->attributes : *none;

@@ -54,6 +54,7 @@ class zm_ElementBlocks {
       addBlock();
     }
     Element* element = at(size_);
+    // The store's own making of elements (popBack and the tables' deferred free end them).
     new (element) Element(std::forward<Args>(args)...);
     ++size_;
     return element;

@@ -27,6 +27,7 @@ struct Strays {
 };
 
 Strays& strays() {
+  // Never freed: elements of solids destroyed during exit still reach it.
   static Strays* const instance = new Strays;
   return *instance;
 }

@@ -15,6 +15,7 @@ struct Registry {
 };
 
 Registry& registry() {
+  // Never freed: locks of static objects leave it during exit.
   static Registry* const instance = new Registry;
   return *instance;
 }

@@ -12,39 +12,39 @@ constexpr std::size_t kMapFrom = std::size_t{1} << 20;
 
 }  // namespace
 
+void zm_IndexScratch::Release::operator()(int32_t* data) const {
+  if (mapped) {
+    zm_ElementArena::unreserve(data, bytes);
+  } else {
+    delete[] data;
+  }
+}
+
+// The heap block is left uninitialised like the pages: every entry a build
+// reads it has written first.
 void zm_IndexScratch::allocate(std::size_t n) {
   free();
-  bytes_ = n * sizeof(int32_t);
-  if (bytes_ >= kMapFrom) {
-    data_ = static_cast<int32_t*>(zm_ElementArena::reserve(bytes_));
-    mapped_ = data_ != nullptr;
-    if (mapped_) {
-      zm_ElementArena::preferHugePages(data_, bytes_);
+  const std::size_t bytes = n * sizeof(int32_t);
+  if (bytes >= kMapFrom) {
+    if (void* pages = zm_ElementArena::reserve(bytes)) {
+      data_ = Pointer(static_cast<int32_t*>(pages), Release{bytes, true});
+      zm_ElementArena::preferHugePages(pages, bytes);
       return;
     }
   }
-  data_ = new int32_t[n];
+  data_ = Pointer(new int32_t[n], Release{bytes, false});
 }
 
-void zm_IndexScratch::free() {
-  if (mapped_) {
-    zm_ElementArena::unreserve(data_, bytes_);
-  } else {
-    delete[] data_;
-  }
-  data_ = nullptr;
-  bytes_ = 0;
-  mapped_ = false;
-}
+void zm_IndexScratch::free() { data_ = Pointer(nullptr, Release{0, false}); }
 
 void zm_IndexScratch::discardBelow(std::size_t n) {
-  if (mapped_) {
-    zm_ElementArena::discardPages(data_, n * sizeof(int32_t));
+  if (mapped()) {
+    zm_ElementArena::discardPages(data_.get(), n * sizeof(int32_t));
   }
 }
 
 void zm_IndexScratch::prefault(std::size_t n) {
-  if (mapped_) {
-    zm_Prefault(data_, std::min(n * sizeof(int32_t), bytes_));
+  if (mapped()) {
+    zm_Prefault(data_.get(), std::min(n * sizeof(int32_t), bytes()));
   }
 }

@@ -12,7 +12,6 @@
 class zm_IndexScratch {
  public:
   zm_IndexScratch() = default;
-  ~zm_IndexScratch() { free(); }
   zm_IndexScratch(const zm_IndexScratch&) = delete;
   zm_IndexScratch& operator=(const zm_IndexScratch&) = delete;
 
@@ -22,7 +21,7 @@ class zm_IndexScratch {
 
   int32_t& operator[](std::size_t i) { return data_[i]; }
   int32_t operator[](std::size_t i) const { return data_[i]; }
-  int32_t* get() { return data_; }
+  int32_t* get() { return data_.get(); }
 
   // Faults in the memory of the first n entries at once (zm_Prefault).
   void prefault(std::size_t n);
@@ -32,7 +31,17 @@ class zm_IndexScratch {
   void discardBelow(std::size_t n);
 
  private:
-  int32_t* data_ = nullptr;
-  std::size_t bytes_ = 0;
-  bool mapped_ = false;
+  // Gives the array back the way it was taken: pages to the system, or the
+  // heap block.
+  struct Release {
+    std::size_t bytes;
+    bool mapped;
+    void operator()(int32_t* data) const;
+  };
+  using Pointer = std::unique_ptr<int32_t[], Release>;
+
+  bool mapped() const { return data_.get_deleter().mapped; }
+  std::size_t bytes() const { return data_.get_deleter().bytes; }
+
+  Pointer data_{nullptr, Release{0, false}};
 };

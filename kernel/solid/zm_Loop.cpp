@@ -9,16 +9,19 @@
 namespace {
 
 zm_ElementColumn<zm_Vector, sizeof(zm_Loop)>& normals() {
+  // Never freed: elements of solids destroyed during exit still reach it.
   static auto* const column = new zm_ElementColumn<zm_Vector, sizeof(zm_Loop)>;
   return *column;
 }
 
 zm_ElementSide<int32_t>& noDrawFlags() {
+  // Never freed: elements of solids destroyed during exit still reach it.
   static auto* const side = new zm_ElementSide<int32_t>;
   return *side;
 }
 
 zm_ElementSide<int32_t>& tags() {
+  // Never freed: elements of solids destroyed during exit still reach it.
   static auto* const side = new zm_ElementSide<int32_t>;
   return *side;
 }
@@ -81,6 +84,7 @@ namespace {
 
 template <class Tessellation>
 zm_ElementSide<Tessellation>& tessellations() {
+  // Never freed: elements of solids destroyed during exit still reach it.
   static auto* const side = new zm_ElementSide<Tessellation>;
   return *side;
 }

@@ -4,30 +4,31 @@
 #include <utility>
 
 #include "kernel/core/zm_ObjectType.h"
+#include "kernel/formats/zm_Formats.h"
 #include "kernel/shapes/zm_ShapeFiles.h"
 #include "kernel/solid/datafile/zm_DataFileWriter.h"
 #include "kernel/solid/datafile/zm_FileInput.h"
 #include "kernel/solid/zm_SolidView.h"
 
-zm_Solid::zm_Solid() : dataBase_(new zm_DataBase), palette_(new zm_MatAdmin) {
+zm_Solid::zm_Solid()
+    : dataBase_(std::make_unique<zm_DataBase>()), palette_(std::make_unique<zm_MatAdmin>()) {
   setObjectType(ZM_SOLID);
-  setDataBase(dataBase_);
-  setPalette(palette_);
+  setDataBase(dataBase_.get());
+  setPalette(palette_.get());
 }
 
+// The layers above only point at the store and the palette; nothing walks
+// them once they are unhooked, before the members free them.
 zm_Solid::~zm_Solid() {
-  // The layers above only point at the store; nothing walks it from here on.
   setDataBase(nullptr);
-  delete dataBase_;
   setPalette(nullptr);
-  delete palette_;
 }
 
 // Each reader fills the solid through the shape interface, which clears it
 // only once the file has parsed; the draw lists of the old shape go first.
 const zm_ShapeFiles& zm_Solid::filesForRead() {
   clearCache();
-  return zm_ShapeFiles::get();
+  return zm_Formats::shapeFiles();
 }
 
 bool zm_Solid::readSMFFile(std::string fileName) {
@@ -77,21 +78,21 @@ bool zm_Solid::loadD3DX(std::string fileName, std::string objectName, bool check
 bool zm_Solid::writeVRMLAnimationFile(std::string fileName, const std::vector<double>* keyTimes,
                                       const std::vector<zm_Vector>* keyPositions,
                                       const zm_Material* material, bool split) {
-  return zm_ShapeFiles::get().writeVRMLAnimation(zm_SolidView(*this), std::move(fileName),
+  return zm_Formats::shapeFiles().writeVRMLAnimation(zm_SolidView(*this), std::move(fileName),
                                                  keyTimes, keyPositions, material, split);
 }
 
 bool zm_Solid::writeVRMLFile(std::string fileName, const zm_Material* material, bool split) {
-  return zm_ShapeFiles::get().writeVRML(zm_SolidView(*this), std::move(fileName), material,
+  return zm_Formats::shapeFiles().writeVRML(zm_SolidView(*this), std::move(fileName), material,
                                         split);
 }
 
 bool zm_Solid::writeSTLFile(std::string fileName) {
-  return zm_ShapeFiles::get().writeSTL(zm_SolidView(*this), std::move(fileName));
+  return zm_Formats::shapeFiles().writeSTL(zm_SolidView(*this), std::move(fileName));
 }
 
 bool zm_Solid::writeDXFFile(std::string fileName, bool noFourthCorner) {
-  return zm_ShapeFiles::get().writeDXF(zm_SolidView(*this), std::move(fileName),
+  return zm_Formats::shapeFiles().writeDXF(zm_SolidView(*this), std::move(fileName),
                                        noFourthCorner);
 }
 
@@ -112,13 +113,13 @@ bool zm_Solid::compare(const zm_Solid& other) const { return dataBase_->compare(
 
 bool zm_Solid::saveDataFile(std::string fileName, int mode) {
   zm_DataFileWriter writer;
-  writer.setDataBase(dataBase_);
+  writer.setDataBase(dataBase_.get());
   return writer.writeFile(std::move(fileName), mode);
 }
 
 bool zm_Solid::saveDataFile(std::FILE* stream, int mode) {
   zm_DataFileWriter writer;
-  writer.setDataBase(dataBase_);
+  writer.setDataBase(dataBase_.get());
   return writer.writeFile(stream, mode);
 }
 
@@ -139,7 +140,7 @@ bool zm_Solid::load(Read&& read, bool sizeFlag) {
   clearSolid();
   try {
     zm_FileInput reader;
-    reader.setDataBase(dataBase_);
+    reader.setDataBase(dataBase_.get());
     reader.setSizeFlag(sizeFlag);
     if (read(reader)) {
       makeAllCaches();

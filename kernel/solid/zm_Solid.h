@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,6 @@ class zm_Solid : public zm_SolidBase {
   bool load(Read&& read, bool sizeFlag);
   const zm_ShapeFiles& filesForRead();
 
-  zm_DataBase* dataBase_;  // owned
-  zm_MatAdmin* palette_;   // owned
+  std::unique_ptr<zm_DataBase> dataBase_;
+  std::unique_ptr<zm_MatAdmin> palette_;
 };

@@ -13,11 +13,13 @@
 namespace {
 
 zm_ElementColumn<zm_Vector, sizeof(zm_Vertex)>& normals() {
+  // Never freed: elements of solids destroyed during exit still reach it.
   static auto* const column = new zm_ElementColumn<zm_Vector, sizeof(zm_Vertex)>;
   return *column;
 }
 
 zm_ElementSide<double>& drawSizes() {
+  // Never freed: elements of solids destroyed during exit still reach it.
   static auto* const side = new zm_ElementSide<double>;
   return *side;
 }

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "kernel/core/zm_Tree.h"
@@ -15,8 +16,6 @@ namespace {
 
 const char* const rootName = "_MQOParser_root";
 const char* const headerWords[] = {"Metasequoia", "Document", "Format", "Text", "Ver", "1.0"};
-
-void deleteRecord(void* record) { delete static_cast<zm_MQOChunkRecord*>(record); }
 
 // The first position of c outside quoted text, or npos.
 std::size_t findUnquoted(const std::string& line, char c) {
@@ -207,7 +206,7 @@ bool zm_MQOParser::openChunk(const std::string& line, std::size_t brace, ParseSt
     }
   }
   zm_TreeNode* node = tree->addChild(state->current, head);
-  node->setData(new zm_MQOChunkRecord(std::move(name), std::move(argument)), &deleteRecord);
+  node->setData(std::make_unique<zm_MQOChunkRecord>(std::move(name), std::move(argument)));
   state->current = node;
   state->kinds.push_back(kind);
   return true;

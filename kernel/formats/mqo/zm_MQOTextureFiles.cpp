@@ -1,43 +1,44 @@
 // The Metasequoia entry points of the textured shapes (zm_IFSTexture,
 // zm_MeshTexture). Each read creates the reader with the texture as its
 // target, runs it once and deletes it. They live with the reader, which
-// builds on the shapes.
+// builds on the shapes; the shapes' members of the same names forward here.
 #include <string>
 
 #include "kernel/formats/mqo/zm_MQOParser.h"
+#include "kernel/formats/zm_Formats.h"
 #include "kernel/shapes/zm_IFSTexture.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 #include "kernel/shapes/zm_MeshTexture.h"
 
 // The copies a split made share one normal afterwards when smooth split
 // normals is on, so the split does not show in shading.
-bool zm_IFSTexture::readMQOFile(std::string fileName, std::string objectName, int materialFilter,
-                                bool splitByTexCoord) {
+bool zm_Formats::readMQOFile(zm_IFSTexture& texture, std::string fileName,
+                             std::string objectName, int materialFilter, bool splitByTexCoord) {
   zm_MQOParser parser;
-  parser.setIFSTexture(this);
+  parser.setIFSTexture(&texture);
   parser.setSplitByTexCoord(splitByTexCoord);
   if (!parser.readFile(fileName, objectName, materialFilter, true)) return false;
-  if (smoothSplit) smoothSplitNormals();
+  if (texture.getSmoothSplitNormals()) texture.smoothSplitNormals();
   return true;
 }
 
 // The same for text in memory, which has no header.
-bool zm_IFSTexture::loadMQOData(const std::string& text, std::string objectName,
-                                int materialFilter, bool splitByTexCoord) {
+bool zm_Formats::loadMQOData(zm_IFSTexture& texture, const std::string& text,
+                             std::string objectName, int materialFilter, bool splitByTexCoord) {
   zm_MQOParser parser;
-  parser.setIFSTexture(this);
+  parser.setIFSTexture(&texture);
   parser.setSplitByTexCoord(splitByTexCoord);
   if (!parser.readMemory(text, objectName, materialFilter, true)) return false;
-  if (smoothSplit) smoothSplitNormals();
+  if (texture.getSmoothSplitNormals()) texture.smoothSplitNormals();
   return true;
 }
 
 // Every material of the document (filter -1); the build flag reaches no
 // shape here.
-bool zm_MeshTexture::readMQOFile(std::string fileName, std::string objectName,
-                                 bool splitByTexCoord) {
+bool zm_Formats::readMQOFile(zm_MeshTexture& mesh, std::string fileName, std::string objectName,
+                             bool splitByTexCoord) {
   zm_MQOParser parser;
-  parser.setMeshTexture(this);
+  parser.setMeshTexture(&mesh);
   parser.setSplitByTexCoord(splitByTexCoord);
   return parser.readFile(fileName, objectName, -1, true);
 }

@@ -12,8 +12,6 @@ namespace {
 
 const char* const rootName = "_D3DXParser_root";
 
-void deleteRecord(void* record) { delete static_cast<zm_D3DXNodeRecord*>(record); }
-
 const zm_D3DXNodeRecord* recordOf(const zm_TreeNode* node) {
   return node ? static_cast<const zm_D3DXNodeRecord*>(node->getData()) : nullptr;
 }
@@ -191,7 +189,7 @@ zm_TreeNode* zm_D3DXParser::makeNode(zm_TreeNode* parent, const std::string& lin
   std::string words = head;
   std::string type = popWord(&words, "");
   std::string name = popWord(&words, "");
-  node->setData(new zm_D3DXNodeRecord(std::move(type), std::move(name)), &deleteRecord);
+  node->setData(std::make_unique<zm_D3DXNodeRecord>(std::move(type), std::move(name)));
   return node;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,23 @@ TEST(zm_Tree, OwnedDataIsReleasedWithItsNode) {
     tree.addChild(tree.getRoot(), "raw")->setData(std::malloc(8), true);
   }
   EXPECT_EQ(Cell::alive, 0);
+}
+
+TEST(zm_Tree, TypedDataIsDeletedAsItsOwnTypeWithItsNodeOrTree) {
+  Cell::alive = 0;
+  {
+    zm_Tree tree("r");
+    zm_TreeNode* a = tree.addChild(tree.getRoot(), "a");
+    a->setData(std::make_unique<Cell>());
+    tree.addChild(a, "b")->setData(std::make_unique<Cell>());
+    tree.addChild(tree.getRoot(), "c")->setData(std::make_unique<Cell>());
+    EXPECT_TRUE(a->getOwnsData());
+    EXPECT_EQ(static_cast<Cell*>(a->getData())->text.size(), Cell().text.size());
+    EXPECT_EQ(Cell::alive, 3);
+    tree.deleteNode(a);  // a and b go with their cells
+    EXPECT_EQ(Cell::alive, 1);
+  }
+  EXPECT_EQ(Cell::alive, 0) << "the tree's end frees the cells of the nodes left";
 }
 
 TEST(zm_Tree, AddChildFromSourceTakesNameAndDataButNotOwnership) {
