@@ -234,7 +234,7 @@ void destroyFont(Font* font) {
   FontService& s = service();
   std::lock_guard<std::mutex> hold(s.mutex);
   if (font->face && font->face->sizedFor == font) font->face->sizedFor = nullptr;
-  delete font;
+  delete font;  // the handle createFont made
 }
 
 std::unique_lock<std::mutex> lockGlyphs() { return std::unique_lock<std::mutex>(service().mutex); }

@@ -84,7 +84,7 @@ GLContext createHeadlessGLContext(int width, int height) {
     eglDestroySurface(hd.display, surface);
     return nullptr;
   }
-  return new GLContextData{surface, context};
+  return new GLContextData{surface, context};  // a handle: destroyGLContext
 }
 
 bool makeGLContextCurrent(GLContext context) {
@@ -106,7 +106,7 @@ void destroyGLContext(GLContext context) {
   if (eglGetCurrentContext() == context->context) releaseCurrentGLContext();
   eglDestroyContext(hd.display, context->context);
   eglDestroySurface(hd.display, context->surface);
-  delete context;
+  delete context;  // the handle createGLContext made
 }
 
 bool resizeHeadlessGLContext(GLContext context, int width, int height) {

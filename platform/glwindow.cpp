@@ -153,7 +153,7 @@ GLWindowContext* createWindowGLContext(WindowId window) {
     x11::closeDisplay(dpy, nullptr);
     return nullptr;
   }
-  return new GLWindowContext{dpy, context, Window(xid)};
+  return new GLWindowContext{dpy, context, Window(xid)};  // a handle: destroyWindowGLContext
 }
 
 bool makeWindowGLContextCurrent(GLWindowContext* context) {
@@ -184,7 +184,7 @@ void destroyWindowGLContext(GLWindowContext* context) {
     XSync(context->dpy, False);
   }
   x11::closeDisplay(context->dpy, nullptr);
-  delete context;
+  delete context;  // the handle createWindowGLContext made
 }
 
 }  // namespace plat

@@ -176,7 +176,7 @@ Surface* acquireSurface(WindowId window) {
     s.height = rec->h;
   }
   s.gc = XCreateGC(dpy, DefaultRootWindow(dpy), 0, nullptr);
-  return new Surface(s);
+  return new Surface(s);  // a handle: releaseSurface
 }
 
 void releaseSurface(Surface* surface) {
@@ -184,7 +184,7 @@ void releaseSurface(Surface* surface) {
   if (!surface) return;
   XFreeGC(surface->dpy, surface->gc);
   XFlush(surface->dpy);
-  delete surface;
+  delete surface;  // the handle acquireSurface made
 }
 
 namespace {

@@ -7,6 +7,8 @@
 // interface. The 2D side installs its implementation when its library is
 // linked into the program; without it no widget becomes a 2D item and no 2D
 // stage exists.
+#include <memory>
+
 class Ry2DItemBase;
 class RyRealisation;
 class RyStageBase;
@@ -32,7 +34,8 @@ class Ry2DLink {
 
   // The 2D item a widget is realised as (z-key 1000), owned by the widget,
   // which forwards to it through the realisation; null when none can be made.
-  virtual RyRealisation* make(RyWidget* widget, int x, int y, int width, int height) const = 0;
+  virtual std::unique_ptr<RyRealisation> make(RyWidget* widget, int x, int y, int width,
+                                              int height) const = 0;
 
  protected:
   // Installed once and never destroyed.

@@ -6,6 +6,8 @@
 // a widget is realised as, goes through this one interface. The 3D side
 // installs its implementation when its library is linked into the program;
 // without it no widget becomes a 3D item and a 3D stage shows nothing to hit.
+#include <memory>
+
 class Ry3DItemBase;
 class RyEngine;
 class RyRealisation;
@@ -40,7 +42,8 @@ class Ry3DLink {
 
   // The 3D item a widget is realised as: made hidden and owned by the
   // widget, which forwards to it through the realisation.
-  virtual RyRealisation* make(RyWidget* widget, int x, int y, int width, int height) const = 0;
+  virtual std::unique_ptr<RyRealisation> make(RyWidget* widget, int x, int y, int width,
+                                              int height) const = 0;
 
  protected:
   // Installed once and never destroyed.

@@ -9,7 +9,7 @@
 #include "gui/core/RyTheme.h"
 #include "platform/surface.h"
 
-RyDisplay::RyDisplay() : surface(new RyImage(1, 1)) {
+RyDisplay::RyDisplay() : surface(std::make_unique<RyImage>(1, 1)) {
   className = "RyDisplay";
   uint32_t colour = getThemeColor("background");
   backgroundR = int(colour >> 16 & 0xFF);
@@ -19,9 +19,6 @@ RyDisplay::RyDisplay() : surface(new RyImage(1, 1)) {
 
 RyDisplay::~RyDisplay() {
   release();
-  delete surface;
-  delete spare;
-  surface = spare = nullptr;
   width = height = 0;
 }
 
@@ -38,8 +35,7 @@ void RyDisplay::resize(int w, int h) {
 void RyDisplay::release() {
   bound = false;
   if (surface) surface->resize(1, 1);
-  delete spare;
-  spare = nullptr;
+  spare.reset();
 }
 
 void RyDisplay::settle() { plat::awaitImageReads(surface->pixels); }
@@ -48,7 +44,7 @@ void RyDisplay::settle() { plat::awaitImageReads(surface->pixels); }
 // the other surface spares the wait for the server's read of this one.
 void RyDisplay::beginRecomposition() {
   if (!bound || !surface->valid || !plat::imageBeingRead(surface->pixels)) return;
-  if (!spare) spare = new RyImage(1, 1);
+  if (!spare) spare = std::make_unique<RyImage>(1, 1);
   if (!spare->resize(surface->width, surface->height)) return;
   plat::awaitImageReads(spare->pixels);  // read one flush before: long done
   std::swap(surface, spare);

@@ -7,6 +7,8 @@
 // shared memory): every write waits for that read, except a recomposition
 // of the whole surface, which goes to a spare surface instead while the
 // server still reads the current one.
+#include <memory>
+
 #include "gui/core/RyGUICoreObject.h"
 #include "gui/core/RyString.h"
 
@@ -39,7 +41,7 @@ class RyDisplay : public virtual RyGUICoreObject {
                    RyString text);
 
   bool isBound() const { return bound; }
-  const RyImage* getSurface() const { return surface; }
+  const RyImage* getSurface() const { return surface.get(); }
   int getWidth() const { return width; }
   int getHeight() const { return height; }
 
@@ -49,8 +51,8 @@ class RyDisplay : public virtual RyGUICoreObject {
   // Waits until the server has read the surface of the last flush.
   void settle();
 
-  RyImage* surface;  // owned
-  RyImage* spare = nullptr;  // owned; the other surface, while one is being read
+  std::unique_ptr<RyImage> surface;
+  std::unique_ptr<RyImage> spare;  // the other surface, while one is being read
   bool bound = false;
   int width = 0, height = 0;
 };

@@ -75,7 +75,7 @@ RyEventConnector::~RyEventConnector() { disconnectAll(); }
 
 void RyEventConnector::init() {
   className = "RyEventConnector";
-  signals.reset(new std::shared_ptr<RyEventSignal>[RY_EVENT_KIND_COUNT]);
+  signals = std::make_unique<std::shared_ptr<RyEventSignal>[]>(RY_EVENT_KIND_COUNT);
 }
 
 // GCC 12 wrongly takes the empty group key that the signal builds for an

@@ -2,9 +2,10 @@
 // What a widget is realised as: its own child window (a stage item), a 2D
 // item or a 3D item. The widget owns exactly one realisation and forwards
 // every operation to it with one virtual call, so a new operation is one
-// method here and one in each kind of item. The items have operations of
-// their own with other meanings and results, so these all carry the prefix
-// "widget": they are what the widget asks of its realisation.
+// method here, one forward in RyRealisationOf.h and an override in the kinds
+// of item where it means more. The items have operations of their own with
+// other meanings and results, so these all carry the prefix "widget": they
+// are what the widget asks of its realisation.
 #include "gui/core/RyEventState.h"
 #include "gui/core/RyString.h"
 
@@ -72,4 +73,17 @@ class RyRealisation {
   virtual RyStringStyle* widgetStyle() const = 0;
   virtual void widgetSetStyle(RyStringStyle* style) = 0;
   virtual void widgetSetCaptionOffset(int x, int y) = 0;
+
+  // What differs between a widget shown as a window and one shown in a
+  // stage's scene, for widgets that look or place things by it.
+  // One moment of a blinking cycle, wave the sine of its phase (-1..1): a
+  // window shows while the wave is above -0.1 and hides otherwise (a little
+  // over half of each cycle); an item fades with the wave.
+  virtual void widgetBlink(double wave) = 0;
+  // A point of the widget's own area, moved into the client area of the
+  // window that takes the widget's keys (and so its input method's text).
+  virtual void widgetToKeyWindow(int& x, int& y) const = 0;
+  // Marks dirty the widget's rectangle in its parent's own picture, for a
+  // change the parent must redraw around the widget too.
+  virtual void widgetInvalidateInParent() = 0;
 };

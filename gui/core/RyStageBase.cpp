@@ -27,7 +27,7 @@ void detachStagesFromEngine(RyEngine* engine) {
 
 RyStageBase::RyStageBase() {
   className = "RyStageBase";
-  if (!globalEngineMade && !globalEngine) globalEngine = new RyEngine;
+  if (!globalEngineMade && !globalEngine) globalEngine = new RyEngine;  // never deleted
   globalEngineMade = true;
   configureWindow(this, RY_WS_CHILD, 0, RyString(""), RyString("RY_WINDOW"));
   resetDirtyRect();

@@ -29,8 +29,7 @@ void RyStageItem::dropDisplay() {
   RyLockGuard hold(globalLock);
   if (!display) return;
   display->release();
-  delete display;
-  display = nullptr;
+  display.reset();
 }
 
 // The window thread answers the move; the lock is not held meanwhile.
@@ -65,7 +64,7 @@ void RyStageItem::onClosing() { dropDisplay(); }
 
 void RyStageItem::ensureDisplay(int width, int height) {
   RyLockGuard hold(globalLock);
-  if (!display) display = new RyDisplay;
+  if (!display) display = std::make_unique<RyDisplay>();
   display->resize(width, height);
 }
 

@@ -5,14 +5,16 @@
 // when the window is exposed. The display is touched under globalLock on
 // both threads; a window painted while there is no display stays as it is.
 // What the widget asks of it is in RyStageItemRealisation.cpp.
-#include "gui/core/RyRealisation.h"
+#include <memory>
+
+#include "gui/core/RyRealisationOf.h"
 #include "gui/core/RyStageBase.h"
 
 class RyDisplay;
 class RyImage;
 class RyStringStyle;
 
-class RyStageItem : public RyStageBase, public RyRealisation {
+class RyStageItem : public RyStageBase, public RyRealisationOf<RyStageItem, RY_TARGET_STAGE> {
  public:
   RyStageItem(int x, int y, int width, int height);  // sizes below 1 become 1
   ~RyStageItem() override;
@@ -38,7 +40,8 @@ class RyStageItem : public RyStageBase, public RyRealisation {
   static bool copyArea(int left, int top, int right, int bottom, int width, int height, int& x,
                        int& y, int& copyWidth, int& copyHeight);
 
-  RyDisplay* display GUARDED_BY(globalLock) = nullptr;  // owned; null until the window exists
+  // Null until the window exists and after it closed.
+  std::unique_ptr<RyDisplay> display GUARDED_BY(globalLock);
   RyImage* picture = nullptr;    // not owned
   RyString caption;
   RyStringStyle* captionStyle = nullptr;  // not owned; null: default style
@@ -47,33 +50,14 @@ class RyStageItem : public RyStageBase, public RyRealisation {
 
   // The widget's realisation. Geometry, picture and caption are read and
   // written under globalLock: the window thread moves the window and paints
-  // from the display.
-  RyTargetKind widgetKind() const override { return RY_TARGET_STAGE; }
-  RyStageItem* widgetStage() override { return this; }
-  void widgetTarget(RyEventState& event) override { event.stage = this; }
+  // from the display. The forwards are in RyRealisationOf.h; those a window
+  // answers otherwise are specialised below.
   bool widgetIsLive() const override { return created; }
   bool widgetAddChild(RyWidget* child, bool show) override;
   void widgetRemoveChild(RyWidget* child) override;
-  int widgetInvalidate(bool whole) override { return invalidate(whole); }
-  int widgetShow() override { return show(); }
-  int widgetHide() override { return hide(); }
-  RyEngine* widgetEngine() const override { return engine; }
-  RyWidgetRect widgetRect(bool absolute) const override;
-  int widgetSetGeometry(int x, int y, int width, int height) override {
-    return setGeometry(x, y, width, height);
-  }
-  int widgetMoveBy(int dx, int dy) override { return moveBy(dx, dy); }
-  int widgetMoveTo(int x, int y) override { return moveTo(x, y); }
-  void widgetSetFocus() override { setFocus(); }
-  void widgetSetEnabled(bool flag) override { setEnabled(flag); }
-  bool widgetEnabled() const override { return effectiveEnabled(); }
   void widgetSetAlpha(int alpha) override;
-  void widgetSetPassToParent(bool flag) override { passToParent = flag; }
-  RyImage* widgetImage() const override;
   void widgetSetImage(RyImage* image) override;
-  RyString widgetCaption() const override;
   void widgetSetCaption(RyString text) override;
-  RyStringStyle* widgetStyle() const override { return captionStyle; }
   void widgetSetStyle(RyStringStyle* style) override;
   void widgetSetCaptionOffset(int x, int y) override;
 
@@ -81,3 +65,20 @@ class RyStageItem : public RyStageBase, public RyRealisation {
   void copyDirtyArea(plat::Surface* surface) REQUIRES(globalLock);
   void dropDisplay();
 };
+
+// The forwards a window answers its own way (RyStageItemRealisation.cpp).
+using RyStageRealisation = RyRealisationOf<RyStageItem, RY_TARGET_STAGE>;
+template <>
+RyEngine* RyStageRealisation::widgetEngine() const;
+template <>
+RyWidgetRect RyStageRealisation::widgetRect(bool absolute) const;
+template <>
+RyImage* RyStageRealisation::widgetImage() const;
+template <>
+RyString RyStageRealisation::widgetCaption() const;
+template <>
+void RyStageRealisation::widgetBlink(double wave);
+template <>
+void RyStageRealisation::widgetToKeyWindow(int& x, int& y) const;
+template <>
+void RyStageRealisation::widgetInvalidateInParent();

@@ -18,10 +18,18 @@ void RyStageItem::widgetRemoveChild(RyWidget* child) {
   if (RyStageItem* childStage = child->stageRealisation()) removeChild(childStage);
 }
 
-// The window thread writes the geometry when others move the window.
-RyWidgetRect RyStageItem::widgetRect(bool) const {
+template <>
+RyEngine* RyStageRealisation::widgetEngine() const {
+  return self().engine;
+}
+
+// The window thread writes the geometry when others move the window. A
+// window's position is the same either way.
+template <>
+RyWidgetRect RyStageRealisation::widgetRect(bool) const {
+  const RyStageItem& stage = self();
   RyLockGuard hold(globalLock);
-  return RyWidgetRect{x, y, w, h};
+  return RyWidgetRect{stage.x, stage.y, stage.w, stage.h};
 }
 
 // A child window has no alpha of its own; only a top-level stage takes it.
@@ -31,9 +39,10 @@ void RyStageItem::widgetSetAlpha(int value) {
   if (created) invalidate(true);
 }
 
-RyImage* RyStageItem::widgetImage() const {
+template <>
+RyImage* RyStageRealisation::widgetImage() const {
   RyLockGuard hold(globalLock);
-  return picture;
+  return self().picture;
 }
 
 void RyStageItem::widgetSetImage(RyImage* image) {
@@ -45,9 +54,10 @@ void RyStageItem::widgetSetImage(RyImage* image) {
   invalidate(true);
 }
 
-RyString RyStageItem::widgetCaption() const {
+template <>
+RyString RyStageRealisation::widgetCaption() const {
   RyLockGuard hold(globalLock);
-  return caption;
+  return self().caption;
 }
 
 void RyStageItem::widgetSetCaption(RyString text) {
@@ -72,4 +82,31 @@ void RyStageItem::widgetSetCaptionOffset(int cx, int cy) {
     redraw();
   }
   invalidate(true);
+}
+
+// A child window has no alpha of its own: it blinks by showing and hiding.
+template <>
+void RyStageRealisation::widgetBlink(double wave) {
+  if ((wave + 0.1) / 1.1 > 0)
+    self().show();
+  else
+    self().hide();
+}
+
+// A window takes its own keys, so the point stays in its own client area.
+template <>
+void RyStageRealisation::widgetToKeyWindow(int&, int&) const {}
+
+template <>
+void RyStageRealisation::widgetInvalidateInParent() {
+  RyStageItem& stage = self();
+  int left, top, right, bottom;
+  {
+    RyLockGuard hold(globalLock);
+    left = stage.x;
+    top = stage.y;
+    right = stage.x + stage.w;
+    bottom = stage.y + stage.h;
+  }
+  if (stage.parent) stage.parent->invalidateRect(left, top, right, bottom);
 }

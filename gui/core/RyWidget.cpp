@@ -7,6 +7,7 @@
 #include "gui/core/Ry2DLink.h"
 #include "gui/core/Ry3DLink.h"
 #include "gui/core/RyEngine.h"
+#include "gui/core/RyImage.h"
 #include "gui/core/RyStageItem.h"
 
 RyWidget::RyWidget(int x0, int y0, int w0, int h0) : x(x0), y(y0), width(w0), height(h0) {
@@ -14,11 +15,11 @@ RyWidget::RyWidget(int x0, int y0, int w0, int h0) : x(x0), y(y0), width(w0), he
 }
 
 // The parent's later recursive calls must not reach a deleted child, and the
-// children must not reach a deleted parent.
+// children must not reach a deleted parent. The kept pictures go with the
+// members, after the realisation that shows them.
 RyWidget::~RyWidget() {
   RyEngine::forgetTargetEverywhere(nullptr, nullptr, nullptr, this);
-  delete realisation;
-  realisation = nullptr;
+  realisation.reset();
   if (parent) parent->children.remove(this);
   parent = nullptr;
   for (RyWidget* child : children) child->parent = nullptr;
@@ -28,9 +29,10 @@ RyWidget::~RyWidget() {
 RyStageItem* RyWidget::asStage() {
   if (realisation) return realisation->widgetStage();
   initLibrary();
-  auto* stage = new RyStageItem(x, y, width, height);
+  auto made = std::make_unique<RyStageItem>(x, y, width, height);
+  RyStageItem* stage = made.get();
   stage->widget = this;
-  realise(stage);
+  realise(std::move(made));
   return stage;
 }
 
@@ -39,10 +41,10 @@ Ry2DItem* RyWidget::as2DItem() {
   if (realisation) return realisation->widget2DItem();
   if (!the2DLink()) return nullptr;
   initLibrary();
-  RyRealisation* item = link2D().make(this, x, y, width, height);
+  std::unique_ptr<RyRealisation> item = link2D().make(this, x, y, width, height);
   if (!item) return nullptr;
-  realise(item);
-  return item->widget2DItem();
+  realise(std::move(item));
+  return realisation->widget2DItem();
 }
 
 // Null also when the program has no 3D side to make the item.
@@ -50,14 +52,14 @@ Ry3DItem* RyWidget::as3DItem() {
   if (realisation) return realisation->widget3DItem();
   if (!the3DLink()) return nullptr;
   initLibrary();
-  RyRealisation* item = the3DLink()->make(this, x, y, width, height);
+  std::unique_ptr<RyRealisation> item = the3DLink()->make(this, x, y, width, height);
   if (!item) return nullptr;
-  realise(item);
-  return item->widget3DItem();
+  realise(std::move(item));
+  return realisation->widget3DItem();
 }
 
-void RyWidget::realise(RyRealisation* made) {
-  realisation = made;
+void RyWidget::realise(std::unique_ptr<RyRealisation> made) {
+  realisation = std::move(made);
   applyStoredValues();
 }
 
@@ -135,8 +137,13 @@ void RyWidget::setFocus() {
   if (realisation) realisation->widgetSetFocus();
 }
 
+RyImage* RyWidget::keepImage(std::unique_ptr<RyImage> picture) {
+  keptImages.push_back(std::move(picture));
+  return keptImages.back().get();
+}
+
 void postWidgetEvent(RyWidget* widget, int kind) {
-  if (!widget || widget->getKind() == RY_TARGET_NONE) return;
+  if (!widget || !widget->getRealisation()) return;
   RyEngine* engine = widget->getEngine();
   if (!engine) return;
   RyEventState event;

@@ -5,6 +5,8 @@
 // its own child window (a stage item), a 2D item or a 3D item, and from then
 // on every operation forwards to that realisation (RyRealisation.h).
 #include <list>
+#include <memory>
+#include <vector>
 
 #include "gui/core/RyEventState.h"
 #include "gui/core/RyGUICoreObject.h"
@@ -22,8 +24,8 @@ class RyWidget : public virtual RyGUICoreObject {
  public:
   RyWidget(int x, int y, int width, int height);
   // Deletes the realisation (a stage item closes its window on the way),
-  // leaves the parent's child list and lets go of the children, which their
-  // owners delete.
+  // then the pictures it kept; leaves the parent's child list and lets go of
+  // the children, which their owners delete.
   ~RyWidget() override;
 
   virtual void setFocus();
@@ -74,12 +76,26 @@ class RyWidget : public virtual RyGUICoreObject {
   // The realisation's picture (the stored one while unrealised); null when
   // none has been set.
   RyImage* getImage() const;
+  // Keeps the picture for as long as the widget lives and returns it, to be
+  // shown with setImage. The widget's realisation goes before the pictures
+  // it kept, so a widget with pictures of its own may be destroyed in any
+  // state; a widget keeps here every picture its realisation may show.
+  RyImage* keepImage(std::unique_ptr<RyImage> picture);
   RyString getCaption() const;
   void setCaption(RyString text);
   RyStringStyle* getStringStyle() const;
   void setStringStyle(RyStringStyle* style);
   void setCaptionOffset(int x, int y);
   void setPassToParent(bool flag);
+  // Looks and places that differ between a window and an item (nothing
+  // while unrealised; RyRealisation.h). A blink at a moment of its cycle,
+  // wave the sine of the cycle's phase.
+  void blink(double wave);
+  // A point of the widget's own area in the client area of the window that
+  // takes its keys; false, and the point unchanged, while unrealised.
+  bool toKeyWindow(int& x, int& y) const;
+  // Marks dirty the widget's rectangle in its parent's own picture.
+  void invalidateInParent();
 
   RyTargetKind getKind() const {
     return realisation ? realisation->widgetKind() : RY_TARGET_NONE;
@@ -87,7 +103,7 @@ class RyWidget : public virtual RyGUICoreObject {
   RyWidget* getParent() const { return parent; }
   const std::list<RyWidget*>& getChildren() const { return children; }
   // Null while unrealised.
-  RyRealisation* getRealisation() const { return realisation; }
+  RyRealisation* getRealisation() const { return realisation.get(); }
   // The realisation when it is of the kind, else null.
   RyStageItem* stageRealisation() const {
     return realisation ? realisation->widgetStage() : nullptr;
@@ -100,7 +116,7 @@ class RyWidget : public virtual RyGUICoreObject {
   }
 
  private:
-  void realise(RyRealisation* made);
+  void realise(std::unique_ptr<RyRealisation> made);
   void applyStoredValues();
   bool realisationIsLive() const;
 
@@ -112,7 +128,10 @@ class RyWidget : public virtual RyGUICoreObject {
   bool enabled = true;
   bool passToParent = false;
 
-  RyRealisation* realisation = nullptr;  // owned; set once
+  // Declared before the realisation, so that they outlive it even without
+  // the destructor's explicit order.
+  std::vector<std::unique_ptr<RyImage>> keptImages;
+  std::unique_ptr<RyRealisation> realisation;  // set once
   RyWidget* parent = nullptr;
   std::list<RyWidget*> children;  // not owned, in the order added
 };

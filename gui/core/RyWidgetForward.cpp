@@ -82,3 +82,17 @@ void RyWidget::setPassToParent(bool flag) {
   else
     passToParent = flag;
 }
+
+void RyWidget::blink(double wave) {
+  if (realisation) realisation->widgetBlink(wave);
+}
+
+bool RyWidget::toKeyWindow(int& px, int& py) const {
+  if (!realisation) return false;
+  realisation->widgetToKeyWindow(px, py);
+  return true;
+}
+
+void RyWidget::invalidateInParent() {
+  if (realisation) realisation->widgetInvalidateInParent();
+}

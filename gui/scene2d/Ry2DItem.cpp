@@ -39,11 +39,6 @@ Ry2DItem::~Ry2DItem() {
   Ry2DItem::detach();
 }
 
-void Ry2DItem::deleteCaptionImage() {
-  delete captionImage;
-  captionImage = nullptr;
-}
-
 void Ry2DItem::detach() {
   invalidate(true);
   setGeometry(0, 0, 0, 0);
@@ -54,7 +49,7 @@ void Ry2DItem::detach() {
   invalidate(true);
   caption = "";
   captionStyle = nullptr;
-  deleteCaptionImage();
+  captionImage.reset();
   Ry2DItemBase::detach();
 }
 
@@ -95,7 +90,7 @@ bool Ry2DItem::setCaptionStyle(RyStringStyle* style) {
 }
 
 void Ry2DItem::renderCaption(RyString text, RyStringStyle* style) {
-  deleteCaptionImage();
+  captionImage.reset();
   if (!text.isNotEmpty()) return;
   if (!style) style = defaultCaptionStyle();
   if (!effectiveEnabled()) {
@@ -108,7 +103,7 @@ void Ry2DItem::renderCaption(RyString text, RyStringStyle* style) {
     style = grey;
   }
   auto size = measureText(text.c_str(), style->fontEnabled ? style->font : nullptr);
-  captionImage = new RyImage(size.first, size.second);
+  captionImage = std::make_unique<RyImage>(size.first, size.second);
   captionImage->fill(style->r, style->g, style->b, 0);
   captionImage->drawText(style, 0, 0, 0, 0, captionImage->width, captionImage->height, true,
                          text);
@@ -167,6 +162,6 @@ void Ry2DItem::rasterizeWith(bool clipped, uint32_t* pixels, int width, int heig
     member(this, pixels, width, height, stride, picture, pictureOffsetX, pictureOffsetY, left,
            top, right, bottom);
   if (captionImage)
-    member(this, pixels, width, height, stride, captionImage, captionOffsetX, captionOffsetY,
-           left, top, right, bottom);
+    member(this, pixels, width, height, stride, captionImage.get(), captionOffsetX,
+           captionOffsetY, left, top, right, bottom);
 }

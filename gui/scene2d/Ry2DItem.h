@@ -3,14 +3,16 @@
 // rasterizer: the picture first, the caption on top, each at its own offset
 // in the item. It is also the 2D item a widget is realised as; what the
 // widget asks of it is in Ry2DItemRealisation.cpp.
-#include "gui/core/RyRealisation.h"
+#include <memory>
+
+#include "gui/core/RyRealisationOf.h"
 #include "gui/core/RyString.h"
 #include "gui/scene2d/Ry2DItemBase.h"
 
 class RyImage;
 class RyStringStyle;
 
-class Ry2DItem : public Ry2DItemBase, public RyRealisation {
+class Ry2DItem : public Ry2DItemBase, public RyRealisationOf<Ry2DItem, RY_TARGET_2DITEM> {
  public:
   // Sizes below 1 become 1; the item is free and invisible.
   Ry2DItem(int zKey, int x, int y, int w, int h);
@@ -43,40 +45,27 @@ class Ry2DItem : public Ry2DItemBase, public RyRealisation {
   RyString caption;
   RyStringStyle* captionStyle = nullptr;  // not owned; null: the default style
   int captionOffsetX = 0, captionOffsetY = 0;
-  RyImage* captionImage = nullptr;  // owned; null while the caption is empty
+  std::unique_ptr<RyImage> captionImage;  // null while the caption is empty
 
-  // The widget's realisation.
-  RyTargetKind widgetKind() const override { return RY_TARGET_2DITEM; }
-  Ry2DItem* widget2DItem() override { return this; }
-  void widgetTarget(RyEventState& event) override { event.item2D = this; }
+  // The widget's realisation; the forwards are in RyRealisationOf.h, those
+  // an item answers otherwise are specialised below.
   bool widgetIsLive() const override { return getScene() != nullptr; }
   bool widgetAddChild(RyWidget* child, bool show) override { return addWidget(child, show); }
   void widgetRemoveChild(RyWidget* child) override { removeWidget(child); }
-  int widgetInvalidate(bool whole) override { return invalidate(whole); }
-  int widgetShow() override;
-  int widgetHide() override;
-  RyEngine* widgetEngine() const override { return getEngine(); }
-  RyWidgetRect widgetRect(bool absolute) const override;
-  int widgetSetGeometry(int x, int y, int width, int height) override {
-    return setGeometry(x, y, width, height);
-  }
-  int widgetMoveBy(int dx, int dy) override { return moveBy(dx, dy); }
-  int widgetMoveTo(int x, int y) override { return moveTo(x, y); }
-  void widgetSetFocus() override { setFocus(); }
-  void widgetSetEnabled(bool flag) override { setEnabled(flag); }
-  bool widgetEnabled() const override { return effectiveEnabled(); }
   void widgetSetAlpha(int alpha) override;
-  void widgetSetPassToParent(bool flag) override { passToParent = flag; }
-  RyImage* widgetImage() const override { return picture; }
   void widgetSetImage(RyImage* image) override;
-  RyString widgetCaption() const override { return caption; }
   void widgetSetCaption(RyString text) override;
-  RyStringStyle* widgetStyle() const override { return captionStyle; }
   void widgetSetStyle(RyStringStyle* style) override;
   void widgetSetCaptionOffset(int x, int y) override;
 
  private:
   void rasterizeWith(bool clipped, uint32_t* pixels, int width, int height, int stride, int left,
                      int top, int right, int bottom, int rowOrder);
-  void deleteCaptionImage();
 };
+
+// The forwards a 2D item answers its own way (Ry2DItemRealisation.cpp).
+using Ry2DItemRealisation = RyRealisationOf<Ry2DItem, RY_TARGET_2DITEM>;
+template <>
+int Ry2DItemRealisation::widgetShow();
+template <>
+int Ry2DItemRealisation::widgetHide();

@@ -3,22 +3,21 @@
 #include "gui/scene2d/Ry2DItem.h"
 
 // Visible first, so that the invalidated area is redrawn with the item.
-int Ry2DItem::widgetShow() {
-  visible = true;
-  invalidate(true);
+template <>
+int Ry2DItemRealisation::widgetShow() {
+  Ry2DItem& item = self();
+  item.visible = true;
+  item.invalidate(true);
   return 1;
 }
 
 // Marked dirty while still visible, so that its area is redrawn without it.
-int Ry2DItem::widgetHide() {
-  invalidate(true);
-  visible = false;
+template <>
+int Ry2DItemRealisation::widgetHide() {
+  Ry2DItem& item = self();
+  item.invalidate(true);
+  item.visible = false;
   return 1;
-}
-
-RyWidgetRect Ry2DItem::widgetRect(bool absolute) const {
-  if (absolute) return RyWidgetRect{absoluteX(), absoluteY(), w, h};
-  return RyWidgetRect{x, y, w, h};
 }
 
 // Not clamped.

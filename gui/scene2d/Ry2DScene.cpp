@@ -21,7 +21,7 @@ constexpr int kBackgroundPixels = kBackgroundWidth * kBackgroundHeight;
 
 Ry2DScene::Ry2DScene() {
   className = "Ry2DScene";
-  background = new RyImage(kBackgroundWidth, kBackgroundHeight);
+  background = std::make_unique<RyImage>(kBackgroundWidth, kBackgroundHeight);
   if (background->pixels)
     std::memset(background->pixels, 0, size_t(kBackgroundPixels) * 4);
   sceneList.push_back(this);
@@ -41,8 +41,6 @@ Ry2DScene::~Ry2DScene() {
   rowOrder = 0;
   pixels = nullptr;
   width = height = stride = 0;
-  delete background;
-  background = nullptr;
 }
 
 bool Ry2DScene::addItem(Ry2DItemBase* item) {

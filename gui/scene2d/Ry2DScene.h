@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "gui/core/RyGUICoreObject.h"
@@ -39,7 +40,7 @@ class Ry2DScene : public virtual RyGUICoreObject {
   void render();
   static void renderAll();
 
-  RyImage* background = nullptr;  // owned; 1024 x 16 pixels of the colour
+  std::unique_ptr<RyImage> background;  // 1024 x 16 pixels of the colour
   int backgroundR = 0, backgroundG = 0, backgroundB = 0, backgroundA = 0;
   std::multimap<int, Ry2DItemBase*> items;
   int dirtyLeft = 0, dirtyTop = 0, dirtyRight = 0, dirtyBottom = 0;

@@ -39,8 +39,9 @@ class Ry2DSceneLink final : public Ry2DLink {
     *ly = local.y;
   }
 
-  RyRealisation* make(RyWidget* owner, int x, int y, int width, int height) const override {
-    auto* item = new Ry2DItem(kWidgetZKey, x, y, width, height);
+  std::unique_ptr<RyRealisation> make(RyWidget* owner, int x, int y, int width,
+                                      int height) const override {
+    auto item = std::make_unique<Ry2DItem>(kWidgetZKey, x, y, width, height);
     item->widget = owner;
     return item;
   }

@@ -18,7 +18,7 @@ Ry2DStage::Ry2DStage(int width, int height, RyString stageTitle) {
   h = height;
   resetDirtyRect();
   configureWindow(this, 0, 0, stageTitle, RyString("RY_OWNER"));
-  backbuffer = new RyImage(1, 1);
+  backbuffer = std::make_unique<RyImage>(1, 1);
   stage2DList.push_back(this);
 }
 
@@ -32,8 +32,7 @@ Ry2DStage::~Ry2DStage() {
   attachScene(nullptr);
   releaseWindowDC();
   RyLockGuard hold(globalLock);
-  delete backbuffer;
-  backbuffer = nullptr;
+  backbuffer.reset();
 }
 
 void Ry2DStage::ensureWindowDC() {
@@ -53,7 +52,7 @@ void Ry2DStage::bindScene() {
   if (windowDC) plat::releaseSurface(windowDC);
   windowDC = nullptr;
   ensureWindowDC();
-  scene->bindImage(backbuffer, this);
+  scene->bindImage(backbuffer.get(), this);
 }
 
 // The window thread reads the scene pointer while it paints: it changes

@@ -4,6 +4,7 @@
 // dirty rectangle copies that area to the window at once. Without a bound
 // scene the stage paints its dirty areas black.
 #include <list>
+#include <memory>
 #include <vector>
 
 #include "gui/core/RyStageBase.h"
@@ -43,7 +44,7 @@ class Ry2DStage : public RyStageBase {
   // once the window thread can no longer reach the stage, and what it holds
   // is resized and read under globalLock.
   Ry2DScene* scene GUARDED_BY(globalLock) = nullptr;  // not owned
-  RyImage* backbuffer PT_GUARDED_BY(globalLock) = nullptr;  // owned
+  std::unique_ptr<RyImage> backbuffer PT_GUARDED_BY(globalLock);
 
  private:
   void copyDirtyArea(plat::Surface* surface) REQUIRES(globalLock);

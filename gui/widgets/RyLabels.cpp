@@ -17,18 +17,15 @@ RyTransParentLabel::RyTransParentLabel(int x, int y, int width, int height, RySt
 RyLabel::RyLabel(int x, int y, int width, RyString text)
     : RyTransParentLabel(x, y, width, 16, text) {
   className = "RyLabel";
-  backgroundImage = std::make_unique<RyImage>(width, 16);
+  backgroundImage = keepImage(std::make_unique<RyImage>(width, 16));
   backgroundDesigner = std::make_unique<RyVisualDesigner>();
   backgroundDesigner->setPainter(0, &paintLabelBackground);
 }
 
-RyLabel::~RyLabel() {
-  // The realisation (deleted later by the widget base) must not keep
-  // pointing at the freed picture.
-  setImage(nullptr);
-}
+// Out of line: the header names the look's class only.
+RyLabel::~RyLabel() = default;
 
 void RyLabel::onAttached() {
-  backgroundDesigner->paint(backgroundImage.get(), getWidth(), getHeight());
-  setImage(backgroundImage.get());
+  backgroundDesigner->paint(backgroundImage, getWidth(), getHeight());
+  setImage(backgroundImage);
 }

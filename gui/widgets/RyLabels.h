@@ -30,9 +30,9 @@ class RyLabel : public RyTransParentLabel {
   // Paints the background at the realised size and shows it.
   void onAttached() override;
 
-  const RyImage* getBackgroundImage() const { return backgroundImage.get(); }
+  const RyImage* getBackgroundImage() const { return backgroundImage; }
 
  private:
   std::unique_ptr<RyVisualDesigner> backgroundDesigner;
-  std::unique_ptr<RyImage> backgroundImage;
+  RyImage* backgroundImage;  // kept by the widget
 };

@@ -38,16 +38,15 @@ void paintListEditorBackground(RyImage* image, int, int, int) {
 }
 
 RyListView::RyListView(int y, int height) : RyWidget(10, y, kWidth, height) {
-  listImage = std::make_unique<RyImage>(kWidth, height);
+  listImage = keepImage(std::make_unique<RyImage>(kWidth, height));
   scrollBar = std::make_unique<RyVScroll>(height - 2);
   editor = std::make_unique<RyTextBox>(RyString(""));
   editor->setNormalPainter(0, &paintListEditorBackground);
   editor->setHighlightPainter(0, &paintListEditorBackground);
 }
 
-// The realisation (deleted later by the widget base) must not keep pointing
-// at the freed list picture.
-RyListView::~RyListView() { setImage(nullptr); }
+// Out of line: the header names the parts' classes only.
+RyListView::~RyListView() = default;
 
 void RyListView::addItem(RyString text) {
   items.push_back(text);
@@ -109,7 +108,7 @@ void RyListView::onAttached() {
     editorConnector->connect(RY_EVENT_FOCUS_OUT, [this](RyEventState e) { onEditorFocusOut(e); });
     editorConnector->connect(RY_EVENT_KEY_DOWN, [this](RyEventState e) { onEditorKeyDown(e); });
   }
-  setImage(listImage.get());
+  setImage(listImage);
   redraw();
 }
 
@@ -133,7 +132,7 @@ void RyListView::redraw() {
     range = int64_t(kRowHeight) * (count() + (editable ? 1 : 0)) - scrollBar->getHeight();
   scrollBar->setRange(int(std::min<int64_t>(range, INT32_MAX)));
   int w = getWidth(), h = getHeight();
-  fillRgba(listImage.get(), theme("background"), 255);
+  fillRgba(listImage, theme("background"), 255);
   int pos = scrollPosition();
   int first = (pos - 2) / kRowHeight;
   int last = int(std::min<int64_t>(count(), (int64_t(h) + pos - 2) / kRowHeight + 1));
@@ -141,7 +140,7 @@ void RyListView::redraw() {
     drawBand(w, pos);
   drawTexts(first, last, pos);
   drawBorder(w, h);
-  setImage(listImage.get());
+  setImage(listImage);
   invalidate(true);
   onEnabledChanged(isEnabled());
 }
@@ -159,9 +158,9 @@ void RyListView::drawBand(int w, int pos) {
     for (int x = 1; x <= w - 18; ++x) {
       bool edge = x == 1 || x == w - 18 || j == 0 || j == kRowHeight - 1;
       if (edge)
-        putAlpha(listImage.get(), x, int(y), frame, 255);
+        putAlpha(listImage, x, int(y), frame, 255);
       else
-        put(listImage.get(), x, int(y), inner);
+        put(listImage, x, int(y), inner);
     }
   }
 }
@@ -182,13 +181,13 @@ void RyListView::drawTexts(int first, int last, int pos) {
 void RyListView::drawBorder(int w, int h) {
   const Rgb E = theme("base0");
   for (int x = 0; x < w; ++x) {
-    put(listImage.get(), x, 0, capped(E));
-    put(listImage.get(), x, h - 1, capped(plus(E, 45, 45, 55)));
+    put(listImage, x, 0, capped(E));
+    put(listImage, x, h - 1, capped(plus(E, 45, 45, 55)));
   }
   for (int y = 0; y < h; ++y) {
     Rgb side = capped(plus(E, 45 * y / h, 45 * y / h, 55 * y / h));
-    put(listImage.get(), 0, y, side);
-    put(listImage.get(), w - 1, y, side);
+    put(listImage, 0, y, side);
+    put(listImage, w - 1, y, side);
   }
 }
 

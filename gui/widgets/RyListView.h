@@ -55,7 +55,7 @@ class RyListView : public RyWidget {
   bool isEditing() const { return editorShown; }
   RyVScroll* getScrollBar() const { return scrollBar.get(); }
   RyTextBox* getEditor() const { return editor.get(); }
-  const RyImage* getListImage() const { return listImage.get(); }
+  const RyImage* getListImage() const { return listImage; }
 
   std::vector<RyString> items;  // clients may append and then redraw
   bool editable = false;
@@ -78,10 +78,10 @@ class RyListView : public RyWidget {
   uint32_t selected = kNone;
   bool editorShown = false;
   // Freed bottom-up, before the item texts: the connectors first (they name
-  // the parts' realisations), then the picture, the scroll bar, the editor.
+  // the parts' realisations), then the scroll bar, the editor.
   std::unique_ptr<RyTextBox> editor;
   std::unique_ptr<RyVScroll> scrollBar;
-  std::unique_ptr<RyImage> listImage;
+  RyImage* listImage;  // kept by the widget
   // Made on the first attach.
   std::unique_ptr<RyEventConnector> editorConnector;
   std::unique_ptr<RyEventConnector> scrollConnector;

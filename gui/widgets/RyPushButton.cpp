@@ -7,9 +7,9 @@
 RyPushButton::RyPushButton(int x, int y, int width, int height, RyString caption)
     : RyTransParentLabel(x, y, width, height, caption) {
   className = "RyPushButton";
-  normalImage = std::make_unique<RyImage>(width, height);
-  pressedImage = std::make_unique<RyImage>(width, height);
-  hoverImage = std::make_unique<RyImage>(width, height);
+  normalImage = keepImage(std::make_unique<RyImage>(width, height));
+  pressedImage = keepImage(std::make_unique<RyImage>(width, height));
+  hoverImage = keepImage(std::make_unique<RyImage>(width, height));
   normalDesigner = std::make_unique<RyVisualDesigner>();
   hoverDesigner = std::make_unique<RyVisualDesigner>();
   pressedDesigner = std::make_unique<RyVisualDesigner>();
@@ -18,11 +18,8 @@ RyPushButton::RyPushButton(int x, int y, int width, int height, RyString caption
   pressedDesigner->setPainter(0, &paintButtonPressed);
 }
 
-// The realisation (deleted later by the widget base) must not keep pointing
-// at a freed face.
-RyPushButton::~RyPushButton() {
-  RyWidget::setImage(nullptr);
-}
+// Out of line: the header names the parts' classes only.
+RyPushButton::~RyPushButton() = default;
 
 void RyPushButton::setCaption(RyString caption) {
   RyTransParentLabel::setCaption(caption);
@@ -31,19 +28,19 @@ void RyPushButton::setCaption(RyString caption) {
 
 void RyPushButton::setNormalPainter(int state, RyPainter painter) {
   normalDesigner->setPainter(state, painter);
-  normalDesigner->paint(normalImage.get(), getWidth(), getHeight());
+  normalDesigner->paint(normalImage, getWidth(), getHeight());
   onEnabledChanged(isEnabled());
 }
 
 void RyPushButton::setHoverPainter(int state, RyPainter painter) {
   hoverDesigner->setPainter(state, painter);
-  hoverDesigner->paint(hoverImage.get(), getWidth(), getHeight());
+  hoverDesigner->paint(hoverImage, getWidth(), getHeight());
   onEnabledChanged(isEnabled());
 }
 
 void RyPushButton::setPressedPainter(int state, RyPainter painter) {
   pressedDesigner->setPainter(state, painter);
-  pressedDesigner->paint(pressedImage.get(), getWidth(), getHeight());
+  pressedDesigner->paint(pressedImage, getWidth(), getHeight());
   onEnabledChanged(isEnabled());
 }
 
@@ -63,17 +60,17 @@ void RyPushButton::onResized(int, int) { repaintFaces(); }
 
 void RyPushButton::repaintFaces() {
   onEnabledChanged(isEnabled());
-  pressedDesigner->paint(pressedImage.get(), getWidth(), getHeight());
-  hoverDesigner->paint(hoverImage.get(), getWidth(), getHeight());
-  RyWidget::setImage(normalImage.get());
+  pressedDesigner->paint(pressedImage, getWidth(), getHeight());
+  hoverDesigner->paint(hoverImage, getWidth(), getHeight());
+  RyWidget::setImage(normalImage);
   centreCaption(0);
 }
 
 void RyPushButton::onEnabledChanged(bool enabled) {
   int width = getWidth(), height = getHeight();
-  normalDesigner->paint(normalImage.get(), width, height);
-  if (!enabled) dimToBackground(normalImage.get(), width, height);
-  showFace(normalImage.get());
+  normalDesigner->paint(normalImage, width, height);
+  if (!enabled) dimToBackground(normalImage, width, height);
+  showFace(normalImage);
 }
 
 void RyPushButton::showFace(RyImage* face) {
@@ -87,18 +84,18 @@ void RyPushButton::centreCaption(int shift) {
   setCaptionOffset(x + shift, y + shift);
 }
 
-void RyPushButton::onEnter(RyEventState) { showFace(hoverImage.get()); }
+void RyPushButton::onEnter(RyEventState) { showFace(hoverImage); }
 
-void RyPushButton::onLeave(RyEventState) { showFace(normalImage.get()); }
+void RyPushButton::onLeave(RyEventState) { showFace(normalImage); }
 
 void RyPushButton::onPress(RyEventState) {
-  showFace(pressedImage.get());
+  showFace(pressedImage);
   centreCaption(1);
 }
 
 void RyPushButton::onRelease(RyEventState event) {
   bool over = event.widget == this && event.localX >= 0 && event.localX < getWidth() &&
               event.localY >= 0 && event.localY < getHeight();
-  showFace(over ? hoverImage.get() : normalImage.get());
+  showFace(over ? hoverImage : normalImage);
   centreCaption(0);
 }

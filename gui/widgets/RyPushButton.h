@@ -34,21 +34,22 @@ class RyPushButton : public RyTransParentLabel {
   void onPress(RyEventState event);
   void onRelease(RyEventState event);
 
-  const RyImage* getNormalImage() const { return normalImage.get(); }
-  const RyImage* getHoverImage() const { return hoverImage.get(); }
-  const RyImage* getPressedImage() const { return pressedImage.get(); }
+  const RyImage* getNormalImage() const { return normalImage; }
+  const RyImage* getHoverImage() const { return hoverImage; }
+  const RyImage* getPressedImage() const { return pressedImage; }
 
  private:
   void repaintFaces();
   void showFace(RyImage* face);
   void centreCaption(int shift);
 
-  // Freed bottom-up: the faces, then the connector, then the looks.
+  // Freed bottom-up: the connector, then the looks.
   std::unique_ptr<RyVisualDesigner> pressedDesigner;
   std::unique_ptr<RyVisualDesigner> hoverDesigner;
   std::unique_ptr<RyVisualDesigner> normalDesigner;
   std::unique_ptr<RyEventConnector> connector;  // made on the first attach
-  std::unique_ptr<RyImage> hoverImage;
-  std::unique_ptr<RyImage> pressedImage;
-  std::unique_ptr<RyImage> normalImage;
+  // The faces, kept by the widget.
+  RyImage* hoverImage;
+  RyImage* pressedImage;
+  RyImage* normalImage;
 };

@@ -22,18 +22,15 @@ RySelector::RySelector(RySelectorGroup* selectorGroup, int x, int y, int width, 
     : RyTransParentLabel(x, y, width, height, caption), group(selectorGroup) {
   className = "RySelector";
   if (group) group->members.push_back(this);
-  highlightImage = std::make_unique<RyImage>(width, height);
+  highlightImage = keepImage(std::make_unique<RyImage>(width, height));
   designer = std::make_unique<RyVisualDesigner>();
   designer->setPainter(0, &paintSelector);
 }
 
-// The realisation (deleted later by the widget base) must not keep pointing
-// at the freed highlight.
 RySelector::~RySelector() {
   selected = false;
   if (group) group->remove(this);
   group = nullptr;
-  RyWidget::setImage(nullptr);
 }
 
 // A client that connects after the first attach is called after these.
@@ -52,12 +49,12 @@ void RySelector::onAttached() {
 
 void RySelector::onResized(int, int) {
   paintHighlight();
-  RyWidget::setImage(selected ? highlightImage.get() : nullptr);
+  RyWidget::setImage(selected ? highlightImage : nullptr);
   invalidate(true);
 }
 
 void RySelector::paintHighlight() {
-  designer->paint(highlightImage.get(), getWidth(), getHeight());
+  designer->paint(highlightImage, getWidth(), getHeight());
 }
 
 // Without a group there is nothing to choose in.
@@ -66,7 +63,7 @@ void RySelector::onPress(RyEventState) {
 }
 
 void RySelector::onEnter(RyEventState) {
-  if (!selected) RyWidget::setImage(highlightImage.get());
+  if (!selected) RyWidget::setImage(highlightImage);
 }
 
 void RySelector::onLeave(RyEventState) {
@@ -104,7 +101,7 @@ void RySelectorGroup::select(RySelector* selector) {
   selection = selector;
   selector->selected = true;
   selector->setHighlightAlpha(kSelectedAlpha);
-  selector->RyWidget::setImage(selector->highlightImage.get());
+  selector->RyWidget::setImage(selector->highlightImage);
   selector->setFocus();
   selector->invalidate(true);
 }

@@ -37,7 +37,7 @@ class RySelector : public RyTransParentLabel {
 
   bool isSelected() const { return selected; }
   RySelectorGroup* getGroup() const { return group; }
-  const RyImage* getHighlightImage() const { return highlightImage.get(); }
+  const RyImage* getHighlightImage() const { return highlightImage; }
 
  private:
   friend class RySelectorGroup;
@@ -47,10 +47,10 @@ class RySelector : public RyTransParentLabel {
 
   RySelectorGroup* group;
   bool selected = false;
-  // Freed bottom-up: the highlight, the connector, the look.
+  // Freed bottom-up: the connector, the look.
   std::unique_ptr<RyVisualDesigner> designer;
   std::unique_ptr<RyEventConnector> connector;  // made on the first attach
-  std::unique_ptr<RyImage> highlightImage;
+  RyImage* highlightImage;  // kept by the widget
 };
 
 class RySelectorGroup : public virtual RyGUICoreObject {

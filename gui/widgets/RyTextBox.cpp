@@ -11,7 +11,6 @@
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyEventConnector.h"
 #include "gui/core/RyImage.h"
-#include "gui/core/RyStageItem.h"
 #include "gui/core/RyStringStyle.h"
 #include "gui/core/RyTheme.h"
 #include "gui/core/RyThread.h"
@@ -71,8 +70,8 @@ const unsigned int savedCaretBlinkTime = getCaretBlinkTime();
 
 RyTextBox::RyTextBox(RyString initial) : RyWidget(0, 0, kWidth, kHeight), text(initial) {
   className = "RyTextBox";
-  caretImage = std::make_unique<RyImage>(kCaretWidth, kCaretHeight);
   caretWidget = std::make_unique<RyWidget>(0, 0, kCaretWidth, kCaretHeight);
+  caretImage = caretWidget->keepImage(std::make_unique<RyImage>(kCaretWidth, kCaretHeight));
   caretWidget->setPassToParent(true);
   uint32_t main0 = getThemeColor("main0"), main1 = getThemeColor("main1");
   highlightR = static_cast<unsigned char>((((main0 >> 16) & 0xFF) + ((main1 >> 16) & 0xFF)) / 2);
@@ -80,22 +79,16 @@ RyTextBox::RyTextBox(RyString initial) : RyWidget(0, 0, kWidth, kHeight), text(i
   highlightB = static_cast<unsigned char>(((main0 & 0xFF) + (main1 & 0xFF)) / 2);
   caretImage->fill(highlightR, highlightG, highlightB, 255);
   setCaption(initial);
-  normalImage = std::make_unique<RyImage>(kWidth, kHeight);
-  highlightImage = std::make_unique<RyImage>(kWidth, kHeight);
+  normalImage = keepImage(std::make_unique<RyImage>(kWidth, kHeight));
+  highlightImage = keepImage(std::make_unique<RyImage>(kWidth, kHeight));
   normalDesigner = std::make_unique<RyVisualDesigner>();
   highlightDesigner = std::make_unique<RyVisualDesigner>();
   normalDesigner->setPainter(0, &paintTextBoxFrame);
   highlightDesigner->setPainter(0, &paintTextBoxFrameHighlight);
 }
 
-// The realisation (deleted later by the widget base) must not keep pointing
-// at a freed picture; the parts go after this body, in the order their
-// declarations give.
-RyTextBox::~RyTextBox() {
-  RyWidget::setImage(nullptr);
-  selected = 0;
-  dragging = false;
-}
+// The parts go in the order their declarations give.
+RyTextBox::~RyTextBox() = default;
 
 void RyTextBox::setText(RyString newText) {
   pushUndo(RY_EDIT_PASTE, caret, anchor, end, text);
@@ -112,14 +105,14 @@ void RyTextBox::setCaretAndSelection(int caretAt, int anchorAt, int endAt) {
 
 void RyTextBox::setNormalPainter(int state, RyPainter painter) {
   normalDesigner->setPainter(state, painter);
-  normalDesigner->paint(normalImage.get(), getWidth(), getHeight());
-  onEnabledChanged(getKind() != RY_TARGET_NONE && isEnabled());
+  normalDesigner->paint(normalImage, getWidth(), getHeight());
+  onEnabledChanged(getRealisation() && isEnabled());
 }
 
 void RyTextBox::setHighlightPainter(int state, RyPainter painter) {
   highlightDesigner->setPainter(state, painter);
-  highlightDesigner->paint(highlightImage.get(), getWidth(), getHeight());
-  onEnabledChanged(getKind() != RY_TARGET_NONE && isEnabled());
+  highlightDesigner->paint(highlightImage, getWidth(), getHeight());
+  onEnabledChanged(getRealisation() && isEnabled());
 }
 
 // A client that connects after the first attach is called after these.
@@ -144,23 +137,23 @@ void RyTextBox::onAttached() {
     autoScrollAnimation->duration = 500;
     autoScrollAnimation->setFrameCallback([this](RyAnimeData d) { return onAutoScroll(d); });
   }
-  caretWidget->setImage(caretImage.get());
+  caretWidget->setImage(caretImage);
   setCaptionOffset(kCaptionOffset, kCaptionOffset);
   onEnabledChanged(isEnabled());
-  highlightDesigner->paint(highlightImage.get(), getWidth(), getHeight());
+  highlightDesigner->paint(highlightImage, getWidth(), getHeight());
 }
 
 void RyTextBox::onEnabledChanged(bool enabled) {
   int w = getWidth(), h = getHeight();
-  normalDesigner->paint(normalImage.get(), w, h);
-  if (!enabled) dimToBackground(normalImage.get(), w, h);
-  RyWidget::setImage(normalImage.get());
+  normalDesigner->paint(normalImage, w, h);
+  if (!enabled) dimToBackground(normalImage, w, h);
+  RyWidget::setImage(normalImage);
   invalidate(true);
 }
 
 void RyTextBox::onResized(int, int) {
   onEnabledChanged(isEnabled());
-  highlightDesigner->paint(highlightImage.get(), getWidth(), getHeight());
+  highlightDesigner->paint(highlightImage, getWidth(), getHeight());
 }
 
 int RyTextBox::textWidth(RyString part) const {
@@ -244,7 +237,7 @@ void RyTextBox::shapeCaret() {
     caretImage->resize(kCaretWidth, std::max(h, 1));
     caretImage->fill(highlightR, highlightG, highlightB, 255);
     caretWidget->resize(kCaretWidth, h);
-    caretWidget->setImage(caretImage.get());
+    caretWidget->setImage(caretImage);
     return;
   }
   RyString caption = getCaption();
@@ -256,7 +249,7 @@ void RyTextBox::shapeCaret() {
   caretImage->resize(hw, h);
   caretImage->fill(highlightR, highlightG, highlightB, 255);
   caretWidget->resize(hw, h);
-  caretWidget->setImage(caretImage.get());
+  caretWidget->setImage(caretImage);
 }
 
 void RyTextBox::placeCaret() {
@@ -273,12 +266,7 @@ void RyTextBox::setImePoint(int x, int y) {
   RyEngine* engine = getEngine();
   if (!engine) return;
   int px = x, py = y;
-  if (getKind() == RY_TARGET_2DITEM || getKind() == RY_TARGET_3DITEM) {
-    px += getX();
-    py += getY();
-  } else if (getKind() != RY_TARGET_STAGE) {
-    return;
-  }
+  if (!toKeyWindow(px, py)) return;
   RyLockGuard hold(globalLock);
   engine->imeX = px;
   engine->imeY = py;
@@ -287,18 +275,7 @@ void RyTextBox::setImePoint(int x, int y) {
 void RyTextBox::redrawText() {
   setCaption(getCaption());
   setStringStyle(getStringStyle());
-  if (RyStageItem* stage = stageRealisation()) {
-    int x, y, w, h;
-    {
-      RyLockGuard hold(globalLock);
-      x = stage->x;
-      y = stage->y;
-      w = stage->w;
-      h = stage->h;
-    }
-    if (stage->parent) stage->parent->invalidateRect(x, y, x + w, y + h);
-    stage->invalidate(true);
-  }
+  invalidateInParent();
   invalidate(true);
 }
 

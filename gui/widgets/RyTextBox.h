@@ -104,9 +104,9 @@ class RyTextBox : public RyWidget {
   int getUndoPosition() const { return undoPosition; }
   const std::vector<RyTextUndoRecord>& getUndoRecords() const { return undoRecords; }
   RyWidget* getCaretWidget() const { return caretWidget.get(); }
-  const RyImage* getCaretImage() const { return caretImage.get(); }
-  const RyImage* getNormalImage() const { return normalImage.get(); }
-  const RyImage* getHighlightImage() const { return highlightImage.get(); }
+  const RyImage* getCaretImage() const { return caretImage; }
+  const RyImage* getNormalImage() const { return normalImage; }
+  const RyImage* getHighlightImage() const { return highlightImage; }
   RyAnimation* getBlinkAnimation() const { return blinkAnimation.get(); }
   RyAnimation* getAutoScrollAnimation() const { return autoScrollAnimation.get(); }
   // Sets the positions as the keys would leave them; refresh() clamps them.
@@ -150,15 +150,16 @@ class RyTextBox : public RyWidget {
   int anchor = 0;
   int end = 0;
   // Freed bottom-up, before the history and the text: the animations and
-  // the box's connector, the box's faces, then the caret's connector, the
-  // caret widget before the image its realisation shows, and the looks.
+  // the box's connector, then the caret's connector, the caret widget (with
+  // its picture) and the looks. The box's faces go with the box's widget
+  // part, which keeps them.
   std::unique_ptr<RyVisualDesigner> highlightDesigner;
   std::unique_ptr<RyVisualDesigner> normalDesigner;
-  std::unique_ptr<RyImage> caretImage;
   std::unique_ptr<RyWidget> caretWidget;
+  RyImage* caretImage;  // kept by the caret widget
   std::unique_ptr<RyEventConnector> caretConnector;  // made on the first attach
-  std::unique_ptr<RyImage> highlightImage;
-  std::unique_ptr<RyImage> normalImage;
+  RyImage* highlightImage;  // kept by the box
+  RyImage* normalImage;     // kept by the box
   // Made on the first attach.
   std::unique_ptr<RyEventConnector> boxConnector;
   std::unique_ptr<RyAnimation> autoScrollAnimation;

@@ -88,7 +88,7 @@ void RyTextBox::onFocusIn(RyEventState event) {
     engine->imeFontHeight = style->height;
     engine->imeResultText = "";
   }
-  RyWidget::setImage(highlightImage.get());
+  RyWidget::setImage(highlightImage);
   caretWidget->show();
   startLooping(blinkAnimation.get());
   setCaretBlinkTime(kFocusedBlinkMs);
@@ -102,11 +102,11 @@ void RyTextBox::onFocusOut(RyEventState) {
   anchor = end = caret;
   setCaretBlinkTime(savedCaretBlinkTime);
   selected = 0;
-  RyWidget::setImage(normalImage.get());
+  RyWidget::setImage(normalImage);
   invalidate(true);
 }
 
-void RyTextBox::onMouseEnter(RyEventState) { RyWidget::setImage(highlightImage.get()); }
+void RyTextBox::onMouseEnter(RyEventState) { RyWidget::setImage(highlightImage); }
 
 // A focused box keeps its highlight.
 void RyTextBox::onMouseLeave(RyEventState) {
@@ -117,7 +117,7 @@ void RyTextBox::onMouseLeave(RyEventState) {
     RyLockGuard hold(globalLock);
     focus = engine->current.focusWidget;
   }
-  if (focus != this) RyWidget::setImage(normalImage.get());
+  if (focus != this) RyWidget::setImage(normalImage);
 }
 
 // A press on the caret or the selection highlight gave it the focus: the
@@ -130,19 +130,8 @@ void RyTextBox::onCaretFocusIn(RyEventState) {
 }
 
 // A window blinks by showing and hiding (visible a little over half of each
-// cycle); an item fades smoothly.
+// cycle); an item fades smoothly. The caret is realised as the box is.
 bool RyTextBox::onCaretBlink(RyAnimeData data) {
-  const double phase = std::sin(data.progress * kTwoPi);
-  switch (getKind()) {
-    case RY_TARGET_STAGE:
-      if ((phase + 0.1) / 1.1 > 0)
-        caretWidget->show();
-      else
-        caretWidget->hide();
-      break;
-    case RY_TARGET_2DITEM:
-    case RY_TARGET_3DITEM: caretWidget->setAlpha(int((phase + 1.0) * 0.5 * 255)); break;
-    default: break;
-  }
+  if (getRealisation()) caretWidget->blink(std::sin(data.progress * kTwoPi));
   return false;
 }

@@ -28,8 +28,8 @@ int clampToInt(int64_t v) {
 RyVScroll::RyVScroll(int height) : RyWidget(463, 1, kWidth, std::max(height, 4 * kWidth)) {
   className = "RyVScroll";
   const int H = std::max(height, 4 * kWidth);
-  trackImage = std::make_unique<RyImage>(kWidth, H);
   track = std::make_unique<RyWidget>(0, kWidth, kWidth, H - 2 * kWidth);
+  trackImage = track->keepImage(std::make_unique<RyImage>(kWidth, H));
   upArrow = std::make_unique<RyPushButton>(0, 0, kWidth, kWidth, RyString(""));
   downArrow = std::make_unique<RyPushButton>(0, H - kWidth, kWidth, kWidth, RyString(""));
   thumb = std::make_unique<RyPushButton>(0, 0, kWidth, H - 2 * kWidth, RyString(""));
@@ -47,12 +47,8 @@ RyVScroll::RyVScroll(int height) : RyWidget(463, 1, kWidth, std::max(height, 4 *
   downArrow->setPressedPainter(0, &paintVScrollDownPressed);
 }
 
-// The parts go after this body, in the order their declarations give; the
-// track's realisation must not keep pointing at the freed track image.
-RyVScroll::~RyVScroll() {
-  track->setImage(nullptr);
-  dragging = false;
-}
+// The parts go after this body, in the order their declarations give.
+RyVScroll::~RyVScroll() { dragging = false; }
 
 int RyVScroll::trackLength() const {
   return getHeight() - upArrow->getHeight() - downArrow->getHeight();
@@ -124,9 +120,9 @@ void RyVScroll::onResized(int w, int h) {
 
 void RyVScroll::onEnabledChanged(bool enabled) {
   int w = getWidth(), h = getHeight();
-  trackDesigner->paint(trackImage.get(), w, h);
-  if (!enabled) dimToBackground(trackImage.get(), w, h);
-  track->setImage(trackImage.get());
+  trackDesigner->paint(trackImage, w, h);
+  if (!enabled) dimToBackground(trackImage, w, h);
+  track->setImage(trackImage);
   upArrow->setEnabled(enabled);
   downArrow->setEnabled(enabled);
   thumb->setEnabled(enabled);

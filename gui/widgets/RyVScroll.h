@@ -56,7 +56,7 @@ class RyVScroll : public RyWidget {
   RyPushButton* getDownArrow() const { return downArrow.get(); }
   RyPushButton* getThumb() const { return thumb.get(); }
   RyAnimation* getRepeatAnimation() const { return repeat.get(); }
-  const RyImage* getTrackImage() const { return trackImage.get(); }
+  const RyImage* getTrackImage() const { return trackImage; }
 
  private:
   void placeThumb(int oldPosition);
@@ -78,8 +78,8 @@ class RyVScroll : public RyWidget {
   std::unique_ptr<RyVisualDesigner> trackDesigner;
   std::unique_ptr<RyPushButton> downArrow;
   std::unique_ptr<RyPushButton> upArrow;
-  std::unique_ptr<RyImage> trackImage;
   std::unique_ptr<RyWidget> track;
+  RyImage* trackImage;  // kept by the track
   std::unique_ptr<RyPushButton> thumb;
   // Made on the first attach.
   std::unique_ptr<RyEventConnector> downConnector;

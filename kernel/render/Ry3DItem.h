@@ -4,12 +4,12 @@
 // image, item-sized and clear where neither covers it, shows that image on
 // a rectangle texture that is its model's shape, and follows the widget's
 // geometry. What the widget asks of it is in Ry3DItemRealisation.cpp.
-#include "gui/core/RyRealisation.h"
+#include "gui/core/RyRealisationOf.h"
 #include "kernel/core/zm_Image.h"
 #include "kernel/core/zm_RectTexture.h"
 #include "kernel/render/Ry3DItemBase.h"
 
-class Ry3DItem : public Ry3DItemBase, public RyRealisation {
+class Ry3DItem : public Ry3DItemBase, public RyRealisationOf<Ry3DItem, RY_TARGET_3DITEM> {
  public:
   Ry3DItem(int x, int y, int width, int height);  // hidden; sizes below 1 become 1
   ~Ry3DItem() override;
@@ -44,33 +44,15 @@ class Ry3DItem : public Ry3DItemBase, public RyRealisation {
   zm_Image* kernelPicture = nullptr;  // not owned
 
   // The widget's realisation. A change to the picture or the caption makes
-  // the stage that shows the item repaint whole.
-  RyTargetKind widgetKind() const override { return RY_TARGET_3DITEM; }
-  Ry3DItem* widget3DItem() override { return this; }
-  void widgetTarget(RyEventState& event) override { event.item3D = this; }
+  // the stage that shows the item repaint whole. The forwards are in
+  // RyRealisationOf.h; those a 3D item answers otherwise are specialised
+  // below.
   bool widgetIsLive() const override { return true; }
   bool widgetAddChild(RyWidget* child, bool show) override;
   void widgetRemoveChild(RyWidget* child) override;
-  int widgetInvalidate(bool whole) override { return requestRedraw(whole); }
-  int widgetShow() override;
-  int widgetHide() override;
-  RyEngine* widgetEngine() const override { return getEngine(); }
-  RyWidgetRect widgetRect(bool absolute) const override;
-  int widgetSetGeometry(int x, int y, int width, int height) override {
-    return setGeometry(x, y, width, height, 1.0);
-  }
-  int widgetMoveBy(int dx, int dy) override;
-  int widgetMoveTo(int x, int y) override;
-  void widgetSetFocus() override { setFocus(); }
-  void widgetSetEnabled(bool flag) override { setEnabled(flag); }
-  bool widgetEnabled() const override { return effectiveEnabled(); }
   void widgetSetAlpha(int value) override { setAlpha(value); }
-  void widgetSetPassToParent(bool flag) override { passToParent = flag; }
-  RyImage* widgetImage() const override { return picture; }
   void widgetSetImage(RyImage* image) override;
-  RyString widgetCaption() const override { return caption; }
   void widgetSetCaption(RyString text) override;
-  RyStringStyle* widgetStyle() const override { return style; }
   void widgetSetStyle(RyStringStyle* captionStyle) override;
   void widgetSetCaptionOffset(int x, int y) override;
 
@@ -80,3 +62,16 @@ class Ry3DItem : public Ry3DItemBase, public RyRealisation {
   zm_Image textureImage;
   zm_RectTexture texture;
 };
+
+// The forwards a 3D item answers its own way (Ry3DItemRealisation.cpp).
+using Ry3DItemRealisation = RyRealisationOf<Ry3DItem, RY_TARGET_3DITEM>;
+template <>
+int Ry3DItemRealisation::widgetInvalidate(bool whole);
+template <>
+int Ry3DItemRealisation::widgetShow();
+template <>
+int Ry3DItemRealisation::widgetHide();
+template <>
+int Ry3DItemRealisation::widgetSetGeometry(int x, int y, int width, int height);
+template <>
+RyStringStyle* Ry3DItemRealisation::widgetStyle() const;

@@ -17,33 +17,35 @@ void Ry3DItem::widgetRemoveChild(RyWidget* child) {
   if (Ry3DItem* childItem = child->item3DRealisation()) Ry3DItemBase::removeChild(childItem, this);
 }
 
+template <>
+int Ry3DItemRealisation::widgetInvalidate(bool whole) {
+  return self().requestRedraw(whole);
+}
+
 // Placed anew: an item that is not effectively visible is moved out of view.
-int Ry3DItem::widgetShow() {
-  visible = true;
-  updatePlacement();
+template <>
+int Ry3DItemRealisation::widgetShow() {
+  self().visible = true;
+  self().updatePlacement();
   return 1;
 }
 
-int Ry3DItem::widgetHide() {
-  visible = false;
-  updatePlacement();
+template <>
+int Ry3DItemRealisation::widgetHide() {
+  self().visible = false;
+  self().updatePlacement();
   return 1;
 }
 
-RyWidgetRect Ry3DItem::widgetRect(bool absolute) const {
-  if (absolute) return RyWidgetRect{absoluteX(), absoluteY(), w, h};
-  return RyWidgetRect{x, y, w, h};
+// At the widget's own scale.
+template <>
+int Ry3DItemRealisation::widgetSetGeometry(int x, int y, int width, int height) {
+  return self().setGeometry(x, y, width, height, 1.0);
 }
 
-// An item always moves.
-int Ry3DItem::widgetMoveBy(int dx, int dy) {
-  moveBy(dx, dy);
-  return 1;
-}
-
-int Ry3DItem::widgetMoveTo(int nx, int ny) {
-  moveTo(nx, ny);
-  return 1;
+template <>
+RyStringStyle* Ry3DItemRealisation::widgetStyle() const {
+  return self().style;
 }
 
 void Ry3DItem::widgetSetImage(RyImage* image) {

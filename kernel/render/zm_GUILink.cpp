@@ -49,9 +49,9 @@ class zm_GUILink final : public Ry3DLink {
   }
   RyEngine* engine(const Ry3DItemBase* item) const override { return item->getEngine(); }
 
-  RyRealisation* make(RyWidget* owner, int x, int y, int width, int height) const override {
-    // Owned by the widget from here; a GUI object's memory goes to the deferred free.
-    auto* item = new Ry3DItem(x, y, width, height);
+  std::unique_ptr<RyRealisation> make(RyWidget* owner, int x, int y, int width,
+                                      int height) const override {
+    auto item = std::make_unique<Ry3DItem>(x, y, width, height);
     item->widget = owner;
     return item;
   }

@@ -143,9 +143,9 @@ TEST_F(StageItems, ResizingKeepsTheDisplayAtTheSameSizeAndRedrawsAtAnother) {
   open(item);
   item->picture = &picture;
   item->redraw();
-  RyDisplay* display = item->display;
+  RyDisplay* display = item->display.get();
   item->setGeometry(5, 5, 40, 30);
-  EXPECT_EQ(item->display, display);
+  EXPECT_EQ(item->display.get(), display);
   item->setGeometry(5, 5, 0, -3);
   EXPECT_EQ(locked([&] { return std::vector<int>{item->w, item->h}; }), (std::vector<int>{1, 1}));
   item->setGeometry(5, 5, 60, 50);

@@ -3,10 +3,16 @@
 #include "gui/core/RyWidget.h"
 
 #include "engine_support.h"
+
+#include <functional>
+#include <memory>
+
 #include "gui/core/RyDisplay.h"
 #include "gui/core/RyEventConnector.h"
 #include "gui/core/RyImage.h"
 #include "gui/core/RyStageItem.h"
+#include "gui/scene2d/Ry2DItem.h"
+#include "gui/scene2d/Ry2DScene.h"
 #include "kernel/render/Ry3DItem.h"
 
 using namespace testsupport;
@@ -311,3 +317,121 @@ TEST_F(Widgets, A3DItemComposesThePictureAndCaptionIntoItsTexture) {
 }
 
 }  // namespace
+
+// ---- pictures a widget keeps, and what differs between the kinds
+
+// Changes its looks as it goes, as a base widget may: by then the parts of a
+// widget derived from it are gone.
+class Fading : public RyWidget {
+ public:
+  using RyWidget::RyWidget;
+  ~Fading() override {
+    setCaption("gone");
+    setEnabled(false);
+  }
+};
+
+// Shows a picture of its own, kept by the widget.
+class Faced : public Fading {
+ public:
+  Faced() : Fading(5, 5, 20, 10) {
+    RyImage* face = keepImage(std::make_unique<RyImage>(20, 10));
+    face->fill(200, 10, 10, 255);
+    setImage(face);
+  }
+};
+
+// Whatever the widget is realised as and whatever state it is in, the
+// picture it shows outlives its realisation (ASan reports a use after free).
+TEST_F(Widgets, AWidgetThatKeepsItsPicturesCanGoInAnyState) {
+  Ry2DScene scene;
+  const std::vector<std::pair<std::string, std::function<void(Faced*)>>> states = {
+      {"unrealised", [](Faced*) {}},
+      {"a shown window", [&](Faced* w) { place(w); }},
+      {"a hidden, disabled window",
+       [&](Faced* w) {
+         place(w);
+         w->hide();
+         w->setEnabled(false);
+       }},
+      {"a closed window",
+       [&](Faced* w) {
+         place(w);
+         top->removeChild(w->stageRealisation());
+       }},
+      {"a 2D item in a scene", [&](Faced* w) { scene.addItem(w->as2DItem()); }},
+      {"a 3D item", [](Faced* w) { w->as3DItem(); }},
+  };
+  for (const auto& [state, reach] : states) {
+    SCOPED_TRACE(state);
+    auto* w = new Faced;
+    reach(w);
+    ASSERT_NE(w->getImage(), nullptr);
+    delete w;
+    freeDeletedObjects();
+  }
+}
+
+// The blink, the point for the input method and the parent's repaint, for
+// a widget placed at (5, 5) in each kind of parent.
+TEST_F(Widgets, EachKindBlinksPlacesKeysAndRepaintsItsParentItsOwnWay) {
+  RyImage picture(20, 10);
+  int x = 3, y = 4;
+  Probe unrealised(5, 5, 20, 10, nullptr, "u");
+  EXPECT_FALSE(unrealised.toKeyWindow(x, y));
+  unrealised.blink(1.0);
+  unrealised.invalidateInParent();
+  EXPECT_EQ((std::vector<int>{x, y}), (std::vector<int>{3, 4}));
+
+  // A window takes its own keys, blinks by showing and hiding, and has its
+  // rectangle redrawn in the parent window.
+  Probe window(5, 5, 20, 10, nullptr, "w");
+  place(&window);
+  EXPECT_TRUE(window.toKeyWindow(x, y));
+  EXPECT_EQ((std::vector<int>{x, y}), (std::vector<int>{3, 4}));
+  RyStageItem* stage = window.stageRealisation();
+  auto shown = [&] { return locked([&] { return stage->visible; }); };
+  window.blink(-0.05);
+  EXPECT_TRUE(shown()) << "shown while the wave is above -0.1";
+  window.blink(-0.5);
+  EXPECT_FALSE(shown());
+  window.blink(1.0);
+  EXPECT_TRUE(shown());
+  EXPECT_EQ(stage->alpha, 255) << "a child window has no alpha to fade";
+  locked([&] { top->resetDirtyRect(); return 0; });
+  window.invalidateInParent();
+  EXPECT_EQ(locked([&] {
+              return std::vector<int>{top->dirtyLeft, top->dirtyTop, top->dirtyRight,
+                                      top->dirtyBottom};
+            }),
+            (std::vector<int>{5, 5, 25, 15}));
+
+  // An item's keys go to the stage that shows it, at the item's place there;
+  // it fades with the wave.
+  Ry2DScene scene;
+  Ry2DItem root(0, 30, 40, 100, 100);
+  scene.addItem(&root);
+  Probe item2D(5, 5, 20, 10, nullptr, "2D");
+  ASSERT_TRUE(root.addWidget(&item2D, true));
+  Probe parent3D(30, 40, 100, 100, nullptr, "p");
+  ASSERT_NE(parent3D.as3DItem(), nullptr);
+  Probe item3D(5, 5, 20, 10, nullptr, "3D");
+  parent3D.addChild(&item3D, true);
+  for (Probe* item : {&item2D, &item3D}) {
+    SCOPED_TRACE(item->name);
+    x = 3, y = 4;
+    EXPECT_TRUE(item->toKeyWindow(x, y));
+    EXPECT_EQ((std::vector<int>{x, y}), (std::vector<int>{38, 49}));
+    auto alpha = [&] {
+      return item == &item2D ? item2D.item2DRealisation()->opacity
+                             : item3D.item3DRealisation()->alpha;
+    };
+    item->blink(1.0);
+    EXPECT_EQ(alpha(), 255);
+    item->blink(0.0);
+    EXPECT_EQ(alpha(), 127);
+    item->blink(-1.0);
+    EXPECT_EQ(alpha(), 0);
+    item->invalidateInParent();
+  }
+}
