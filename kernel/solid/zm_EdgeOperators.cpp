@@ -51,8 +51,13 @@ zm_Edge* zm_Operation::MakeEdge1(zm_Vertex* vA, zm_Vertex* vB, int32_t edgeId, i
   link(right, left);
   vA->setOneH(left);
   vB->setOneH(right);
-  record(ZM_HISTORY_MAKE_EDGE1,
-         {vA->getID(), vB->getID(), edge->getID(), left->getID(), right->getID()}, {}, {});
+  zm_HistoryRecord<ZM_HISTORY_MAKE_EDGE1> made;
+  made.leftVertex = vA->getID();
+  made.rightVertex = vB->getID();
+  made.edge = edge->getID();
+  made.leftHalf = left->getID();
+  made.rightHalf = right->getID();
+  record(made);
   return edge;
 }
 
@@ -60,7 +65,7 @@ zm_Edge* zm_Operation::MakeEdge1(zm_Vertex* vA, zm_Vertex* vB, int32_t edgeId, i
 // hNext given (code 2), live here (code 5), consecutive at vA (code 3),
 // without loops (code 4); ids -1 or free (code 6). Post: the ring runs
 // hPrev, h1 (from vA), h2 (from vB), hNext; command 5 recorded, with vA's
-// former one half after the ints.
+// former one half.
 zm_Edge* zm_Operation::MakeEdge2(zm_Vertex* vA, zm_Vertex* vB, zm_Half* hPrev, zm_Half* hNext,
                                  bool leftFlag, bool oneHFlag, int32_t edgeId, int32_t idA,
                                  int32_t idB) {
@@ -86,7 +91,8 @@ zm_Edge* zm_Operation::MakeEdge2(zm_Vertex* vA, zm_Vertex* vB, zm_Half* hPrev, z
   if (!isFreeId<zm_Edge>(edgeId) || !areFreeHalfIds(idA, idB)) {
     return refuse<std::nullptr_t>(method, 6, "Id Error.");
   }
-  const int32_t formerOneH = vA->getOneH()->getID();
+  zm_HistoryRecord<ZM_HISTORY_MAKE_EDGE2> made;
+  made.formerOneHalf = vA->getOneH()->getID();
   zm_Edge* edge = newEdgeBetween(vA, vB, edgeId, idA, idB);
   zm_Half* h1 = edge->getLH();
   zm_Half* h2 = edge->getRH();
@@ -100,9 +106,14 @@ zm_Edge* zm_Operation::MakeEdge2(zm_Vertex* vA, zm_Vertex* vB, zm_Half* hPrev, z
   if (oneHFlag) {
     vA->setOneH(h1);
   }
-  record(ZM_HISTORY_MAKE_EDGE2,
-         {vB->getID(), hPrev->getID(), edge->getID(), h1->getID(), h2->getID(), formerOneH},
-         {leftFlag, oneHFlag}, {});
+  made.freeVertex = vB->getID();
+  made.precedingHalf = hPrev->getID();
+  made.edge = edge->getID();
+  made.connectedHalf = h1->getID();
+  made.freeHalf = h2->getID();
+  made.leftFlag = leftFlag;
+  made.oneHFlag = oneHFlag;
+  record(made);
   return edge;
 }
 
@@ -137,8 +148,9 @@ zm_Edge* zm_Operation::MakeEdge3(zm_Vertex* vA, zm_Vertex* vB, zm_Half* prevA, z
   if (!isFreeId<zm_Edge>(edgeId) || !areFreeHalfIds(idA, idB)) {
     return refuse<std::nullptr_t>(method, 6, "Id Error.");
   }
-  const int32_t formerA = vA->getOneH()->getID();
-  const int32_t formerB = vB->getOneH()->getID();
+  zm_HistoryRecord<ZM_HISTORY_MAKE_EDGE3> made;
+  made.formerOneHalfA = vA->getOneH()->getID();
+  made.formerOneHalfB = vB->getOneH()->getID();
   zm_Edge* edge = newEdgeBetween(vA, vB, edgeId, idA, idB);
   zm_Half* h1 = edge->getLH();
   zm_Half* h2 = edge->getRH();
@@ -152,10 +164,14 @@ zm_Edge* zm_Operation::MakeEdge3(zm_Vertex* vA, zm_Vertex* vB, zm_Half* prevA, z
   if (oneHFlagB) {
     vB->setOneH(h2);
   }
-  record(ZM_HISTORY_MAKE_EDGE3,
-         {prevA->getID(), prevB->getID(), edge->getID(), h1->getID(), h2->getID(), formerA,
-          formerB},
-         {oneHFlagA, oneHFlagB}, {});
+  made.precedingHalfA = prevA->getID();
+  made.precedingHalfB = prevB->getID();
+  made.edge = edge->getID();
+  made.halfA = h1->getID();
+  made.halfB = h2->getID();
+  made.oneHFlagA = oneHFlagA;
+  made.oneHFlagB = oneHFlagB;
+  record(made);
   return edge;
 }
 
@@ -213,11 +229,16 @@ bool zm_Operation::DeleteEdge1(zm_Edge* edge) {
   zm_Half* right = edge->getRH();
   zm_Vertex* vA = left->getV();
   zm_Vertex* vB = right->getV();
-  const int32_t ids[] = {vA->getID(), vB->getID(), edge->getID(), left->getID(), right->getID()};
+  zm_HistoryRecord<ZM_HISTORY_DELETE_EDGE1> deleted;
+  deleted.leftVertex = vA->getID();
+  deleted.rightVertex = vB->getID();
+  deleted.edge = edge->getID();
+  deleted.leftHalf = left->getID();
+  deleted.rightHalf = right->getID();
   vA->setOneH(nullptr);
   vB->setOneH(nullptr);
   eraseWire(edge, left, right);
-  record(ZM_HISTORY_DELETE_EDGE1, {ids[0], ids[1], ids[2], ids[3], ids[4]}, {}, {});
+  record(deleted);
   return true;
 }
 
@@ -238,17 +259,21 @@ bool zm_Operation::DeleteEdge2(zm_Half* half) {
   zm_Half* n = mate->getNH();
   zm_Vertex* vh = half->getV();
   zm_Vertex* vm = mate->getV();
-  const bool leftFlag = edge->getLH() == half;
-  const int32_t ids[] = {vm->getID(), p->getID(), edge->getID(), half->getID(), mate->getID()};
+  zm_HistoryRecord<ZM_HISTORY_DELETE_EDGE2> deleted;
+  deleted.freeVertex = vm->getID();
+  deleted.precedingHalf = p->getID();
+  deleted.edge = edge->getID();
+  deleted.connectedHalf = half->getID();
+  deleted.freeHalf = mate->getID();
+  deleted.leftFlag = edge->getLH() == half;
   vm->setOneH(nullptr);
   link(p, n);
-  const bool oneHFlag = vh->getOneH() == half;
-  if (oneHFlag) {
+  deleted.oneHFlag = vh->getOneH() == half;
+  if (deleted.oneHFlag) {
     vh->setOneH(n);
   }
   eraseWire(edge, half, mate);
-  record(ZM_HISTORY_DELETE_EDGE2, {ids[0], ids[1], ids[2], ids[3], ids[4]}, {leftFlag, oneHFlag},
-         {});
+  record(deleted);
   return true;
 }
 
@@ -270,19 +295,24 @@ bool zm_Operation::DeleteEdge3(zm_Edge* edge) {
   zm_Half* nl = left->getNH();
   zm_Half* pr = right->getPH();
   zm_Half* nr = right->getNH();
-  const int32_t ids[] = {pl->getID(), pr->getID(), edge->getID(), left->getID(), right->getID()};
+  zm_HistoryRecord<ZM_HISTORY_DELETE_EDGE3> deleted;
+  deleted.precedingHalfA = pl->getID();
+  deleted.precedingHalfB = pr->getID();
+  deleted.edge = edge->getID();
+  deleted.halfA = left->getID();
+  deleted.halfB = right->getID();
   link(pl, nr);
-  const bool flag1 = left->getV()->getOneH() == left;
-  if (flag1) {
+  deleted.oneHFlagA = left->getV()->getOneH() == left;
+  if (deleted.oneHFlagA) {
     left->getV()->setOneH(nr);
   }
   link(pr, nl);
-  const bool flag2 = right->getV()->getOneH() == right;
-  if (flag2) {
+  deleted.oneHFlagB = right->getV()->getOneH() == right;
+  if (deleted.oneHFlagB) {
     right->getV()->setOneH(nl);
   }
   eraseWire(edge, left, right);
-  record(ZM_HISTORY_DELETE_EDGE3, {ids[0], ids[1], ids[2], ids[3], ids[4]}, {flag1, flag2}, {});
+  record(deleted);
   return true;
 }
 

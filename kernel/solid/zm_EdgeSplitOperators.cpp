@@ -23,7 +23,7 @@ using zm_operation_support::refuse;
 // old start to V and h2 back, on A's and B's loops; A's old start takes h1
 // as its one half when it had A; with the loop flags h1 and h2 become their
 // loops' one halves; both loops are invalidated; command 14 recorded, with
-// the loops' former one halves after the ints.
+// the loops' former one halves.
 zm_Vertex* zm_Operation::separateEdge(zm_Edge* edge, bool sideFlag, bool leftFlag, bool loopFlagA,
                                       bool loopFlagB, const zm_Vector* position, int32_t vertexId,
                                       int32_t edgeId, int32_t h1Id, int32_t h2Id) {
@@ -80,22 +80,29 @@ zm_Vertex* zm_Operation::separateEdge(zm_Edge* edge, bool sideFlag, bool leftFla
   }
   vA->resetNorm();
   vB->resetNorm();
-  int32_t formerA = -1;
-  int32_t formerB = -1;
+  zm_HistoryRecord<ZM_HISTORY_SEPARATE_EDGE> split;
   if (loopFlagA && loopA != nullptr) {
-    formerA = idOrNone(loopA->setOneH(h1));
+    split.formerLoopOneHalfA = idOrNone(loopA->setOneH(h1));
   }
   if (loopFlagB && loopB != nullptr) {
-    formerB = idOrNone(loopB->setOneH(h2));
+    split.formerLoopOneHalfB = idOrNone(loopB->setOneH(h2));
   }
   for (zm_Loop* loop : {loopA, loopB}) {
     if (loop != nullptr) {
       loop->invalidate();
     }
   }
-  record(ZM_HISTORY_SEPARATE_EDGE,
-         {edge->getID(), v->getID(), f->getID(), h1->getID(), h2->getID(), formerA, formerB},
-         {sideFlag, leftFlag, loopFlagA, loopFlagB}, {v->getPos()});
+  split.edge = edge->getID();
+  split.vertex = v->getID();
+  split.newEdge = f->getID();
+  split.enteringHalf = h1->getID();
+  split.leavingHalf = h2->getID();
+  split.sideFlag = sideFlag;
+  split.leftFlag = leftFlag;
+  split.loopFlagA = loopFlagA;
+  split.loopFlagB = loopFlagB;
+  split.position = v->getPos();
+  record(split);
   return v;
 }
 
@@ -140,15 +147,21 @@ bool zm_Operation::joinAtVertex(zm_Vertex* vertex, bool keepFaces) {
   zm_Half* pp = p->getPH();
   zm_Half* nn = n->getNH();
   zm_Vertex* u = p->getV();
-  const zm_Vector position = vertex->getPos();
-  const bool sideFlag = e1->getLH() == h;
-  const bool leftFlag = e2->getLH() == p;
-  const bool loopFlagA = loop1 != nullptr && loop1->getOneH() == p;
-  if (loopFlagA) {
+  zm_HistoryRecord<ZM_HISTORY_UNITE_EDGE> joined;
+  joined.edge = e1->getID();
+  joined.vertex = vertex->getID();
+  joined.newEdge = e2->getID();
+  joined.enteringHalf = p->getID();
+  joined.leavingHalf = n->getID();
+  joined.position = vertex->getPos();
+  joined.sideFlag = e1->getLH() == h;
+  joined.leftFlag = e2->getLH() == p;
+  joined.loopFlagA = loop1 != nullptr && loop1->getOneH() == p;
+  if (joined.loopFlagA) {
     loop1->setOneH(h);
   }
-  const bool loopFlagB = loop2 != nullptr && loop2->getOneH() == n;
-  if (loopFlagB) {
+  joined.loopFlagB = loop2 != nullptr && loop2->getOneH() == n;
+  if (joined.loopFlagB) {
     loop2->setOneH(m);
   }
   if (pp == n) {
@@ -161,7 +174,6 @@ bool zm_Operation::joinAtVertex(zm_Vertex* vertex, bool keepFaces) {
   if (u->getOneH() == p) {
     u->setOneH(h);
   }
-  const int32_t ids[] = {e1->getID(), vertex->getID(), e2->getID(), p->getID(), n->getID()};
   // The reverse of separateEdge's making, so that ids come back in order.
   eraseHalf(n);
   eraseHalf(p);
@@ -178,8 +190,7 @@ bool zm_Operation::joinAtVertex(zm_Vertex* vertex, bool keepFaces) {
   resetNormsAround(m->getV());
   u->resetNorm();
   m->getV()->resetNorm();
-  record(ZM_HISTORY_UNITE_EDGE, {ids[0], ids[1], ids[2], ids[3], ids[4]},
-         {sideFlag, leftFlag, loopFlagA, loopFlagB}, {position});
+  record(joined);
   return true;
 }
 
@@ -229,5 +240,5 @@ void zm_Operation::ReverseOrientation() {
   for (zm_Vertex* v = nextVertex(nullptr); v != nullptr; v = nextVertex(v)) {
     v->resetNorm();
   }
-  record(ZM_HISTORY_REVERSE_ORIENTATION, {}, {}, {});
+  record(zm_HistoryRecord<ZM_HISTORY_REVERSE_ORIENTATION>());
 }

@@ -15,17 +15,20 @@ class zm_Vertex;
 // them for every element an operator erases, so that an undo or a redo that
 // makes the element again under its id gives them back, also when another
 // element has had the id (and its slot) meanwhile.
+//
+// Each kind's values are listed once (zm_ElementValues.cpp), each with the
+// element's getter and setter: keeping and restoring both walk that list.
 struct zm_ElementValues {
   unsigned char kind = 0;
+  unsigned char materialMode = 1;
+  unsigned char tessEnabled = 1;
   int32_t id = -1;
   int32_t materialId = -1;
-  unsigned char materialMode = 1;
+  int32_t tag = -1;
+  int32_t noDraw = 0;
   double size = -1.0;  // a vertex's draw size, an edge's draw width
   zm_Curve* curve = nullptr;
   zm_Shell* shell = nullptr;
-  int32_t tag = -1;
-  int32_t noDraw = 0;
-  unsigned char tessEnabled = 1;
 
   static zm_ElementValues of(const zm_Vertex& vertex);
   static zm_ElementValues of(const zm_Edge& edge);

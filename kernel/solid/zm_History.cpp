@@ -159,30 +159,20 @@ zm_HistoryCommand zm_History::GetEnds(int32_t i) const {
 }
 
 template <class Value>
-Value zm_History::entry(const std::vector<Value>& stack, int32_t i, const char* method,
-                        const Value& fallback) const {
-  if (refuseWhileOpen(method, 1)) {
-    return fallback;
-  }
-  if (i < 0 || i >= lengthOf(stack.size())) {
+Value zm_History::fallback(const char* method, const Value& value) const {
+  // Not open, so i is outside the stack.
+  if (!refuseWhileOpen(method, 1)) {
     zm_ReportError("zm_History", method, 2, "Stack OverFlow Error.");
-    return fallback;
   }
-  return stack[static_cast<std::size_t>(i)];
+  return value;
 }
 
-bool zm_History::GetBool(int32_t i) const {
-  return entry<unsigned char>(bools_, i, "GetBool", 1) != 0;
-}
-int32_t zm_History::GetInt(int32_t i) const { return entry<int32_t>(ints_, i, "GetInt", -1); }
-zm_Vector zm_History::GetVec(int32_t i) const {
-  return entry<zm_Vector>(vecs_, i, "GetVec", zeroVector);
-}
-double zm_History::GetDouble(int32_t i) const {
-  return entry<double>(doubles_, i, "GetDouble", 0.0);
-}
-std::string zm_History::GetStr(int32_t i) const {
-  return entry<std::string>(strs_, i, "GetStr", std::string());
+bool zm_History::boolFallback() const { return fallback<bool>("GetBool", true); }
+int32_t zm_History::intFallback() const { return fallback<int32_t>("GetInt", -1); }
+zm_Vector zm_History::vecFallback() const { return fallback<zm_Vector>("GetVec", zeroVector); }
+double zm_History::doubleFallback() const { return fallback<double>("GetDouble", 0.0); }
+std::string zm_History::strFallback() const {
+  return fallback<std::string>("GetStr", std::string());
 }
 
 void zm_History::SetMark(unsigned char mark) {

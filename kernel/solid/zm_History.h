@@ -42,12 +42,23 @@ class zm_History {
   zm_HistoryCommand GetCom() const;
   zm_HistoryCommand GetCom(int32_t i) const;
   // Entry i of a stack; true, -1, the zero vector, 0.0 or "" with a report
-  // for an index outside the stack or while a command is open.
-  bool GetBool(int32_t i) const;
-  int32_t GetInt(int32_t i) const;
-  zm_Vector GetVec(int32_t i) const;
-  double GetDouble(int32_t i) const;
-  std::string GetStr(int32_t i) const;
+  // for an index outside the stack or while a command is open. (Inline:
+  // replay reads every argument of every command through them.)
+  bool GetBool(int32_t i) const {
+    return readable(bools_, i) ? bools_[static_cast<std::size_t>(i)] != 0 : boolFallback();
+  }
+  int32_t GetInt(int32_t i) const {
+    return readable(ints_, i) ? ints_[static_cast<std::size_t>(i)] : intFallback();
+  }
+  zm_Vector GetVec(int32_t i) const {
+    return readable(vecs_, i) ? vecs_[static_cast<std::size_t>(i)] : vecFallback();
+  }
+  double GetDouble(int32_t i) const {
+    return readable(doubles_, i) ? doubles_[static_cast<std::size_t>(i)] : doubleFallback();
+  }
+  std::string GetStr(int32_t i) const {
+    return readable(strs_, i) ? strs_[static_cast<std::size_t>(i)] : strFallback();
+  }
   // The number of commands, in effect or not, and the stacks' lengths.
   int32_t commandCount() const { return static_cast<int32_t>(commands_.size()); }
   int32_t boolCount() const { return static_cast<int32_t>(bools_.size()); }
@@ -75,8 +86,17 @@ class zm_History {
  private:
   bool refuseWhileOpen(const char* method, int32_t code) const;
   template <class Value>
-  Value entry(const std::vector<Value>& stack, int32_t i, const char* method,
-              const Value& fallback) const;
+  bool readable(const std::vector<Value>& stack, int32_t i) const {
+    return open_ == 0 && i >= 0 && static_cast<std::size_t>(i) < stack.size();
+  }
+  // What the getters give for an entry they cannot read, with the report.
+  template <class Value>
+  Value fallback(const char* method, const Value& value) const;
+  bool boolFallback() const;
+  int32_t intFallback() const;
+  zm_Vector vecFallback() const;
+  double doubleFallback() const;
+  std::string strFallback() const;
   void printCommand(int32_t i) const;
 
   std::vector<zm_HistoryCommand> commands_;

@@ -108,7 +108,10 @@ zm_Loop* zm_Operation::SetLoop(zm_Half* h, int32_t id) {
   for (zm_Half* g : closedRingFrom(h)) {
     g->getV()->resetNorm();
   }
-  record(ZM_HISTORY_SET_LOOP, {loop->getID(), h->getID()}, {}, {});
+  zm_HistoryRecord<ZM_HISTORY_SET_LOOP> set;
+  set.loop = loop->getID();
+  set.oneHalf = h->getID();
+  record(set);
   return loop;
 }
 
@@ -136,10 +139,12 @@ bool zm_Operation::deleteLoop(zm_Loop* loop) {
     g->setPL(nullptr);
     g->getV()->resetNorm();
   }
-  const int32_t id = loop->getID();
+  zm_HistoryRecord<ZM_HISTORY_DELETE_LOOP> deleted;
+  deleted.loop = loop->getID();
+  deleted.oneHalf = h0->getID();
   keepValues(loop);
   eraseLoop(loop);
-  record(ZM_HISTORY_DELETE_LOOP, {id, h0->getID()}, {}, {});
+  record(deleted);
   return true;
 }
 
@@ -151,7 +156,7 @@ bool zm_Operation::deleteLoop(zm_Loop* loop) {
 // part b .. a, which gets a new loop L2 (one half h3 or h); its right half l
 // closes the rest, which stays L (one half h4 or l); with flagA the end of a
 // takes h as its one half, with flagB the start of b takes l; command 12
-// recorded, with both vertices' former one halves after the ints.
+// recorded, with both vertices' former one halves.
 zm_Edge* zm_Operation::separateLoop(zm_Half* a, zm_Half* b, zm_Half* h3, zm_Half* h4, bool flagA,
                                     bool flagB, int32_t edgeId, int32_t hId, int32_t lId,
                                     int32_t loopId) {
@@ -196,15 +201,16 @@ zm_Edge* zm_Operation::separateLoop(zm_Half* a, zm_Half* b, zm_Half* h3, zm_Half
   link(h, b);
   link(bp, l);
   link(l, an);
-  const int32_t formerP = idOrNone(p->getOneH());
-  const int32_t formerQ = idOrNone(q->getOneH());
+  zm_HistoryRecord<ZM_HISTORY_SEPARATE_LOOP> cut;
+  cut.formerOneHalfA = idOrNone(p->getOneH());
+  cut.formerOneHalfB = idOrNone(q->getOneH());
   if (flagA) {
     p->setOneH(h);
   }
   if (flagB) {
     q->setOneH(l);
   }
-  const int32_t formerOneH = idOrNone(loop->getOneH());
+  cut.unitedOneHalf = idOrNone(loop->getOneH());
   loop->setOneH(h4 != nullptr ? h4 : l);
   loop->invalidate();
   zm_Loop* part = SetLoop(h, false, nullptr, loopId);
@@ -213,10 +219,17 @@ zm_Edge* zm_Operation::separateLoop(zm_Half* a, zm_Half* b, zm_Half* h3, zm_Half
   }
   resetNormsAround(p);
   resetNormsAround(q);
-  record(ZM_HISTORY_SEPARATE_LOOP,
-         {a->getID(), b->getID(), edge->getID(), h->getID(), l->getID(), part->getID(),
-          idOrNone(h3), idOrNone(h4), formerOneH, formerP, formerQ},
-         {flagA, flagB}, {});
+  cut.halfBefore = a->getID();
+  cut.halfAfter = b->getID();
+  cut.edge = edge->getID();
+  cut.newSideHalf = h->getID();
+  cut.oldSideHalf = l->getID();
+  cut.newLoop = part->getID();
+  cut.newLoopOneHalf = idOrNone(h3);
+  cut.oldLoopOneHalf = idOrNone(h4);
+  cut.oneHFlagA = flagA;
+  cut.oneHFlagB = flagB;
+  record(cut);
   return edge;
 }
 
@@ -264,25 +277,30 @@ bool zm_Operation::uniteLoop(zm_Edge* edge, zm_Half* h) {
   zm_Half* ln = left->getNH();
   zm_Half* rp = right->getPH();
   zm_Half* rn = right->getNH();
-  const int32_t ids[] = {lp->getID(),   ln->getID(),    edge->getID(),
-                         left->getID(), right->getID(), lLoop->getID()};
+  zm_HistoryRecord<ZM_HISTORY_UNITE_LOOP> united;
+  united.halfBefore = lp->getID();
+  united.halfAfter = ln->getID();
+  united.edge = edge->getID();
+  united.newSideHalf = left->getID();
+  united.oldSideHalf = right->getID();
+  united.newLoop = lLoop->getID();
   link(lp, rn);
   link(rp, ln);
-  const bool flagL = vL->getOneH() == left;
-  if (flagL) {
+  united.oneHFlagA = vL->getOneH() == left;
+  if (united.oneHFlagA) {
     vL->setOneH(rn);
   }
-  const bool flagR = vR->getOneH() == right;
-  if (flagR) {
+  united.oneHFlagB = vR->getOneH() == right;
+  if (united.oneHFlagB) {
     vR->setOneH(ln);
   }
-  const int32_t lOne = lLoop->getOneH() == left ? -1 : idOrNone(lLoop->getOneH());
-  const int32_t rOne = rLoop->getOneH() == right ? -1 : idOrNone(rLoop->getOneH());
-  SetLoop(rOne == -1 ? rn : rLoop->getOneH(), false, rLoop, -1);
+  united.newLoopOneHalf = lLoop->getOneH() == left ? -1 : idOrNone(lLoop->getOneH());
+  united.oldLoopOneHalf = rLoop->getOneH() == right ? -1 : idOrNone(rLoop->getOneH());
+  SetLoop(united.oldLoopOneHalf == -1 ? rn : rLoop->getOneH(), false, rLoop, -1);
   if (h != nullptr) {
     rLoop->setOneH(h);
   }
-  const int32_t rAfter = rLoop->getOneH()->getID();
+  united.unitedOneHalf = rLoop->getOneH()->getID();
   // The reverse of separateLoop's making, so that ids come back in order.
   keepValues(lLoop);
   eraseLoop(lLoop);
@@ -292,7 +310,6 @@ bool zm_Operation::uniteLoop(zm_Edge* edge, zm_Half* h) {
   eraseEdge(edge);
   resetNormsAround(vL);
   resetNormsAround(vR);
-  record(ZM_HISTORY_UNITE_LOOP,
-         {ids[0], ids[1], ids[2], ids[3], ids[4], ids[5], lOne, rOne, rAfter}, {flagL, flagR}, {});
+  record(united);
   return true;
 }

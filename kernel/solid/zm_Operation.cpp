@@ -36,25 +36,8 @@ void zm_Operation::DisableTesselate() {
   }
 }
 
-void zm_Operation::record(zm_HistoryCommandCode code, std::initializer_list<int32_t> ints,
-                          std::initializer_list<bool> bools,
-                          std::initializer_list<zm_Vector> vecs) {
-  if (!historyMode_) {
-    erasing_.clear();
-    return;
-  }
-  history_.Open(code);
-  for (int32_t value : ints) {
-    history_.PushInt(value);
-  }
-  for (bool value : bools) {
-    history_.PushBool(value);
-  }
-  for (const zm_Vector& value : vecs) {
-    history_.PushVec(value);
-  }
-  history_.Close();
-  // A new command after an undo drops the commands after it, and their logs.
+// A new command after an undo drops the commands after it, and their logs.
+void zm_Operation::logErasedValues() {
   erasedBy_.resize(static_cast<std::size_t>(history_.GetComIndex()));
   erasedBy_.push_back(erasing_);
   erasing_.clear();

@@ -8,6 +8,7 @@
 #include "kernel/solid/zm_ElementValues.h"
 #include "kernel/solid/zm_History.h"
 #include "kernel/solid/zm_HistoryCommandCode.h"
+#include "kernel/solid/zm_HistoryRecords.h"
 
 // The layer of a solid that changes its topology: the topological operators,
 // the queries they are built on, and the undo history they record into.
@@ -160,8 +161,11 @@ class zm_Operation : public zm_DrawCache {
   zm_Edge* newEdgeBetween(zm_Vertex* from, zm_Vertex* to, int32_t edgeId, int32_t leftId,
                           int32_t rightId);
 
-  void record(zm_HistoryCommandCode code, std::initializer_list<int32_t> ints,
-              std::initializer_list<bool> bools, std::initializer_list<zm_Vector> vecs);
+  // In history mode, the operator's command with the record's fields as its
+  // arguments, and with the values of the elements it erased.
+  template <zm_HistoryCommandCode Code>
+  void record(const zm_HistoryRecord<Code>& arguments);
+  void logErasedValues();
   // An element about to be erased: what it holds besides its links goes with
   // the command that erases it (recorded or replayed).
   void keepValues(const zm_Vertex* vertex);
@@ -176,11 +180,15 @@ class zm_Operation : public zm_DrawCache {
   const zm_ElementValues* erasedValues(unsigned char kind, int32_t id) const;
   zm_ErasedValues* erasedByCommand(int32_t index);
   bool replay(const zm_HistoryCommand& command, bool undo);
-  struct ReplayArguments;
-  bool separateAgain(const ReplayArguments& a);
-  bool uniteAgain(const ReplayArguments& a);
-  bool splitAgain(const ReplayArguments& a);
-  bool joinAgain(const ReplayArguments& a);
+  bool makeEdge1Again(const zm_Edge1Fields& r);
+  bool makeEdge2Again(const zm_Edge2Fields& r);
+  bool unmakeEdge2(const zm_MadeEdge2Fields& r);
+  bool makeEdge3Again(const zm_Edge3Fields& r);
+  bool unmakeEdge3(const zm_MadeEdge3Fields& r);
+  bool separateAgain(const zm_LoopCutFields& r);
+  bool uniteAgain(const zm_MadeLoopCutFields& r);
+  bool splitAgain(const zm_EdgeJoinFields& r);
+  bool joinAgain(const zm_EdgeSplitFields& r);
   bool joinAtVertex(zm_Vertex* vertex, bool keepFaces);
   void invalidateAround(zm_Vertex* vertex);
   void eraseWire(zm_Edge* edge, zm_Half* first, zm_Half* second);
@@ -194,3 +202,13 @@ class zm_Operation : public zm_DrawCache {
   bool historyMode_ = false;
   bool tessMode_ = false;
 };
+
+template <zm_HistoryCommandCode Code>
+void zm_Operation::record(const zm_HistoryRecord<Code>& arguments) {
+  if (!historyMode_) {
+    erasing_.clear();
+    return;
+  }
+  zm_RecordCommand(history_, arguments);
+  logErasedValues();
+}

@@ -1,18 +1,9 @@
-// Undoing and redoing one history command: the arguments are read back by
-// position from the history's stacks, the elements looked up by id, and the
-// inverse or the same operator called. Elements an inverse re-creates come
-// back under their recorded ids.
+// Undoing and redoing one history command: its arguments are read back as
+// the record of its code, the elements looked up by id, and the inverse or
+// the same operator called. Elements an inverse re-creates come back under
+// their recorded ids.
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_Operation.h"
-
-// The arguments of one command.
-struct zm_Operation::ReplayArguments {
-  const zm_History& history;
-  const zm_HistoryCommand& command;
-  int32_t i(int k) const { return history.GetInt(command.getIntStart() + k); }
-  bool b(int k) const { return history.GetBool(command.getBoolStart() + k); }
-  zm_Vector v(int k) const { return history.GetVec(command.getVecStart() + k); }
-};
 
 namespace {
 
@@ -21,51 +12,101 @@ zm_Vertex* startOf(zm_Half* half) { return half != nullptr ? half->getV() : null
 
 }  // namespace
 
-// separateLoop again, as a redo of a separation or an undo of a union.
-bool zm_Operation::separateAgain(const ReplayArguments& a) {
-  zm_Half* h3 = a.i(6) == -1 ? nullptr : halfById(a.i(6));
-  zm_Half* h4 = a.i(7) == -1 ? nullptr : halfById(a.i(7));
-  return separateLoop(halfById(a.i(0)), halfById(a.i(1)), h3, h4, a.b(0), a.b(1), a.i(2), a.i(3),
-                      a.i(4), a.i(5)) != nullptr;
+// The makes of edges again, as a redo of a make or an undo of a delete.
+bool zm_Operation::makeEdge1Again(const zm_Edge1Fields& r) {
+  return MakeEdge1(vertexById(r.leftVertex), vertexById(r.rightVertex), r.edge, r.leftHalf,
+                   r.rightHalf) != nullptr;
 }
 
-// The undo of a separation: the union, then the vertices at the new edge's
+bool zm_Operation::makeEdge2Again(const zm_Edge2Fields& r) {
+  zm_Half* hPrev = halfById(r.precedingHalf);
+  return MakeEdge2(startOf(nextOf(hPrev)), vertexById(r.freeVertex), hPrev, nextOf(hPrev),
+                   r.leftFlag, r.oneHFlag, r.edge, r.connectedHalf, r.freeHalf) != nullptr;
+}
+
+bool zm_Operation::makeEdge3Again(const zm_Edge3Fields& r) {
+  zm_Half* prevA = halfById(r.precedingHalfA);
+  zm_Half* prevB = halfById(r.precedingHalfB);
+  return MakeEdge3(startOf(nextOf(prevA)), startOf(nextOf(prevB)), prevA, nextOf(prevA), prevB,
+                   nextOf(prevB), r.oneHFlagA, r.oneHFlagB, r.edge, r.halfA, r.halfB) != nullptr;
+}
+
+// The undo of a make: the delete, then the vertices at the edge's connected
 // ends get back the one halves they had before.
-bool zm_Operation::uniteAgain(const ReplayArguments& a) {
-  zm_Vertex* p = startOf(halfById(a.i(3)));
-  zm_Vertex* q = startOf(halfById(a.i(4)));
-  if (!uniteLoop(edgeById(a.i(2)), halfById(a.i(8)))) {
+bool zm_Operation::unmakeEdge2(const zm_MadeEdge2Fields& r) {
+  zm_Half* connected = halfById(r.connectedHalf);
+  zm_Vertex* vA = startOf(connected);
+  if (!DeleteEdge2(connected)) {
     return false;
   }
-  if (a.b(0)) {
-    p->setOneH(halfById(a.i(9)));
-  }
-  if (a.b(1)) {
-    q->setOneH(halfById(a.i(10)));
+  if (r.oneHFlag) {
+    vA->setOneH(halfById(r.formerOneHalf));
   }
   return true;
 }
 
-bool zm_Operation::splitAgain(const ReplayArguments& a) {
-  const zm_Vector position = a.v(0);
-  return separateEdge(edgeById(a.i(0)), a.b(0), a.b(1), a.b(2), a.b(3), &position, a.i(1),
-                      a.i(2), a.i(3), a.i(4)) != nullptr;
+bool zm_Operation::unmakeEdge3(const zm_MadeEdge3Fields& r) {
+  zm_Vertex* vA = startOf(halfById(r.halfA));
+  zm_Vertex* vB = startOf(halfById(r.halfB));
+  if (!DeleteEdge3(edgeById(r.edge))) {
+    return false;
+  }
+  if (r.oneHFlagA) {
+    vA->setOneH(halfById(r.formerOneHalfA));
+  }
+  if (r.oneHFlagB) {
+    vB->setOneH(halfById(r.formerOneHalfB));
+  }
+  return true;
+}
+
+// separateLoop again, as a redo of a separation or an undo of a union.
+bool zm_Operation::separateAgain(const zm_LoopCutFields& r) {
+  zm_Half* h3 = r.newLoopOneHalf == -1 ? nullptr : halfById(r.newLoopOneHalf);
+  zm_Half* h4 = r.oldLoopOneHalf == -1 ? nullptr : halfById(r.oldLoopOneHalf);
+  return separateLoop(halfById(r.halfBefore), halfById(r.halfAfter), h3, h4, r.oneHFlagA,
+                      r.oneHFlagB, r.edge, r.newSideHalf, r.oldSideHalf, r.newLoop) != nullptr;
+}
+
+// The undo of a separation: the union, then the vertices at the new edge's
+// ends get back the one halves they had before.
+bool zm_Operation::uniteAgain(const zm_MadeLoopCutFields& r) {
+  zm_Vertex* p = startOf(halfById(r.newSideHalf));
+  zm_Vertex* q = startOf(halfById(r.oldSideHalf));
+  if (!uniteLoop(edgeById(r.edge), halfById(r.unitedOneHalf))) {
+    return false;
+  }
+  if (r.oneHFlagA) {
+    p->setOneH(halfById(r.formerOneHalfA));
+  }
+  if (r.oneHFlagB) {
+    q->setOneH(halfById(r.formerOneHalfB));
+  }
+  return true;
+}
+
+bool zm_Operation::splitAgain(const zm_EdgeJoinFields& r) {
+  return separateEdge(edgeById(r.edge), r.sideFlag, r.leftFlag, r.loopFlagA, r.loopFlagB,
+                      &r.position, r.vertex, r.newEdge, r.enteringHalf,
+                      r.leavingHalf) != nullptr;
 }
 
 // The undo of a split: the join (also where a face was smaller than a
 // triangle before), then the loops get back the one halves
 // they had before (the second first, in case both sides are one loop).
-bool zm_Operation::joinAgain(const ReplayArguments& a) {
-  zm_Loop* loopA = halfById(a.i(3)) != nullptr ? halfById(a.i(3))->getPL() : nullptr;
-  zm_Loop* loopB = halfById(a.i(4)) != nullptr ? halfById(a.i(4))->getPL() : nullptr;
-  if (!joinAtVertex(vertexById(a.i(1)), false)) {
+bool zm_Operation::joinAgain(const zm_EdgeSplitFields& r) {
+  zm_Half* entering = halfById(r.enteringHalf);
+  zm_Half* leaving = halfById(r.leavingHalf);
+  zm_Loop* loopA = entering != nullptr ? entering->getPL() : nullptr;
+  zm_Loop* loopB = leaving != nullptr ? leaving->getPL() : nullptr;
+  if (!joinAtVertex(vertexById(r.vertex), false)) {
     return false;
   }
-  if (a.b(3) && loopB != nullptr) {
-    loopB->setOneH(halfById(a.i(6)));
+  if (r.loopFlagB && loopB != nullptr) {
+    loopB->setOneH(halfById(r.formerLoopOneHalfB));
   }
-  if (a.b(2) && loopA != nullptr) {
-    loopA->setOneH(halfById(a.i(5)));
+  if (r.loopFlagA && loopA != nullptr) {
+    loopA->setOneH(halfById(r.formerLoopOneHalfA));
   }
   return true;
 }
@@ -77,85 +118,71 @@ bool zm_Operation::RedoCommand(const zm_HistoryCommand& command) {
 }
 
 bool zm_Operation::replay(const zm_HistoryCommand& command, bool undo) {
-  const ReplayArguments a{history_, command};
-  // The makes of edges again, as a redo of a make or an undo of a delete.
-  const auto makeEdge1 = [&] {
-    return MakeEdge1(vertexById(a.i(0)), vertexById(a.i(1)), a.i(2), a.i(3), a.i(4)) != nullptr;
-  };
-  const auto makeEdge2 = [&] {
-    zm_Half* hPrev = halfById(a.i(1));
-    return MakeEdge2(startOf(nextOf(hPrev)), vertexById(a.i(0)), hPrev, nextOf(hPrev), a.b(0),
-                     a.b(1), a.i(2), a.i(3), a.i(4)) != nullptr;
-  };
-  const auto makeEdge3 = [&] {
-    zm_Half* prevA = halfById(a.i(0));
-    zm_Half* prevB = halfById(a.i(1));
-    return MakeEdge3(startOf(nextOf(prevA)), startOf(nextOf(prevB)), prevA, nextOf(prevA), prevB,
-                     nextOf(prevB), a.b(0), a.b(1), a.i(2), a.i(3), a.i(4)) != nullptr;
-  };
   switch (command.getCode()) {
-    case ZM_HISTORY_MAKE_VERTEX:
-    case ZM_HISTORY_DELETE_VERTEX:
-      if (undo == (command.getCode() == ZM_HISTORY_MAKE_VERTEX)) {
-        return DeleteVertex(vertexById(a.i(0)));
-      }
-      return MakeVertex(a.v(0), a.i(0)) != nullptr;
-    case ZM_HISTORY_MOVE_VERTEX:
-      return MoveVertex(vertexById(a.i(0)), a.v(undo ? 0 : 1));
-    case ZM_HISTORY_MAKE_EDGE1:
-      return undo ? DeleteEdge1(edgeById(a.i(2))) : makeEdge1();
-    case ZM_HISTORY_DELETE_EDGE1:
-      return undo ? makeEdge1() : DeleteEdge1(edgeById(a.i(2)));
+    case ZM_HISTORY_MAKE_VERTEX: {
+      const auto r = zm_ReadCommand<ZM_HISTORY_MAKE_VERTEX>(history_, command);
+      return undo ? DeleteVertex(vertexById(r.vertex))
+                  : MakeVertex(r.position, r.vertex) != nullptr;
+    }
+    case ZM_HISTORY_DELETE_VERTEX: {
+      const auto r = zm_ReadCommand<ZM_HISTORY_DELETE_VERTEX>(history_, command);
+      return undo ? MakeVertex(r.position, r.vertex) != nullptr
+                  : DeleteVertex(vertexById(r.vertex));
+    }
+    case ZM_HISTORY_MOVE_VERTEX: {
+      const auto r = zm_ReadCommand<ZM_HISTORY_MOVE_VERTEX>(history_, command);
+      return MoveVertex(vertexById(r.vertex), undo ? r.oldPosition : r.newPosition);
+    }
+    case ZM_HISTORY_MAKE_EDGE1: {
+      const auto r = zm_ReadCommand<ZM_HISTORY_MAKE_EDGE1>(history_, command);
+      return undo ? DeleteEdge1(edgeById(r.edge)) : makeEdge1Again(r);
+    }
+    case ZM_HISTORY_DELETE_EDGE1: {
+      const auto r = zm_ReadCommand<ZM_HISTORY_DELETE_EDGE1>(history_, command);
+      return undo ? makeEdge1Again(r) : DeleteEdge1(edgeById(r.edge));
+    }
     case ZM_HISTORY_MAKE_EDGE2: {
-      if (!undo) {
-        return makeEdge2();
-      }
-      // The attached vertex also gets back the one half it had before.
-      zm_Half* h1 = halfById(a.i(3));
-      zm_Vertex* vA = startOf(h1);
-      if (!DeleteEdge2(h1)) {
-        return false;
-      }
-      if (a.b(1)) {
-        vA->setOneH(halfById(a.i(5)));
-      }
-      return true;
+      const auto r = zm_ReadCommand<ZM_HISTORY_MAKE_EDGE2>(history_, command);
+      return undo ? unmakeEdge2(r) : makeEdge2Again(r);
     }
-    case ZM_HISTORY_DELETE_EDGE2:
-      return undo ? makeEdge2() : DeleteEdge2(halfById(a.i(3)));
+    case ZM_HISTORY_DELETE_EDGE2: {
+      const auto r = zm_ReadCommand<ZM_HISTORY_DELETE_EDGE2>(history_, command);
+      return undo ? makeEdge2Again(r) : DeleteEdge2(halfById(r.connectedHalf));
+    }
     case ZM_HISTORY_MAKE_EDGE3: {
-      if (!undo) {
-        return makeEdge3();
-      }
-      zm_Vertex* vA = startOf(halfById(a.i(3)));
-      zm_Vertex* vB = startOf(halfById(a.i(4)));
-      if (!DeleteEdge3(edgeById(a.i(2)))) {
-        return false;
-      }
-      if (a.b(0)) {
-        vA->setOneH(halfById(a.i(5)));
-      }
-      if (a.b(1)) {
-        vB->setOneH(halfById(a.i(6)));
-      }
-      return true;
+      const auto r = zm_ReadCommand<ZM_HISTORY_MAKE_EDGE3>(history_, command);
+      return undo ? unmakeEdge3(r) : makeEdge3Again(r);
     }
-    case ZM_HISTORY_DELETE_EDGE3:
-      return undo ? makeEdge3() : DeleteEdge3(edgeById(a.i(2)));
-    case ZM_HISTORY_SET_LOOP:
-    case ZM_HISTORY_DELETE_LOOP:
-      if (undo == (command.getCode() == ZM_HISTORY_SET_LOOP)) {
-        return deleteLoop(loopById(a.i(0)));
-      }
-      return SetLoop(halfById(a.i(1)), a.i(0)) != nullptr;
-    case ZM_HISTORY_SEPARATE_LOOP:
-      return undo ? uniteAgain(a) : separateAgain(a);
-    case ZM_HISTORY_UNITE_LOOP:
-      return undo ? separateAgain(a) : uniteLoop(edgeById(a.i(2)), halfById(a.i(8)));
-    case ZM_HISTORY_SEPARATE_EDGE:
-      return undo ? joinAgain(a) : splitAgain(a);
-    case ZM_HISTORY_UNITE_EDGE:
-      return undo ? splitAgain(a) : uniteEdge(vertexById(a.i(1)));
+    case ZM_HISTORY_DELETE_EDGE3: {
+      const auto r = zm_ReadCommand<ZM_HISTORY_DELETE_EDGE3>(history_, command);
+      return undo ? makeEdge3Again(r) : DeleteEdge3(edgeById(r.edge));
+    }
+    case ZM_HISTORY_SET_LOOP: {
+      const auto r = zm_ReadCommand<ZM_HISTORY_SET_LOOP>(history_, command);
+      return undo ? deleteLoop(loopById(r.loop))
+                  : SetLoop(halfById(r.oneHalf), r.loop) != nullptr;
+    }
+    case ZM_HISTORY_DELETE_LOOP: {
+      const auto r = zm_ReadCommand<ZM_HISTORY_DELETE_LOOP>(history_, command);
+      return undo ? SetLoop(halfById(r.oneHalf), r.loop) != nullptr
+                  : deleteLoop(loopById(r.loop));
+    }
+    case ZM_HISTORY_SEPARATE_LOOP: {
+      const auto r = zm_ReadCommand<ZM_HISTORY_SEPARATE_LOOP>(history_, command);
+      return undo ? uniteAgain(r) : separateAgain(r);
+    }
+    case ZM_HISTORY_UNITE_LOOP: {
+      const auto r = zm_ReadCommand<ZM_HISTORY_UNITE_LOOP>(history_, command);
+      return undo ? separateAgain(r) : uniteLoop(edgeById(r.edge), halfById(r.unitedOneHalf));
+    }
+    case ZM_HISTORY_SEPARATE_EDGE: {
+      const auto r = zm_ReadCommand<ZM_HISTORY_SEPARATE_EDGE>(history_, command);
+      return undo ? joinAgain(r) : splitAgain(r);
+    }
+    case ZM_HISTORY_UNITE_EDGE: {
+      const auto r = zm_ReadCommand<ZM_HISTORY_UNITE_EDGE>(history_, command);
+      return undo ? splitAgain(r) : uniteEdge(vertexById(r.vertex));
+    }
     case ZM_HISTORY_REVERSE_ORIENTATION:
       ReverseOrientation();
       return true;

@@ -13,7 +13,10 @@ zm_Vertex* zm_Operation::MakeVertex(const zm_Vector& position, int32_t id) {
     restoreValues(vertex);
   }
   vertex->setPos(position);
-  record(ZM_HISTORY_MAKE_VERTEX, {vertex->getID()}, {}, {position});
+  zm_HistoryRecord<ZM_HISTORY_MAKE_VERTEX> made;
+  made.vertex = vertex->getID();
+  made.position = position;
+  record(made);
   return vertex;
 }
 
@@ -27,11 +30,12 @@ bool zm_Operation::DeleteVertex(zm_Vertex* vertex) {
     zm_ReportError("zm_Operation", "DeleteVertex", 1, "Vertex Connection Error.");
     return false;
   }
-  const int32_t id = vertex->getID();
-  const zm_Vector position = vertex->getPos();
+  zm_HistoryRecord<ZM_HISTORY_DELETE_VERTEX> deleted;
+  deleted.vertex = vertex->getID();
+  deleted.position = vertex->getPos();
   keepValues(vertex);
   eraseVertex(vertex);
-  record(ZM_HISTORY_DELETE_VERTEX, {id}, {}, {position});
+  record(deleted);
   return true;
 }
 
@@ -42,9 +46,12 @@ bool zm_Operation::MoveVertex(zm_Vertex* vertex, const zm_Vector& position) {
   if (!hasVertex(vertex)) {
     return false;
   }
-  const zm_Vector old = vertex->getPos();
+  zm_HistoryRecord<ZM_HISTORY_MOVE_VERTEX> moved;
+  moved.vertex = vertex->getID();
+  moved.oldPosition = vertex->getPos();
+  moved.newPosition = position;
   vertex->setPos(position);
   invalidateAround(vertex);
-  record(ZM_HISTORY_MOVE_VERTEX, {vertex->getID()}, {}, {old, position});
+  record(moved);
   return true;
 }

@@ -11,6 +11,7 @@
 
 #include "kernel/core/zm_ReportCapture_support.h"
 #include "kernel/shapes/zm_Curve.h"
+#include "kernel/solid/zm_HistoryRecords_support.h"
 #include "kernel/solid/zm_IFSetHandle.h"
 #include "kernel/solid/zm_Operation.h"
 #include "kernel/solid/zm_SolidChecker_support.h"
@@ -176,7 +177,9 @@ void runSequence(void (*fixture)(Solid&), unsigned seed) {
   const int32_t commands = solid.getHistory().commandCount();
   EXPECT_GT(commands, 60);
   for (int32_t i = 0; i < commands; ++i) {
-    gCodeCounts[solid.getHistory().GetCom(i).getCode()] += 1;
+    const int32_t code = solid.getHistory().GetCom(i).getCode();
+    gCodeCounts[code] += 1;
+    ASSERT_EQ(zm_CommandShape(solid.getHistory(), i), zm_RecordShapeOf(code)) << "command " << i;
   }
 
   const std::size_t reportsBefore = reports.count();

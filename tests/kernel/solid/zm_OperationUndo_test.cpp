@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/core/zm_ReportCapture_support.h"
+#include "kernel/solid/zm_HistoryRecords_support.h"
 #include "kernel/solid/zm_Operation.h"
 #include "kernel/solid/zm_SolidChecker_support.h"
 #include "kernel/solid/zm_SolidFixtures_support.h"
@@ -124,6 +125,10 @@ TEST(OperationUndo, UndoAllAndRedoAllAreExact) {
     after.copyFrom(solid.store);
     const int32_t commands = solid.getHistory().commandCount();
     EXPECT_GT(commands, 100);
+    for (int32_t i = 0; i < commands; ++i) {
+      const int32_t code = solid.getHistory().GetCom(i).getCode();
+      ASSERT_EQ(zm_CommandShape(solid.getHistory(), i), zm_RecordShapeOf(code)) << "command " << i;
+    }
 
     const std::size_t reportsBefore = reports.count();
     while (solid.Undo()) {
