@@ -14,6 +14,7 @@
 
 class zm_D3DXParser;
 class zm_D3DXSkinData;
+class zm_IndexFaceSet;
 class zm_ShapeFiles;
 class zm_SolidBase;
 
