@@ -104,14 +104,14 @@ void zm_IdPool::copyFrom(const zm_IdPool& other) {
 std::vector<int32_t> zm_IdPool::getFreedIds() const {
   // Walking from the back, the first entry met of a freed id is its newest,
   // the one that counts.
-  zm_UsedBits seen;
-  seen.appendSet(used_.size());
+  zm_UsedBits notMet;
+  notMet.appendSet(used_.size());
   std::vector<int32_t> ids;
   ids.reserve(freed_.size() - stale_);
   for (auto it = freed_.rbegin(); it != freed_.rend(); ++it) {
     const std::size_t at = slot(*it);
-    if (!used_[at] && seen[at]) {
-      seen.reset(at);
+    if (!used_[at] && notMet[at]) {
+      notMet.reset(at);
       ids.push_back(*it);
     }
   }
