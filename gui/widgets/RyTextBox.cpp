@@ -280,8 +280,7 @@ void RyTextBox::setImePoint(int x, int y) {
     return;
   }
   RyLockGuard hold(globalLock);
-  engine->imeX = px;
-  engine->imeY = py;
+  engine->setImePoint(px, py);
 }
 
 void RyTextBox::redrawText() {

@@ -179,7 +179,7 @@ TEST(InputMethod, Child) {
   for (size_t i = 0; i < converted.size(); i += 2)
     EXPECT_TRUE(isDoubleByteCharAt(RyString(converted), int(i))) << plat::cp932ToUtf8(converted);
   text = box->getText().toStdString();
-  int x = locked([] { return globalEngine->imeX; });
+  int x = locked([] { return globalEngine->imeX(); });
   EXPECT_EQ(x, box->textWidth(box->getText()) + 2) << "the composition point follows the caret";
   delete box;
   delete top;
