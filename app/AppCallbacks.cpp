@@ -37,6 +37,6 @@ void onBoardPress(RyEventState event) {
 
 void onBoardDrag(RyEventState event) {
   RyEngine* engine = globalEngine;
-  if (!engine || !leftButtonHeld(engine->systemState.keyState.get())) return;
+  if (!engine || !leftButtonHeld(engine->systemState().keyStateBuffer())) return;
   onBoardPress(event);
 }

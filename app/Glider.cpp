@@ -67,7 +67,7 @@ GliderColour pickGliderColour(const std::atomic<uint8_t>* keyState) {
 GliderColour pickGliderColour() {
   RyEngine* engine = globalEngine;
   if (!engine) return white;
-  return pickGliderColour(engine->systemState.keyState.get());
+  return pickGliderColour(engine->systemState().keyStateBuffer());
 }
 
 bool leftButtonHeld(const std::atomic<uint8_t>* keyState) {

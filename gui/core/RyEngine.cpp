@@ -23,8 +23,9 @@ std::set<RyEngine*>& existingEngines() REQUIRES(globalLock) {
 }
 }  // namespace
 
-RyEngine::RyEngine() : imeFontFace("\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E") {
-  // "ＭＳ ゴシック" in CP932
+RyEngine::RyEngine() {
+  // "ＭＳ ゴシック" in CP932; no thread sees the engine yet.
+  ime.fontFace = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
   // Window threads take globalLock to answer: a caller holding it must not
   // wait for one, in any build.
   plat::setBlockingCallCheck(globalLockHeldByCaller);
@@ -52,7 +53,7 @@ RyEngine::~RyEngine() {
   plat::post(windowThreadId, RY_MSG_QUIT);
   awaitWindowThreadEnd();
   RyLockGuard hold(globalLock);
-  focusRequests.clear();
+  waitingFocusRequests.clear();
   liveStages.clear();
   eventQueue.clear();
   createQueue.clear();
@@ -231,9 +232,10 @@ void RyEngine::forgetTarget(const RyStageBase* stage, const Ry2DItemBase* item2D
   eventQueue.erase(std::remove_if(eventQueue.begin(), eventQueue.end(),
                                   [&](const RyEventState& e) { return gone.event(e); }),
                    eventQueue.end());
-  focusRequests.erase(std::remove_if(focusRequests.begin(), focusRequests.end(),
-                                     [&](const RyFocusRequest& r) { return gone.request(r); }),
-                      focusRequests.end());
+  waitingFocusRequests.erase(
+      std::remove_if(waitingFocusRequests.begin(), waitingFocusRequests.end(),
+                     [&](const RyFocusRequest& r) { return gone.request(r); }),
+      waitingFocusRequests.end());
   gone.clear(current);
   gone.clear(previous);
   gone.clear(pending);
@@ -248,6 +250,27 @@ void RyEngine::forgetTargetEverywhere(const RyStageBase* stage, const Ry2DItemBa
 void RyEngine::pushEvent(RyEventState event) {
   RyLockGuard hold(globalLock);
   eventQueue.push_back(event);
+}
+
+void RyEngine::requestFocus(const RyFocusRequest& request) {
+  RyLockGuard hold(globalLock);
+  waitingFocusRequests.push_back(request);
+}
+
+void RyEngine::setImePoint(int x, int y) {
+  ime.x = x;
+  ime.y = y;
+}
+
+void RyEngine::setImeFont(RyString face, int height) {
+  ime.fontFace = face;
+  ime.fontHeight = height;
+}
+
+RyString RyEngine::takeImeResultText() {
+  RyString result = ime.resultText;
+  ime.resultText = "";
+  return result;
 }
 
 bool RyEngine::popEvent(RyEventState& event) {
@@ -278,5 +301,5 @@ void requestStageFocus(RyStageBase* stage) {
   RyFocusRequest request;
   request.stage = stage;
   request.widget = stage->widget;
-  stage->engine->focusRequests.push_back(request);
+  stage->engine->requestFocus(request);
 }

@@ -136,60 +136,55 @@ class RyEngine : public RyThread {
   void flushDirtyRects();
 
   // Where the input method's composition window goes, in client pixels of
-  // the focus window, and its font; written by the text box, read by the
+  // the focus window, and its font: written by the text box, read by the
   // window thread when a composition starts.
-  int imeX GUARDED_BY(globalLock) = 0;
-  int imeY GUARDED_BY(globalLock) = 0;
-  RyString imeResultText GUARDED_BY(globalLock);  // the last result string, written by the window thread
-  RyString imeFontFace GUARDED_BY(globalLock);
-  int imeFontHeight GUARDED_BY(globalLock) = 13;
+  int imeX() const REQUIRES(globalLock) { return ime.x; }
+  int imeY() const REQUIRES(globalLock) { return ime.y; }
+  void setImePoint(int x, int y) REQUIRES(globalLock);
+  const RyString& imeFontFace() const REQUIRES(globalLock) { return ime.fontFace; }
+  int imeFontHeight() const REQUIRES(globalLock) { return ime.fontHeight; }
+  void setImeFont(RyString face, int height) REQUIRES(globalLock);
+  // The last result string of the input method, written by the window
+  // thread; the text box takes it (the engine keeps it empty then) or
+  // empties it when it gains the focus.
+  const RyString& imeResultText() const REQUIRES(globalLock) { return ime.resultText; }
+  RyString takeImeResultText() REQUIRES(globalLock);
+  void clearImeResultText() REQUIRES(globalLock) { ime.resultText = ""; }
 
-  RyUserState current;   // this frame's snapshot
-  RyUserState previous;  // last frame's snapshot
-  RyUserState pending GUARDED_BY(globalLock);  // keys, wheel and IME flags left by the window thread
-  RySystemState systemState;
-  // Every key and button change, drag motion and key message the window
-  // thread has read and no poll has taken yet, oldest first (under
-  // globalLock). Each poll takes one step of it and a pass all that it found
-  // waiting, so that no press, release or drag position is lost however slow
-  // the passes are.
-  std::deque<RyInputChange> inputLog GUARDED_BY(globalLock);
-  uint64_t inputLogged GUARDED_BY(globalLock) = 0;   // changes logged so far
-  uint64_t passInputEnd GUARDED_BY(globalLock) = 0;  // the last one this pass takes
-  // How many changes the log keeps for passes that do not come: 16384 (tests
-  // shorten it). Past that whole inputs go, oldest first, never one half of a
-  // press and its release.
+  // This frame's and last frame's snapshots. The frame loop writes them in
+  // the poll and the event making, under globalLock, so that every reader
+  // (a widget asking for the focus, the modal loop) is seen to hold it.
+  const RyUserState& currentInput() const REQUIRES(globalLock) { return current; }
+  const RyUserState& previousInput() const REQUIRES(globalLock) { return previous; }
+  // Keys, wheel and input-method flags left by the window thread for the
+  // next poll.
+  const RyUserState& pendingInput() const REQUIRES(globalLock) { return pending; }
+  // The key-state buffer (atomic bytes, read without the lock) and the click
+  // times (under globalLock).
+  const RySystemState& systemState() const { return keysAndClicks; }
+  // After a pause of the frame loop (a modal run): the snapshots show the
+  // pointer's place and the buttons as they are now and no click sequence
+  // goes on: a button held now is held with no target, and what was pressed
+  // before the pause is not released to anything.
+  void restartSnapshotsAfterPause() REQUIRES(globalLock);
+
+  // Appends a focus request, under globalLock.
+  void requestFocus(const RyFocusRequest& request);
+  // The focus requests waiting for the event making.
+  const std::vector<RyFocusRequest>& focusRequests() const REQUIRES(globalLock) {
+    return waitingFocusRequests;
+  }
+
+  // How many changes the log of waiting input keeps for passes that do not
+  // come: 16384 (tests shorten it). Past that whole inputs go, oldest first,
+  // never one half of a press and its release.
   static std::atomic<size_t> inputLogCapacity;
-  // The changes out of the log whose key messages are still to come, by
-  // number. A message belongs to the oldest change of its key and direction
-  // still without one, here or in the log.
-  std::deque<RyAwaitedKeyMessage> awaitedKeyMessages GUARDED_BY(globalLock);
-  // The window thread's key table as last read, and the table as the polls
-  // have taken the log so far (under globalLock). The key-state buffer shows
-  // the second: a key that went down since the last pass reads as down in
-  // the pass that takes its press, however soon it came up, until a poll
-  // takes its release; keys and buttons read as they were at each other's
-  // changes. With nothing waiting the two tables are one.
-  uint8_t liveKeys[256] GUARDED_BY(globalLock) = {};
-  uint8_t polledKeys[256] GUARDED_BY(globalLock) = {};
-  std::vector<RyFocusRequest> focusRequests GUARDED_BY(globalLock);
 
   // The window thread's queue, the target of every thread message; 0 until
   // its loop starts. Atomic: posting to it takes no lock.
   std::atomic<plat::QueueId> windowThreadId{0};
-  // windows that exist, in creation order
-  std::list<RyStageBase*> liveStages GUARDED_BY(globalLock);
-  std::deque<RyEventState> eventQueue GUARDED_BY(globalLock);
-  std::deque<RyStageBase*> createQueue GUARDED_BY(globalLock);
-  std::deque<RyStageBase*> destroyQueue GUARDED_BY(globalLock);
-  std::map<plat::WindowId, RyStageBase*> windowMap GUARDED_BY(globalLock);
   // The first window's stage; atomic: read without the lock.
   std::atomic<RyStageBase*> mainStage{nullptr};
-  // The stage whose window the window thread is creating (destroying) now,
-  // under globalLock; a caller that gives up waiting clears it, and the
-  // window thread then leaves the stage alone (it may be deleted).
-  RyStageBase* stageInCreation GUARDED_BY(globalLock) = nullptr;
-  RyStageBase* stageInDestruction GUARDED_BY(globalLock) = nullptr;
 
   // How long the application thread waits for the window thread before the
   // call fails: 5 s (tests shorten it).
@@ -213,27 +208,75 @@ class RyEngine : public RyThread {
   bool takeLoggedInput(plat::Point& cursor, bool& placed, uint32_t& changeTime)
       REQUIRES(globalLock);
   bool inputWaitsForThisPass() REQUIRES(globalLock);
-  int pollStep();
+  int pollStep() REQUIRES(globalLock);
   void dispatchQueued();
   void applyToPolledKeys(const plat::KeyChange& change) REQUIRES(globalLock);
   void writeKeyState() REQUIRES(globalLock);
-  bool isButtonChangeAfterMove(const plat::KeyChange& change) const;
+  bool isButtonChangeAfterMove(const plat::KeyChange& change) const REQUIRES(globalLock);
   void queueStageEvent(RyStageBase* stage, int kind, int value = 0, bool doubleClick = false);
   void paintStage(RyStageBase* stage, const plat::Message& msg) REQUIRES(globalLock);
 
   RyStageBase* stageAt(plat::Point screen) REQUIRES(globalLock);
   void pressButtons(RyStageBase* found, uint32_t now) REQUIRES(globalLock);
   void releaseButtons(uint32_t now) REQUIRES(globalLock);
-  void hitTestStage(bool dragging);
-  void hitTest2DStage(bool dragging);
-  void hitTest3DStage(bool dragging);
+  void hitTestStage(bool dragging) REQUIRES(globalLock);
+  void hitTest2DStage(bool dragging) REQUIRES(globalLock);
+  void hitTest3DStage(bool dragging) REQUIRES(globalLock);
   void pushFrom(const RyUserState& snapshot, int kind);
   void pushToFocus(const RyUserState& snapshot, int kind, const RyUserState& focus);
-  void makeButtonEvents();
-  void makeFocusEvents();
-  void moveFocusTo(RyStageBase* stage, Ry2DItemBase* item2D, Ry3DItemBase* item3D,
-                   RyWidget* widget);
+  void makeButtonEvents() REQUIRES(globalLock);
+  void makeFocusEvents() REQUIRES(globalLock);
+  void moveFocusTo(RyStageBase* stage, Ry2DItemBase* item2D, Ry3DItemBase* item3D, RyWidget* widget)
+      REQUIRES(globalLock);
   bool connectorsFor(const RyEventState& event, std::vector<RyEventConnector*>& out);
+
+  // What the window thread shares with the frame loop, under globalLock.
+  struct ImeSetting {
+    int x = 0, y = 0;
+    RyString fontFace;
+    int fontHeight = 13;
+    RyString resultText;
+  };
+  ImeSetting ime GUARDED_BY(globalLock);
+  RyUserState current GUARDED_BY(globalLock);
+  RyUserState previous GUARDED_BY(globalLock);
+  RyUserState pending GUARDED_BY(globalLock);
+  RySystemState keysAndClicks;
+  // Every key and button change, drag motion and key message the window
+  // thread has read and no poll has taken yet, oldest first. Each poll takes
+  // one step of it and a pass all that it found waiting, so that no press,
+  // release or drag position is lost however slow the passes are.
+  std::deque<RyInputChange> inputLog GUARDED_BY(globalLock);
+  uint64_t inputLogged GUARDED_BY(globalLock) = 0;   // changes logged so far
+  uint64_t passInputEnd GUARDED_BY(globalLock) = 0;  // the last one this pass takes
+  // The changes out of the log whose key messages are still to come, by
+  // number. A message belongs to the oldest change of its key and direction
+  // still without one, here or in the log.
+  std::deque<RyAwaitedKeyMessage> awaitedKeyMessages GUARDED_BY(globalLock);
+  // The window thread's key table as last read, and the table as the polls
+  // have taken the log so far. The key-state buffer shows the second: a key
+  // that went down since the last pass reads as down in the pass that takes
+  // its press, however soon it came up, until a poll takes its release; keys
+  // and buttons read as they were at each other's changes. With nothing
+  // waiting the two tables are one.
+  uint8_t liveKeys[256] GUARDED_BY(globalLock) = {};
+  uint8_t polledKeys[256] GUARDED_BY(globalLock) = {};
+  std::vector<RyFocusRequest> waitingFocusRequests GUARDED_BY(globalLock);
+  // windows that exist, in creation order
+  std::list<RyStageBase*> liveStages GUARDED_BY(globalLock);
+  std::deque<RyEventState> eventQueue GUARDED_BY(globalLock);
+  std::deque<RyStageBase*> createQueue GUARDED_BY(globalLock);
+  std::deque<RyStageBase*> destroyQueue GUARDED_BY(globalLock);
+  std::map<plat::WindowId, RyStageBase*> windowMap GUARDED_BY(globalLock);
+  // The stage whose window the window thread is creating (destroying) now,
+  // under globalLock; a caller that gives up waiting clears it, and the
+  // window thread then leaves the stage alone (it may be deleted).
+  RyStageBase* stageInCreation GUARDED_BY(globalLock) = nullptr;
+  RyStageBase* stageInDestruction GUARDED_BY(globalLock) = nullptr;
+
+  // Tests look at the queues and logs above, and set up snapshots, through
+  // it; the library has no such door.
+  friend struct RyEngineTestAccess;
 };
 
 // The application engine: made by the first stage ever constructed, never

@@ -17,8 +17,8 @@ int RyEngine::dispatchEvents() {
     {
       RyLockGuard hold(globalLock);
       if (stopRequested || !inputWaitsForThisPass()) return 1;
+      pollStep();
     }
-    pollStep();
     makeEvents();
     dispatchQueued();
   }

@@ -43,7 +43,10 @@ void RyEngine::pushToFocus(const RyUserState& snapshot, int kind, const RyUserSt
   pushEvent(event);
 }
 
+// The snapshots are read by the widgets under globalLock, so they are written
+// under it; making the events waits for nothing, so the hold is short.
 int RyEngine::makeEvents() {
+  RyLockGuard hold(globalLock);
   // At most one key event per frame, to the focus.
   if (current.keyDown || (!current.keyUp && current.imeText))
     pushToFocus(current, RY_EVENT_KEY_DOWN, current);
@@ -107,10 +110,7 @@ void RyEngine::makeFocusEvents() {
     pushToFocus(current, RY_EVENT_FOCUS_IN, current);
   }
   std::vector<RyFocusRequest> requests;
-  {
-    RyLockGuard hold(globalLock);
-    requests.swap(focusRequests);
-  }
+  requests.swap(waitingFocusRequests);
   for (const RyFocusRequest& r : requests)
     moveFocusTo(r.stage, r.item2D, r.item3D, r.widget);
 }

@@ -103,7 +103,7 @@ void RyEngine::applyToPolledKeys(const plat::KeyChange& change) {
 // at the start).
 void RyEngine::writeKeyState() {
   if (inputLog.empty()) std::memcpy(polledKeys, liveKeys, sizeof polledKeys);
-  for (int i = 0; i < 256; ++i) systemState.keyState[i].store(polledKeys[i], std::memory_order_relaxed);
+  for (int i = 0; i < 256; ++i) keysAndClicks.setKeyState(i, polledKeys[i]);
 }
 
 // A button changed away from where the last pass saw the pointer: the
@@ -174,15 +174,12 @@ bool RyEngine::inputWaitsForThisPass() {
 }
 
 int RyEngine::pollInput() {
-  {
-    RyLockGuard hold(globalLock);
-    passInputEnd = inputLogged;
-  }
+  RyLockGuard hold(globalLock);
+  passInputEnd = inputLogged;
   return pollStep();
 }
 
 int RyEngine::pollStep() {
-  RyLockGuard hold(globalLock);
   RyUserState::copyTo(current, previous);
   plat::Point live = plat::cursorPos();  // also brings windowAt up to date
   plat::Point cursor{int(previous.screenX), int(previous.screenY)};
@@ -233,6 +230,26 @@ int RyEngine::pollStep() {
   return 1;
 }
 
+void RyEngine::restartSnapshotsAfterPause() {
+  current.heldButton = 0;
+  for (const Button& b : kButtons)
+    if (isDown(polledKeys, b.virtualKey)) {
+      current.heldButton = b.held;
+      break;
+    }
+  if (current.heldButton) {
+    current.stage = nullptr;
+    current.item2D = nullptr;
+    current.item3D = nullptr;
+    current.widget = nullptr;
+  }
+  current.doubleClick = false;
+  current.keyDown = current.keyUp = current.imeText = false;
+  current.wheel = 0;
+  keysAndClicks.lastReleasedButton = 0;
+  RyUserState::copyTo(current, previous);
+}
+
 // The messages still to come of the changes forgotten go with them.
 void RyEngine::dropWaitingInput() {
   RyLockGuard hold(globalLock);
@@ -253,7 +270,7 @@ RyStageBase* RyEngine::stageAt(plat::Point screen) {
 
 // Unsigned differences: the millisecond clock wraps.
 void RyEngine::pressButtons(RyStageBase* found, uint32_t now) {
-  RySystemState& sys = systemState;
+  RySystemState& sys = keysAndClicks;
   for (const Button& b : kButtons) {
     if (isDown(polledKeys, b.virtualKey) && sys.lastReleasedButton == b.held &&
         now - sys.lastReleaseTime <= kDoubleClickMs &&
@@ -280,8 +297,8 @@ void RyEngine::releaseButtons(uint32_t now) {
     if (isDown(polledKeys, b.virtualKey)) return;
     current.heldButton = 0;
     plat::releaseCapture(windowThreadId);
-    systemState.lastReleasedButton = previous.heldButton;
-    systemState.lastReleaseTime = now;
+    keysAndClicks.lastReleasedButton = previous.heldButton;
+    keysAndClicks.lastReleaseTime = now;
     return;
   }
 }
@@ -365,5 +382,5 @@ void request3DItemFocus(Ry3DItemBase* item) {
   request.stage = link->stage(item);
   request.widget = link->widget(item);
   request.item3D = item;
-  engine->focusRequests.push_back(request);
+  engine->requestFocus(request);
 }

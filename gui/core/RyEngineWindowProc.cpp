@@ -104,11 +104,11 @@ intptr_t RyEngine::handleWindowMessage(RyStageBase* stage, const plat::Message& 
     case plat::MSG_KEYDOWN: logKeyMessage(uint8_t(msg.wparam & 0xFF), true); return 0;
     case plat::MSG_KEYUP: logKeyMessage(uint8_t(msg.wparam & 0xFF), false); return 0;
     case plat::MSG_IME_COMPOSITION:
-      imeResultText = RyString(msg.text.substr(0, kImeResultMax));
+      ime.resultText = RyString(msg.text.substr(0, kImeResultMax));
       pending.imeText = true;
       return plat::defaultWindowProc(msg);
     case plat::MSG_IME_STARTCOMPOSITION:
-      plat::setImeComposition(msg.window, imeX, imeY, imeFontHeight);
+      plat::setImeComposition(msg.window, ime.x, ime.y, ime.fontHeight);
       return plat::defaultWindowProc(msg);
     case plat::MSG_IME_NOTIFY:
       if (msg.wparam == plat::IMN_SETOPENSTATUS) stage->imeOpen = msg.lparam != 0;

@@ -79,7 +79,7 @@ void RyEngine::messageLoop() {
 void RyEngine::copyKeyboardState() {
   logKeyChanges(true);
   RyLockGuard hold(globalLock);
-  ++systemState.keyState[256];  // wraps from 255 to 0
+  keysAndClicks.countIdleCopy();
 }
 
 // The changes and the table they lead to are read together: the table is

@@ -50,10 +50,11 @@ RyStageBase::~RyStageBase() {
   existingStages().erase(this);
 }
 
-// Not checked: the stage has no window yet, so no window thread reads what
-// this writes, and the constructors that call it hold no lock.
+// The stage has no window yet, so no window thread reads what this writes;
+// the lock costs nothing then and lets the analysis see every writer.
 void RyStageBase::configureWindow(RyStageBase* stage, uint32_t style, uint32_t exStyle,
-                                  RyString title, RyString windowClass) NO_THREAD_SAFETY_ANALYSIS {
+                                  RyString title, RyString windowClass) {
+  RyLockGuard hold(globalLock);
   stage->window = 0;
   stage->title = title;
   stage->windowClass = windowClass;
@@ -157,7 +158,11 @@ int RyStageBase::setGeometry(int nx, int ny, int nw, int nh) {
 }
 
 void RyStageBase::setFocus() {
-  if (!engine || engine->current.focusStage == this) return;
+  if (!engine) return;
+  {
+    RyLockGuard hold(globalLock);
+    if (engine->currentInput().focusStage == this) return;
+  }
   plat::post(engine->windowThreadId, RY_MSG_SET_FOCUS, 0, reinterpret_cast<intptr_t>(this));
   plat::invalidate(window);
   requestStageFocus(this);

@@ -343,6 +343,5 @@ void request2DItemFocus(Ry2DItemBase* item) {
   request.stage = find2DStageOfScene(item->getScene());
   request.item2D = item;
   request.widget = item->widget;
-  RyLockGuard hold(globalLock);
-  engine->focusRequests.push_back(request);
+  engine->requestFocus(request);
 }

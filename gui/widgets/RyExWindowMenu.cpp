@@ -180,7 +180,7 @@ void RyExWindow::onMenuDropDownBlur(RyEventState) {
   RyWidget* focus;
   {
     RyLockGuard hold(globalLock);
-    focus = engine->current.focusWidget;
+    focus = engine->currentInput().focusWidget;
   }
   bool toTitle =
       std::any_of(columnTitles.begin(), columnTitles.end(),

@@ -237,7 +237,7 @@ void RyListView::onKeyDown(RyEventState event) {
   }
   RyEngine* engine = getEngine();
   if (!engine) return;
-  bool ctrl = (engine->systemState.keyState[kVkControl] & 0x80) != 0;
+  bool ctrl = (engine->systemState().keyState(kVkControl) & 0x80) != 0;
   switch (event.virtualKey) {
     case kVkUp: moveUp(ctrl); break;
     case kVkDown: moveDown(ctrl); break;
@@ -315,7 +315,13 @@ void RyListView::commitEdit() {
 
 void RyListView::onEditorKeyDown(RyEventState event) {
   RyEngine* engine = getEngine();
-  if (!engine || engine->current.imeText) return;
+  if (!engine) return;
+  bool composing;
+  {
+    RyLockGuard hold(globalLock);
+    composing = engine->currentInput().imeText;
+  }
+  if (composing) return;
   if (event.virtualKey == kVkEnter) {
     closeEditor();
   } else if (event.virtualKey == kVkEscape) {

@@ -8,7 +8,6 @@
 #include "gui/core/RyGUICoreObject.h"
 #include "gui/core/RyStageBase.h"
 #include "gui/scene2d/Ry2DScene.h"
-#include "platform/keyboard.h"
 #include "platform/time.h"
 #include "platform/window.h"
 
@@ -66,25 +65,5 @@ void refreshInputAfterPause(RyEngine* engine) {
   engine->dropWaitingInput();
   engine->pollInput();
   RyLockGuard hold(globalLock);
-  struct Button {
-    int held, virtualKey;
-  } const buttons[] = {{1, plat::VK_LBUTTON}, {2, plat::VK_MBUTTON}, {4, plat::VK_RBUTTON}};
-  RyUserState& now = engine->current;
-  now.heldButton = 0;
-  for (const Button& b : buttons)
-    if (engine->systemState.keyState[b.virtualKey] & 0x80) {
-      now.heldButton = b.held;
-      break;
-    }
-  if (now.heldButton) {
-    now.stage = nullptr;
-    now.item2D = nullptr;
-    now.item3D = nullptr;
-    now.widget = nullptr;
-  }
-  now.doubleClick = false;
-  now.keyDown = now.keyUp = now.imeText = false;
-  now.wheel = 0;
-  engine->systemState.lastReleasedButton = 0;
-  RyUserState::copyTo(now, engine->previous);
+  engine->restartSnapshotsAfterPause();
 }

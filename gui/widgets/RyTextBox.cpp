@@ -268,8 +268,7 @@ void RyTextBox::setImePoint(int x, int y) {
   int px = x, py = y;
   if (!toKeyWindow(px, py)) return;
   RyLockGuard hold(globalLock);
-  engine->imeX = px;
-  engine->imeY = py;
+  engine->setImePoint(px, py);
 }
 
 void RyTextBox::redrawText() {

@@ -62,13 +62,13 @@ struct RyTextBox::KeyEdit {
 
 bool RyTextBox::keyHeld(uint8_t code) const {
   RyEngine* engine = getEngine();
-  return engine && (engine->systemState.keyState[code].load() & 0x80) != 0;
+  return engine && (engine->systemState().keyState(code) & 0x80) != 0;
 }
 
 char RyTextBox::virtualKeyToChar(uint8_t code) const {
   RyEngine* engine = getEngine();
   if (!engine || code < 0x20 || code > 0xE2) return 0;
-  bool capsOn = engine->systemState.keyState[plat::VK_CAPITAL].load() == 1;
+  bool capsOn = engine->systemState().keyState(plat::VK_CAPITAL) == 1;
   return charOf(code, keyHeld(plat::VK_SHIFT) != capsOn);
 }
 
@@ -204,9 +204,8 @@ void RyTextBox::imeResult(KeyEdit& edit) {
   RyString result;
   {
     RyLockGuard hold(globalLock);
-    if (!engine->current.imeText || !engine->imeResultText.isNotEmpty()) return;
-    result = engine->imeResultText;
-    engine->imeResultText = "";
+    if (!engine->currentInput().imeText || !engine->imeResultText().isNotEmpty()) return;
+    result = engine->takeImeResultText();
   }
   replaceSelection(edit, result);
   edit.handled = true;

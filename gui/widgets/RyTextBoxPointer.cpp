@@ -84,9 +84,8 @@ void RyTextBox::onFocusIn(RyEventState event) {
   if (!style) style = &fallback;
   {
     RyLockGuard hold(globalLock);
-    engine->imeFontFace = style->getFaceName();
-    engine->imeFontHeight = style->height;
-    engine->imeResultText = "";
+    engine->setImeFont(style->getFaceName(), style->height);
+    engine->clearImeResultText();
   }
   RyWidget::setImage(highlightImage);
   caretWidget->show();
@@ -115,7 +114,7 @@ void RyTextBox::onMouseLeave(RyEventState) {
   RyWidget* focus;
   {
     RyLockGuard hold(globalLock);
-    focus = engine->current.focusWidget;
+    focus = engine->currentInput().focusWidget;
   }
   if (focus != this) RyWidget::setImage(normalImage);
 }

@@ -38,7 +38,7 @@ TEST_F(EngineCapture, AClickAfterTheReleaseGoesWhereItIsMadeWhileTheApplicationI
   ASSERT_TRUE(leftShows(globalEngine, true));
   globalEngine->pollInput();  // the pointer arrives
   globalEngine->pollInput();  // and presses there
-  ASSERT_EQ(globalEngine->current.heldButton, 1);
+  ASSERT_EQ(globalEngine->currentInput().heldButton, 1);
   EXPECT_EQ(plat::capturedWindow(globalEngine->windowThreadId), top->window.load());
   pointerTo(40, 40);
   button(false);
@@ -49,9 +49,10 @@ TEST_F(EngineCapture, AClickAfterTheReleaseGoesWhereItIsMadeWhileTheApplicationI
   button(false);
   EXPECT_TRUE(other.pressed()) << "the click belongs to the window it was made on";
   globalEngine->pollInput();
-  EXPECT_EQ(globalEngine->current.screenX, 40) << "first dragged to where the button came up";
+  EXPECT_EQ(globalEngine->currentInput().screenX, 40)
+      << "first dragged to where the button came up";
   globalEngine->pollInput();
-  EXPECT_EQ(globalEngine->current.heldButton, 0);
+  EXPECT_EQ(globalEngine->currentInput().heldButton, 0);
   takeEvents(globalEngine);
   delete top;
 }
@@ -75,7 +76,8 @@ TEST_F(EngineCapture, CallsFailInTimeWhileTheWindowThreadIsBlocked) {
     child->setEnabled(false);
     late->openTopLevel(false, nullptr, engine);
     EXPECT_FALSE(late->created);
-    EXPECT_TRUE(locked([&] { return engine->createQueue.empty(); })) << "nothing keeps it";
+    EXPECT_TRUE(locked([&] { return RyEngineTestAccess::createQueue(engine).empty(); }))
+        << "nothing keeps it";
     delete child;
   });
   XUngrabServer(server.dpy());

@@ -68,11 +68,13 @@ class InputFrames : public PointerTest {
     XTestFakeButtonEvent(server.dpy(), xButton, True, CurrentTime);
     XTestFakeButtonEvent(server.dpy(), xButton, False, CurrentTime);
     server.sync();
-    ASSERT_TRUE(waitUntil([&] { return locked([] { return globalEngine->pending.wheel != 0; }); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return locked([] { return globalEngine->pendingInput().wheel != 0; }); }));
   }
   void imeText(RyStageBase* stage) {
     ASSERT_TRUE(plat::testing::commitImeText(stage->window, "x"));
-    ASSERT_TRUE(waitUntil([] { return locked([] { return globalEngine->pending.imeText; }); }));
+    ASSERT_TRUE(
+        waitUntil([] { return locked([] { return globalEngine->pendingInput().imeText; }); }));
   }
   bool xFocusOn(RyStageBase* stage) {
     return waitUntil([&] {
@@ -261,7 +263,7 @@ class PassInput : public InputFrames {
     connector = new RyEventConnector(top);
     for (int kind = RY_EVENT_MOUSE_MOVE; kind <= RY_EVENT_FOCUS_OUT; ++kind)
       connector->connect(kind, [this](RyEventState e) {
-        bool left = globalEngine->systemState.keyState[plat::VK_LBUTTON] & 0x80;
+        bool left = globalEngine->systemState().keyState(plat::VK_LBUTTON) & 0x80;
         seen.push_back({e.kind, int(e.clientX), int(e.clientY), left, e.wheel});
       });
     pointerTo(kTopX + 150, kTopY + 100);
@@ -295,7 +297,7 @@ class PassInput : public InputFrames {
     return waitUntil([=] {
       return locked([=] {
         int count = 0;
-        for (const RyInputChange& in : globalEngine->inputLog)
+        for (const RyInputChange& in : RyEngineTestAccess::inputLog(globalEngine))
           count += !in.keyMessage && in.change.virtualKey == vk && in.change.down == down;
         return count >= n;
       });
@@ -307,8 +309,8 @@ class PassInput : public InputFrames {
   static bool keyMessagesCaughtUp() {
     return waitUntil([] {
       return locked([] {
-        return globalEngine->awaitedKeyMessages.empty() &&
-               std::none_of(globalEngine->inputLog.begin(), globalEngine->inputLog.end(),
+        return RyEngineTestAccess::awaitedKeyMessages(globalEngine).empty() &&
+               std::none_of(RyEngineTestAccess::inputLog(globalEngine).begin(), RyEngineTestAccess::inputLog(globalEngine).end(),
                             awaitsKeyMessage);
       });
     });
@@ -321,8 +323,8 @@ class PassInput : public InputFrames {
     in.change.down = down;
     in.change.foundLater = foundLater;
     in.change.state = down ? 0x80 : 0;
-    in.number = ++globalEngine->inputLogged;
-    globalEngine->inputLog.push_back(in);
+    in.number = ++RyEngineTestAccess::inputLogged(globalEngine);
+    RyEngineTestAccess::inputLog(globalEngine).push_back(in);
   }
   // ... then its message, through the window procedure.
   void keyMessage(uint8_t vk, bool down) {
@@ -387,7 +389,7 @@ TEST_F(PassInput, AFullLogDropsWholePressesAndReleasesAndKeepsTheNewest) {
   EXPECT_EQ(seenOf({RY_EVENT_LEFT_DOWN, RY_EVENT_LEFT_UP}),
             alternating(RY_EVENT_LEFT_DOWN, RY_EVENT_LEFT_UP, 3))
       << "the newest input is kept";
-  EXPECT_FALSE(globalEngine->systemState.keyState['A'] & 0x80);
+  EXPECT_FALSE(globalEngine->systemState().keyState('A') & 0x80);
 }
 
 // A key's message goes with its own change, in the change's place, however
@@ -419,7 +421,7 @@ TEST_F(PassInput, KeyMessagesKeepTheOrderOfTheirKeysChanges) {
     pass();
     EXPECT_EQ(seenOf({RY_EVENT_KEY_DOWN, RY_EVENT_KEY_UP}),
               alternating(RY_EVENT_KEY_DOWN, RY_EVENT_KEY_UP, 1));
-    EXPECT_TRUE(locked([] { return globalEngine->inputLog.empty(); }));
+    EXPECT_TRUE(locked([] { return RyEngineTestAccess::inputLog(globalEngine).empty(); }));
   }
 }
 
@@ -456,8 +458,9 @@ TEST_F(PassInput, DoubleClicksAreTimedByWhenTheClicksWereMadeNotWhenTheyWereRead
 TEST_F(PassInput, WheelNotchesSentAtOnceAddUp) {
   for (int i = 0; i < 10; ++i) click(5);
   server.sync();
-  EXPECT_TRUE(waitUntil([] { return locked([] { return globalEngine->pending.wheel == -1200; }); }))
-      << locked([] { return globalEngine->pending.wheel; });
+  EXPECT_TRUE(waitUntil([] {
+    return locked([] { return globalEngine->pendingInput().wheel == -1200; });
+  })) << locked([] { return globalEngine->pendingInput().wheel; });
   pass();
   ASSERT_EQ(seenOf({RY_EVENT_WHEEL}).size(), 1u);
   for (const Seen& e : seen) {
@@ -506,7 +509,7 @@ TEST_F(PassInput, AButtonOrKeyReleasedWhileTheWindowWasAwayIsReleased) {
   EXPECT_TRUE(keyChangeSeen(plat::VK_LBUTTON, false));
   pass();
   EXPECT_EQ(seenOf({RY_EVENT_LEFT_UP}).size(), 1u);
-  EXPECT_EQ(globalEngine->current.heldButton, 0);
+  EXPECT_EQ(globalEngine->currentInput().heldButton, 0);
 
   XSetInputFocus(dpy, Server::xid(top), RevertToParent, CurrentTime);
   ASSERT_TRUE(xFocusOn(top));
@@ -517,7 +520,7 @@ TEST_F(PassInput, AButtonOrKeyReleasedWhileTheWindowWasAwayIsReleased) {
   server.sync();
   EXPECT_TRUE(keyChangeSeen('A', false));
   pass();
-  EXPECT_FALSE(globalEngine->systemState.keyState['A'] & 0x80);
+  EXPECT_FALSE(globalEngine->systemState().keyState('A') & 0x80);
 }
 
 // A 3D stage at (10, 10) in the top; item P at (20, 20) 100 x 80 in it, C at
@@ -542,7 +545,7 @@ class Input3D : public InputFrames {
   }
   RyUserState polled() {
     globalEngine->pollInput();
-    return globalEngine->current;
+    return globalEngine->currentInput();
   }
 
   zm_ItemScene scene;
@@ -618,23 +621,23 @@ TEST_F(Input3D, APressedItemKeepsThePointerAndPassesItsEventsToItsParent) {
 TEST_F(Input3D, ADeletedItemLeavesNoSnapshotFocusRequestOrQueuedEvent) {
   pointerTo(845, 445);
   frame();
-  globalEngine->current.focus3DItem = c;
+  RyEngineTestAccess::current(globalEngine).focus3DItem = c;
   c->setFocus();
   {
     RyLockGuard hold(globalLock);
-    ASSERT_EQ(globalEngine->focusRequests.size(), 1u);
-    EXPECT_EQ(globalEngine->focusRequests[0].stage, stage);
-    EXPECT_EQ(globalEngine->focusRequests[0].item3D, c);
+    ASSERT_EQ(globalEngine->focusRequests().size(), 1u);
+    EXPECT_EQ(globalEngine->focusRequests()[0].stage, stage);
+    EXPECT_EQ(globalEngine->focusRequests()[0].item3D, c);
   }
   RyEventState e;
-  makeEventState(e, globalEngine->current, RY_EVENT_LEFT_DOWN);
+  makeEventState(e, globalEngine->currentInput(), RY_EVENT_LEFT_DOWN);
   globalEngine->pushEvent(e);
-  ASSERT_EQ(globalEngine->current.item3D, c);
+  ASSERT_EQ(globalEngine->currentInput().item3D, c);
   delete c;
   c = nullptr;
-  EXPECT_EQ(globalEngine->current.item3D, nullptr);
-  EXPECT_EQ(globalEngine->current.focus3DItem, nullptr);
-  EXPECT_TRUE(locked([] { return globalEngine->focusRequests.empty(); }));
+  EXPECT_EQ(globalEngine->currentInput().item3D, nullptr);
+  EXPECT_EQ(globalEngine->currentInput().focus3DItem, nullptr);
+  EXPECT_TRUE(locked([] { return globalEngine->focusRequests().empty(); }));
   EXPECT_TRUE(takeEvents(globalEngine).empty());
 }
 
@@ -646,11 +649,11 @@ TEST_F(Input3D, AHeldModelKeepsThePointerWithClientOrOriginCoordinates) {
     SCOPED_TRACE(shown ? "with a scene" : "without a scene");
     stage->itemScene = shown;
     // Pressed on a model: the press keeps it while the button is held.
-    globalEngine->current.heldButton = 1;
-    globalEngine->current.stage = stage;
-    globalEngine->current.hitKind = RY_TARGET_3DMODEL;
-    globalEngine->current.item3D = p;
-    globalEngine->current.widget = nullptr;
+    RyEngineTestAccess::current(globalEngine).heldButton = 1;
+    RyEngineTestAccess::current(globalEngine).stage = stage;
+    RyEngineTestAccess::current(globalEngine).hitKind = RY_TARGET_3DMODEL;
+    RyEngineTestAccess::current(globalEngine).item3D = p;
+    RyEngineTestAccess::current(globalEngine).widget = nullptr;
     RyUserState s = polled();
     EXPECT_EQ(s.hitKind, RY_TARGET_3DMODEL);
     EXPECT_EQ(s.item3D, p);
@@ -666,18 +669,18 @@ TEST_F(Input3D, AHeldModelKeepsThePointerWithClientOrOriginCoordinates) {
 TEST_F(Input3D, AnItemTakenOffItsStageAndThenDeletedLeavesNoSnapshotOrQueuedEvent) {
   pointerTo(845, 445);
   // The stage's windows settle in their own time on a busy machine.
-  ASSERT_TRUE(waitUntil([&] { return frame(), globalEngine->current.item3D == c; }))
+  ASSERT_TRUE(waitUntil([&] { return frame(), globalEngine->currentInput().item3D == c; }))
       << "the item under the pointer was never hit";
-  globalEngine->current.focus3DItem = c;
+  RyEngineTestAccess::current(globalEngine).focus3DItem = c;
   RyEventState e;
-  makeEventState(e, globalEngine->current, RY_EVENT_LEFT_DOWN);
+  makeEventState(e, globalEngine->currentInput(), RY_EVENT_LEFT_DOWN);
   globalEngine->pushEvent(e);
   Ry3DItemBase::removeChild(c, p);  // no longer shown by any stage
   ASSERT_EQ(c->getEngine(), nullptr);
   delete c;
   c = nullptr;
-  EXPECT_EQ(globalEngine->current.item3D, nullptr);
-  EXPECT_EQ(globalEngine->current.focus3DItem, nullptr);
+  EXPECT_EQ(globalEngine->currentInput().item3D, nullptr);
+  EXPECT_EQ(globalEngine->currentInput().focus3DItem, nullptr);
   EXPECT_TRUE(takeEvents(globalEngine).empty());
 }
 

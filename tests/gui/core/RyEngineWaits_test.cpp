@@ -41,7 +41,7 @@ TEST_F(EngineWaits, CallsMadeUnderTheLockReturnAndAreCarriedOutAfter) {
     late->openTopLevel(true, nullptr, engine);
     EXPECT_FALSE(late->created) << "no window can be made while the lock is held";
     delete child;
-    EXPECT_TRUE(locked([&] { return engine->liveStages.size() == 1; }));
+    EXPECT_TRUE(locked([&] { return RyEngineTestAccess::liveStages(engine).size() == 1; }));
   });
   EXPECT_TRUE(waitUntil([&] { return server.mapped(top); }));
   int x, y, w, h;
@@ -74,7 +74,7 @@ TEST_F(EngineWaits, AnEngineDeletedUnderTheLockStillEndsItsThread) {
 TEST_F(EngineWaits, TheIdleStepGoesOnThroughShowsAndHides) {
   auto* engine = new RyEngine;
   RyStageBase* top = openTop<PaintedStage>(60, 60, 40, 30, false, engine);
-  auto counter = [&] { return engine->systemState.keyState[256].load(); };
+  auto counter = [&] { return engine->systemState().keyState(256); };
   int stalls = 0;
   for (int i = 0; i < 100; ++i) {
     top->show();
@@ -97,7 +97,10 @@ TEST_F(EngineWaits, AStageWhoseWindowAnotherClientDestroysLearnsItIsGone) {
   ASSERT_TRUE(waitUntil([&] { return !top->created && !child->created; }));
   EXPECT_EQ(top->window, 0u);
   EXPECT_EQ(child->window, 0u);
-  EXPECT_TRUE(locked([&] { return engine->liveStages.empty() && engine->windowMap.empty(); }));
+  EXPECT_TRUE(locked([&] {
+    return RyEngineTestAccess::liveStages(engine).empty() &&
+           RyEngineTestAccess::windowMap(engine).empty();
+  }));
   EXPECT_EQ(engine->mainStage, nullptr);
   mustFinishWithin(5000, "calls on a stage whose window is gone", [&] {
     EXPECT_EQ(top->show(), 0);

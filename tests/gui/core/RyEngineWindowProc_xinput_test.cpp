@@ -33,10 +33,10 @@ class WindowInput : public ::testing::Test {
     // What earlier tests of the process left pending (no poll took it) is
     // not this test's.
     locked([] {
-      RyUserState& p = globalEngine->pending;
+      RyUserState& p = RyEngineTestAccess::pending(globalEngine);
       p.keyDown = p.keyUp = p.imeText = false;
       p.wheel = 0;
-      globalEngine->inputLog.clear();
+      RyEngineTestAccess::inputLog(globalEngine).clear();
       return 0;
     });
   }
@@ -57,10 +57,10 @@ class WindowInput : public ::testing::Test {
     server.sync();
   }
   uint8_t keyState(int vk) {
-    return locked([vk] { return globalEngine->systemState.keyState[vk].load(); });
+    return locked([vk] { return globalEngine->systemState().keyState(vk); });
   }
   RyUserState pending() {
-    return locked([] { return globalEngine->pending; });
+    return locked([] { return globalEngine->pendingInput(); });
   }
 
   Server server;
@@ -77,19 +77,19 @@ TEST_F(WindowInput, AKeyPressedAndReleasedBeforeThePollIsLoggedAndSeenInTwoPolls
   ASSERT_TRUE(keyChangeSeen(0x41, false, true));
   std::vector<std::pair<bool, bool>> logged;  // message, down
   locked([&] {
-    for (const RyInputChange& in : globalEngine->inputLog)
+    for (const RyInputChange& in : RyEngineTestAccess::inputLog(globalEngine))
       if (in.change.virtualKey == 0x41) logged.emplace_back(in.keyMessage, in.change.down);
   });
   using Logged = std::vector<std::pair<bool, bool>>;
   EXPECT_EQ(logged, (Logged{{false, true}, {true, true}, {false, false}, {true, false}}));
   globalEngine->pollInput();
   EXPECT_TRUE(keyState(0x41) & 0x80);
-  EXPECT_TRUE(globalEngine->current.keyDown);
-  EXPECT_EQ(globalEngine->current.virtualKey, 0x41);
+  EXPECT_TRUE(globalEngine->currentInput().keyDown);
+  EXPECT_EQ(globalEngine->currentInput().virtualKey, 0x41);
   globalEngine->pollInput();
   EXPECT_FALSE(keyState(0x41) & 0x80);
-  EXPECT_TRUE(globalEngine->current.keyUp);
-  EXPECT_FALSE(globalEngine->current.keyDown);
+  EXPECT_TRUE(globalEngine->currentInput().keyUp);
+  EXPECT_FALSE(globalEngine->currentInput().keyDown);
 }
 
 TEST_F(WindowInput, TheWheelNotchesBeforeThePollAddUp) {
@@ -125,7 +125,9 @@ TEST_F(WindowInput, AltF4OnAChildClosesNothingButRaisesCloseOnItsTopStage) {
   key(XK_F4, true);
   key(XK_F4, false);
   key(XK_Alt_L, false);
-  ASSERT_TRUE(waitUntil([&] { return locked([] { return !globalEngine->eventQueue.empty(); }); }));
+  ASSERT_TRUE(waitUntil([&] {
+    return locked([] { return !RyEngineTestAccess::eventQueue(globalEngine).empty(); });
+  }));
   auto events = takeEvents(globalEngine);
   ASSERT_EQ(kindsOf(events), (std::vector<int>{RY_EVENT_CLOSE}));
   EXPECT_EQ(events[0].stage, top);
@@ -138,7 +140,7 @@ TEST_F(WindowInput, InputMethodResultsArriveWholeUpTo1023Bytes) {
   text.replace(0, 2, "\x82\xA0");  // a kana first
   ASSERT_TRUE(plat::testing::commitImeText(child->window, text + "overflow"));
   ASSERT_TRUE(waitUntil([&] { return pending().imeText; }));
-  RyString result = locked([] { return globalEngine->imeResultText; });
+  RyString result = locked([] { return globalEngine->imeResultText(); });
   EXPECT_TRUE(result == RyString(text));
 }
 
@@ -146,16 +148,16 @@ TEST_F(WindowInput, SetFocusMovesTheKeyboardFocusAndQueuesARequest) {
   EXPECT_EQ(focusWindow(), Server::xid(top));  // set up by the fixture
   {
     RyLockGuard hold(globalLock);
-    ASSERT_EQ(globalEngine->focusRequests.size(), 1u);
-    EXPECT_EQ(globalEngine->focusRequests[0].stage, top);
+    ASSERT_EQ(globalEngine->focusRequests().size(), 1u);
+    EXPECT_EQ(globalEngine->focusRequests()[0].stage, top);
   }
-  globalEngine->current.focusStage = top;
+  RyEngineTestAccess::current(globalEngine).focusStage = top;
   top->setFocus();
-  EXPECT_EQ(locked([] { return globalEngine->focusRequests.size(); }), 1u) << "already the focus";
-  globalEngine->current.focusStage = nullptr;
+  EXPECT_EQ(locked([] { return globalEngine->focusRequests().size(); }), 1u) << "already the focus";
+  RyEngineTestAccess::current(globalEngine).focusStage = nullptr;
   auto* loose = new RyStageBase;
   loose->setFocus();  // no engine: nothing
-  EXPECT_EQ(locked([] { return globalEngine->focusRequests.size(); }), 1u);
+  EXPECT_EQ(locked([] { return globalEngine->focusRequests().size(); }), 1u);
   delete loose;
   child->setFocus();
   EXPECT_TRUE(waitUntil([&] { return focusWindow() == Server::xid(child); }));

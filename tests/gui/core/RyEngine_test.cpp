@@ -23,9 +23,9 @@ class Engines : public ::testing::Test {
 TEST_F(Engines, AnEngineStartsItsWindowThreadAndStops) {
   auto* engine = new RyEngine;
   ASSERT_TRUE(waitUntil([&] { return engine->windowThreadId != 0; }));
-  EXPECT_TRUE(engine->imeFontFace == "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E");
-  EXPECT_EQ(engine->imeFontHeight, 13);
-  EXPECT_EQ(engine->current.screenX, -1.0);
+  EXPECT_TRUE(engine->imeFontFace() == "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E");
+  EXPECT_EQ(engine->imeFontHeight(), 13);
+  EXPECT_EQ(engine->currentInput().screenX, -1.0);
   engine->requestStop();
   engine->requestStop();  // the second is ignored
   EXPECT_TRUE(waitUntil([&] { return engine->finished.load(); }));
@@ -46,7 +46,7 @@ TEST_F(Engines, OpeningOnAStoppingEngineDoesNothing) {
   engine->requestStop();
   auto* stage = new RyStageBase;
   EXPECT_EQ(RyEngine::openStage(engine, stage), 0);
-  EXPECT_TRUE(locked([&] { return engine->createQueue.empty(); }));
+  EXPECT_TRUE(locked([&] { return RyEngineTestAccess::createQueue(engine).empty(); }));
   EXPECT_FALSE(stage->created);
   EXPECT_EQ(RyEngine::closeStage(stage, engine), 0);
   delete engine;
@@ -57,7 +57,7 @@ TEST_F(Engines, TheIdleWindowThreadKeepsCopyingTheKeyboardState) {
   auto* engine = new RyEngine;
   auto counter = [&] {
     RyLockGuard hold(globalLock);
-    return engine->systemState.keyState[256].load();
+    return engine->systemState().keyState(256);
   };
   bool wrapped = false;
   uint8_t last = counter();
@@ -76,11 +76,11 @@ TEST_F(Engines, TheFirstWindowIsTheMainStageUntilItCloses) {
   RyStageBase* first = openTop(0, 0, 20, 20, false, engine);
   RyStageBase* second = openTop(0, 0, 20, 20, false, engine);
   EXPECT_EQ(engine->mainStage.load(), first);
-  EXPECT_EQ(locked([&] { return engine->liveStages.size(); }), 2u);
-  EXPECT_EQ(locked([&] { return engine->windowMap.at(first->window); }), first);
+  EXPECT_EQ(locked([&] { return RyEngineTestAccess::liveStages(engine).size(); }), 2u);
+  EXPECT_EQ(locked([&] { return RyEngineTestAccess::windowMap(engine).at(first->window); }), first);
   delete first;
   EXPECT_EQ(engine->mainStage.load(), nullptr);
-  EXPECT_EQ(locked([&] { return engine->liveStages.size(); }), 1u);
+  EXPECT_EQ(locked([&] { return RyEngineTestAccess::liveStages(engine).size(); }), 1u);
   RyStageBase* third = openTop(0, 0, 20, 20, false, engine);
   EXPECT_EQ(engine->mainStage.load(), third);
   delete third;
@@ -186,10 +186,10 @@ TEST_F(Engines, AQuitDropsTheQueuedEvents) {
   auto* engine = new RyEngine;
   RyStageBase* top = openTop(0, 0, 50, 50, false, engine);
   top->moveTo(3, 3);
-  EXPECT_FALSE(locked([&] { return engine->eventQueue.empty(); }));
+  EXPECT_FALSE(locked([&] { return RyEngineTestAccess::eventQueue(engine).empty(); }));
   engine->requestStop();
   ASSERT_TRUE(waitUntil([&] { return engine->finished.load(); }));
-  EXPECT_TRUE(locked([&] { return engine->eventQueue.empty(); }));
+  EXPECT_TRUE(locked([&] { return RyEngineTestAccess::eventQueue(engine).empty(); }));
   delete top;
   delete engine;
 }
@@ -262,7 +262,7 @@ TEST(EngineWithoutDisplay, OpeningEndsWhenTheWindowThreadEnds) {
   setenv("DISPLAY", display.c_str(), 1);
   ASSERT_TRUE(ended);
   EXPECT_FALSE(globalEngine->finished);
-  EXPECT_TRUE(locked([&] { return engine->createQueue.empty(); }));
+  EXPECT_TRUE(locked([&] { return RyEngineTestAccess::createQueue(engine).empty(); }));
   delete stage;
   delete engine;
   freeDeletedObjects();

@@ -175,19 +175,20 @@ TEST_F(Dispatch, ADeletedStageLeavesNoQueuedEventSnapshotOrFocusRequest) {
   postStageCloseEvent(doomed);
   postStageCloseEvent(top);
   requestStageFocus(doomed);
-  globalEngine->current.stage = doomed;
-  globalEngine->current.hitKind = RY_TARGET_STAGE;
-  globalEngine->current.focusStage = doomed;
-  globalEngine->previous.focusStage = doomed;
+  RyEngineTestAccess::current(globalEngine).stage = doomed;
+  RyEngineTestAccess::current(globalEngine).hitKind = RY_TARGET_STAGE;
+  RyEngineTestAccess::current(globalEngine).focusStage = doomed;
+  RyEngineTestAccess::previous(globalEngine).focusStage = doomed;
   stages.pop_back();
   delete doomed;
-  EXPECT_EQ(locked([] { return globalEngine->eventQueue.size(); }), 1u);
-  EXPECT_TRUE(locked([] { return globalEngine->focusRequests.empty(); }));
-  for (RyUserState* s : {&globalEngine->current, &globalEngine->previous}) {
+  EXPECT_EQ(locked([] { return RyEngineTestAccess::eventQueue(globalEngine).size(); }), 1u);
+  EXPECT_TRUE(locked([] { return globalEngine->focusRequests().empty(); }));
+  for (RyUserState* s :
+       {&RyEngineTestAccess::current(globalEngine), &RyEngineTestAccess::previous(globalEngine)}) {
     EXPECT_EQ(s->stage, nullptr);
     EXPECT_EQ(s->focusStage, nullptr);
   }
-  EXPECT_EQ(globalEngine->current.hitKind, RY_TARGET_NONE);
+  EXPECT_EQ(globalEngine->currentInput().hitKind, RY_TARGET_NONE);
   globalEngine->dispatchEvents();
   EXPECT_TRUE(log.empty());
   delete connector;

@@ -150,7 +150,7 @@ TEST_F(Stages, AWindowThatCannotBeCreatedIsRefusedInsteadOfAwaited) {
   huge->w = 100000;
   huge->openTopLevel(false, nullptr, nullptr);
   EXPECT_FALSE(huge->created);
-  EXPECT_TRUE(locked([] { return globalEngine->createQueue.empty(); }));
+  EXPECT_TRUE(locked([] { return RyEngineTestAccess::createQueue(globalEngine).empty(); }));
   delete huge;
   delete bad;
 }
@@ -166,7 +166,7 @@ TEST_F(Stages, AChildOfAWindowThatIsGoneIsRefused) {
   auto* child = new RyStageBase;
   EXPECT_EQ(middle->addChild(child, false), 1) << "appended all the same";
   EXPECT_FALSE(child->created);
-  EXPECT_TRUE(locked([] { return globalEngine->createQueue.empty(); }));
+  EXPECT_TRUE(locked([] { return RyEngineTestAccess::createQueue(globalEngine).empty(); }));
   delete child;
   delete middle;
   delete top;
@@ -202,7 +202,9 @@ TEST_F(Stages, MovesByOthersReachTheStage) {
   takeEvents(globalEngine);
   XMoveResizeWindow(server.dpy(), Server::xid(top), 60, 70, 90, 95);
   server.sync();
-  ASSERT_TRUE(waitUntil([&] { return locked([] { return globalEngine->eventQueue.size() >= 2; }); }));
+  ASSERT_TRUE(waitUntil([&] {
+    return locked([] { return RyEngineTestAccess::eventQueue(globalEngine).size() >= 2; });
+  }));
   EXPECT_EQ(kindsOf(takeEvents(globalEngine)), (std::vector<int>{RY_EVENT_MOVED, RY_EVENT_RESIZED}));
   RyLockGuard hold(globalLock);
   EXPECT_EQ((std::vector<int>{top->x, top->y, top->w, top->h}), (std::vector<int>{60, 70, 90, 95}));
@@ -248,7 +250,9 @@ TEST_F(Stages, ACloseRequestRaisesTheCloseEventAndKeepsTheWindow) {
   ev.xclient.data.l[0] = long(XInternAtom(server.dpy(), "WM_DELETE_WINDOW", False));
   XSendEvent(server.dpy(), ev.xclient.window, False, NoEventMask, &ev);
   server.sync();
-  ASSERT_TRUE(waitUntil([&] { return locked([] { return !globalEngine->eventQueue.empty(); }); }));
+  ASSERT_TRUE(waitUntil([&] {
+    return locked([] { return !RyEngineTestAccess::eventQueue(globalEngine).empty(); });
+  }));
   auto events = takeEvents(globalEngine);
   ASSERT_EQ(kindsOf(events), (std::vector<int>{RY_EVENT_CLOSE}));
   EXPECT_EQ(events[0].stage, top);

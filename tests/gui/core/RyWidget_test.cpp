@@ -244,11 +244,11 @@ TEST_F(Widgets, AFocusRequestNamesTheWidgetAndItsStage) {
   Probe w(10, 10, 50, 30, nullptr, "w");
   place(&w);
   locked([] {
-    globalEngine->focusRequests.clear();
+    RyEngineTestAccess::focusRequests(globalEngine).clear();
     return 0;
   });
   w.setFocus();
-  std::vector<RyFocusRequest> requests = locked([] { return globalEngine->focusRequests; });
+  std::vector<RyFocusRequest> requests = locked([] { return globalEngine->focusRequests(); });
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].widget, &w);
   EXPECT_EQ(requests[0].stage, w.stageRealisation());

@@ -48,11 +48,12 @@ bool keyChangeSeen(int vk, bool down, bool message, RyEngine* engine) {
   if (!engine) engine = globalEngine;
   return waitUntil([&] {
     return locked([&] {
-      for (auto it = engine->inputLog.rbegin(); it != engine->inputLog.rend(); ++it)
+      for (auto it = RyEngineTestAccess::inputLog(engine).rbegin();
+           it != RyEngineTestAccess::inputLog(engine).rend(); ++it)
         if (it->keyMessage == message &&
             (it->change.virtualKey == vk || it->change.generic == vk))
           return it->change.down == down;
-      return !message && bool(engine->systemState.keyState[vk] & 0x80) == down;
+      return !message && bool(engine->systemState().keyState(vk) & 0x80) == down;
     });
   });
 }

@@ -9,6 +9,7 @@
 
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyStageBase.h"
+#include "gui/core/engine_access.h"
 #include "platform/testing.h"
 #include "support/wait.h"
 #include "support/x_server.h"

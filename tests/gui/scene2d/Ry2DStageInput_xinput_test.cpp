@@ -47,7 +47,7 @@ class Input2D : public PointerTest {
   bool pollOver() {
     return waitUntil([&] {
       globalEngine->pollInput();
-      return globalEngine->current.stage == stage;
+      return globalEngine->currentInput().stage == stage;
     });
   }
 
@@ -61,7 +61,7 @@ class Input2D : public PointerTest {
 TEST_F(Input2D, ThePollFindsTheItemAndItsLocalPoint) {
   pointerTo(kStageX + 55, kStageY + 35);
   ASSERT_TRUE(pollOver());
-  RyUserState& now = globalEngine->current;
+  RyUserState& now = RyEngineTestAccess::current(globalEngine);
   EXPECT_EQ(now.hitKind, RY_TARGET_2DITEM);
   EXPECT_EQ(now.item2D, &child);
   EXPECT_EQ((std::vector<double>{now.clientX, now.clientY, now.localX, now.localY}),
@@ -69,7 +69,7 @@ TEST_F(Input2D, ThePollFindsTheItemAndItsLocalPoint) {
   pointerTo(kStageX + 150, kStageY + 120);
   ASSERT_TRUE(waitUntil([&] {
     globalEngine->pollInput();
-    return globalEngine->current.clientX == 150;
+    return globalEngine->currentInput().clientX == 150;
   }));
   EXPECT_EQ(now.hitKind, RY_TARGET_2DITEM);
   EXPECT_EQ(now.item2D, nullptr) << "no item there";
@@ -93,14 +93,14 @@ TEST_F(Input2D, APressGoesToTheItemAndThroughItToItsParent) {
   ASSERT_TRUE(leftButton(true));
   runFrameSteps(globalEngine);
   EXPECT_EQ(calls, (std::vector<std::string>{"child", "parent"}));
-  EXPECT_EQ(globalEngine->current.focus2DItem, &child);
+  EXPECT_EQ(globalEngine->currentInput().focus2DItem, &child);
   // Dragged off the item, the held button keeps it.
   pointerTo(kStageX + 150, kStageY + 120);
   ASSERT_TRUE(waitUntil([&] {
     runFrameSteps(globalEngine);
-    return globalEngine->current.clientX == 150;
+    return globalEngine->currentInput().clientX == 150;
   }));
-  EXPECT_EQ(globalEngine->current.item2D, &child);
+  EXPECT_EQ(globalEngine->currentInput().item2D, &child);
   ASSERT_TRUE(leftButton(false));
   runFrameSteps(globalEngine);
   // A disabled item drops its events.

@@ -226,9 +226,9 @@ TEST_F(Stages2D, GeometryChangesRaiseMovedAndResizedOnlyWhileShown) {
   item.setFocus();
   {
     RyLockGuard hold(globalLock);
-    ASSERT_FALSE(globalEngine->focusRequests.empty());
-    EXPECT_EQ(globalEngine->focusRequests.back().item2D, &item);
-    EXPECT_EQ(globalEngine->focusRequests.back().stage, stage);
+    ASSERT_FALSE(globalEngine->focusRequests().empty());
+    EXPECT_EQ(globalEngine->focusRequests().back().item2D, &item);
+    EXPECT_EQ(globalEngine->focusRequests().back().stage, stage);
   }
   scene->removeItem(&item);
 }

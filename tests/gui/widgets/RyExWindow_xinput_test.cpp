@@ -134,7 +134,7 @@ TEST_F(FramedWindow, DraggingTheCaptionMovesTheFrameAndReleaseGivesTheClientTheF
   EXPECT_TRUE(waitUntil([&] { return frameOnScreen(x, y, w, h) && x == kX + 40 && y == kY + 20; }))
       << x << ", " << y;
   EXPECT_EQ(locked([&] { return window->frame->x; }), kX + 40);
-  EXPECT_EQ(globalEngine->current.focusStage, window) << "the client takes the focus";
+  EXPECT_EQ(globalEngine->currentInput().focusStage, window) << "the client takes the focus";
 }
 
 TEST_F(FramedWindow, TheCaptionBarsBorderResizesAndItsInsideMoves) {
@@ -409,7 +409,7 @@ TEST_F(FramedWindow, ARightDoubleClickOnTheCaptionRunsItsActionAndFocusesTheFram
   }
   RyExWindow::captionRightDoubleClickAction = saved;
   EXPECT_EQ(rightDoubleClicks, 1);
-  EXPECT_EQ(globalEngine->current.focusStage, window->frame);
+  EXPECT_EQ(globalEngine->currentInput().focusStage, window->frame);
 }
 
 TEST_F(FramedWindow, MinimiseAsksTheWindowManagerOrLeavesTheWindowAsItIs) {

@@ -160,7 +160,7 @@ TEST_F(Modal, AButtonHeldWhenTheRunEndsMakesNoPressOnTheOwner) {
     modal.runModal(owner);
   });
   modal.whilePassing = [&] {
-    return (modal.engine->systemState.keyState[plat::VK_LBUTTON] & 0x80) != 0;
+    return (modal.engine->systemState().keyState(plat::VK_LBUTTON) & 0x80) != 0;
   };
   pointerTo(kTopX + 100, kTopY + 70);
   frames(3);

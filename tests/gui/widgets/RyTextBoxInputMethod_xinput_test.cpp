@@ -128,7 +128,7 @@ class Typist {
   void key(KeySym sym, bool shift = false) {
     Display* dpy = server.dpy();
     uint8_t last = shift ? uint8_t(plat::VK_SHIFT) : virtualKeyOf(sym);
-    uint8_t toggle = globalEngine->systemState.keyState[last].load() & 0x01;
+    uint8_t toggle = globalEngine->systemState().keyState(last) & 0x01;
     KeyCode shiftCode = XKeysymToKeycode(dpy, XK_Shift_L);
     if (shift) XTestFakeKeyEvent(dpy, shiftCode, True, CurrentTime);
     XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), True, CurrentTime);
@@ -137,7 +137,7 @@ class Typist {
     server.sync();
     bool released = waitUntil([&] {
       runFrameSteps(globalEngine);
-      uint8_t state = globalEngine->systemState.keyState[last].load();
+      uint8_t state = globalEngine->systemState().keyState(last);
       return (state & 0x01) != toggle && !(state & 0x80);  // pressed once, and up again
     });
     EXPECT_TRUE(released) << "the window thread never read the release of " << XKeysymToString(sym);
@@ -201,7 +201,7 @@ TEST(InputMethod, Child) {
   for (size_t i = 0; i < converted.size(); i += 2)
     EXPECT_TRUE(isDoubleByteCharAt(RyString(converted), int(i))) << plat::cp932ToUtf8(converted);
   text = box->getText().toStdString();
-  int x = locked([] { return globalEngine->imeX; });
+  int x = locked([] { return globalEngine->imeX(); });
   EXPECT_EQ(x, box->textWidth(box->getText()) + 2) << "the composition point follows the caret";
   delete box;
   delete top;

@@ -241,8 +241,8 @@ TEST(TextBox, AsA2DItemTheBoxGivesStagePointsAndFadesItsCaret) {
     box->setCaretAndSelection(3, 3, 3);
     box->refresh();
     RyLockGuard hold(globalLock);
-    EXPECT_EQ(globalEngine->imeX, 20 + box->textWidth("abc") + 2);
-    EXPECT_EQ(globalEngine->imeY, 5 + 10 + 2);
+    EXPECT_EQ(globalEngine->imeX(), 20 + box->textWidth("abc") + 2);
+    EXPECT_EQ(globalEngine->imeY(), 5 + 10 + 2);
     RyAnimeData data;
     data.progress = 0.25;
     box->onCaretBlink(data);

@@ -69,7 +69,7 @@ class TextBoxKeys : public PointerTest {
     delete top;
     freeDeletedObjects();
   }
-  uint8_t keyState(int vk) { return globalEngine->systemState.keyState[vk].load(); }
+  uint8_t keyState(int vk) { return globalEngine->systemState().keyState(vk); }
   // Holds or lets go of a key until the engine's key table shows it: polls
   // take it there, as the passes would (no events are made of it).
   void hold(KeySym sym, int vk, bool down) {
@@ -352,20 +352,21 @@ TEST_F(TextBoxKeys, CommittedInputMethodTextIsInsertedOnce) {
   type("ad");
   press(kLeft);
   ASSERT_TRUE(plat::testing::commitImeText(box->stageRealisation()->window, sjis("漢字")));
-  ASSERT_TRUE(waitUntil([] { return locked([] { return globalEngine->pending.imeText; }); }));
+  ASSERT_TRUE(
+      waitUntil([] { return locked([] { return globalEngine->pendingInput().imeText; }); }));
   frames(2);
   EXPECT_EQ(text(), "a" + sjis("漢字") + "d");
   EXPECT_EQ(box->getCaret(), 5);
-  EXPECT_EQ(locked([] { return globalEngine->imeResultText; }).toStdString(), "");
+  EXPECT_EQ(locked([] { return globalEngine->imeResultText(); }).toStdString(), "");
   ctrl(XK_z, 'Z');
   EXPECT_EQ(text(), "ad");
 }
 
 TEST_F(TextBoxKeys, TheCompositionPointFollowsTheCaretInTheBoxWindow) {
   type("abc");
-  int x = locked([] { return globalEngine->imeX; });
+  int x = locked([] { return globalEngine->imeX(); });
   EXPECT_EQ(x, box->textWidth("abc") + 2);
-  EXPECT_EQ(locked([] { return globalEngine->imeY; }), 2);
+  EXPECT_EQ(locked([] { return globalEngine->imeY(); }), 2);
   EXPECT_EQ(box->getCaretWidget()->getX(), x);
 }
 

@@ -85,7 +85,7 @@ class FramedWindow : public PointerTest {
       frames(1);
       leftButton(true);
       frames(1);
-      bool seen = globalEngine->current.doubleClick;
+      bool seen = globalEngine->currentInput().doubleClick;
       if (seen) whileHeld();
       leftButton(false);
       frames(2);
