@@ -4,9 +4,9 @@
 // so this library never names their members: what its input poll, dispatch
 // and frame steps need of a 2D stage, a 2D item and the 2D scenes, and the
 // making of the 2D item a widget is realised as, goes through this one
-// interface. The 2D side installs its implementation when its library is
-// linked into the program; without it no widget becomes a 2D item and no 2D
-// stage exists.
+// interface. The 2D side installs its implementation as it makes its first
+// 2D item, scene or stage; before that, and in a program without the 2D
+// side, no widget becomes a 2D item and no 2D stage exists.
 #include <memory>
 
 class Ry2DItemBase;
@@ -42,9 +42,9 @@ class Ry2DLink {
   ~Ry2DLink() = default;
 };
 
-// The installed link; null while no 2D side is linked into the program.
+// The installed link; null while the program has made no 2D object.
 Ry2DLink* the2DLink();
-// Called once by the 2D side while the program starts.
+// Called by the 2D side whenever it makes a 2D object; any thread.
 void install2DLink(Ry2DLink* link);
 // The link where a 2D item or stage exists: only the 2D side makes one.
 inline const Ry2DLink& link2D() { return *the2DLink(); }

@@ -4,8 +4,9 @@
 // so this library never names their members: what its input poll, dispatch
 // and focus need of a 3D stage and a 3D item, and the making of the 3D item
 // a widget is realised as, goes through this one interface. The 3D side
-// installs its implementation when its library is linked into the program;
-// without it no widget becomes a 3D item and a 3D stage shows nothing to hit.
+// installs its implementation as it makes its first 3D item or 3D stage;
+// before that, and in a program without the 3D side, no widget becomes a 3D
+// item and no 3D stage exists.
 #include <memory>
 
 class Ry3DItemBase;
@@ -50,9 +51,9 @@ class Ry3DLink {
   ~Ry3DLink() = default;
 };
 
-// The installed link; null while no 3D side is linked into the program.
+// The installed link; null while the program has made no 3D item or stage.
 Ry3DLink* the3DLink();
-// Called once by the 3D side while the program starts.
+// Called by the 3D side whenever it makes a 3D item or stage; any thread.
 void install3DLink(Ry3DLink* link);
 // The link where a 3D item exists: only the 3D side makes one.
 inline const Ry3DLink& link3D() { return *the3DLink(); }

@@ -46,8 +46,9 @@ class RyWidget : public virtual RyGUICoreObject {
   virtual void onEnabledChanged(bool /*enabled*/) {}
 
   // The realisation of the kind, made when the widget is not yet realised;
-  // null when it is realised as another kind. A 3D item is made by the 3D
-  // side (Ry3DLink.h): null too in a program that does not link it.
+  // null when it is realised as another kind. A 2D or 3D item is made by its
+  // side (Ry2DLink.h, Ry3DLink.h): null too while the program has made no
+  // object of that side, as in a program that does not link it.
   RyStageItem* asStage();
   Ry2DItem* as2DItem();
   Ry3DItem* as3DItem();

@@ -1,6 +1,6 @@
-// A program that links the 2D side but names nothing of it (only the GUI
-// library's headers are included): the link is installed while the program
-// starts, and a widget realised as a 2D item forwards to it.
+// A program that links the 2D side and names of it only a scene: the scene
+// installs the link as it is made, and a widget realised as a 2D item
+// forwards to it.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +8,7 @@
 #include "gui/core/Ry2DLink.h"
 #include "gui/core/RyGUICoreObject.h"
 #include "gui/core/RyWidget.h"
+#include "gui/scene2d/Ry2DScene.h"
 
 namespace {
 
@@ -34,7 +35,10 @@ void realiseAndForward(RyWidget& widget, RyWidget& child) {
 }
 
 TEST(With2DSide, TheLinkIsInstalledAndWidgetsBecome2DItems) {
-  ASSERT_NE(the2DLink(), nullptr);
+  {
+    Ry2DScene scene;
+    ASSERT_NE(the2DLink(), nullptr);
+  }
   {
     RyWidget widget(3, 4, 5, 6), child(1, 1, 2, 2);
     realiseAndForward(widget, child);

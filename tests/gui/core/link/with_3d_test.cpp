@@ -1,11 +1,12 @@
-// A program that links the 3D side but names nothing of it (only the GUI
-// library's headers are included): the link is installed while the program
-// starts, and a widget realised as a 3D item forwards to it.
+// A program that links the 3D side and names of it only a 3D item: the
+// item installs the link as it is made, and a widget realised as a 3D item
+// forwards to it.
 #include <gtest/gtest.h>
 
 #include "gui/core/Ry3DLink.h"
 #include "gui/core/RyGUICoreObject.h"
 #include "gui/core/RyWidget.h"
+#include "kernel/render/Ry3DItem.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ void realiseAndForward(RyWidget& parent, RyWidget& child) {
 }
 
 TEST(With3DSide, TheLinkIsInstalledAndWidgetsBecome3DItems) {
-  ASSERT_NE(the3DLink(), nullptr);
+  {
+    Ry3DItem item(0, 0, 1, 1);
+    ASSERT_NE(the3DLink(), nullptr);
+  }
   {
     RyWidget parent(1, 2, 30, 40), child(3, 4, 5, 6);
     realiseAndForward(parent, child);
