@@ -2,15 +2,12 @@
 // The library's way to its 2D side. The 2D items, scenes and stages live in
 // the 2D scene graph (gui/scene2d) and derive from this library's classes,
 // so this library never names their members: what its input poll, dispatch
-// and frame steps need of a 2D stage, a 2D item and the 2D scenes, and the
-// making of the 2D item a widget is realised as, goes through this one
-// interface. The 2D side installs its implementation as it makes its first
-// 2D item, scene or stage; before that, and in a program without the 2D
-// side, no widget becomes a 2D item and no 2D stage exists.
-#include <memory>
+// and frame steps need of a 2D stage, a 2D item and the 2D scenes goes
+// through this one interface. The 2D side installs its implementation as it
+// makes its first 2D item, scene or stage (the 2D item a widget is realised
+// as included): no 2D object exists before that.
 
 class Ry2DItemBase;
-class RyRealisation;
 class RyStageBase;
 class RyWidget;
 
@@ -31,11 +28,6 @@ class Ry2DLink {
   // A point of the stage's client area in the item's own coordinates.
   virtual void screenToLocal(const Ry2DItemBase* item, double sx, double sy, double* lx,
                              double* ly) const = 0;
-
-  // The 2D item a widget is realised as (z-key 1000), owned by the widget,
-  // which forwards to it through the realisation; null when none can be made.
-  virtual std::unique_ptr<RyRealisation> make(RyWidget* widget, int x, int y, int width,
-                                              int height) const = 0;
 
  protected:
   // Installed once and never destroyed.

@@ -2,16 +2,13 @@
 // The library's way to its 3D side. The GUI 3D items and the 3D stage live
 // with the 3D kernel (kernel/render) and derive from this library's classes,
 // so this library never names their members: what its input poll, dispatch
-// and focus need of a 3D stage and a 3D item, and the making of the 3D item
-// a widget is realised as, goes through this one interface. The 3D side
-// installs its implementation as it makes its first 3D item or 3D stage;
-// before that, and in a program without the 3D side, no widget becomes a 3D
-// item and no 3D stage exists.
-#include <memory>
+// and focus need of a 3D stage and a 3D item goes through this one
+// interface. The 3D side installs its implementation as it makes its first
+// 3D item or 3D stage (the 3D item a widget is realised as included): no 3D
+// item or stage exists before that.
 
 class Ry3DItemBase;
 class RyEngine;
-class RyRealisation;
 class RyStageBase;
 class RyWidget;
 
@@ -40,11 +37,6 @@ class Ry3DLink {
   // The stage that shows the item, and its engine; null when none.
   virtual RyStageBase* stage(const Ry3DItemBase* item) const = 0;
   virtual RyEngine* engine(const Ry3DItemBase* item) const = 0;
-
-  // The 3D item a widget is realised as: made hidden and owned by the
-  // widget, which forwards to it through the realisation.
-  virtual std::unique_ptr<RyRealisation> make(RyWidget* widget, int x, int y, int width,
-                                              int height) const = 0;
 
  protected:
   // Installed once and never destroyed.

@@ -11,9 +11,6 @@
 
 namespace {
 
-// Widgets stand above the other items of their parent.
-constexpr int kWidgetZKey = 1000;
-
 // The poll reaches a stage's hit test only for a stage of kind 2D, which
 // only Ry2DStage is.
 Ry2DStage* asStage(RyStageBase* stage) { return static_cast<Ry2DStage*>(stage); }
@@ -38,13 +35,6 @@ class Ry2DSceneLink final : public Ry2DLink {
     RyPoint2D local = item->screenToLocal(sx, sy);
     *lx = local.x;
     *ly = local.y;
-  }
-
-  std::unique_ptr<RyRealisation> make(RyWidget* owner, int x, int y, int width,
-                                      int height) const override {
-    auto item = std::make_unique<Ry2DItem>(kWidgetZKey, x, y, width, height);
-    item->widget = owner;
-    return item;
   }
 };
 

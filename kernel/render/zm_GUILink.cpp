@@ -50,13 +50,6 @@ class zm_GUILink final : public Ry3DLink {
     return item->itemScene ? item->itemScene->stage : nullptr;
   }
   RyEngine* engine(const Ry3DItemBase* item) const override { return item->getEngine(); }
-
-  std::unique_ptr<RyRealisation> make(RyWidget* owner, int x, int y, int width,
-                                      int height) const override {
-    auto item = std::make_unique<Ry3DItem>(x, y, width, height);
-    item->widget = owner;
-    return item;
-  }
 };
 
 // Constant-initialised and never destroyed: usable from the first static

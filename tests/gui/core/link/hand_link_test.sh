@@ -8,6 +8,9 @@
 #       item and a frame runs.
 #   3d: item_3d_program.cpp with the 3D kernel's libraries as well: widgets
 #       become 3D items.
+#   without-sides: widget_program.cpp, which realises widgets as 2D and 3D
+#       items, with the GUI library and the platform layer only: the link
+#       must fail naming both realisations.
 # Usage: hand_link_test.sh <2d|3d> <compiler> <source root> <libraries...>
 #        [-- compiler flags...]
 set -euo pipefail
@@ -27,13 +30,35 @@ case $mode in
   3d)
     source=item_3d_program.cpp
     expected='3D panel: a 3D item 1; child: a 3D item 1, at 4 6' ;;
+  without-sides) source=widget_program.cpp ;;
   *) echo "unknown mode: $mode" >&2; exit 2 ;;
 esac
 
-# shellcheck disable=SC2046 # pkg-config prints one word per option
-if ! "$compiler" -std=c++17 "${flags[@]}" -I"$root" "$root/tests/gui/core/link/$source" \
+link() {
+  # shellcheck disable=SC2046 # pkg-config prints one word per option
+  "$compiler" -std=c++17 "${flags[@]}" -I"$root" "$root/tests/gui/core/link/$source" \
     "${libraries[@]}" $(pkg-config --libs x11 xext xtst freetype2 fontconfig egl gl glu) \
-    -lpng -ljpeg -pthread -o "$scratch/program" >"$scratch/link.log" 2>&1; then
+    -lpng -ljpeg -pthread -o "$scratch/program" >"$scratch/link.log" 2>&1
+}
+
+if [[ $mode == without-sides ]]; then
+  if link; then
+    echo "FAIL: a program realising widgets as items linked without the 2D and 3D sides"
+    exit 1
+  fi
+  for realisation in as2DItem as3DItem; do
+    if ! grep -q "undefined reference to .RyWidget::$realisation()" "$scratch/link.log"; then
+      echo "FAIL: the link failed without naming RyWidget::$realisation:"
+      cat "$scratch/link.log"
+      exit 1
+    fi
+  done
+  echo "the link fails as it should:"
+  grep -m 2 "undefined reference" "$scratch/link.log"
+  exit 0
+fi
+
+if ! link; then
   echo "FAIL: the hand link failed:"
   cat "$scratch/link.log"
   exit 1
