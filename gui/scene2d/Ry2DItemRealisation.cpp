@@ -2,6 +2,8 @@
 // that its scene redraws the area at the next frame.
 #include "gui/scene2d/Ry2DItem.h"
 
+#include <memory>
+
 #include "gui/core/RyWidget.h"
 
 namespace {

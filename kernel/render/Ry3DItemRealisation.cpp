@@ -1,6 +1,8 @@
 // A 3D item as a widget's realisation: the widget's child widgets become
 // child items of the same scene, and the widget's picture and caption are
 // composed into the item's texture.
+#include <memory>
+
 #include "gui/core/RyWidget.h"
 #include "kernel/render/Ry3DItem.h"
 
