@@ -1,12 +1,17 @@
 #include "gui/core/Ry2DLink.h"
 
+#include <atomic>
+
 namespace {
 
-// Set while the program starts, before any thread of the library runs.
-Ry2DLink* installedLink = nullptr;
+// Installed by the first 2D object the program makes, on whichever thread
+// makes it, while the window thread may already be reading it.
+std::atomic<Ry2DLink*> installedLink{nullptr};
 
 }  // namespace
 
-Ry2DLink* the2DLink() { return installedLink; }
+Ry2DLink* the2DLink() { return installedLink.load(std::memory_order_acquire); }
 
-void install2DLink(Ry2DLink* link) { installedLink = link; }
+void install2DLink(Ry2DLink* link) {
+  installedLink.store(link, std::memory_order_release);
+}

@@ -2,15 +2,12 @@
 // The library's way to its 2D side. The 2D items, scenes and stages live in
 // the 2D scene graph (gui/scene2d) and derive from this library's classes,
 // so this library never names their members: what its input poll, dispatch
-// and frame steps need of a 2D stage, a 2D item and the 2D scenes, and the
-// making of the 2D item a widget is realised as, goes through this one
-// interface. The 2D side installs its implementation when its library is
-// linked into the program; without it no widget becomes a 2D item and no 2D
-// stage exists.
-#include <memory>
+// and frame steps need of a 2D stage, a 2D item and the 2D scenes goes
+// through this one interface. The 2D side installs its implementation as it
+// makes its first 2D item, scene or stage (the 2D item a widget is realised
+// as included): no 2D object exists before that.
 
 class Ry2DItemBase;
-class RyRealisation;
 class RyStageBase;
 class RyWidget;
 
@@ -32,19 +29,14 @@ class Ry2DLink {
   virtual void screenToLocal(const Ry2DItemBase* item, double sx, double sy, double* lx,
                              double* ly) const = 0;
 
-  // The 2D item a widget is realised as (z-key 1000), owned by the widget,
-  // which forwards to it through the realisation; null when none can be made.
-  virtual std::unique_ptr<RyRealisation> make(RyWidget* widget, int x, int y, int width,
-                                              int height) const = 0;
-
  protected:
   // Installed once and never destroyed.
   ~Ry2DLink() = default;
 };
 
-// The installed link; null while no 2D side is linked into the program.
+// The installed link; null while the program has made no 2D object.
 Ry2DLink* the2DLink();
-// Called once by the 2D side while the program starts.
+// Called by the 2D side whenever it makes a 2D object; any thread.
 void install2DLink(Ry2DLink* link);
 // The link where a 2D item or stage exists: only the 2D side makes one.
 inline const Ry2DLink& link2D() { return *the2DLink(); }

@@ -2,15 +2,13 @@
 // The library's way to its 3D side. The GUI 3D items and the 3D stage live
 // with the 3D kernel (kernel/render) and derive from this library's classes,
 // so this library never names their members: what its input poll, dispatch
-// and focus need of a 3D stage and a 3D item, and the making of the 3D item
-// a widget is realised as, goes through this one interface. The 3D side
-// installs its implementation when its library is linked into the program;
-// without it no widget becomes a 3D item and a 3D stage shows nothing to hit.
-#include <memory>
+// and focus need of a 3D stage and a 3D item goes through this one
+// interface. The 3D side installs its implementation as it makes its first
+// 3D item or 3D stage (the 3D item a widget is realised as included): no 3D
+// item or stage exists before that.
 
 class Ry3DItemBase;
 class RyEngine;
-class RyRealisation;
 class RyStageBase;
 class RyWidget;
 
@@ -40,19 +38,14 @@ class Ry3DLink {
   virtual RyStageBase* stage(const Ry3DItemBase* item) const = 0;
   virtual RyEngine* engine(const Ry3DItemBase* item) const = 0;
 
-  // The 3D item a widget is realised as: made hidden and owned by the
-  // widget, which forwards to it through the realisation.
-  virtual std::unique_ptr<RyRealisation> make(RyWidget* widget, int x, int y, int width,
-                                              int height) const = 0;
-
  protected:
   // Installed once and never destroyed.
   ~Ry3DLink() = default;
 };
 
-// The installed link; null while no 3D side is linked into the program.
+// The installed link; null while the program has made no 3D item or stage.
 Ry3DLink* the3DLink();
-// Called once by the 3D side while the program starts.
+// Called by the 3D side whenever it makes a 3D item or stage; any thread.
 void install3DLink(Ry3DLink* link);
 // The link where a 3D item exists: only the 3D side makes one.
 inline const Ry3DLink& link3D() { return *the3DLink(); }

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "gui/core/Ry2DLink.h"
-#include "gui/core/Ry3DLink.h"
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyImage.h"
 #include "gui/core/RyStageItem.h"
@@ -34,28 +32,6 @@ RyStageItem* RyWidget::asStage() {
   stage->widget = this;
   realise(std::move(made));
   return stage;
-}
-
-// Null also when the program has no 2D side to make the item.
-Ry2DItem* RyWidget::as2DItem() {
-  if (realisation) return realisation->widget2DItem();
-  if (!the2DLink()) return nullptr;
-  initLibrary();
-  std::unique_ptr<RyRealisation> item = link2D().make(this, x, y, width, height);
-  if (!item) return nullptr;
-  realise(std::move(item));
-  return realisation->widget2DItem();
-}
-
-// Null also when the program has no 3D side to make the item.
-Ry3DItem* RyWidget::as3DItem() {
-  if (realisation) return realisation->widget3DItem();
-  if (!the3DLink()) return nullptr;
-  initLibrary();
-  std::unique_ptr<RyRealisation> item = the3DLink()->make(this, x, y, width, height);
-  if (!item) return nullptr;
-  realise(std::move(item));
-  return realisation->widget3DItem();
 }
 
 void RyWidget::realise(std::unique_ptr<RyRealisation> made) {

@@ -46,8 +46,10 @@ class RyWidget : public virtual RyGUICoreObject {
   virtual void onEnabledChanged(bool /*enabled*/) {}
 
   // The realisation of the kind, made when the widget is not yet realised;
-  // null when it is realised as another kind. A 3D item is made by the 3D
-  // side (Ry3DLink.h): null too in a program that does not link it.
+  // null when it is realised as another kind. A 2D item is made by the 2D
+  // scene graph and a 3D item by the 3D kernel, which define these two: a
+  // program that realises a widget as an item links that library (and with
+  // it the library's link, Ry2DLink.h, Ry3DLink.h) or fails to link.
   RyStageItem* asStage();
   Ry2DItem* as2DItem();
   Ry3DItem* as3DItem();

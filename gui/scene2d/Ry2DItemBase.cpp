@@ -8,6 +8,7 @@
 #include "gui/core/RyWidget.h"
 #include "gui/scene2d/Ry2DItem.h"
 #include "gui/scene2d/Ry2DScene.h"
+#include "gui/scene2d/Ry2DSceneLink.h"
 #include "gui/scene2d/Ry2DStage.h"
 
 namespace {
@@ -47,6 +48,7 @@ RyAffine invertAffine(const RyAffine& m) {
 }
 
 Ry2DItemBase::Ry2DItemBase(int key) {
+  use2DSceneLink();
   className = "Ry2DItemBase";
   init(key);
 }

@@ -2,6 +2,29 @@
 // that its scene redraws the area at the next frame.
 #include "gui/scene2d/Ry2DItem.h"
 
+#include <memory>
+
+#include "gui/core/RyWidget.h"
+
+namespace {
+
+// Widgets stand above the other items of their parent.
+constexpr int kWidgetZKey = 1000;
+
+}  // namespace
+
+// Defined here rather than with the other widget operations: a program that
+// realises a widget as a 2D item must link this library, and making the item
+// installs the library's link.
+Ry2DItem* RyWidget::as2DItem() {
+  if (realisation) return realisation->widget2DItem();
+  initLibrary();
+  auto item = std::make_unique<Ry2DItem>(kWidgetZKey, x, y, width, height);
+  item->widget = this;
+  realise(std::move(item));
+  return realisation->widget2DItem();
+}
+
 // Visible first, so that the invalidated area is redrawn with the item.
 template <>
 int Ry2DItemRealisation::widgetShow() {

@@ -8,6 +8,7 @@
 #include "gui/core/RyStageBase.h"
 #include "gui/core/RyThread.h"
 #include "gui/scene2d/Ry2DItemBase.h"
+#include "gui/scene2d/Ry2DSceneLink.h"
 #include "gui/scene2d/Ry2DStage.h"
 
 std::list<Ry2DScene*> sceneList;
@@ -20,6 +21,7 @@ constexpr int kBackgroundPixels = kBackgroundWidth * kBackgroundHeight;
 }  // namespace
 
 Ry2DScene::Ry2DScene() {
+  use2DSceneLink();
   className = "Ry2DScene";
   background = std::make_unique<RyImage>(kBackgroundWidth, kBackgroundHeight);
   if (background->pixels)

@@ -1,17 +1,15 @@
 // The GUI library reaches this library's 2D items, scenes and stages through
-// the link it declares; this is the link's one implementation, installed
-// while the program starts. Whoever links this library gets it (the
-// library's link options keep this file in every program that links the
-// library).
+// the link it declares; this is the link's one implementation. Every 2D item,
+// scene and stage installs it as it is made, so the linker takes this file
+// into exactly the programs that can have a 2D object, with no link option.
+#include "gui/scene2d/Ry2DSceneLink.h"
+
 #include "gui/core/Ry2DLink.h"
 #include "gui/scene2d/Ry2DItem.h"
 #include "gui/scene2d/Ry2DScene.h"
 #include "gui/scene2d/Ry2DStage.h"
 
 namespace {
-
-// Widgets stand above the other items of their parent.
-constexpr int kWidgetZKey = 1000;
 
 // The poll reaches a stage's hit test only for a stage of kind 2D, which
 // only Ry2DStage is.
@@ -38,26 +36,14 @@ class Ry2DSceneLink final : public Ry2DLink {
     *lx = local.x;
     *ly = local.y;
   }
-
-  std::unique_ptr<RyRealisation> make(RyWidget* owner, int x, int y, int width,
-                                      int height) const override {
-    auto item = std::make_unique<Ry2DItem>(kWidgetZKey, x, y, width, height);
-    item->widget = owner;
-    return item;
-  }
 };
 
 // Constant-initialised and never destroyed: usable from the first static
 // initialiser to the last destructor of the program.
 Ry2DSceneLink sceneLink;
 
-bool installSceneLink() {
-  install2DLink(&sceneLink);
-  return true;
-}
-
 }  // namespace
 
-// Named by the library's link options, so that the linker keeps this file
-// (and this installation) in every program that links the library.
-extern "C" const bool ry_2dLinkInstalled = installSceneLink();
+void use2DSceneLink() {
+  if (the2DLink() != &sceneLink) install2DLink(&sceneLink);
+}

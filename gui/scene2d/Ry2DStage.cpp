@@ -6,11 +6,13 @@
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyImage.h"
 #include "gui/scene2d/Ry2DScene.h"
+#include "gui/scene2d/Ry2DSceneLink.h"
 #include "platform/surface.h"
 
 std::list<Ry2DStage*> stage2DList;
 
 Ry2DStage::Ry2DStage(int width, int height, RyString stageTitle) {
+  use2DSceneLink();
   className = "Ry2DStage";
   kind = RY_STAGE_2D;
   x = y = 0;

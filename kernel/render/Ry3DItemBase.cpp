@@ -6,11 +6,13 @@
 
 #include "gui/core/RyEngine.h"
 #include "kernel/gl/zm_GLRenderer.h"
+#include "kernel/render/zm_GUILink.h"
 #include "kernel/render/zm_ItemScene.h"
 #include "kernel/render/zm_Window.h"
 
 Ry3DItemBase::Ry3DItemBase(int x0, int y0, int w0, int h0)
     : x(x0), y(y0), w(std::max(w0, 1)), h(std::max(h0, 1)) {
+  zm_useGUILink();
   setObjectType(ZM_NONE);
   className = "Ry3DItemBase";
   material.setAlpha(1.0);

@@ -1,8 +1,22 @@
 // A 3D item as a widget's realisation: the widget's child widgets become
 // child items of the same scene, and the widget's picture and caption are
 // composed into the item's texture.
+#include <memory>
+
 #include "gui/core/RyWidget.h"
 #include "kernel/render/Ry3DItem.h"
+
+// Defined here rather than with the other widget operations: a program that
+// realises a widget as a 3D item must link this library, and making the item
+// installs the library's link. The item is made hidden.
+Ry3DItem* RyWidget::as3DItem() {
+  if (realisation) return realisation->widget3DItem();
+  initLibrary();
+  auto item = std::make_unique<Ry3DItem>(x, y, width, height);
+  item->widget = this;
+  realise(std::move(item));
+  return realisation->widget3DItem();
+}
 
 bool Ry3DItem::widgetAddChild(RyWidget* child, bool show) {
   Ry3DItem* childItem = child->as3DItem();

@@ -1,7 +1,9 @@
 // The GUI library reaches this library's 3D items and 3D stage through the
-// link it declares; this is the link's one implementation, installed while
-// the program starts. Whoever links this library gets it (the library's
-// link options keep this file in every program that links the library).
+// link it declares; this is the link's one implementation. Every 3D item and
+// 3D stage installs it as it is made, so the linker takes this file into
+// exactly the programs that can have one, with no link option.
+#include "kernel/render/zm_GUILink.h"
+
 #include "gui/core/Ry3DLink.h"
 #include "kernel/core/zm_PickResult.h"
 #include "kernel/render/Ry3DItem.h"
@@ -48,26 +50,14 @@ class zm_GUILink final : public Ry3DLink {
     return item->itemScene ? item->itemScene->stage : nullptr;
   }
   RyEngine* engine(const Ry3DItemBase* item) const override { return item->getEngine(); }
-
-  std::unique_ptr<RyRealisation> make(RyWidget* owner, int x, int y, int width,
-                                      int height) const override {
-    auto item = std::make_unique<Ry3DItem>(x, y, width, height);
-    item->widget = owner;
-    return item;
-  }
 };
 
 // Constant-initialised and never destroyed: usable from the first static
 // initialiser to the last destructor of the program.
 zm_GUILink guiLink;
 
-bool installGUILink() {
-  install3DLink(&guiLink);
-  return true;
-}
-
 }  // namespace
 
-// Named by the library's link options, so that the linker keeps this file
-// (and this installation) in every program that links the library.
-extern "C" const bool zm_guiLinkInstalled = installGUILink();
+void zm_useGUILink() {
+  if (the3DLink() != &guiLink) install3DLink(&guiLink);
+}

@@ -7,10 +7,12 @@
 #include "gui/core/RyEngine.h"
 #include "gui/core/RyThread.h"
 #include "kernel/gl/zm_GLRenderer.h"
+#include "kernel/render/zm_GUILink.h"
 #include "kernel/render/zm_ItemScene.h"
 #include "platform/glcontext.h"
 
 zm_Window::zm_Window() {
+  zm_useGUILink();
   className = "zm_Window";
   kind = RY_STAGE_3D;
   drawnInFramePass = true;

@@ -1,6 +1,6 @@
 // A program that links the 2D side but names nothing of it (only the GUI
-// library's headers are included): the link is installed while the program
-// starts, and a widget realised as a 2D item forwards to it.
+// library's headers are included): realising a widget as a 2D item installs
+// the link, and the widget forwards to its item.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,6 +13,7 @@ namespace {
 
 void realiseAndForward(RyWidget& widget, RyWidget& child) {
   ASSERT_NE(widget.as2DItem(), nullptr);
+  ASSERT_NE(the2DLink(), nullptr);
   EXPECT_EQ(widget.getKind(), RY_TARGET_2DITEM);
   EXPECT_EQ((std::vector<int>{widget.getX(), widget.getY(), widget.getWidth()}),
             (std::vector<int>{3, 4, 5}));
@@ -34,7 +35,6 @@ void realiseAndForward(RyWidget& widget, RyWidget& child) {
 }
 
 TEST(With2DSide, TheLinkIsInstalledAndWidgetsBecome2DItems) {
-  ASSERT_NE(the2DLink(), nullptr);
   {
     RyWidget widget(3, 4, 5, 6), child(1, 1, 2, 2);
     realiseAndForward(widget, child);

@@ -1,6 +1,6 @@
 // A program that links the 3D side but names nothing of it (only the GUI
-// library's headers are included): the link is installed while the program
-// starts, and a widget realised as a 3D item forwards to it.
+// library's headers are included): realising a widget as a 3D item installs
+// the link, and the widget forwards to its item.
 #include <gtest/gtest.h>
 
 #include "gui/core/Ry3DLink.h"
@@ -11,6 +11,7 @@ namespace {
 
 void realiseAndForward(RyWidget& parent, RyWidget& child) {
   ASSERT_NE(parent.as3DItem(), nullptr);
+  ASSERT_NE(the3DLink(), nullptr);
   EXPECT_EQ(parent.getKind(), RY_TARGET_3DITEM);
   parent.addChild(&child, true);
   EXPECT_EQ(child.getKind(), RY_TARGET_3DITEM);
@@ -24,7 +25,6 @@ void realiseAndForward(RyWidget& parent, RyWidget& child) {
 }
 
 TEST(With3DSide, TheLinkIsInstalledAndWidgetsBecome3DItems) {
-  ASSERT_NE(the3DLink(), nullptr);
   {
     RyWidget parent(1, 2, 30, 40), child(3, 4, 5, 6);
     realiseAndForward(parent, child);
