@@ -15,13 +15,13 @@ namespace benchgl {
 struct Harness {
   explicit Harness(int side) {
     context = plat::createHeadlessGLContext(side, side);
-    if (!context || !plat::makeGLContextCurrent(context)) std::fprintf(stderr, "no GL context\n");
+    if (!context || !plat::makeGLContextCurrent(context.get()))
+      std::fprintf(stderr, "no GL context\n");
     zm_GLRenderer::initGLState();
   }
-  ~Harness() { plat::destroyGLContext(context); }
   Harness(const Harness&) = delete;
   Harness& operator=(const Harness&) = delete;
-  plat::GLContext context = nullptr;
+  plat::GLContextHandle context;
 };
 
 inline double seconds(std::chrono::steady_clock::time_point since) {

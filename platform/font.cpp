@@ -72,7 +72,8 @@ class FontService {
     if (FT_Init_FreeType(&library) != 0) library = nullptr;
   }
 
-  Font* create(const FontRequest& request);
+  // Plainly owned: giving a font back takes the lock held here.
+  std::unique_ptr<Font> create(const FontRequest& request);
   const Font* defaultFont();
 
  private:
@@ -84,7 +85,7 @@ class FontService {
   FT_Library library = nullptr;
   std::map<std::pair<std::string, int>, std::unique_ptr<Face>> faces;
   std::map<std::tuple<std::string, int, bool>, Match> matches;
-  Font* fallback = nullptr;
+  std::unique_ptr<Font> fallback;
 };
 
 FontService& service() {
@@ -200,7 +201,7 @@ void FontService::setMetrics(Font& font, int height) {
   font.emboldenStrength = std::max<FT_Pos>(32, font.em / 24);
 }
 
-Font* FontService::create(const FontRequest& request) {
+std::unique_ptr<Font> FontService::create(const FontRequest& request) {
   auto font = std::make_unique<Font>();
   Match m = match(familyFor(request.faceName), request.weight, request.italic);
   font->face = openFace(m);
@@ -215,26 +216,26 @@ Font* FontService::create(const FontRequest& request) {
     cell = cell > 0 ? cell : cell < 0 ? -cell : defaultCellHeight;
     font->metrics = FontMetrics{cell - cell / 5, cell / 5, cell, std::max(1, cell / 2)};
   }
-  return font.release();
+  return font;
 }
 
 const Font* FontService::defaultFont() {
   if (!fallback) fallback = create(FontRequest{});
-  return fallback;
+  return fallback.get();
 }
 
-Font* createFont(const FontRequest& request) {
+FontHandle createFont(const FontRequest& request) {
   FontService& s = service();
   std::lock_guard<std::mutex> hold(s.mutex);
-  return s.create(request);
+  return FontHandle(s.create(request).release());
 }
 
-void destroyFont(Font* font) {
-  if (!font) return;
+// A face's note of the font sized on it goes with the font, under the lock.
+void FontRelease::operator()(Font* font) const {
   FontService& s = service();
   std::lock_guard<std::mutex> hold(s.mutex);
-  if (font->face && font->face->sizedFor == font) font->face->sizedFor = nullptr;
-  delete font;  // the handle createFont made
+  std::unique_ptr<Font> owned(font);
+  if (owned->face && owned->face->sizedFor == font) owned->face->sizedFor = nullptr;
 }
 
 std::unique_lock<std::mutex> lockGlyphs() { return std::unique_lock<std::mutex>(service().mutex); }

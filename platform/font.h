@@ -3,6 +3,7 @@
 // CP932), a height and a style; the face behind it is looked up once and
 // shared. The service starts on first use and is never torn down, so fonts
 // can be made and freed before main and after it returns.
+#include <memory>
 #include <string>
 
 namespace plat {
@@ -25,12 +26,16 @@ struct FontMetrics {
 };
 
 class Font;
+struct FontRelease {
+  void operator()(Font* font) const;
+};
+// Owns the font: letting it go (reset, or its end) frees it.
+using FontHandle = std::unique_ptr<Font, FontRelease>;
 
-// Never null: a face that cannot be found falls back to one with Japanese
+// Never empty: a face that cannot be found falls back to one with Japanese
 // glyphs. "ＭＳ Ｐゴシック" and "メイリオ" resolve to IPAPGothic, "ＭＳ ゴシック" to
 // IPAGothic; every other name is asked for with the Japanese language.
-Font* createFont(const FontRequest& request);
-void destroyFont(Font* font);  // null is ignored
+FontHandle createFont(const FontRequest& request);
 
 // A null font means the default font (a Japanese face, 16 pixels high).
 FontMetrics fontMetrics(const Font* font);

@@ -72,7 +72,7 @@ const void* currentHeadlessShareGroup() {
 
 }  // namespace x11
 
-GLContext createHeadlessGLContext(int width, int height) {
+GLContextHandle createHeadlessGLContext(int width, int height) {
   if (width < 1 || height < 1) return nullptr;
   HeadlessDisplay& hd = headlessDisplay();
   if (hd.display == EGL_NO_DISPLAY) return nullptr;
@@ -84,7 +84,7 @@ GLContext createHeadlessGLContext(int width, int height) {
     eglDestroySurface(hd.display, surface);
     return nullptr;
   }
-  return new GLContextData{surface, context};  // a handle: destroyGLContext
+  return GLContextHandle(new GLContextData{surface, context});
 }
 
 bool makeGLContextCurrent(GLContext context) {
@@ -100,13 +100,12 @@ void releaseCurrentGLContext() {
   eglMakeCurrent(hd.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
-void destroyGLContext(GLContext context) {
-  if (!context) return;
+void GLContextRelease::operator()(GLContextData* context) const {
+  std::unique_ptr<GLContextData> owned(context);
   HeadlessDisplay& hd = headlessDisplay();
-  if (eglGetCurrentContext() == context->context) releaseCurrentGLContext();
-  eglDestroyContext(hd.display, context->context);
-  eglDestroySurface(hd.display, context->surface);
-  delete context;  // the handle createGLContext made
+  if (eglGetCurrentContext() == owned->context) releaseCurrentGLContext();
+  eglDestroyContext(hd.display, owned->context);
+  eglDestroySurface(hd.display, owned->surface);
 }
 
 bool resizeHeadlessGLContext(GLContext context, int width, int height) {

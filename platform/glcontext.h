@@ -10,19 +10,24 @@
 // currentGLShareGroup). A context is current on one thread at a time; make,
 // use and destroy it on the thread that renders.
 
+#include <memory>
+
 namespace plat {
 
 struct GLContextData;
-using GLContext = GLContextData*;
+using GLContext = GLContextData*;  // borrowed from the handle that owns it
+struct GLContextRelease {
+  // Releases it first when it is current on the calling thread.
+  void operator()(GLContextData* context) const;
+};
+using GLContextHandle = std::unique_ptr<GLContextData, GLContextRelease>;
 
-// Null when no GL implementation can give one or a side is below 1.
-GLContext createHeadlessGLContext(int width, int height);
+// Empty when no GL implementation can give one or a side is below 1.
+GLContextHandle createHeadlessGLContext(int width, int height);
 // Makes the context current on the calling thread; false for null or failure.
 bool makeGLContextCurrent(GLContext context);
 // The calling thread has no current context afterwards.
 void releaseCurrentGLContext();
-// Releases it first when it is current on the calling thread; null is ignored.
-void destroyGLContext(GLContext context);
 // A new size for the off-screen buffer (contents lost); the context stays
 // current when it was. False for a side below 1 or failure.
 bool resizeHeadlessGLContext(GLContext context, int width, int height);
@@ -47,15 +52,17 @@ void useGLVisualForClass(const std::string& className);
 // A context that renders into a window of a GL class. Made on the thread
 // that renders, which then alone makes it current, swaps and destroys it;
 // it talks to the display on a connection of its own. Window contexts share
-// their objects with each other. Null when the window is gone or the display
+// their objects with each other. Empty when the window is gone or the display
 // offers no GL visual.
 struct GLWindowContext;
-GLWindowContext* createWindowGLContext(WindowId window);
+struct GLWindowContextRelease {
+  // Releases it first when it is current. Let it go before its window.
+  void operator()(GLWindowContext* context) const;
+};
+using GLWindowContextHandle = std::unique_ptr<GLWindowContext, GLWindowContextRelease>;
+GLWindowContextHandle createWindowGLContext(WindowId window);
 bool makeWindowGLContextCurrent(GLWindowContext* context);
 // Shows the back buffer.
 void swapWindowGLBuffers(GLWindowContext* context);
-// Releases it first when it is current; null is ignored. Destroy it before
-// its window.
-void destroyWindowGLContext(GLWindowContext* context);
 
 }  // namespace plat

@@ -136,7 +136,7 @@ void useGLVisualForClass(const std::string& className) {
   s.classes.insert(className);
 }
 
-GLWindowContext* createWindowGLContext(WindowId window) {
+GLWindowContextHandle createWindowGLContext(WindowId window) {
   unsigned long xid = testing::xWindowOf(window);
   if (!xid) return nullptr;
   Display* dpy = x11::openDisplay();
@@ -153,7 +153,7 @@ GLWindowContext* createWindowGLContext(WindowId window) {
     x11::closeDisplay(dpy, nullptr);
     return nullptr;
   }
-  return new GLWindowContext{dpy, context, Window(xid)};  // a handle: destroyWindowGLContext
+  return GLWindowContextHandle(new GLWindowContext{dpy, context, Window(xid)});
 }
 
 bool makeWindowGLContextCurrent(GLWindowContext* context) {
@@ -175,16 +175,15 @@ const void* currentGLShareGroup() {
   return x11::currentHeadlessShareGroup();
 }
 
-void destroyWindowGLContext(GLWindowContext* context) {
-  if (!context) return;
+void GLWindowContextRelease::operator()(GLWindowContext* context) const {
+  std::unique_ptr<GLWindowContext> owned(context);
   {
     x11::XUse use;
-    if (glXGetCurrentContext() == context->context) glXMakeCurrent(context->dpy, None, nullptr);
-    glXDestroyContext(context->dpy, context->context);
-    XSync(context->dpy, False);
+    if (glXGetCurrentContext() == owned->context) glXMakeCurrent(owned->dpy, None, nullptr);
+    glXDestroyContext(owned->dpy, owned->context);
+    XSync(owned->dpy, False);
   }
-  x11::closeDisplay(context->dpy, nullptr);
-  delete context;  // the handle createWindowGLContext made
+  x11::closeDisplay(owned->dpy, nullptr);
 }
 
 }  // namespace plat

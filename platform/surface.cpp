@@ -161,7 +161,7 @@ namespace plat {
 
 using namespace plat::x11;
 
-Surface* acquireSurface(WindowId window) {
+SurfaceHandle acquireSurface(WindowId window) {
   XUse use;
   Display* dpy = callerDisplay();
   if (!dpy) return nullptr;
@@ -176,15 +176,14 @@ Surface* acquireSurface(WindowId window) {
     s.height = rec->h;
   }
   s.gc = XCreateGC(dpy, DefaultRootWindow(dpy), 0, nullptr);
-  return new Surface(s);  // a handle: releaseSurface
+  return SurfaceHandle(new Surface(s));
 }
 
-void releaseSurface(Surface* surface) {
+void SurfaceRelease::operator()(Surface* surface) const {
+  std::unique_ptr<Surface> owned(surface);
   XUse use;
-  if (!surface) return;
-  XFreeGC(surface->dpy, surface->gc);
-  XFlush(surface->dpy);
-  delete surface;  // the handle acquireSurface made
+  XFreeGC(owned->dpy, owned->gc);
+  XFlush(owned->dpy);
 }
 
 namespace {

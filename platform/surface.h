@@ -2,6 +2,7 @@
 // Copying 32-bit images into windows.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/queue.h"
 
@@ -15,10 +16,14 @@ struct ImageView {
 };
 
 struct Surface;  // a window's drawing target on the calling thread's connection
+struct SurfaceRelease {
+  void operator()(Surface* surface) const;
+};
+// Owns the surface: letting it go (reset, or its end) gives the surface back.
+using SurfaceHandle = std::unique_ptr<Surface, SurfaceRelease>;
 
-// Null when the window is gone.
-Surface* acquireSurface(WindowId window);
-void releaseSurface(Surface* surface);
+// Empty when the window is gone.
+SurfaceHandle acquireSurface(WindowId window);
 
 // Pixel memory for images (64-byte aligned, not initialised; null when
 // refused). Large blocks lie in memory shared with the X server where it

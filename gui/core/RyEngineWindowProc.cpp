@@ -127,10 +127,9 @@ intptr_t RyEngine::handleWindowMessage(RyStageBase* stage, const plat::Message& 
 void RyEngine::paintStage(RyStageBase* stage, const plat::Message& msg) {
   stage->addDirtyRect(msg.rect.left, msg.rect.top, msg.rect.right, msg.rect.bottom);
   if (stage->drawnInFramePass) return;
-  plat::Surface* surface = plat::acquireSurface(msg.window);
-  stage->paint(surface);
+  plat::SurfaceHandle surface = plat::acquireSurface(msg.window);
+  stage->paint(surface.get());
   stage->resetDirtyRect();
-  plat::releaseSurface(surface);
 }
 
 void RyEngine::queueStageEvent(RyStageBase* stage, int kind, int value, bool doubleClick) {

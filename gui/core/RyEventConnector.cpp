@@ -20,7 +20,7 @@ std::multimap<const Target*, RyEventConnector*>& connectorMap() {
 }
 
 std::set<const RyEventConnector*>& registered() {
-  static auto* set = new std::set<const RyEventConnector*>;
+  static auto* set = new std::set<const RyEventConnector*>;  // never deleted: as the maps above
   return *set;
 }
 

@@ -21,7 +21,9 @@ const RyStringStyle& defaultCentringStyle() {
   return *style;
 }
 
-const plat::Font* fontOf(const RyStringStyle& style) { return style.fontEnabled ? style.font : nullptr; }
+const plat::Font* fontOf(const RyStringStyle& style) {
+  return style.fontEnabled ? style.font.get() : nullptr;
+}
 
 }  // namespace
 

@@ -293,14 +293,20 @@ void waitForWindowDC() {
   while (windowDCCount > 5 && plat::tickCount() - start <= kWindowDCWaitMs) plat::sleepMs(1);
 }
 
-plat::Surface* getStageDC(plat::WindowId window) {
+StageDC getStageDC(plat::WindowId window) {
   waitForWindowDC();
-  plat::Surface* surface = plat::acquireSurface(window);
-  ++windowDCCount;
-  return surface;
+  return takeStageDC(window);
 }
 
-void releaseStageDC(plat::Surface* surface) {
-  plat::releaseSurface(surface);
+// Counted before the surface is taken, as a wait elsewhere would see it.
+StageDC takeStageDC(plat::WindowId window) {
+  ++windowDCCount;
+  plat::SurfaceHandle surface = plat::acquireSurface(window);
+  if (!surface) --windowDCCount;
+  return StageDC(surface.release());
+}
+
+void StageDCRelease::operator()(plat::Surface* surface) const {
+  plat::SurfaceRelease()(surface);
   --windowDCCount;
 }

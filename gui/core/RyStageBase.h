@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <memory>
 
 #include "gui/core/RyGUICoreObject.h"
 #include "gui/core/RyString.h"
@@ -121,11 +122,17 @@ class RyStageBase : public virtual RyGUICoreObject {
 void detachStagesFromEngine(RyEngine* engine);
 
 // The window-DC throttle shared by every engine: waits while more than 5
-// window surfaces are held, then takes one. Release with releaseStageDC.
-plat::Surface* getStageDC(plat::WindowId window);
+// window surfaces are held, then takes one, counted until it is let go.
+// Empty, and not counted, when the window is gone.
+struct StageDCRelease {
+  void operator()(plat::Surface* surface) const;
+};
+using StageDC = std::unique_ptr<plat::Surface, StageDCRelease>;
+StageDC getStageDC(plat::WindowId window);
+// The same without the wait.
+StageDC takeStageDC(plat::WindowId window);
 // The throttle's wait alone: while more than 5 are held, at most
 // kWindowDCWaitMs, and not at all for a caller holding globalLock.
 void waitForWindowDC();
 constexpr uint32_t kWindowDCWaitMs = 2000;
-void releaseStageDC(plat::Surface* surface);
 extern std::atomic<int> windowDCCount;

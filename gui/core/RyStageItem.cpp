@@ -125,10 +125,8 @@ void RyStageItem::flushDirtyRect() {
     return;
   // Counted in the window-DC throttle but not waiting for it: a window
   // thread that holds a surface may be waiting for this lock.
-  ++windowDCCount;
-  plat::Surface* surface = plat::acquireSurface(window);
-  copyDirtyArea(surface);
-  releaseStageDC(surface);
+  StageDC surface = takeStageDC(window);
+  copyDirtyArea(surface.get());
 }
 
 // The window procedure has counted this surface in the window-DC throttle.

@@ -31,15 +31,13 @@ RyStringStyle::RyStringStyle() {
 }
 
 RyStringStyle::~RyStringStyle() {
-  plat::destroyFont(font);
-  font = nullptr;
+  font.reset();
   fontEnabled = false;
 }
 
 void RyStringStyle::createFont() {
   if (!fontEnabled) return;
-  plat::destroyFont(font);
-  font = nullptr;
+  font.reset();  // the old font goes before the new one is made
   font = plat::createFont(plat::FontRequest{faceName.toStdString(), height, bold ? 900 : 500, italic});
 }
 

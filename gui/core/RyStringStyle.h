@@ -2,10 +2,7 @@
 // A text style: face name, pixel height, text format flags, colour, bold and
 // italic, and the font made from them. Every change makes a new font.
 #include "gui/core/RyString.h"
-
-namespace plat {
-class Font;
-}
+#include "platform/font.h"
 
 class RyStringStyle {
  public:
@@ -27,8 +24,8 @@ class RyStringStyle {
 
   // Read directly by the library; set through the setters.
   bool fontEnabled = false;
-  plat::Font* font = nullptr;  // owned; null while font creation is off
-  RyString faceName;           // CP932
+  plat::FontHandle font;     // empty while font creation is off
+  RyString faceName;         // CP932
   int height = 0;              // pixels: > 0 cell height, < 0 em height
   unsigned int format = 0;     // 0: left and top aligned (the only layout drawn)
   unsigned char r = 0, g = 0, b = 0;

@@ -10,14 +10,15 @@
 
 namespace {
 
-// Both styles live until exit: items of every scene share them.
+// Both styles live until exit: items of every scene share them, and items
+// drawn or destroyed during exit still read them.
 RyStringStyle* defaultCaptionStyle() {
-  static RyStringStyle* style = new RyStringStyle;
+  static RyStringStyle* style = new RyStringStyle;  // never deleted: see above
   return style;
 }
 
 RyStringStyle* greyedCaptionStyle() {
-  static RyStringStyle* style = new RyStringStyle;
+  static RyStringStyle* style = new RyStringStyle;  // never deleted: see above
   return style;
 }
 
@@ -102,7 +103,7 @@ void Ry2DItem::renderCaption(RyString text, RyStringStyle* style) {
     grey->createFont();
     style = grey;
   }
-  auto size = measureText(text.c_str(), style->fontEnabled ? style->font : nullptr);
+  auto size = measureText(text.c_str(), style->fontEnabled ? style->font.get() : nullptr);
   captionImage = std::make_unique<RyImage>(size.first, size.second);
   captionImage->fill(style->r, style->g, style->b, 0);
   captionImage->drawText(style, 0, 0, 0, 0, captionImage->width, captionImage->height, true,

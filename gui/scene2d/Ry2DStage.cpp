@@ -43,16 +43,14 @@ void Ry2DStage::ensureWindowDC() {
 
 void Ry2DStage::releaseWindowDC() {
   RyLockGuard hold(globalLock);
-  if (windowDC) plat::releaseSurface(windowDC);
-  windowDC = nullptr;
+  windowDC.reset();
 }
 
 // Under globalLock: the window thread may be copying from the backbuffer.
 void Ry2DStage::bindScene() {
   backbuffer->resize(w, h);
   // The surface knows the window's size when taken: take it anew.
-  if (windowDC) plat::releaseSurface(windowDC);
-  windowDC = nullptr;
+  windowDC.reset();
   ensureWindowDC();
   scene->bindImage(backbuffer.get(), this);
 }
@@ -127,7 +125,7 @@ void Ry2DStage::onClosing() {
 void Ry2DStage::flushDirtyRect() {
   RyLockGuard hold(globalLock);
   ensureWindowDC();
-  copyDirtyArea(windowDC);
+  copyDirtyArea(windowDC.get());
   resetDirtyRect();
 }
 

@@ -38,7 +38,7 @@ class Ry2DStage : public RyStageBase {
   void paint(plat::Surface* surface) override REQUIRES(globalLock);
   void ensureWindowDC();
 
-  plat::Surface* windowDC = nullptr;  // the application thread's, kept
+  plat::SurfaceHandle windowDC;  // the application thread's, kept
   // The window thread paints from both. The scene changes under globalLock;
   // the backbuffer is made by the constructor and freed by the destructor
   // once the window thread can no longer reach the stage, and what it holds

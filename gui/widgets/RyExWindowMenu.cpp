@@ -26,7 +26,7 @@ constexpr int kEntryHeight = 20;
 constexpr int kEntryPadding = 10;
 
 int textWidth(const RyStringStyle& style, RyString text) {
-  return measureText(text.toStdString().c_str(), style.font).first;
+  return measureText(text.toStdString().c_str(), style.font.get()).first;
 }
 
 }  // namespace

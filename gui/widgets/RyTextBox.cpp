@@ -159,7 +159,7 @@ void RyTextBox::onResized(int, int) {
 int RyTextBox::textWidth(RyString part) const {
   RyStringStyle* style = getStringStyle();
   if (!style) style = defaultStyle();
-  return measureText(part.c_str(), style->font).first;
+  return measureText(part.c_str(), style->font.get()).first;
 }
 
 int RyTextBox::boxWidth() const { return getWidth(); }

@@ -41,7 +41,7 @@ bool zm_Window::renderFrame() {
   }
   if (!glContext) {
     glContext = plat::createWindowGLContext(window);
-    if (!glContext || !plat::makeWindowGLContextCurrent(glContext)) {
+    if (!glContext || !plat::makeWindowGLContextCurrent(glContext.get())) {
       releaseGL();
       return false;
     }
@@ -51,7 +51,7 @@ bool zm_Window::renderFrame() {
     renderer = ownRenderer.get();
     renderedWidth = width;
     renderedHeight = height;
-  } else if (!plat::makeWindowGLContextCurrent(glContext)) {
+  } else if (!plat::makeWindowGLContextCurrent(glContext.get())) {
     return false;
   }
   if (width != renderedWidth || height != renderedHeight) {
@@ -61,19 +61,20 @@ bool zm_Window::renderFrame() {
   }
   renderer->setRenderList(itemScene ? &itemScene->renderScene : nullptr);
   renderer->drawFrame(false);
-  plat::swapWindowGLBuffers(glContext);
+  plat::swapWindowGLBuffers(glContext.get());
   return true;
 }
 
 void zm_Window::releaseGL() {
-  if (glContext && plat::makeWindowGLContextCurrent(glContext)) ownRenderer.reset();
+  if (glContext && plat::makeWindowGLContextCurrent(glContext.get())) ownRenderer.reset();
   ownRenderer.reset();
   renderer = nullptr;
-  plat::destroyWindowGLContext(glContext);
-  glContext = nullptr;
+  glContext.reset();
 }
 
-bool zm_Window::makeCurrent() { return glContext && plat::makeWindowGLContextCurrent(glContext); }
+bool zm_Window::makeCurrent() {
+  return glContext && plat::makeWindowGLContextCurrent(glContext.get());
+}
 
 void pick3DModels(zm_Window* stage, int x, int y, zm_PickResult* result) {
   if (!stage || !result || !stage->renderer || !stage->makeCurrent()) return;

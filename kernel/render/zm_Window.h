@@ -3,14 +3,11 @@
 #include <memory>
 
 #include "gui/core/RyStageBase.h"
+#include "platform/glcontext.h"
 
 class zm_GLRenderer;
 class zm_ItemScene;
 class zm_PickResult;
-
-namespace plat {
-struct GLWindowContext;
-}
 
 // The 3D stage: a window-backed stage of kind RY_STAGE_3D whose window has
 // the GL visual. It shows a scene of GUI 3D items (and kernel models) through
@@ -42,7 +39,7 @@ class zm_Window : public RyStageBase {
   zm_GLRenderer* renderer = nullptr;
 
  private:
-  plat::GLWindowContext* glContext = nullptr;
+  plat::GLWindowContextHandle glContext;
   std::unique_ptr<zm_GLRenderer> ownRenderer;
   int renderedWidth = 0, renderedHeight = 0;
 };

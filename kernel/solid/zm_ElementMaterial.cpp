@@ -16,6 +16,7 @@ static_assert(sizeof(zm_Loop) == kLinkKindSize, "edges and loops share a column"
 using LinkKindIds = zm_ElementColumn<int32_t, kLinkKindSize>;
 using VertexIds = zm_ElementColumn<int32_t, sizeof(zm_Vertex)>;
 
+// Never freed: elements of solids destroyed during exit still reach them.
 LinkKindIds& linkKindIds() {
   static auto* const column = new LinkKindIds;
   return *column;

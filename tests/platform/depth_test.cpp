@@ -160,9 +160,9 @@ TEST(Depths, ChildBlit) {
     }
   plat::ImageView view{pixels, w, h, w * 4};
   auto start = std::chrono::steady_clock::now();
-  plat::Surface* surface = plat::acquireSurface(window);
-  plat::blit(surface, 0, 0, view, 0, 0, w, h);
-  plat::releaseSurface(surface);
+  plat::SurfaceHandle surface = plat::acquireSurface(window);
+  plat::blit(surface.get(), 0, 0, view, 0, 0, w, h);
+  surface.reset();
   plat::cursorPos();  // a round trip on the blitting connection: the image is there
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - start).count();

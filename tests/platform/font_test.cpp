@@ -10,9 +10,9 @@
 namespace {
 
 struct FontHolder {
-  explicit FontHolder(const plat::FontRequest& r) : font(plat::createFont(r)) {}
-  ~FontHolder() { plat::destroyFont(font); }
-  plat::Font* font;
+  explicit FontHolder(const plat::FontRequest& r) : owned(plat::createFont(r)), font(owned.get()) {}
+  plat::FontHandle owned;
+  const plat::Font* font;
 };
 
 }  // namespace
@@ -102,5 +102,5 @@ TEST(Font, HeavyWeightAndItalicAreSynthesisedWhenTheFaceLacksThem) {
 TEST(Font, HugeHeightsAreCappedAndNullIsIgnored) {
   FontHolder f({"IPAPGothic", 1 << 30, 500, false});
   EXPECT_LE(plat::fontMetrics(f.font).lineHeight, 4096);
-  plat::destroyFont(nullptr);
+  plat::FontHandle().reset();  // an empty handle gives nothing back
 }

@@ -41,25 +41,25 @@ class GLWindows : public ::testing::Test {
 bool renderOnOtherThread(plat::WindowId window, float r, float g, float b, int w, int h) {
   bool ok = false;
   std::thread renderer([&] {
-    plat::GLWindowContext* context = plat::createWindowGLContext(window);
-    if (!context || !plat::makeWindowGLContextCurrent(context)) return;
+    plat::GLWindowContextHandle context = plat::createWindowGLContext(window);
+    if (!context || !plat::makeWindowGLContextCurrent(context.get())) return;
     const void* windowGroup = plat::currentGLShareGroup();
-    plat::GLContext headless = plat::createHeadlessGLContext(4, 4);
+    plat::GLContextHandle headless = plat::createHeadlessGLContext(4, 4);
     const void* headlessGroup = nullptr;
     std::thread other([&] {
-      if (plat::makeGLContextCurrent(headless)) headlessGroup = plat::currentGLShareGroup();
+      if (plat::makeGLContextCurrent(headless.get())) headlessGroup = plat::currentGLShareGroup();
       plat::releaseCurrentGLContext();
     });
     other.join();
-    plat::destroyGLContext(headless);
+    headless.reset();
     if (!windowGroup || !headlessGroup || windowGroup == headlessGroup) return;
     glViewport(0, 0, w, h);
     glClearColor(r, g, b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    plat::swapWindowGLBuffers(context);
+    plat::swapWindowGLBuffers(context.get());
     glFinish();
     ok = glGetError() == GL_NO_ERROR;
-    plat::destroyWindowGLContext(context);
+    context.reset();
   });
   renderer.join();
   return ok;
@@ -86,7 +86,7 @@ TEST_F(GLWindows, NoContextForAWindowThatIsGone) {
   EXPECT_EQ(plat::createWindowGLContext(0), nullptr);
   EXPECT_FALSE(plat::makeWindowGLContextCurrent(nullptr));
   plat::swapWindowGLBuffers(nullptr);
-  plat::destroyWindowGLContext(nullptr);
+  plat::GLWindowContextHandle().reset();  // an empty handle destroys nothing
 }
 
 }  // namespace

@@ -70,12 +70,12 @@ TEST_F(Paint, BlitCopiesBgraPixelsClipped) {
       p[0] = 7, p[1] = uint8_t(y * 80), p[2] = uint8_t(x * 60), p[3] = 255;
     }
   plat::ImageView view{img.data(), 4, 3, 16};
-  plat::Surface* s = plat::acquireSurface(w);
+  plat::SurfaceHandle s = plat::acquireSurface(w);
   ASSERT_NE(s, nullptr);
-  plat::blit(s, 18, 0, view, 0, 0, 4, 3);    // only two columns fit
-  plat::blit(s, 0, 10, view, 1, 1, 10, 10);  // source clipped to the image
-  plat::blit(s, -1, -1, view, 0, 0, 4, 3);   // destination clipped at the origin
-  plat::releaseSurface(s);
+  plat::blit(s.get(), 18, 0, view, 0, 0, 4, 3);    // only two columns fit
+  plat::blit(s.get(), 0, 10, view, 1, 1, 10, 10);  // source clipped to the image
+  plat::blit(s.get(), -1, -1, view, 0, 0, 4, 3);   // destination clipped at the origin
+  s.reset();
   server.sync();
   struct Case {
     int x, y;
@@ -113,13 +113,13 @@ TEST_F(Paint, SharedAndSentImagesBlitAlike) {
     int salt = shared ? 0 : 99;
     paint(salt);
     unsigned long before = plat::testing::sharedBlits();
-    plat::Surface* s = plat::acquireSurface(w);
+    plat::SurfaceHandle s = plat::acquireSurface(w);
     ASSERT_NE(s, nullptr);
-    plat::blit(s, 10, 20, view, 40, 30, 150, 120);
+    plat::blit(s.get(), 10, 20, view, 40, 30, 150, 120);
     // Written again at once: the blit has returned only once the server
     // read the pixels.
     paint(salt + 1);
-    plat::releaseSurface(s);
+    s.reset();
     server.sync();
     EXPECT_EQ(plat::testing::sharedBlits() - before,
               shared && plat::testing::serverSharesImages() ? 1u : 0u);
@@ -137,13 +137,13 @@ TEST_F(Paint, BlitsFarOutsideDrawNothing) {
   plat::updateWindow(w);
   std::vector<uint8_t> img(4 * 4 * 4, 0xFF);
   plat::ImageView view{img.data(), 4, 4, 16};
-  plat::Surface* s = plat::acquireSurface(w);
+  plat::SurfaceHandle s = plat::acquireSurface(w);
   ASSERT_NE(s, nullptr);
-  plat::blit(s, INT_MAX, 0, view, INT_MIN, 0, 4, 4);
-  plat::blit(s, INT_MIN, INT_MIN, view, INT_MAX, INT_MAX, INT_MAX, INT_MAX);
-  plat::blit(s, 0, 0, view, INT_MIN + 1, INT_MIN + 1, INT_MAX, INT_MAX);
-  plat::blit(s, INT_MIN + 1, 0, view, 0, 0, INT_MAX, 4);
-  plat::releaseSurface(s);
+  plat::blit(s.get(), INT_MAX, 0, view, INT_MIN, 0, 4, 4);
+  plat::blit(s.get(), INT_MIN, INT_MIN, view, INT_MAX, INT_MAX, INT_MAX, INT_MAX);
+  plat::blit(s.get(), 0, 0, view, INT_MIN + 1, INT_MIN + 1, INT_MAX, INT_MAX);
+  plat::blit(s.get(), INT_MIN + 1, 0, view, 0, 0, INT_MAX, 4);
+  s.reset();
   server.sync();
   EXPECT_EQ(server.pixel(w, 0, 0), 0x000000u);
   EXPECT_EQ(server.pixel(w, 3, 3), 0x000000u);
@@ -151,12 +151,12 @@ TEST_F(Paint, BlitsFarOutsideDrawNothing) {
 
 TEST_F(Paint, DrawingIntoAWindowJustDestroyedIsHarmless) {
   plat::WindowId w = shown(1000, 0, 20, 20);
-  plat::Surface* s = plat::acquireSurface(w);
+  plat::SurfaceHandle s = plat::acquireSurface(w);
   plat::destroyWindow(w);
   std::vector<uint8_t> img(20 * 20 * 4, 0x80);
   unsigned long before = plat::testing::absorbedXErrors();
-  plat::blit(s, 0, 0, plat::ImageView{img.data(), 20, 20, 80}, 0, 0, 20, 20);
-  plat::releaseSurface(s);
+  plat::blit(s.get(), 0, 0, plat::ImageView{img.data(), 20, 20, 80}, 0, 0, 20, 20);
+  s.reset();
   plat::cursorPos();  // a round trip on the same connection brings the error back
   EXPECT_GT(plat::testing::absorbedXErrors(), before);
   EXPECT_EQ(plat::acquireSurface(w), nullptr);

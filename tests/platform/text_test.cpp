@@ -27,9 +27,9 @@ struct Canvas {
 };
 
 struct FontHolder {
-  explicit FontHolder(const plat::FontRequest& r) : font(plat::createFont(r)) {}
-  ~FontHolder() { plat::destroyFont(font); }
-  plat::Font* font;
+  explicit FontHolder(const plat::FontRequest& r) : owned(plat::createFont(r)), font(owned.get()) {}
+  plat::FontHandle owned;
+  const plat::Font* font;
 };
 
 plat::TextExtent measure(const plat::Font* f, const std::string& s) {

@@ -28,9 +28,9 @@ void paintSolid(plat::WindowId window, const plat::Rect& r, uint32_t rgb) {
   view.width = w;
   view.height = h;
   view.stride = w * 4;
-  plat::Surface* s = plat::acquireSurface(window);
-  plat::blit(s, r.left, r.top, view, 0, 0, w, h);
-  plat::releaseSurface(s);
+  plat::SurfaceHandle s = plat::acquireSurface(window);
+  plat::blit(s.get(), r.left, r.top, view, 0, 0, w, h);
+  s.reset();
 }
 
 }  // namespace

@@ -128,23 +128,24 @@ TEST(RyImageText, NothingForEmptyTextReleasedImagesOrFarPositions) {
 
 TEST(RyImageText, MeasureTextOfTabsAndLines) {
   RyStringStyle style;
-  const plat::FontMetrics m = plat::fontMetrics(style.font);
+  const plat::FontMetrics m = plat::fontMetrics(style.font.get());
   const int tab = 8 * m.aveCharWidth;
-  const int a = measureText("a", style.font).first;
+  const int a = measureText("a", style.font.get()).first;
   struct Case { const char* text; int width, lines; };
   const Case cases[] = {
       {"", 0, 1},           {"a", a, 1},           {"\t", tab, 1},      {"a\ta", tab + a, 1},
       {"a\nb\nc", -1, 3},   {"a\r\na", 2 * a, 2},  {"\n\n", 0, 3},
   };
   for (const Case& c : cases) {
-    std::pair<int, int> size = measureText(c.text, style.font);
+    std::pair<int, int> size = measureText(c.text, style.font.get());
     if (c.width >= 0) {
       EXPECT_EQ(size.first, c.width) << c.text;
     }
     EXPECT_EQ(size.second, c.lines * 12) << c.text;
   }
   // The width of several lines is the whole text as one line.
-  EXPECT_EQ(measureText("ab\nab", style.font).first, 2 * measureText("ab", style.font).first);
+  EXPECT_EQ(measureText("ab\nab", style.font.get()).first,
+            2 * measureText("ab", style.font.get()).first);
   EXPECT_EQ(measureText(nullptr, nullptr).first, 0);
   EXPECT_GT(measureText("a", nullptr).second, 0);
 }
@@ -156,7 +157,7 @@ TEST(RyImageText, CentringOffsets) {
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
   for (const char* text : {"W", "Quintel", "\x8D\xB6\x83\x4E", "a\nb"}) {
-    std::pair<int, int> size = measureText(text, style.font);
+    std::pair<int, int> size = measureText(text, style.font.get());
     for (auto box : {std::pair<int, int>{100, 40}, {7, 3}, {0, 0}, {-9, 21}}) {
       getCenteredTextOffset(&style, box.first, box.second, text, x, y);
       EXPECT_EQ(x, box.first / 2 - size.first / 2) << text;

@@ -27,7 +27,7 @@ struct AtExit {
     img.drawText(nullptr, 0, 0, -1, -1, -1, -1, false, "\x8D\xB6");  // the default style
     int x = 0, y = 0;
     getCenteredTextOffset(nullptr, 40, 20, "W", x, y);
-    if (measureText("W", style.font).second != 12 || y != 4) std::abort();
+    if (measureText("W", style.font.get()).second != 12 || y != 4) std::abort();
   }
 } atExit;
 
@@ -45,31 +45,31 @@ TEST(RyStringStyle, DefaultsAreTheNonVistaOnes) {
   EXPECT_FALSE(s.italic);
   EXPECT_TRUE(s.fontEnabled);
   ASSERT_NE(s.font, nullptr);
-  EXPECT_EQ(plat::fontFamily(s.font), "IPAPGothic");
-  EXPECT_EQ(plat::fontMetrics(s.font).lineHeight, 12);
+  EXPECT_EQ(plat::fontFamily(s.font.get()), "IPAPGothic");
+  EXPECT_EQ(plat::fontMetrics(s.font.get()).lineHeight, 12);
 }
 
 TEST(RyStringStyle, StaticStylesWork) {
   ASSERT_NE(staticStyle.font, nullptr);
-  EXPECT_EQ(plat::fontFamily(staticStyle.font), "IPAPGothic");
+  EXPECT_EQ(plat::fontFamily(staticStyle.font.get()), "IPAPGothic");
   EXPECT_EQ(staticText, 0xFF050A05u);
 }
 
 TEST(RyStringStyle, SettersMakeTheFontAnew) {
   RyStringStyle s;
   s.setHeight(20);
-  EXPECT_EQ(plat::fontMetrics(s.font).lineHeight, 20);
+  EXPECT_EQ(plat::fontMetrics(s.font.get()).lineHeight, 20);
   s.setBold(true);
-  EXPECT_TRUE(plat::fontIsSyntheticBold(s.font));
+  EXPECT_TRUE(plat::fontIsSyntheticBold(s.font.get()));
   s.setItalic(true);
-  EXPECT_TRUE(plat::fontIsSyntheticItalic(s.font));
+  EXPECT_TRUE(plat::fontIsSyntheticItalic(s.font.get()));
   s.setFaceName("\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E");  // the fixed-pitch face
-  EXPECT_EQ(plat::fontFamily(s.font), "IPAGothic");
+  EXPECT_EQ(plat::fontFamily(s.font.get()), "IPAGothic");
   s.setColor(1, 2, 3);
   s.setFormat(0);
   EXPECT_EQ(s.r, 1);
   EXPECT_EQ(s.b, 3);
-  EXPECT_EQ(plat::fontMetrics(s.font).lineHeight, 20);
+  EXPECT_EQ(plat::fontMetrics(s.font.get()).lineHeight, 20);
 }
 
 TEST(RyStringStyle, EverySetterMakesTheFontFromAllFields) {
@@ -89,14 +89,14 @@ TEST(RyStringStyle, EverySetterMakesTheFontFromAllFields) {
     s.height = 30;
     s.italic = true;
     c.set(s);
-    EXPECT_EQ(plat::fontMetrics(s.font).lineHeight, 30) << c.name;
-    EXPECT_TRUE(plat::fontIsSyntheticItalic(s.font)) << c.name;
+    EXPECT_EQ(plat::fontMetrics(s.font.get()).lineHeight, 30) << c.name;
+    EXPECT_TRUE(plat::fontIsSyntheticItalic(s.font.get())) << c.name;
   }
   RyStringStyle twice;
   twice.setHeight(20);
   twice.bold = true;
   twice.setHeight(20);
-  EXPECT_TRUE(plat::fontIsSyntheticBold(twice.font));
+  EXPECT_TRUE(plat::fontIsSyntheticBold(twice.font.get()));
 }
 
 TEST(RyStringStyle, CopyFromCopiesFieldsButNotFontCreation) {
@@ -114,12 +114,12 @@ TEST(RyStringStyle, CopyFromCopiesFieldsButNotFontCreation) {
   EXPECT_TRUE(on.bold && on.italic);
   EXPECT_EQ(on.g, 8);
   ASSERT_NE(on.font, nullptr);
-  EXPECT_NE(on.font, source.font);  // its own font
-  EXPECT_EQ(plat::fontMetrics(on.font).lineHeight, plat::fontMetrics(source.font).lineHeight);
+  EXPECT_NE(on.font.get(), source.font.get());  // its own font
+  EXPECT_EQ(plat::fontMetrics(on.font.get()).lineHeight,
+            plat::fontMetrics(source.font.get()).lineHeight);
 
   RyStringStyle off;
-  plat::destroyFont(off.font);
-  off.font = nullptr;
+  off.font.reset();
   off.fontEnabled = false;
   off.copyFrom(&source);
   EXPECT_EQ(off.height, -18);

@@ -21,7 +21,7 @@ std::vector<int> clientOf(const RyExWindow& w) { return {w.x, w.y, w.w, w.h}; }
 std::vector<int> itemOf(const Ry2DItem* i) { return {i->x, i->y, i->w, i->h}; }
 int textWidth(const char* text) {
   RyStringStyle style;
-  return measureText(text, style.font).first;
+  return measureText(text, style.font.get()).first;
 }
 
 class ClosedWindow : public ::testing::Test {

@@ -16,7 +16,7 @@ namespace {
 
 int textWidth(const char* text) {
   RyStringStyle style;
-  return measureText(text, style.font).first;
+  return measureText(text, style.font.get()).first;
 }
 
 class WindowMenu : public FramedWindow {

@@ -79,7 +79,7 @@ TEST(LibraryCredits, EachLibraryIsNamedWithTheVersionItReports) {
 TEST(LibraryCredits, EveryLineFitsBesideTheListsScrollBar) {
   RyStringStyle style;
   for (const RyString& line : libraryCreditLines())
-    EXPECT_LE(measureText(line.toStdString().c_str(), style.font).first, 480 - 17 - 2)
+    EXPECT_LE(measureText(line.toStdString().c_str(), style.font.get()).first, 480 - 17 - 2)
         << line.toStdString();
 }
 

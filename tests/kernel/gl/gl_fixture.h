@@ -21,7 +21,7 @@ class GLFixture : public ::testing::Test {
   void SetUp() override {
     context = plat::createHeadlessGLContext(width, height);
     ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(plat::makeGLContextCurrent(context));
+    ASSERT_TRUE(plat::makeGLContextCurrent(context.get()));
     zm_GLRenderer::initGLState();
     renderer = std::make_unique<zm_GLRenderer>();
     renderer->init(width, height);
@@ -30,7 +30,7 @@ class GLFixture : public ::testing::Test {
   void TearDown() override {
     renderer.reset();  // deletes its textures while the context is current
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    plat::destroyGLContext(context);
+    context.reset();
   }
 
   // One frame, and no GL error from it.
@@ -46,7 +46,7 @@ class GLFixture : public ::testing::Test {
     return {p[0], p[1], p[2], p[3]};
   }
 
-  plat::GLContext context = nullptr;
+  plat::GLContextHandle context;
   std::unique_ptr<zm_GLRenderer> renderer;
 };
 

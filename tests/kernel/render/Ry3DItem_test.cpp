@@ -28,7 +28,7 @@ class DrawnItems : public ::testing::Test {
   void SetUp() override {
     context = plat::createHeadlessGLContext(side, side);
     ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(plat::makeGLContextCurrent(context));
+    ASSERT_TRUE(plat::makeGLContextCurrent(context.get()));
     zm_GLRenderer::initGLState();
     renderer = std::make_unique<zm_GLRenderer>();
     renderer->init(side, side);
@@ -40,7 +40,7 @@ class DrawnItems : public ::testing::Test {
     freeDeletedObjects();
     renderer.reset();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    plat::destroyGLContext(context);
+    context.reset();
   }
 
   Ry3DItem* item(int x, int y, int w, int h, Ry3DItemBase* parent = nullptr) {
@@ -68,7 +68,7 @@ class DrawnItems : public ::testing::Test {
     return result.getSize();
   }
 
-  plat::GLContext context = nullptr;
+  plat::GLContextHandle context;
   std::unique_ptr<zm_GLRenderer> renderer;
   zm_ItemScene scene;
   RyImage red{400, 400};

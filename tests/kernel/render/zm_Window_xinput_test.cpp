@@ -175,8 +175,8 @@ TEST_F(Stage3D, ClosingBetweenFramesReleasesTheContextFirst) {
 uint32_t drawnHeadless(zm_ItemScene& scene, int w, int h) {
   uint32_t centre = 0xFFFFFFFF;
   std::thread capture([&] {
-    plat::GLContext context = plat::createHeadlessGLContext(w, h);
-    if (!context || !plat::makeGLContextCurrent(context)) return;
+    plat::GLContextHandle context = plat::createHeadlessGLContext(w, h);
+    if (!context || !plat::makeGLContextCurrent(context.get())) return;
     zm_GLRenderer::initGLState();
     {
       zm_GLRenderer renderer;
@@ -187,7 +187,6 @@ uint32_t drawnHeadless(zm_ItemScene& scene, int w, int h) {
       glReadPixels(45, h - 1 - 50, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
       centre = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
-    plat::destroyGLContext(context);
   });
   capture.join();
   return centre;
