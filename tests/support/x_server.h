@@ -15,6 +15,7 @@ class ServerBase {
  public:
   // A busy server turns connections away for a moment: try for a while.
   ServerBase() {
+    keepGoingOnErrors();
     for (int i = 0; i < 40 && !dpy_; ++i) {
       if (i) usleep(5000);
       dpy_ = XOpenDisplay(nullptr);
@@ -93,6 +94,18 @@ class ServerBase {
   }
 
  private:
+  // The windows a test asks about belong to other clients and may be gone
+  // (a program just killed): the query's status says so. Xlib's own handler
+  // would end the test process on that error instead, so a process that has
+  // no handler of its own (the library installs one) gets one that lets the
+  // status speak.
+  static int ignoreError(Display*, XErrorEvent*) { return 0; }
+  static void keepGoingOnErrors() {
+    XErrorHandler current = XSetErrorHandler(nullptr);
+    XErrorHandler xlibDefault = XSetErrorHandler(current);
+    if (current == xlibDefault) XSetErrorHandler(ignoreError);
+  }
+
   Display* dpy_ = nullptr;
 };
 
