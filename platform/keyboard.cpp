@@ -157,25 +157,31 @@ static void noteServerTime(ThreadState& ts, Time serverTime, uint32_t readAt) {
 
 // Learnt from events alone, the offset of a thread that starts in a stall
 // would be that of the first events it reads, as late as the stall: a zero-
-// length append to a property of a window of its own makes the server say
-// its time at once, read back in a round trip. The fastest of a few round
-// trips counts; events go on refining it.
+// length append to a property makes the server say its time at once, read
+// back in a round trip. The fastest of a few round trips counts; events go on
+// refining it. The property is one of the root window's, heard for the probe
+// alone on the new connection (nothing else of it listens there yet): a
+// window made for it would show among the root's children to other clients
+// and be gone before they could read it.
 void learnServerClock(ThreadState& ts) {
   constexpr int kRoundTrips = 3;
   Display* dpy = ts.dpy;
-  XSetWindowAttributes attributes{};
-  attributes.event_mask = PropertyChangeMask;
-  Window probe = XCreateWindow(dpy, DefaultRootWindow(dpy), -1, -1, 1, 1, 0, 0, InputOnly,
-                               CopyFromParent, CWEventMask, &attributes);
+  Window root = DefaultRootWindow(dpy);
+  Atom probe = XInternAtom(dpy, "_QUINTEL_SERVER_TIME", False);
+  XSelectInput(dpy, root, PropertyChangeMask);
   for (int i = 0; i < kRoundTrips; ++i) {
-    XChangeProperty(dpy, probe, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XChangeProperty(dpy, root, probe, XA_INTEGER, 32, PropModeAppend, nullptr, 0);
     XSync(dpy, False);  // the server's notice comes before the answer
     uint32_t readAt = tickCount();
     XEvent ev;
-    if (connectionLost(dpy) || !XCheckWindowEvent(dpy, probe, PropertyChangeMask, &ev)) break;
-    noteServerTime(ts, ev.xproperty.time, readAt);
+    Time stamped = CurrentTime;
+    while (!connectionLost(dpy) && XCheckTypedWindowEvent(dpy, root, PropertyNotify, &ev))
+      if (ev.xproperty.atom == probe) stamped = ev.xproperty.time;
+    if (stamped == CurrentTime) break;
+    noteServerTime(ts, stamped, readAt);
   }
-  XDestroyWindow(dpy, probe);
+  XSelectInput(dpy, root, NoEventMask);
+  XDeleteProperty(dpy, root, probe);
 }
 
 uint32_t eventTick(ThreadState& ts, Time serverTime) {
