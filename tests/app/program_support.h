@@ -76,8 +76,10 @@ class RunningProgram {
   void key(unsigned long keysym, bool down);
   // A left click at a widget's pixel, the keys given held around it.
   void clickWidget(int widget, int x, int y, const std::vector<unsigned long>& keys = {});
-  // Waits until the visible board is all black.
-  bool boardTurnsBlack(int ms = 5000);
+  // Waits until the visible board is all black. The bound only turns a
+  // program that never gets there into a failure: a backlog taken a click a
+  // pass at a time (two passes a click) takes far longer than it.
+  bool boardTurnsBlack(int ms = kComesWithinMs);
 
  private:
   bool findWindows();
