@@ -2,10 +2,11 @@
 # folder and one test executable per test folder.
 
 set(QUINTEL_WARNINGS -Wall -Wextra)
-# Clang also checks which lock guards what (the GUARDED_BY and REQUIRES marks
-# of gui/core/RyThreadSafety.h); a breach fails the build.
+# Clang also checks, in the libraries, which lock guards what (the GUARDED_BY
+# and REQUIRES marks of gui/core/RyThreadSafety.h); a breach fails the build.
+set(QUINTEL_LIBRARY_WARNINGS ${QUINTEL_WARNINGS})
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  list(APPEND QUINTEL_WARNINGS -Wthread-safety -Werror=thread-safety)
+  list(APPEND QUINTEL_LIBRARY_WARNINGS -Wthread-safety -Werror=thread-safety)
 endif()
 
 if(QUINTEL_SANITIZE STREQUAL "address")
@@ -30,6 +31,14 @@ if(NOT QUINTEL_SANITIZE STREQUAL "none")
   set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
 endif()
 
+# lld links the large sanitized test executables in a fraction of the time
+# the default linker takes; any build uses it where the compiler can.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QUINTEL_LINKER_LLD)
+if(QUINTEL_LINKER_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 find_package(Threads REQUIRED)
 
 # quintel_library(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
@@ -45,7 +54,7 @@ function(quintel_library target)
   endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_compile_options(${target} PRIVATE ${QUINTEL_WARNINGS})
+  target_compile_options(${target} PRIVATE ${QUINTEL_LIBRARY_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
@@ -59,10 +68,31 @@ function(quintel_test_settings target)
   target_compile_definitions(${target} PRIVATE QUINTEL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
 endfunction()
 
+# quintel_test_precompiled_headers(<target>)
+# The test framework's header and the standard headers most tests include,
+# parsed once per build instead of once per test file: the unoptimised test
+# executables of every folder compile the same way, so they share the one
+# precompiled header of quintel_test_headers (made on first use). It defines
+# no macros of its own, so that each folder's own definitions stay free.
+function(quintel_test_precompiled_headers target)
+  if(NOT TARGET quintel_test_headers)
+    set(source ${CMAKE_BINARY_DIR}/quintel_test_headers.cpp)
+    file(WRITE ${source} "// The precompiled test headers are all this holds.\n")
+    add_library(quintel_test_headers OBJECT ${source})
+    target_compile_options(quintel_test_headers PRIVATE ${QUINTEL_WARNINGS} -O0)
+    target_link_libraries(quintel_test_headers PRIVATE GTest::gtest)
+    target_precompile_headers(quintel_test_headers PRIVATE
+                              <gtest/gtest.h> <algorithm> <cmath> <cstdio> <cstring>
+                              <memory> <string> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM quintel_test_headers)
+endfunction()
+
 # quintel_test_folder(<name> DEPS <targets...> [THREADS])
 # Builds the *_test.cpp files of the calling folder into test_<name>. Files
 # named *_xinput_test.cpp move the shared X pointer and keyboard, so they go
-# into test_<name>_xinput, whose tests never run beside each other. The
+# into test_<name>_xinput, whose tests never run beside each other (the test
+# command gives each such executable a display of its own). The
 # folder's *_support.cpp helpers are compiled once, into the object library
 # test_<name>_support that both executables link.
 # THREADS marks tests of threaded code: they also run in the ThreadSanitizer build.
@@ -106,6 +136,7 @@ function(quintel_test_folder name)
       # never the hot path: unoptimised, they compile in half the time, and
       # the sanitizers check them no less.
       target_compile_options(${exe} PRIVATE -O0)
+      quintel_test_precompiled_headers(${exe})
       if(ARG_THREADS)
         add_dependencies(quintel_thread_tests ${exe})
       endif()

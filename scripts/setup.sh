@@ -14,7 +14,7 @@ packages=(
   libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libopenmesh-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev lld
   libpixman-1-dev
   xvfb xauth x11-utils xdotool imagemagick xclip
   uim-xim uim-anthy locales

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: an AddressSanitizer + UndefinedBehavior-
 # Sanitizer build of everything (and a check that its libraries link one
-# way), then a ThreadSanitizer build of the tests of threaded code, both under
-# a virtual X display of their own, and every fuzz target over its seed corpus.
-# A clang build of the GUI libraries checks the lock annotations on the way,
-# and that the benchmarks build.
+# way), then a clang ThreadSanitizer build of the tests of threaded code, both
+# under a virtual X display of their own, and every fuzz target over its seed
+# corpus. The clang build checks the lock annotations on the way; the
+# benchmarks are built with the first, to check that they build.
 # Each phase is announced, builds show a progress count, and each phase ends
 # with its time and the CPU time it took (the sum over all cores).
 set -euo pipefail
@@ -48,7 +48,7 @@ end() {
   say "phase $phase/$phases done in $((SECONDS - phase_start)) s ($(((cpu_ms - phase_cpu) / 1000)) CPU-seconds)"
 }
 
-say "a first run takes about 35 minutes on 2 cores (about 12 on 8) once the packages are installed;"
+say "a first run takes about 28 minutes on 2 cores (about 10 on 8) once the packages are installed;"
 say "compiler output goes to build/<build>.log, test output is shown for failures only."
 
 begin "checking the Debian packages (a fresh machine installs them now: several minutes)"
@@ -65,25 +65,20 @@ build() {  # build <dir> <progress label> <configure options...> -- <targets...>
   build_with_progress "$label" "$dir.log" "$dir" -j "$jobs" --target "${targets[@]}"
 }
 
-begin "AddressSanitizer + UndefinedBehaviorSanitizer build of the libraries, the program and the tests"
+# The benchmarks are not run here, only checked to build: the sanitizer build
+# of every library holds them at little cost.
+begin "AddressSanitizer + UndefinedBehaviorSanitizer build of the libraries, the program, the tests and the benchmarks"
 build build/asan test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINTEL_SANITIZE=address \
-      -DQUINTEL_BUILD_BENCH=OFF -- all
+      -DQUINTEL_BUILD_BENCH=ON -- all
 bash scripts/check_library_graph.sh build/asan
 end
 
-begin "ThreadSanitizer build of the tests of threaded code"
-build build/tsan test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINTEL_SANITIZE=thread -- quintel_thread_tests
-end
-
-# Clang checks which lock guards what (-Wthread-safety, an error there): an
-# unoptimised build without debug information of the libraries that share
-# state with the window threads, and of the benchmarks (which the sanitizer
-# builds leave out: they are not run here, only checked to build).
-begin "clang build: the lock annotations of the GUI libraries, and the benchmarks"
-build build/clang test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
-      -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-      -DQUINTEL_BUILD_TESTS=OFF -DQUINTEL_BUILD_BENCH=ON -- \
-      quintel_app_core quintel_kernel_render quintel_benchmarks
+# Clang builds the ThreadSanitizer side, and on the way checks which lock
+# guards what (-Wthread-safety, an error there) in the libraries that share
+# state with the window threads.
+begin "ThreadSanitizer build (clang) of the tests of threaded code, checking the lock annotations"
+build build/tsan test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINTEL_SANITIZE=thread \
+      -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -- quintel_thread_tests quintel_app_core
 end
 
 begin "libFuzzer build of the fuzz targets"
@@ -102,19 +97,45 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
 
 status=0
-# Tests that move the shared pointer run one at a time after the others, so
-# that no other test's window opens under the pointer they move.
-run_tests() {  # run_tests <build dir> [ctest label options...]
-  local dir=$1; shift
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@" -LE xinput || status=1
-  say "the tests that move the pointer, one at a time"
-  ctest --test-dir "$dir" --output-on-failure "$@" -L xinput || status=1
+# The tests that move the pointer (label xinput) run after the others, apart.
+run_tests() {  # run_tests <build dir>
+  ctest --test-dir "$1" --output-on-failure -j "$jobs" -LE xinput || status=1
+}
+# An executable's pointer tests share one label (its folder's, with
+# "+xinput"), and run one at a time on a virtual display of the label's own,
+# so that no other window opens under the pointer they move; the labels run
+# side by side. Their output goes to a log, shown when one fails.
+pointer_labels() {  # pointer_labels <build dir>
+  ctest --test-dir "$1" --print-labels | sed -n 's/^ *\([^ ]*+xinput\)$/\1/p'
+}
+run_pointer_tests() {  # run_pointer_tests <build dirs...>
+  local dir label log pids=() logs=() i
+  for dir in "$@"; do
+    for label in $(pointer_labels "$dir"); do
+      log="$dir/pointer-tests-${label//+/-}.log"
+      bash scripts/own_display.sh \
+        ctest --test-dir "$dir" --output-on-failure -L "^${label//+/\\+}\$" >"$log" 2>&1 &
+      pids+=($!)
+      logs+=("$log")
+    done
+  done
+  for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then
+      say "$(grep -m1 'tests passed' "${logs[$i]}") (${logs[$i]})"
+    else
+      cat "${logs[$i]}"
+      status=1
+    fi
+  done
 }
 begin "the tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 run_tests build/asan
 end
 begin "the tests of threaded code under ThreadSanitizer"
 run_tests build/tsan  # holds only the tests of threaded code
+end
+begin "the tests that move the pointer, each executable's on a display of its own"
+run_pointer_tests build/asan build/tsan
 end
 begin "the fuzz targets over their seed corpora"
 FUZZ_PREBUILT=1 bash scripts/fuzz.sh 0 || status=1

@@ -122,7 +122,8 @@ TEST(WindowMenuValues, MenusAndColumnsCopyWhole) {
   EXPECT_EQ(copy.columns[0].commandIds.at("x"), 5);
   EXPECT_TRUE(copy.getClassName() == "RyWindowMenu");
   RyWindowMenuColumn column = menu.columns[0];
-  column = column;
+  const RyWindowMenuColumn& same = column;  // assigning a column to itself
+  column = same;
   EXPECT_EQ(column.items.size(), 2u);
   EXPECT_TRUE(column.getClassName() == "RyWindowMenuColumn");
   copy.columns[0] = column;
