@@ -104,26 +104,40 @@ run_tests() {  # run_tests <build dir>
 # An executable's pointer tests share one label (its folder's, with
 # "+xinput"), and run one at a time on a virtual display of the label's own,
 # so that no other window opens under the pointer they move; the labels run
-# side by side. Their output goes to a log, shown when one fails.
+# side by side, as many at once as there are jobs (more would starve the
+# tests that bound how long a blocked call may take). Their output goes to a
+# log, shown when one fails.
 pointer_labels() {  # pointer_labels <build dir>
   ctest --test-dir "$1" --print-labels | sed -n 's/^ *\([^ ]*+xinput\)$/\1/p'
 }
+running() {  # running <pids...>: how many of them have not ended
+  local pid n=0
+  for pid in "$@"; do kill -0 "$pid" 2>/dev/null && n=$((n + 1)); done
+  echo "$n"
+}
 run_pointer_tests() {  # run_pointer_tests <build dirs...>
-  local dir label log pids=() logs=() i
+  local dir label log logs=() pids=()
   for dir in "$@"; do
     for label in $(pointer_labels "$dir"); do
       log="$dir/pointer-tests-${label//+/-}.log"
-      bash scripts/own_display.sh \
-        ctest --test-dir "$dir" --output-on-failure -L "^${label//+/\\+}\$" >"$log" 2>&1 &
+      rm -f "$log.status"
+      while [ "$(running "${pids[@]}")" -ge "$jobs" ]; do sleep 0.2; done
+      (
+        code=0
+        bash scripts/own_display.sh \
+          ctest --test-dir "$dir" --output-on-failure -L "^${label//+/\\+}\$" >"$log" 2>&1 || code=$?
+        echo "$code" >"$log.status"
+      ) &
       pids+=($!)
       logs+=("$log")
     done
   done
-  for i in "${!pids[@]}"; do
-    if wait "${pids[$i]}"; then
-      say "$(grep -m1 'tests passed' "${logs[$i]}") (${logs[$i]})"
+  wait "${pids[@]}" || true
+  for log in "${logs[@]}"; do
+    if [ "$(cat "$log.status" 2>/dev/null)" = 0 ]; then
+      say "$(grep -m1 'tests passed' "$log") ($log)"
     else
-      cat "${logs[$i]}"
+      cat "$log"
       status=1
     fi
   done
