@@ -314,7 +314,9 @@ TEST_F(Input, ACaptureLastsWhileTheButtonPressedInTheWindowIsHeld) {
   button(1, false);
   EXPECT_TRUE(waitUntil([&] { return !(keys()[plat::VK_LBUTTON] & 0x80); }, 2000))
       << "the release outside reaches the captured window's thread";
-  EXPECT_EQ(plat::capturedWindow(thread.queue()), 0u) << "ended with the button";
+  // The thread publishes the button's state before it ends the capture.
+  EXPECT_TRUE(waitUntil([&] { return plat::capturedWindow(thread.queue()) == 0u; }, 2000))
+      << "ended with the button";
   button(1, true);
   button(1, false);
   EXPECT_TRUE(other.pressed()) << "the next click belongs to the window under the pointer";
