@@ -223,6 +223,7 @@ void onClientMessage(ThreadState& ts, const XClientMessageEvent& ev, const Targe
 // whatever the thread that set it is doing. held: Button1Mask ..
 // Button5Mask, shifted down to bits 0-4.
 void noteButtonsHeld(ThreadState& ts, unsigned held) {
+  ts.buttonsHeld = held;
   Registry& reg = registry();
   std::lock_guard<std::mutex> lock(reg.mutex);
   auto q = reg.queues.find(ts.queue);

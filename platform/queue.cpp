@@ -218,6 +218,8 @@ QueueRec* ownerQueue(Registry& reg, WindowId id) {
 
 namespace {
 
+std::atomic<void (*)()> heldInputReadHook{nullptr};
+
 void handleEvent(ThreadState& ts, XEvent& ev) {
   beforeInputMethod(ts, ev);
   if (XFilterEvent(&ev, None)) {  // the input method's own traffic, or a key it took
@@ -246,11 +248,18 @@ void checkReleases(ThreadState& ts) {
     translateArrived(ts);
     uint8_t before[256];
     std::memcpy(before, ts.keys, sizeof before);
+    unsigned buttonsBefore = ts.buttonsHeld;
     HeldInput held = readHeldInput(ts, buttons);
+    if (void (*hook)() = heldInputReadHook.load()) {
+      hook();
+      XSync(ts.dpy, False);  // what the hook made arrives with the answer
+    }
     translateArrived(ts);
     if (connectionLost(ts.dpy)) return;
     for (int vk = 0; vk < 256; ++vk)
       if ((before[vk] ^ ts.keys[vk]) & 0x80) held.keys.set(size_t(vk));
+    unsigned changed = buttonsBefore ^ ts.buttonsHeld;
+    held.buttons = (held.buttons & ~changed) | (ts.buttonsHeld & changed);
     noteMissedReleases(ts, held);
   }
 }
@@ -483,5 +492,7 @@ void setBlockingCallCheck(bool (*mustNotBlock)()) { blockingCheck.store(mustNotB
 namespace plat::testing {
 
 int setRequestWaitMs(int ms) { return x11::requestWaitMs.exchange(ms); }
+
+void setHeldInputReadHook(void (*hook)()) { x11::heldInputReadHook = hook; }
 
 }  // namespace plat::testing

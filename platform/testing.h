@@ -34,4 +34,10 @@ int setRequestWaitMs(int ms);
 // done it: there another client's change gets the serial of the request.
 void setMoveResizeSentHook(void (*hook)(WindowId window));
 
+// Calls hook (null: none) on a window thread right after the server has told
+// it what is held, as it catches up on releases it could not see; the thread
+// then waits for the server, so that the events of what the hook did arrive
+// with the answer, as input made just after the question does.
+void setHeldInputReadHook(void (*hook)());
+
 }  // namespace plat::testing

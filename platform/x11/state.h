@@ -169,6 +169,7 @@ struct ThreadState {
   // A window was unmapped or mapped, or gained or lost the focus: what is
   // held is read back once the events read so far are translated.
   bool releasesToCheck = false;
+  unsigned buttonsHeld = 0;  // as last noted for the capture (see noteButtonsHeld)
   KeyTable keyTable;
   WindowId activeTop = 0;
   Cursor cursors[5] = {};

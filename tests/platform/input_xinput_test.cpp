@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 
@@ -325,6 +326,35 @@ TEST_F(Input, ACaptureLastsWhileTheButtonPressedInTheWindowIsHeld) {
   EXPECT_TRUE(plat::setCapture(child));
   EXPECT_EQ(plat::capturedWindow(thread.queue()), 0u) << "no button down: nothing to capture";
   EXPECT_FALSE(plat::setCapture(987654));
+}
+
+// A press made just after the thread asked the server what is held arrives
+// with the answer, which knows nothing of it: the event tells the button's
+// state, and the capture still follows the press.
+Display* pressingClient = nullptr;
+std::atomic<int> heldInputReads{0};
+
+void pressTheLeftButtonAfterTheFirstRead() {
+  if (heldInputReads++ > 0) return;
+  XTestFakeButtonEvent(pressingClient, 1, True, CurrentTime);
+  XSync(pressingClient, False);
+}
+
+TEST_F(Input, APressArrivingWithTheAnswerOfWhatIsHeldKeepsTheCapture) {
+  pointerTo(kTopX + 20, kTopY + 20);  // over the child
+  thread.run([] {});
+  pressingClient = server.dpy();
+  heldInputReads = 0;
+  plat::testing::setHeldInputReadHook(&pressTheLeftButtonAfterTheFirstRead);
+  plat::setFocus(child);  // the thread reads back what is held
+  bool pressed = waitUntil([&] { return heldInputReads > 0; }, 20000);
+  plat::testing::setHeldInputReadHook(nullptr);
+  ASSERT_TRUE(pressed) << "the focus change made the thread read back what is held";
+  ASSERT_TRUE(waitUntil([&] { return keys()[plat::VK_LBUTTON] & 0x80; }, 20000));
+  EXPECT_TRUE(plat::setCapture(child));
+  EXPECT_EQ(plat::capturedWindow(thread.queue()), child) << "the held button was forgotten";
+  button(1, false);
+  EXPECT_TRUE(waitUntil([&] { return plat::capturedWindow(thread.queue()) == 0u; }, 20000));
 }
 
 TEST_F(Input, ReleasingTheCaptureEndsItBeforeTheButton) {
