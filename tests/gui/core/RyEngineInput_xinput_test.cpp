@@ -359,7 +359,9 @@ TEST_F(PassInput, OnePassTakesEveryClickAndKeyWaitingEachInItsTurn) {
   for (int i = 0; i < kTaps; ++i) tap(XK_a);
   server.sync();
   ASSERT_TRUE(logged(kTaps, 'A', false));
-  ASSERT_TRUE(keyChangeSeen('A', false, true));
+  // Every tap's messages: the last message of A being an up says nothing
+  // while later taps still wait for theirs.
+  ASSERT_TRUE(keyMessagesCaughtUp());
   pass();
   std::vector<int> want = alternating(RY_EVENT_LEFT_DOWN, RY_EVENT_LEFT_UP, kClicks);
   std::vector<int> keys = alternating(RY_EVENT_KEY_DOWN, RY_EVENT_KEY_UP, kTaps);
