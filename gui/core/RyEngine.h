@@ -7,6 +7,7 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "gui/core/RyEventState.h"
@@ -200,6 +201,7 @@ class RyEngine : public RyThread {
   void copyKeyboardState();
   void logKeyChanges(bool copyAnyway);
   void logKeyMessage(uint8_t virtualKey, bool down) REQUIRES(globalLock);
+  void takeImeResult(const std::string& cp932) REQUIRES(globalLock);
   void logInput(const RyInputChange& in) REQUIRES(globalLock);
   void dropLoggedInput(size_t at) REQUIRES(globalLock);
   void popLoggedInput() REQUIRES(globalLock);

@@ -103,10 +103,7 @@ intptr_t RyEngine::handleWindowMessage(RyStageBase* stage, const plat::Message& 
     case plat::MSG_CLOSE: queueStageEvent(stage, RY_EVENT_CLOSE); return 0;
     case plat::MSG_KEYDOWN: logKeyMessage(uint8_t(msg.wparam & 0xFF), true); return 0;
     case plat::MSG_KEYUP: logKeyMessage(uint8_t(msg.wparam & 0xFF), false); return 0;
-    case plat::MSG_IME_COMPOSITION:
-      ime.resultText = RyString(msg.text.substr(0, kImeResultMax));
-      pending.imeText = true;
-      return plat::defaultWindowProc(msg);
+    case plat::MSG_IME_COMPOSITION: takeImeResult(msg.text); return plat::defaultWindowProc(msg);
     case plat::MSG_IME_STARTCOMPOSITION:
       plat::setImeComposition(msg.window, ime.x, ime.y, ime.fontHeight);
       return plat::defaultWindowProc(msg);
@@ -117,6 +114,17 @@ intptr_t RyEngine::handleWindowMessage(RyStageBase* stage, const plat::Message& 
     case plat::MSG_MOUSEWHEEL: pending.wheel += int(int16_t(msg.wparam)); return 0;
     default: return plat::defaultWindowProc(msg);
   }
+}
+
+// A result that comes before the poll took the one before it follows that
+// one instead of replacing it: two conversions committed in one frame both
+// reach the text box. Past the buffer's size the newest alone is kept, whole.
+void RyEngine::takeImeResult(const std::string& cp932) {
+  std::string result = cp932.substr(0, kImeResultMax);
+  std::string waiting = pending.imeText ? ime.resultText.toStdString() : std::string();
+  if (waiting.size() + result.size() <= kImeResultMax) result = waiting + result;
+  ime.resultText = RyString(result);
+  pending.imeText = true;
 }
 
 // The dirty rectangle is united, painted and reset in one hold of the lock,

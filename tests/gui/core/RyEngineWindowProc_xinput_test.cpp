@@ -144,6 +144,21 @@ TEST_F(WindowInput, InputMethodResultsArriveWholeUpTo1023Bytes) {
   EXPECT_TRUE(result == RyString(text));
 }
 
+// Two conversions committed before one poll both reach it, in order; past
+// the buffer's size the newest is kept whole.
+TEST_F(WindowInput, InputMethodResultsBeforeOnePollFollowEachOther) {
+  auto result = [] { return locked([] { return globalEngine->imeResultText().toStdString(); }); };
+  ASSERT_TRUE(plat::testing::commitImeText(child->window, "\x82\xA0"));
+  ASSERT_TRUE(plat::testing::commitImeText(child->window, "\x8A\xBF"));
+  EXPECT_TRUE(waitUntil([&] { return result() == "\x82\xA0\x8A\xBF"; })) << "got " << result();
+  std::string big(1022, 'y');
+  ASSERT_TRUE(plat::testing::commitImeText(child->window, big));
+  EXPECT_TRUE(waitUntil([&] { return result() == big; })) << "got " << result().size() << " bytes";
+  globalEngine->pollInput();
+  ASSERT_TRUE(plat::testing::commitImeText(child->window, "z"));
+  EXPECT_TRUE(waitUntil([&] { return result() == "z"; })) << "a polled result is not kept";
+}
+
 TEST_F(WindowInput, SetFocusMovesTheKeyboardFocusAndQueuesARequest) {
   EXPECT_EQ(focusWindow(), Server::xid(top));  // set up by the fixture
   {
