@@ -24,8 +24,6 @@ std::set<RyEngine*>& existingEngines() REQUIRES(globalLock) {
 }  // namespace
 
 RyEngine::RyEngine() {
-  // "ＭＳ ゴシック" in CP932; no thread sees the engine yet.
-  ime.fontFace = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
   // Window threads take globalLock to answer: a caller holding it must not
   // wait for one, in any build.
   plat::setBlockingCallCheck(globalLockHeldByCaller);

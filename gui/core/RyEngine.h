@@ -235,7 +235,7 @@ class RyEngine : public RyThread {
   // What the window thread shares with the frame loop, under globalLock.
   struct ImeSetting {
     int x = 0, y = 0;
-    RyString fontFace;
+    RyString fontFace{"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E"};  // "ＭＳ ゴシック" in CP932
     int fontHeight = 13;
     RyString resultText;
   };

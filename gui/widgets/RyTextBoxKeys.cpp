@@ -204,9 +204,10 @@ void RyTextBox::imeResult(KeyEdit& edit) {
   RyString result;
   {
     RyLockGuard hold(globalLock);
-    if (!engine->currentInput().imeText || !engine->imeResultText().isNotEmpty()) return;
+    if (!engine->currentInput().imeText) return;
     result = engine->takeImeResultText();
   }
+  if (!result.isNotEmpty()) return;
   replaceSelection(edit, result);
   edit.handled = true;
   edit.kind = RY_EDIT_INSERT;

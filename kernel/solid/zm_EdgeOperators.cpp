@@ -4,6 +4,8 @@
 // of one ring, splitting it, or of two rings, merging them). Each delete is
 // the exact inverse of its make: it erases the new halves in the reverse
 // order of their making, so that the ids come back in the order they left.
+#include <initializer_list>
+
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_Operation.h"
 #include "kernel/solid/zm_OperationSupport.h"

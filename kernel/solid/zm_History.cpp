@@ -7,7 +7,6 @@
 namespace {
 
 const zm_HistoryCommand defaultCommand;
-const zm_Vector zeroVector;
 
 const char* const openError = "Command Open Error.";
 
@@ -158,21 +157,11 @@ zm_HistoryCommand zm_History::GetEnds(int32_t i) const {
   return ends;
 }
 
-template <class Value>
-Value zm_History::fallback(const char* method, const Value& value) const {
-  // Not open, so i is outside the stack.
+void zm_History::reportUnreadable(const char* method) const {
+  // Not open, so the index is outside the stack.
   if (!refuseWhileOpen(method, 1)) {
     zm_ReportError("zm_History", method, 2, "Stack OverFlow Error.");
   }
-  return value;
-}
-
-bool zm_History::boolFallback() const { return fallback<bool>("GetBool", true); }
-int32_t zm_History::intFallback() const { return fallback<int32_t>("GetInt", -1); }
-zm_Vector zm_History::vecFallback() const { return fallback<zm_Vector>("GetVec", zeroVector); }
-double zm_History::doubleFallback() const { return fallback<double>("GetDouble", 0.0); }
-std::string zm_History::strFallback() const {
-  return fallback<std::string>("GetStr", std::string());
 }
 
 void zm_History::SetMark(unsigned char mark) {

@@ -45,19 +45,19 @@ class zm_History {
   // for an index outside the stack or while a command is open. (Inline:
   // replay reads every argument of every command through them.)
   bool GetBool(int32_t i) const {
-    return readable(bools_, i) ? bools_[static_cast<std::size_t>(i)] != 0 : boolFallback();
+    return readable(bools_, i) ? bools_[static_cast<std::size_t>(i)] != 0 : unreadable("GetBool", true);
   }
   int32_t GetInt(int32_t i) const {
-    return readable(ints_, i) ? ints_[static_cast<std::size_t>(i)] : intFallback();
+    return readable(ints_, i) ? ints_[static_cast<std::size_t>(i)] : unreadable<int32_t>("GetInt", -1);
   }
   zm_Vector GetVec(int32_t i) const {
-    return readable(vecs_, i) ? vecs_[static_cast<std::size_t>(i)] : vecFallback();
+    return readable(vecs_, i) ? vecs_[static_cast<std::size_t>(i)] : unreadable("GetVec", zm_Vector());
   }
   double GetDouble(int32_t i) const {
-    return readable(doubles_, i) ? doubles_[static_cast<std::size_t>(i)] : doubleFallback();
+    return readable(doubles_, i) ? doubles_[static_cast<std::size_t>(i)] : unreadable("GetDouble", 0.0);
   }
   std::string GetStr(int32_t i) const {
-    return readable(strs_, i) ? strs_[static_cast<std::size_t>(i)] : strFallback();
+    return readable(strs_, i) ? strs_[static_cast<std::size_t>(i)] : unreadable("GetStr", std::string());
   }
   // The number of commands, in effect or not, and the stacks' lengths.
   int32_t commandCount() const { return static_cast<int32_t>(commands_.size()); }
@@ -91,12 +91,11 @@ class zm_History {
   }
   // What the getters give for an entry they cannot read, with the report.
   template <class Value>
-  Value fallback(const char* method, const Value& value) const;
-  bool boolFallback() const;
-  int32_t intFallback() const;
-  zm_Vector vecFallback() const;
-  double doubleFallback() const;
-  std::string strFallback() const;
+  Value unreadable(const char* method, Value value) const {
+    reportUnreadable(method);
+    return value;
+  }
+  void reportUnreadable(const char* method) const;
   void printCommand(int32_t i) const;
 
   std::vector<zm_HistoryCommand> commands_;

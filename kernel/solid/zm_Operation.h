@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 #include "kernel/solid/zm_DrawCache.h"
@@ -183,6 +182,7 @@ class zm_Operation : public zm_DrawCache {
   bool makeEdge1Again(const zm_Edge1Fields& r);
   bool makeEdge2Again(const zm_Edge2Fields& r);
   bool unmakeEdge2(const zm_MadeEdge2Fields& r);
+  void giveBackOneH(zm_Vertex* vertex, bool flag, int32_t former);
   bool makeEdge3Again(const zm_Edge3Fields& r);
   bool unmakeEdge3(const zm_MadeEdge3Fields& r);
   bool separateAgain(const zm_LoopCutFields& r);

@@ -31,6 +31,14 @@ bool zm_Operation::makeEdge3Again(const zm_Edge3Fields& r) {
                    nextOf(prevB), r.oneHFlagA, r.oneHFlagB, r.edge, r.halfA, r.halfB) != nullptr;
 }
 
+// A vertex whose one half the undone command moved (flag) gets the former
+// one back.
+void zm_Operation::giveBackOneH(zm_Vertex* vertex, bool flag, int32_t former) {
+  if (flag) {
+    vertex->setOneH(halfById(former));
+  }
+}
+
 // The undo of a make: the delete, then the vertices at the edge's connected
 // ends get back the one halves they had before.
 bool zm_Operation::unmakeEdge2(const zm_MadeEdge2Fields& r) {
@@ -39,9 +47,7 @@ bool zm_Operation::unmakeEdge2(const zm_MadeEdge2Fields& r) {
   if (!DeleteEdge2(connected)) {
     return false;
   }
-  if (r.oneHFlag) {
-    vA->setOneH(halfById(r.formerOneHalf));
-  }
+  giveBackOneH(vA, r.oneHFlag, r.formerOneHalf);
   return true;
 }
 
@@ -51,12 +57,8 @@ bool zm_Operation::unmakeEdge3(const zm_MadeEdge3Fields& r) {
   if (!DeleteEdge3(edgeById(r.edge))) {
     return false;
   }
-  if (r.oneHFlagA) {
-    vA->setOneH(halfById(r.formerOneHalfA));
-  }
-  if (r.oneHFlagB) {
-    vB->setOneH(halfById(r.formerOneHalfB));
-  }
+  giveBackOneH(vA, r.oneHFlagA, r.formerOneHalfA);
+  giveBackOneH(vB, r.oneHFlagB, r.formerOneHalfB);
   return true;
 }
 
@@ -76,12 +78,8 @@ bool zm_Operation::uniteAgain(const zm_MadeLoopCutFields& r) {
   if (!uniteLoop(edgeById(r.edge), halfById(r.unitedOneHalf))) {
     return false;
   }
-  if (r.oneHFlagA) {
-    p->setOneH(halfById(r.formerOneHalfA));
-  }
-  if (r.oneHFlagB) {
-    q->setOneH(halfById(r.formerOneHalfB));
-  }
+  giveBackOneH(p, r.oneHFlagA, r.formerOneHalfA);
+  giveBackOneH(q, r.oneHFlagB, r.formerOneHalfB);
   return true;
 }
 
