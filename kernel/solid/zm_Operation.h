@@ -192,6 +192,10 @@ class zm_Operation : public zm_DrawCache {
   bool joinAtVertex(zm_Vertex* vertex, bool keepFaces);
   void invalidateAround(zm_Vertex* vertex);
   void eraseWire(zm_Edge* edge, zm_Half* first, zm_Half* second);
+  // The loop, kept for the command and erased. A shell that named it as its
+  // first loop names instead the first loop of its own found across the
+  // ring's edges, or none: never a dead loop.
+  void eraseLoopOfRing(zm_Loop* loop, const std::vector<zm_Half*>& ring);
 
   zm_History history_;
   // By command index: the values of the elements the command erased when
