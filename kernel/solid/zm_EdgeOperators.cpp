@@ -348,8 +348,16 @@ zm_Edge* zm_Operation::newEdgeBetween(zm_Vertex* from, zm_Vertex* to, int32_t ed
   if (edgeId != -1) {
     restoreValues(edge);
   }
-  zm_Half* left = leftId == -1 ? newHalf() : newHalfWithId(leftId);
-  zm_Half* right = rightId == -1 ? newHalf() : newHalfWithId(rightId);
+  // A half under a given id first: a half under the next id could otherwise
+  // take the id the other was given.
+  zm_Half* left = leftId == -1 ? nullptr : newHalfWithId(leftId);
+  zm_Half* right = rightId == -1 ? nullptr : newHalfWithId(rightId);
+  if (leftId == -1) {
+    left = newHalf();
+  }
+  if (rightId == -1) {
+    right = newHalf();
+  }
   edge->setLH(left);
   edge->setRH(right);
   left->setPE(edge);

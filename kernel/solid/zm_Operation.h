@@ -155,8 +155,10 @@ class zm_Operation : public zm_DrawCache {
   bool wouldFaceItself(const std::vector<zm_Half*>& ring, const zm_Loop* loop) const;
 
   // A new edge (edgeId, or the next id) with its left half (leftId) from
-  // `from` and its right half (rightId) from `to`, made in that order; the
-  // halves name the edge and are linked into no ring yet.
+  // `from` and its right half (rightId) from `to`; the halves name the edge
+  // and are linked into no ring yet. Pre: the ids are -1 or free, and differ.
+  // Halves under given ids are made before halves under the next ids, and
+  // the left half before the right one.
   zm_Edge* newEdgeBetween(zm_Vertex* from, zm_Vertex* to, int32_t edgeId, int32_t leftId,
                           int32_t rightId);
 
