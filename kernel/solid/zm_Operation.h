@@ -182,6 +182,7 @@ class zm_Operation : public zm_DrawCache {
   zm_ErasedValues* erasedByCommand(int32_t index);
   bool replay(const zm_HistoryCommand& command, bool undo);
   bool makeEdge1Again(const zm_Edge1Fields& r);
+  bool remakeEdge1(const zm_DeletedEdge1Fields& r);
   bool makeEdge2Again(const zm_Edge2Fields& r);
   bool unmakeEdge2(const zm_MadeEdge2Fields& r);
   void giveBackOneH(zm_Vertex* vertex, bool flag, int32_t former);

@@ -111,4 +111,31 @@ TEST(EdgeOperators, AGivenIdMayBeTheNextOne) {
   }
 }
 
+// Both halves of a closed edge (from a vertex to itself) leave its vertex,
+// and either may be the vertex's one half: undoing the edge's delete gives
+// the vertex the one it had.
+TEST(EdgeOperators, UndoingADeletedClosedEdgeGivesBackTheVertexsOneHalf) {
+  for (bool left : {true, false}) {
+    SCOPED_TRACE(left ? "left half" : "right half");
+    Solid solid;
+    zm_Vertex* v = solid.MakeVertex({0, 0, 0});
+    zm_Vertex* w = solid.MakeVertex({1, 0, 0});
+    zm_Edge* closed = solid.MakeEdge1(v, v);
+    zm_Half* kept = left ? closed->getLH() : closed->getRH();
+    // An edge hung in front of the kept half and taken away again hands v
+    // the kept half.
+    zm_Edge* hanging = solid.MakeEdge2(v, w, kept->getPH(), kept, true, true);
+    ASSERT_TRUE(solid.deleteEdge(hanging));
+    ASSERT_EQ(v->getOneH(), kept);
+    zm_DataBase before;
+    before.copyFrom(solid.store);
+    solid.SetHistoryMode(true);
+    ASSERT_TRUE(solid.deleteEdge(closed));
+    ASSERT_TRUE(solid.Undo());
+    EXPECT_EQ(zm_IdOf(v->getOneH()), zm_IdOf(kept));
+    zm_ExpectSameStore(solid.store, before);
+    EXPECT_EQ(zm_CheckSolid(solid), "");
+  }
+}
+
 }  // namespace
