@@ -221,7 +221,8 @@ bool isLiveWireEdge(const Access& access, const zm_Edge* edge) {
 }  // namespace
 
 // Pre: a live wire edge that is a ring of its own (code 2). Post: both ends
-// isolated, the edge and halves erased; command 7 recorded.
+// isolated, the edge and halves erased; command 7 recorded, with which half
+// a closed edge's vertex had as its one half.
 bool zm_Operation::DeleteEdge1(zm_Edge* edge) {
   if (!isLiveWireEdge(*this, edge) || edge->getLH()->getNH() != edge->getRH() ||
       edge->getRH()->getNH() != edge->getLH()) {
@@ -237,6 +238,7 @@ bool zm_Operation::DeleteEdge1(zm_Edge* edge) {
   deleted.edge = edge->getID();
   deleted.leftHalf = left->getID();
   deleted.rightHalf = right->getID();
+  deleted.leftOneHalf = vA == vB && vA->getOneH() == left;
   vA->setOneH(nullptr);
   vB->setOneH(nullptr);
   eraseWire(edge, left, right);
@@ -348,8 +350,16 @@ zm_Edge* zm_Operation::newEdgeBetween(zm_Vertex* from, zm_Vertex* to, int32_t ed
   if (edgeId != -1) {
     restoreValues(edge);
   }
-  zm_Half* left = leftId == -1 ? newHalf() : newHalfWithId(leftId);
-  zm_Half* right = rightId == -1 ? newHalf() : newHalfWithId(rightId);
+  // A half under a given id first: a half under the next id could otherwise
+  // take the id the other was given.
+  zm_Half* left = leftId == -1 ? nullptr : newHalfWithId(leftId);
+  zm_Half* right = rightId == -1 ? nullptr : newHalfWithId(rightId);
+  if (leftId == -1) {
+    left = newHalf();
+  }
+  if (rightId == -1) {
+    right = newHalf();
+  }
   edge->setLH(left);
   edge->setRH(right);
   left->setPE(edge);

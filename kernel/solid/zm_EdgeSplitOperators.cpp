@@ -10,6 +10,7 @@ namespace {
 
 using zm_operation_support::idOrNone;
 using zm_operation_support::link;
+using zm_operation_support::midpoint;
 using zm_operation_support::refuse;
 
 }  // namespace
@@ -73,7 +74,7 @@ zm_Vertex* zm_Operation::separateEdge(zm_Edge* edge, bool sideFlag, bool leftFla
     link(h2, nB);
   }
   a->setV(v);
-  v->setPos(position != nullptr ? *position : (vA->getPos() + vB->getPos()) / 2.0);
+  v->setPos(position != nullptr ? *position : midpoint(vA->getPos(), vB->getPos()));
   v->setOneH(a);
   if (vA->getOneH() == a) {
     vA->setOneH(h1);

@@ -2,6 +2,7 @@
 
 #include "kernel/solid/zm_Edge.h"
 #include "kernel/solid/zm_Loop.h"
+#include "kernel/solid/zm_Shell.h"
 #include "kernel/solid/zm_Vertex.h"
 
 namespace {
@@ -78,7 +79,11 @@ zm_ElementValues keep(const Element& element) {
 
 zm_ElementValues zm_ElementValues::of(const zm_Vertex& vertex) { return keep(vertex); }
 zm_ElementValues zm_ElementValues::of(const zm_Edge& edge) { return keep(edge); }
-zm_ElementValues zm_ElementValues::of(const zm_Loop& loop) { return keep(loop); }
+zm_ElementValues zm_ElementValues::of(const zm_Loop& loop) {
+  zm_ElementValues values = keep(loop);
+  values.firstOfShell = loop.getShell() != nullptr && loop.getShell()->getFirstLoop() == &loop;
+  return values;
+}
 
 void zm_ElementValues::restore(zm_Vertex& vertex) const {
   SideValues<zm_Vertex>::list(vertex, *this, Restore());
@@ -94,6 +99,9 @@ void zm_ElementValues::restore(zm_Loop& loop, bool shellLive) const {
     values.shell = nullptr;
   }
   SideValues<zm_Loop>::list(loop, values, Restore());
+  if (values.shell != nullptr && firstOfShell) {
+    values.shell->setFirstLoop(&loop);
+  }
 }
 
 void zm_ErasedValues::keep(const zm_ElementValues& values) {

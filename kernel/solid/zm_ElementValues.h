@@ -29,6 +29,7 @@ struct zm_ElementValues {
   double size = -1.0;  // a vertex's draw size, an edge's draw width
   zm_Curve* curve = nullptr;
   zm_Shell* shell = nullptr;
+  bool firstOfShell = false;  // a loop its shell named as its first loop
 
   static zm_ElementValues of(const zm_Vertex& vertex);
   static zm_ElementValues of(const zm_Edge& edge);
@@ -36,6 +37,7 @@ struct zm_ElementValues {
   void restore(zm_Vertex& vertex) const;
   void restore(zm_Edge& edge) const;
   // The shell comes back only when it is still live: the caller says so.
+  // A loop that was its shell's first loop is so again.
   void restore(zm_Loop& loop, bool shellLive) const;
 };
 

@@ -62,6 +62,18 @@ struct zm_Edge1Fields {
   }
 };
 
+struct zm_DeletedEdge1Fields : zm_Edge1Fields {
+  // A closed edge's vertex had the left half as its one half (a make gives
+  // it the right half).
+  bool leftOneHalf = false;
+
+  template <class Visitor>
+  void visit(Visitor& v) {
+    zm_Edge1Fields::visit(v);
+    v(leftOneHalf);
+  }
+};
+
 // An edge hanging from a ring: from a connected vertex to a free one.
 struct zm_Edge2Fields {
   int32_t freeVertex = -1;     // isolated without the edge
@@ -244,7 +256,7 @@ template <> struct zm_HistoryRecord<ZM_HISTORY_MOVE_VERTEX> : zm_MoveFields {};
 template <> struct zm_HistoryRecord<ZM_HISTORY_MAKE_EDGE1> : zm_Edge1Fields {};
 template <> struct zm_HistoryRecord<ZM_HISTORY_MAKE_EDGE2> : zm_MadeEdge2Fields {};
 template <> struct zm_HistoryRecord<ZM_HISTORY_MAKE_EDGE3> : zm_MadeEdge3Fields {};
-template <> struct zm_HistoryRecord<ZM_HISTORY_DELETE_EDGE1> : zm_Edge1Fields {};
+template <> struct zm_HistoryRecord<ZM_HISTORY_DELETE_EDGE1> : zm_DeletedEdge1Fields {};
 template <> struct zm_HistoryRecord<ZM_HISTORY_DELETE_EDGE2> : zm_Edge2Fields {};
 template <> struct zm_HistoryRecord<ZM_HISTORY_DELETE_EDGE3> : zm_Edge3Fields {};
 template <> struct zm_HistoryRecord<ZM_HISTORY_SET_LOOP> : zm_LoopFields {};

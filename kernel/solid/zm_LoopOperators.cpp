@@ -117,7 +117,8 @@ zm_Loop* zm_Operation::SetLoop(zm_Half* h, int32_t id) {
 
 // Pre: a live loop (code 4) whose ring is closed and names it throughout
 // (codes 1, 2). Post: the ring's halves have no loop, their vertices' normals
-// are reset, the loop is erased and unlisted; command 11 recorded.
+// are reset, the loop is erased and unlisted; a shell that named it first
+// names a loop of its own across the ring, or none; command 11 recorded.
 bool zm_Operation::deleteLoop(zm_Loop* loop) {
   const char* method = "deleteLoop";
   if (!hasDataBase()) {
@@ -142,8 +143,7 @@ bool zm_Operation::deleteLoop(zm_Loop* loop) {
   zm_HistoryRecord<ZM_HISTORY_DELETE_LOOP> deleted;
   deleted.loop = loop->getID();
   deleted.oneHalf = h0->getID();
-  keepValues(loop);
-  eraseLoop(loop);
+  eraseLoopOfRing(loop, ring);
   record(deleted);
   return true;
 }
@@ -240,7 +240,9 @@ zm_Edge* zm_Operation::separateLoop(zm_Half* a, zm_Half* b, zm_Half* h3, zm_Half
 // Post: the edge, its halves and its left loop are erased; the left ring
 // joins the right loop (one half h, else as before, else the half after the
 // right half); a vertex whose one half was erased takes the next half around
-// it; command 13 recorded.
+// it; a shell that named the left loop first names the right loop when that
+// is its own, else another of its loops across the left ring, or none;
+// command 13 recorded.
 bool zm_Operation::uniteLoop(zm_Edge* edge, zm_Half* h) {
   const char* method = "uniteLoop";
   if (!hasDataBase()) {
@@ -302,8 +304,7 @@ bool zm_Operation::uniteLoop(zm_Edge* edge, zm_Half* h) {
   }
   united.unitedOneHalf = rLoop->getOneH()->getID();
   // The reverse of separateLoop's making, so that ids come back in order.
-  keepValues(lLoop);
-  eraseLoop(lLoop);
+  eraseLoopOfRing(lLoop, lRing);  // the left half's mate carries rLoop
   eraseHalf(right);
   eraseHalf(left);
   keepValues(edge);
@@ -312,4 +313,21 @@ bool zm_Operation::uniteLoop(zm_Edge* edge, zm_Half* h) {
   resetNormsAround(vR);
   record(united);
   return true;
+}
+
+void zm_Operation::eraseLoopOfRing(zm_Loop* loop, const std::vector<zm_Half*>& ring) {
+  keepValues(loop);
+  zm_Shell* shell = loop->getShell();
+  if (hasShell(shell) && shell->getFirstLoop() == loop) {
+    zm_Loop* heir = nullptr;
+    for (const zm_Half* g : ring) {
+      zm_Loop* across = g->getMate() != nullptr ? g->getMate()->getPL() : nullptr;
+      if (across != loop && hasLoop(across) && across->getShell() == shell) {
+        heir = across;
+        break;
+      }
+    }
+    shell->setFirstLoop(heir);
+  }
+  eraseLoop(loop);
 }

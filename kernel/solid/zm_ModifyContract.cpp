@@ -4,6 +4,7 @@
 
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_Modify.h"
+#include "kernel/solid/zm_OperationSupport.h"
 
 bool zm_Modify::isContractableHalf(const zm_Half* half) const {
   if (!half || !half->getNH() || half->getNH() == half->getPH()) return false;
@@ -110,5 +111,5 @@ bool zm_Modify::ContractEdge(zm_Edge* edge) {
   if (!hasDataBase() || !hasEdge(edge)) return false;
   const zm_Vector a = edge->getRH()->getV()->getPos();
   const zm_Vector b = edge->getLH()->getV()->getPos();
-  return ContractEdge(edge, zm_Vector((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2));
+  return ContractEdge(edge, zm_operation_support::midpoint(a, b));
 }

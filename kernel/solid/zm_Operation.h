@@ -155,8 +155,10 @@ class zm_Operation : public zm_DrawCache {
   bool wouldFaceItself(const std::vector<zm_Half*>& ring, const zm_Loop* loop) const;
 
   // A new edge (edgeId, or the next id) with its left half (leftId) from
-  // `from` and its right half (rightId) from `to`, made in that order; the
-  // halves name the edge and are linked into no ring yet.
+  // `from` and its right half (rightId) from `to`; the halves name the edge
+  // and are linked into no ring yet. Pre: the ids are -1 or free, and differ.
+  // Halves under given ids are made before halves under the next ids, and
+  // the left half before the right one.
   zm_Edge* newEdgeBetween(zm_Vertex* from, zm_Vertex* to, int32_t edgeId, int32_t leftId,
                           int32_t rightId);
 
@@ -180,6 +182,7 @@ class zm_Operation : public zm_DrawCache {
   zm_ErasedValues* erasedByCommand(int32_t index);
   bool replay(const zm_HistoryCommand& command, bool undo);
   bool makeEdge1Again(const zm_Edge1Fields& r);
+  bool remakeEdge1(const zm_DeletedEdge1Fields& r);
   bool makeEdge2Again(const zm_Edge2Fields& r);
   bool unmakeEdge2(const zm_MadeEdge2Fields& r);
   void giveBackOneH(zm_Vertex* vertex, bool flag, int32_t former);
@@ -192,6 +195,10 @@ class zm_Operation : public zm_DrawCache {
   bool joinAtVertex(zm_Vertex* vertex, bool keepFaces);
   void invalidateAround(zm_Vertex* vertex);
   void eraseWire(zm_Edge* edge, zm_Half* first, zm_Half* second);
+  // The loop, kept for the command and erased. A shell that named it as its
+  // first loop names instead the first loop of its own found across the
+  // ring's edges, or none: never a dead loop.
+  void eraseLoopOfRing(zm_Loop* loop, const std::vector<zm_Half*>& ring);
 
   zm_History history_;
   // By command index: the values of the elements the command erased when

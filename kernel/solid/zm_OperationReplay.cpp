@@ -18,6 +18,18 @@ bool zm_Operation::makeEdge1Again(const zm_Edge1Fields& r) {
                    r.rightHalf) != nullptr;
 }
 
+// The undo of a delete: the make, then a closed edge's vertex gets back the
+// left half when that was its one half.
+bool zm_Operation::remakeEdge1(const zm_DeletedEdge1Fields& r) {
+  if (!makeEdge1Again(r)) {
+    return false;
+  }
+  if (r.leftOneHalf) {
+    vertexById(r.leftVertex)->setOneH(halfById(r.leftHalf));
+  }
+  return true;
+}
+
 bool zm_Operation::makeEdge2Again(const zm_Edge2Fields& r) {
   zm_Half* hPrev = halfById(r.precedingHalf);
   return MakeEdge2(startOf(nextOf(hPrev)), vertexById(r.freeVertex), hPrev, nextOf(hPrev),
@@ -137,7 +149,7 @@ bool zm_Operation::replay(const zm_HistoryCommand& command, bool undo) {
     }
     case ZM_HISTORY_DELETE_EDGE1: {
       const auto r = zm_ReadCommand<ZM_HISTORY_DELETE_EDGE1>(history_, command);
-      return undo ? makeEdge1Again(r) : DeleteEdge1(edgeById(r.edge));
+      return undo ? remakeEdge1(r) : DeleteEdge1(edgeById(r.edge));
     }
     case ZM_HISTORY_MAKE_EDGE2: {
       const auto r = zm_ReadCommand<ZM_HISTORY_MAKE_EDGE2>(history_, command);

@@ -35,6 +35,12 @@ void zm_Shell::Print() const {
 }
 
 bool zm_Shell::Check() const {
+  // An erased loop keeps its shell for an undo, so its own link proves nothing.
+  if (firstLoop_ != nullptr && firstLoop_->isDead()) {
+    zm_ReportError("zm_Shell", "Check", 2,
+                   zm_FormatString("Shell[%d] ... Loop[%d] ERROR", getID(), firstLoop_->getID()));
+    return false;
+  }
   if (firstLoop_ != nullptr && firstLoop_->getShell() != this) {
     zm_ReportError("zm_Shell", "Check", 1,
                    zm_FormatString("Shell[%d] ... Loop[%d] ERROR", getID(), firstLoop_->getID()));

@@ -167,9 +167,60 @@ bool areLoopsSound(const zm_DataBase& store) {
   return naming == onRings;
 }
 
+// Needs sound halves: going to the mate and then to its next half is then a
+// one-to-one map of the halves leaving a vertex, so it runs in cycles, the
+// vertex's fans. The halves of a closed edge (from the vertex to itself) may
+// lie in two fans, which the edge joins, as the operators keep them. The fans
+// reached from a vertex's one half, directly or through closed edges, must
+// hold every half leaving it: the operators neither make nor work on a
+// vertex of two separate fans.
+bool areFansJoined(const zm_DataBase& store) {
+  std::vector<int64_t> leaving(static_cast<std::size_t>(store.tableOf<zm_Vertex>().length()), 0);
+  for (const zm_Half* h = store.nextHalf(nullptr); h; h = store.nextHalf(h)) {
+    ++leaving[static_cast<std::size_t>(h->getV()->getID() - 1)];
+  }
+  std::vector<unsigned char> reached(static_cast<std::size_t>(store.tableOf<zm_Half>().length()),
+                                     0);
+  const auto mark = [&reached](const zm_Half* h) {
+    unsigned char& seen = reached[static_cast<std::size_t>(h->getID() - 1)];
+    const bool first = seen == 0;
+    seen = 1;
+    return first;
+  };
+  std::vector<const zm_Half*> starts;
+  for (const zm_Vertex* v = store.nextVertex(nullptr); v; v = store.nextVertex(v)) {
+    if (!v->getOneH()) continue;
+    int64_t count = 0;
+    starts.assign(1, v->getOneH());
+    mark(v->getOneH());
+    while (!starts.empty()) {
+      const zm_Half* start = starts.back();
+      starts.pop_back();
+      const zm_Half* h = start;
+      do {
+        ++count;
+        const zm_Half* mate = h->getMate();
+        if (mate->getV() == v && mark(mate)) starts.push_back(mate);
+        h = mate->getNH();
+      } while (h != start && mark(h));
+    }
+    if (count != leaving[static_cast<std::size_t>(v->getID() - 1)]) return false;
+  }
+  return true;
+}
+
+// No loop lies on both sides of one edge: the operators never make one.
+bool areSidesApart(const zm_DataBase& store) {
+  for (const zm_Edge* e = store.nextEdge(nullptr); e; e = store.nextEdge(e)) {
+    const zm_Loop* left = e->getLH()->getPL();
+    if (left && left == e->getRH()->getPL()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool zm_IsSoundTopology(const zm_DataBase& store) {
   return areVerticesSound(store) && areEdgesSound(store) && areHalvesSound(store) &&
-         areLoopsSound(store);
+         areLoopsSound(store) && areFansJoined(store) && areSidesApart(store);
 }

@@ -59,6 +59,8 @@ struct zm_DataFileTopology {
 // structure holds: each live edge has two distinct live halves naming it,
 // each live half lies on a ring of next and previous halves, starts at a live
 // vertex with a one half, and its next half starts where its mate does; each
-// loop's ring is made of the halves that name the loop. Walks over such a
-// store (rings, fans) always come back to where they started.
+// loop's ring is made of the halves that name the loop; the walk around each
+// vertex from its one half meets every half leaving it; no loop lies on both
+// sides of an edge. Walks over such a store (rings, fans) always come back to
+// where they started, and the operators can work on all of it.
 bool zm_IsSoundTopology(const zm_DataBase& store);

@@ -431,6 +431,10 @@ TEST(Elements, CheckReportsEachBrokenLink) {
        [](zm_TestBody& b) { b.loops[0]->setShell(nullptr); },
        [](zm_TestBody& b) { return b.shell->Check(); },
        {"zm_Shell::Check -- ErrorCode 1\nShell[1] ... Loop[1] ERROR"}},
+      {"shell's first loop erased, still naming the shell",
+       [](zm_TestBody& b) { b.loops[0]->markDead(); },
+       [](zm_TestBody& b) { return b.shell->Check(); },
+       {"zm_Shell::Check -- ErrorCode 2\nShell[1] ... Loop[-1] ERROR"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

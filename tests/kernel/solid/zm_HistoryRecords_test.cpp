@@ -42,7 +42,7 @@ TEST(HistoryRecords, EachCodeHoldsItsArgumentsOnTheStacks) {
       {ZM_HISTORY_MAKE_VERTEX, {1, 0, 1}},     {ZM_HISTORY_DELETE_VERTEX, {1, 0, 1}},
       {ZM_HISTORY_MOVE_VERTEX, {1, 0, 2}},     {ZM_HISTORY_MAKE_EDGE1, {5, 0, 0}},
       {ZM_HISTORY_MAKE_EDGE2, {6, 2, 0}},      {ZM_HISTORY_MAKE_EDGE3, {7, 2, 0}},
-      {ZM_HISTORY_DELETE_EDGE1, {5, 0, 0}},    {ZM_HISTORY_DELETE_EDGE2, {5, 2, 0}},
+      {ZM_HISTORY_DELETE_EDGE1, {5, 1, 0}},    {ZM_HISTORY_DELETE_EDGE2, {5, 2, 0}},
       {ZM_HISTORY_DELETE_EDGE3, {5, 2, 0}},    {ZM_HISTORY_SET_LOOP, {2, 0, 0}},
       {ZM_HISTORY_DELETE_LOOP, {2, 0, 0}},     {ZM_HISTORY_SEPARATE_LOOP, {11, 2, 0}},
       {ZM_HISTORY_UNITE_LOOP, {9, 2, 0}},      {ZM_HISTORY_SEPARATE_EDGE, {7, 4, 1}},

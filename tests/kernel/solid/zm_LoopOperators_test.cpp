@@ -356,4 +356,55 @@ TEST(LoopOperators, Cases) {
   }
 }
 
+// A shell names a live loop of its own or none, whichever loops go: the
+// loop across an edge of the erased one inherits, and an undo gives the
+// shell back the loop it named. A loop made under a freed id then leaves
+// every check passing.
+TEST(LoopOperators, ShellsKeepNamingALiveLoopOfTheirOwn) {
+  struct Case {
+    const char* what;
+    bool (*erase)(Solid&, zm_Loop* first);
+  };
+  const Case cases[] = {
+      {"deleteLoop", [](Solid& s, zm_Loop* first) { return s.deleteLoop(first); }},
+      {"uniteLoop",
+       [](Solid& s, zm_Loop* first) {
+         for (zm_Half* h : s.getAllHOnL(first)) {
+           if (h->isLeft()) return s.uniteLoop(h->getPE());  // erases first
+         }
+         return false;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Solid solid;
+    zm_TestBody body = zm_AddTetrahedron(solid.store);
+    solid.makeAllCaches();
+    // The second face, which holds left halves (the first holds none).
+    zm_Loop* first = body.loops[1];
+    body.shell->setFirstLoop(first);
+    zm_DataBase before;
+    before.copyFrom(solid.store);
+    solid.SetHistoryMode(true);
+    ASSERT_TRUE(c.erase(solid, first));
+    zm_Loop* heir = body.shell->getFirstLoop();
+    ASSERT_TRUE(solid.hasLoop(heir));
+    EXPECT_EQ(heir->getShell(), body.shell);
+    EXPECT_EQ(zm_CheckSolid(solid), "");
+    // Every loop goes, the last one leaving the shell with none.
+    while (solid.loopCount() > 0) {
+      ASSERT_TRUE(solid.deleteLoop(solid.nextLoop(nullptr)));
+      EXPECT_EQ(zm_CheckSolid(solid), "");
+    }
+    EXPECT_EQ(body.shell->getFirstLoop(), nullptr);
+    // A new face takes the first loop's freed object.
+    ASSERT_NE(solid.SetLoop(solid.nextHalf(nullptr)), nullptr);
+    EXPECT_EQ(zm_CheckSolid(solid), "");
+    while (solid.Undo()) {
+      ASSERT_EQ(zm_CheckSolid(solid), "");
+    }
+    zm_ExpectSameStore(solid.store, before);
+  }
+}
+
 }  // namespace

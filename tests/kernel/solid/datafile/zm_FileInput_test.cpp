@@ -240,6 +240,46 @@ TEST(FileInput, MalformedFilesFailAndLeaveTheStoreEmpty) {
   }
 }
 
+// Files whose every link holds but which describe what no operator makes
+// and the operators cannot work on: two triangles sharing vertex 1, each
+// with its own border, so that the walk around vertex 1 meets only one of
+// them; and one loop on both sides of a wire edge.
+TEST(FileInput, RefusesWhatTheOperatorsCannotWorkOn) {
+  for (const char* name : {"two_fans_at_one_vertex.txt", "loop_on_both_sides.txt"}) {
+    SCOPED_TRACE(name);
+    zm_DataBase store;
+    store.newVertex();
+    EXPECT_FALSE(load(store, std::string(QUINTEL_TEST_DATA "/") + name));
+    EXPECT_EQ(store.vertexCount() + store.halfCount() + store.edgeCount() + store.loopCount(), 0);
+  }
+}
+
+// A closed edge (from a vertex to itself) has its two halves in two fans of
+// the vertex, which the edge joins: such a vertex, as the operators make it,
+// saves and loads.
+TEST(FileInput, ClosedEdgesJoiningFansLoad) {
+  struct Solid : zm_Operation {
+    Solid() : zm_Operation(&store) {}
+    zm_DataBase store;
+  } solid;
+  zm_Vertex* a = solid.MakeVertex({0, 0, 0});
+  zm_Vertex* b = solid.MakeVertex({1, 0, 0});
+  zm_Vertex* c = solid.MakeVertex({0, 1, 0});
+  zm_Edge* closed = solid.MakeEdge1(a, a);
+  ASSERT_NE(solid.MakeEdge2(a, b, closed->getLH(), closed->getRH(), true, false), nullptr);
+  ASSERT_NE(solid.MakeEdge2(a, c, closed->getRH(), closed->getLH(), true, false), nullptr);
+  zm_Vertex* lone = solid.MakeVertex({5, 5, 5});
+  ASSERT_NE(solid.MakeEdge1(lone, lone), nullptr);
+  zm_TempFolder folder;
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(save(solid.store, folder.path("closed"), mode));
+    zm_DataBase loaded;
+    ASSERT_TRUE(load(loaded, folder.path("closed")));
+    EXPECT_EQ(zm_StoreDifferences(solid.store, loaded, 0.0), "");
+  }
+}
+
 TEST(FileInput, RecordIdsOfMinusOneAndDeadEdgesWithoutHalves) {
   zm_TempFolder folder;
   zm_DataBase store;
