@@ -96,7 +96,7 @@ bool zm_SaveFile::commit() {
   if (written && oldFile_ >= 0 && !inPlace_) inPlace_ = !takeOverAccess(fileno(file));
   written = written && fsync(fileno(file)) == 0;
   written = std::fclose(file) == 0 && written;
-  if (written) written = inPlace_ ? copyIntoOldFile() : std::rename(temporary_.c_str(), destination_.c_str()) == 0;
+  if (written) written = inPlace_ ? copyIntoOldFile() : renameOverOldFile();
   if (!written) {
     abandon();
     return false;
@@ -117,6 +117,10 @@ bool zm_SaveFile::takeOverAccess(int made) {
   struct stat now;
   return zm_TakeOverFileAttributes(made, oldFile_) && fstat(made, &now) == 0 &&
          fchmod(made, zm_ModeForReplacement(old_, now)) == 0;
+}
+
+bool zm_SaveFile::renameOverOldFile() {
+  return std::rename(temporary_.c_str(), destination_.c_str()) == 0;
 }
 
 // Writes the temporary file's bytes over the old file's and cuts it to

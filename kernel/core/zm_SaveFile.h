@@ -59,6 +59,7 @@ class zm_SaveFile {
  private:
   bool startReplacing(const char* mode);
   bool takeOverAccess(int made);
+  bool renameOverOldFile();
   bool copyIntoOldFile();
   void closeOldFile();
 

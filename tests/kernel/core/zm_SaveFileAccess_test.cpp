@@ -104,8 +104,8 @@ TEST(zm_SaveFileAccess, ASaveKeepsWhoMayReadAndWriteTheFile) {
     const ino_t before = statusOf(name).st_ino;
 
     const auto save = [&] { return testsupport::saveBytes(name, "new bytes"); };
-    const int answer = std::string(c.saver) == "root" ? (save() ? 0 : errno)
-                                                       : testsupport::saveAs(user(c.saver, c.saverAlsoIn), save);
+    const bool byRoot = std::string(c.saver) == "root";
+    const int answer = byRoot ? (save() ? 0 : errno) : testsupport::saveAs(user(c.saver, c.saverAlsoIn), save);
     EXPECT_EQ(answer, c.answer);
     EXPECT_EQ(fileBytes(name), c.answer == 0 ? "new bytes" : "old bytes");
     const struct stat after = statusOf(name);
