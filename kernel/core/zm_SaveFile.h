@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -8,11 +10,27 @@
 // commit() flushes it, makes the system write it to the disk and renames it
 // over the destination, which then holds either its old bytes or the whole
 // new ones, whatever happens (a full disk, an error, the program ending).
-// A save that is not committed removes the temporary file.
+// A save that is not committed removes the temporary file, and a save
+// removes the temporaries that saves of the same file killed before their
+// end left behind.
+//
+// A save changes nobody's access to the file. A file the saver may not
+// write is refused (errno EACCES) as fopen refuses it. The new file gets the
+// old one's owner, group, mode and extended attributes (access lists among
+// them); where the saver cannot give it all of them (another user's file
+// saved by someone who is not root), or the file has other names (hard
+// links) that must keep seeing the new bytes, the save writes over the old
+// file in place instead of replacing it. The bytes still go to the
+// temporary file first, so a failure while they are made leaves the old
+// file as it was; but the copy into it at commit() is not atomic: a disk
+// that fills, or the process ending, at that moment leaves it cut short.
+// writesInPlace() tells which way a save goes.
 //
 // A destination that exists and is not a regular file (a device, a FIFO) is
-// written directly: it has no old contents to keep. A symbolic link is
-// followed, so that the file it names is replaced and the link stays.
+// written directly: it has no old contents to keep. A symbolic link stays a
+// link: the save writes the file it names, creating it when the link
+// dangles (and failing when that file's folder is missing); links that lead
+// round in a circle are refused with errno ELOOP.
 class zm_SaveFile {
  public:
   zm_SaveFile() = default;
@@ -20,20 +38,35 @@ class zm_SaveFile {
   zm_SaveFile(const zm_SaveFile&) = delete;
   zm_SaveFile& operator=(const zm_SaveFile&) = delete;
 
-  // Makes the temporary file (mode "w" or "wb"); false when it cannot be
-  // made, e.g. in a missing or read-only folder.
+  // Makes the temporary file (mode "w" or "wb"); false with errno set when
+  // it cannot be made, e.g. in a missing or read-only folder, or the
+  // destination may not be written.
   bool open(const std::string& fileName, const char* mode);
   // The stream to write to; null before open() and after the end.
   std::FILE* stream() const { return file_; }
 
   // Ends the save: true only when every byte reached the disk and the
-  // destination now holds them. On false the destination is as it was.
+  // destination now holds them. On false the destination is as it was,
+  // unless the save wrote in place and failed while copying the bytes in.
   bool commit();
   // Ends the save without touching the destination.
   void abandon();
 
+  // True when the save writes (after commit(): wrote) over the old file in
+  // place rather than replacing it whole; the reasons are above.
+  bool writesInPlace() const { return inPlace_; }
+
  private:
+  bool startReplacing(const char* mode);
+  bool takeOverAccess(int made);
+  bool renameOverOldFile();
+  bool copyIntoOldFile();
+  void closeOldFile();
+
   std::FILE* file_ = nullptr;
   std::string destination_;
   std::string temporary_;  // empty when writing the destination directly
+  int oldFile_ = -1;       // the destination when it exists, open for writing
+  struct stat old_ = {};   // its status when it was opened
+  bool inPlace_ = false;
 };

@@ -3,39 +3,97 @@
 // leaves nothing else behind.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/core/zm_SaveFile.h"
 #include "support/failing_save.h"
 #include "zm_ImageOracle_support.h"
+#include "zm_SaveFile_support.h"
 
 namespace {
 
 using testsupport::fileBytes;
 using testsupport::folderEntries;
 
-bool save(const std::string& name, const std::string& bytes) {
-  zm_SaveFile file;
-  if (!file.open(name, "wb")) return false;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size()) return false;
-  return file.commit();
-}
+using testsupport::writePlain;
 
-void writePlain(const std::string& name, const std::string& bytes) {
-  std::FILE* file = std::fopen(name.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-}
+bool save(const std::string& name, const std::string& bytes) { return testsupport::saveBytes(name, bytes); }
 
 mode_t modeOf(const std::string& name) {
   struct stat status;
   return lstat(name.c_str(), &status) == 0 ? status.st_mode : 0;
+}
+
+// The temporary files that saves of the folder's file "model" have made.
+std::vector<std::string> temporaries(const zm_ScratchFolder& folder) {
+  std::vector<std::string> found;
+  for (const std::string& name : folderEntries(folder.path(""))) {
+    if (name.rfind(".model.saving-", 0) == 0) found.push_back(name);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// A child process that saves "model", writes bytes and waits to be
+// killed; killed at the latest when the test ends.
+class HangingSave {
+ public:
+  explicit HangingSave(const zm_ScratchFolder& folder) {
+    std::fflush(nullptr);
+    child_ = fork();
+    if (child_ != 0) return;
+    zm_SaveFile file;
+    if (!file.open(folder.path("model"), "wb")) _exit(1);
+    const std::string block(1 << 20, 'x');
+    for (int written = 0; written < 16; ++written) {
+      std::fwrite(block.data(), 1, block.size(), file.stream());
+      std::fflush(file.stream());
+    }
+    for (;;) pause();
+  }
+  ~HangingSave() { end(SIGKILL); }
+  HangingSave(const HangingSave&) = delete;
+  HangingSave& operator=(const HangingSave&) = delete;
+
+  void end(int signal) {
+    if (child_ <= 0) return;
+    kill(child_, signal);
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = 0;
+  }
+
+ private:
+  pid_t child_ = 0;
+};
+
+// Waits for a temporary not among those known with at least minimumSize
+// bytes; its name, or nothing when it never comes.
+std::string waitForNewTemporary(const zm_ScratchFolder& folder, const std::vector<std::string>& known,
+                                off_t minimumSize) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < giveUp) {
+    for (const std::string& name : temporaries(folder)) {
+      struct stat status;
+      if (std::find(known.begin(), known.end(), name) == known.end() &&
+          stat(folder.path(name).c_str(), &status) == 0 && status.st_size >= minimumSize) {
+        return name;
+      }
+    }
+    usleep(1000);
+  }
+  return {};
 }
 
 }  // namespace
@@ -94,15 +152,49 @@ TEST(zm_SaveFile, AFailedWriteLeavesTheFileAsItWas) {
   EXPECT_EQ(fileBytes(name), big);
 }
 
-TEST(zm_SaveFile, ALinkStaysALinkToTheReplacedFile) {
-  zm_ScratchFolder folder;
-  const std::string target = folder.path("target");
-  const std::string link = folder.path("link");
-  writePlain(target, "old");
-  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-  ASSERT_TRUE(save(link, "new"));
-  EXPECT_TRUE(S_ISLNK(modeOf(link)));
-  EXPECT_EQ(fileBytes(target), "new");
+// A link stays a link: the save writes the file it names, through any
+// chain of links, relative or absolute, creating it when the link dangles.
+TEST(zm_SaveFile, ALinkStaysALinkToTheSavedFile) {
+  struct LinkCase {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> links;  // name, where it points
+    const char* saved;                                       // the name saved
+    const char* target;  // the file that gets the bytes, or null when refused
+    bool targetExisted;
+    int refusal;  // errno of a refused save
+  };
+  const LinkCase cases[] = {
+      {"to a file", {{"link", "target"}}, "link", "target", true, 0},
+      {"through a chain into another folder",
+       {{"sub/first", "../second"}, {"second", "sub/target"}},
+       "sub/first",
+       "sub/target",
+       true,
+       0},
+      {"dangling", {{"link", "target"}}, "link", "target", false, 0},
+      {"dangling into a folder", {{"link", "sub/target"}}, "link", "sub/target", false, 0},
+      {"dangling into a missing folder", {{"link", "missing/target"}}, "link", nullptr, false, ENOENT},
+      {"to itself", {{"link", "link"}}, "link", nullptr, false, ELOOP},
+      {"in a circle", {{"link", "other"}, {"other", "link"}}, "link", nullptr, false, ELOOP},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    zm_ScratchFolder folder;
+    ASSERT_EQ(mkdir(folder.path("sub").c_str(), 0755), 0);
+    for (const auto& link : c.links) ASSERT_EQ(symlink(link.second, folder.path(link.first).c_str()), 0);
+    if (c.targetExisted) writePlain(folder.path(c.target), "old");
+    errno = 0;
+    EXPECT_EQ(save(folder.path(c.saved), "new"), c.target != nullptr);
+    if (c.target) {
+      EXPECT_EQ(fileBytes(folder.path(c.target)), "new");
+    } else {
+      EXPECT_EQ(errno, c.refusal);
+    }
+    for (const auto& link : c.links) EXPECT_TRUE(S_ISLNK(modeOf(folder.path(link.first)))) << link.first;
+    const std::size_t made = c.target && !c.targetExisted ? 1 : 0;
+    EXPECT_EQ(folderEntries(folder.path("")).size() + folderEntries(folder.path("sub")).size(),
+              1 + c.links.size() + (c.targetExisted ? 1 : 0) + made);
+  }
 }
 
 TEST(zm_SaveFile, DevicesAreWrittenDirectlyAndMissingFoldersRefused) {
@@ -112,4 +204,39 @@ TEST(zm_SaveFile, DevicesAreWrittenDirectlyAndMissingFoldersRefused) {
   EXPECT_FALSE(save(folder.path("no/such/folder"), "x"));
   EXPECT_FALSE(save("", "x"));
   EXPECT_TRUE(folderEntries(folder.path("")).empty());
+}
+
+// A save killed part way leaves the old file and its temporary file; the
+// next save of the same file removes that temporary, and leaves alone those
+// of saves still under way, in another process or in this one.
+TEST(zm_SaveFile, TheNextSaveRemovesTheTemporariesOfKilledSaves) {
+  for (int signal : {SIGKILL, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    zm_ScratchFolder folder;
+    const std::string name = folder.path("model");
+    writePlain(name, "old");
+    HangingSave running(folder);
+    const std::string runningTemporary = waitForNewTemporary(folder, {}, 0);
+    ASSERT_NE(runningTemporary, "");
+    zm_SaveFile underWay;
+    ASSERT_TRUE(underWay.open(name, "w"));
+    const std::vector<std::string> alive = temporaries(folder);
+    ASSERT_EQ(alive.size(), 2u);
+
+    HangingSave killed(folder);
+    ASSERT_NE(waitForNewTemporary(folder, alive, 1 << 20), "");
+    killed.end(signal);
+    EXPECT_EQ(fileBytes(name), "old");
+    EXPECT_EQ(temporaries(folder).size(), 3u);  // the killed save's is left
+    ASSERT_TRUE(save(name, "new"));
+    EXPECT_EQ(fileBytes(name), "new");
+    EXPECT_EQ(temporaries(folder), alive);
+
+    running.end(SIGKILL);
+    std::fputs("newer", underWay.stream());
+    ASSERT_TRUE(underWay.commit());
+    EXPECT_EQ(fileBytes(name), "newer");
+    ASSERT_TRUE(save(name, "newest"));
+    EXPECT_EQ(folderEntries(folder.path("")), std::vector<std::string>{"model"});
+  }
 }

@@ -1,0 +1,138 @@
+// A save changes nobody's access to the file it saves: real files of real
+// users (daemon, nobody) saved by root and by those users in forked
+// children. The old file's owner, group, mode and extended attributes stay;
+// a file the saver may not write is refused as fopen refuses it; where the
+// saver cannot make a new file with the old owner and group, or the file has
+// other names, the save writes over it in place.
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "kernel/core/zm_SaveFile.h"
+#include "support/failing_save.h"
+#include "zm_ImageOracle_support.h"
+#include "zm_SaveFile_support.h"
+
+namespace {
+
+using testsupport::fileBytes;
+using testsupport::folderEntries;
+using testsupport::SaveUser;
+
+uid_t userId(const char* name) { return getpwnam(name)->pw_uid; }
+gid_t groupId(const char* name) { return getgrnam(name)->gr_gid; }
+
+SaveUser user(const char* name, const char* memberOf = nullptr) {
+  const gid_t group = getpwnam(name)->pw_gid;
+  return {userId(name), group, memberOf ? groupId(memberOf) : group};
+}
+
+struct stat statusOf(const std::string& name) {
+  struct stat status = {};
+  lstat(name.c_str(), &status);
+  return status;
+}
+
+std::string attribute(const std::string& file, const char* name) {
+  char value[64];
+  const ssize_t size = getxattr(file.c_str(), name, value, sizeof value);
+  return size < 0 ? std::string("(none)") : std::string(value, static_cast<std::size_t>(size));
+}
+
+// A scratch folder every user may create files in, as a shared folder is.
+struct SharedFolder : zm_ScratchFolder {
+  SharedFolder() { chmod(path("").c_str(), 0777); }
+};
+
+struct AccessCase {
+  const char* what;
+  const char* owner;
+  const char* group;
+  mode_t mode;
+  const char* saver;        // "root", "daemon" or "nobody"
+  const char* saverAlsoIn;  // a further group of the saver's, or null
+  bool inSaversFolder;      // the file lies in a folder the saver owns
+  const char* attributeName;
+  int answer;  // 0 or the errno of the refusal
+  mode_t modeAfter;
+  bool inPlace;  // the old file itself holds the new bytes (same inode)
+};
+
+const AccessCase kAccessCases[] = {
+    {"another user's file saved by root", "daemon", "nogroup", 0640, "root", nullptr, false,
+     "trusted.colour", 0, 0640, false},
+    {"another user's set-user file saved by root", "daemon", "daemon", 04755, "root", nullptr, false,
+     "trusted.colour", 0, 04755, false},
+    {"a group-shared file saved by a member", "nobody", "daemon", 0660, "nobody", "daemon", false,
+     "user.colour", 0, 0660, false},
+    {"another user's writable file", "daemon", "daemon", 0666, "nobody", nullptr, false, "user.colour",
+     0, 0666, true},
+    {"another user's writable set-user file", "daemon", "daemon", 06777, "nobody", nullptr, false,
+     "user.colour", 0, 0777, true},
+    {"the saver's read-only file", "nobody", "nogroup", 0444, "nobody", nullptr, false, "user.colour",
+     EACCES, 0444, true},
+    {"root's file in the saver's folder", "root", "root", 0644, "nobody", nullptr, true, "user.colour",
+     EACCES, 0644, true},
+};
+
+}  // namespace
+
+TEST(zm_SaveFileAccess, ASaveKeepsWhoMayReadAndWriteTheFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "saving as other users needs root";
+  for (const AccessCase& c : kAccessCases) {
+    SCOPED_TRACE(c.what);
+    SharedFolder shared;
+    std::string folder = shared.path("");
+    if (c.inSaversFolder) {
+      folder = shared.path("own");
+      ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+      ASSERT_EQ(chown(folder.c_str(), userId(c.saver), groupId("nogroup")), 0);
+    }
+    const std::string name = folder + "/model";
+    testsupport::writePlain(name, "old bytes");
+    ASSERT_EQ(setxattr(name.c_str(), c.attributeName, "teal", 4, 0), 0);
+    ASSERT_EQ(chown(name.c_str(), userId(c.owner), groupId(c.group)), 0);
+    ASSERT_EQ(chmod(name.c_str(), c.mode), 0);
+    const ino_t before = statusOf(name).st_ino;
+
+    const auto save = [&] { return testsupport::saveBytes(name, "new bytes"); };
+    const bool byRoot = std::string(c.saver) == "root";
+    const int answer = byRoot ? (save() ? 0 : errno) : testsupport::saveAs(user(c.saver, c.saverAlsoIn), save);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(fileBytes(name), c.answer == 0 ? "new bytes" : "old bytes");
+    const struct stat after = statusOf(name);
+    EXPECT_EQ(after.st_uid, userId(c.owner));
+    EXPECT_EQ(after.st_gid, groupId(c.group));
+    EXPECT_EQ(after.st_mode & 07777, c.modeAfter);
+    EXPECT_EQ(after.st_ino == before, c.inPlace);
+    EXPECT_EQ(attribute(name, c.attributeName), "teal");
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"model"});
+  }
+}
+
+// The other names of a hard-linked file see the new bytes: it is written in
+// place, not split into two files.
+TEST(zm_SaveFileAccess, AFileWithOtherNamesIsWrittenInPlace) {
+  SharedFolder folder;
+  const std::string name = folder.path("model");
+  const std::string otherName = folder.path("same model");
+  testsupport::writePlain(name, "old bytes, longer than the new ones");
+  ASSERT_EQ(link(name.c_str(), otherName.c_str()), 0);
+  zm_SaveFile file;
+  ASSERT_TRUE(file.open(name, "w"));
+  EXPECT_TRUE(file.writesInPlace());
+  std::fputs("new bytes", file.stream());
+  ASSERT_TRUE(file.commit());
+  EXPECT_EQ(fileBytes(name), "new bytes");
+  EXPECT_EQ(fileBytes(otherName), "new bytes");
+  EXPECT_EQ(statusOf(name).st_ino, statusOf(otherName).st_ino);
+  EXPECT_EQ(folderEntries(folder.path("")).size(), 2u);
+}

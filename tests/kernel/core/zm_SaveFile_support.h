@@ -1,0 +1,29 @@
+#pragma once
+// Saves for the save tests: whole files saved through zm_SaveFile, and saves
+// made by another user in a forked child.
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+// Saves bytes as the file name through zm_SaveFile; true when committed.
+bool saveBytes(const std::string& name, const std::string& bytes);
+// Writes the file plainly (fopen), as a file that was there before a save.
+void writePlain(const std::string& name, const std::string& bytes);
+
+// A user the save runs as: its user and group and the further groups it is
+// a member of.
+struct SaveUser {
+  uid_t user;
+  gid_t group;
+  gid_t memberOf;  // a further group; equal to group when there is none
+};
+
+// Runs save in a forked child acting as the user: 0 when it answers true,
+// otherwise the errno it left (or -1 when the child could not become the
+// user or ended abnormally). The caller must be root.
+int saveAs(const SaveUser& who, const std::function<bool()>& save);
+
+}  // namespace testsupport
