@@ -89,8 +89,12 @@ class zm_MQOParser : public zm_FileParserBase {
   struct ParseState;
   using LineSource = std::function<bool(std::string*)>;
 
+  bool readNamedFile(const std::string& fileName, const std::string& objectName,
+                     int materialFilter, bool buildFlag);
   bool readText(const char* next, const char* end, const std::string& objectName,
                 int materialFilter, bool buildFlag);
+  bool readLines(const char* next, const char* end, const std::string& objectName,
+                 int materialFilter, bool buildFlag);
   bool parse(const LineSource& nextLine, const std::string& objectName, int materialFilter);
   bool parseLine(const std::string& line, int materialFilter, ParseState* state);
   bool openChunk(const std::string& line, std::size_t brace, ParseState* state);
