@@ -121,10 +121,8 @@ bool zm_MQOParser::readMemory(const std::string& text, const std::string& object
   return readText(text.data(), text.data() + text.size(), objectName, materialFilter, buildFlag);
 }
 
-// Lines end at a carriage return or a line feed; empty lines are skipped and
-// a last line without a line end is read too. A NUL byte is a character of
-// its line, as in a file: it ends nothing, and a line it lands in is held to
-// its grammar like any other.
+// When memory runs out, the read fails with a report rather than ending the
+// program.
 bool zm_MQOParser::readText(const char* next, const char* const end,
                             const std::string& objectName, int materialFilter, bool buildFlag) {
   if (!getTarget() && !meshTexture) return false;
@@ -136,6 +134,10 @@ bool zm_MQOParser::readText(const char* next, const char* const end,
   }
 }
 
+// Lines end at a carriage return or a line feed; empty lines are skipped and
+// a last line without a line end is read too. A NUL byte is a character of
+// its line, as in a file: it ends nothing, and a line it lands in is held to
+// its grammar like any other.
 bool zm_MQOParser::readLines(const char* next, const char* const end,
                              const std::string& objectName, int materialFilter, bool buildFlag) {
   auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };

@@ -30,6 +30,9 @@ class zm_TreeNode;
 // for. Nothing reaches the target unless the whole document was read; a shape whose build fails gets its palette
 // and material mode back.
 //
+// A read that runs out of memory fails with a report in the kernel error
+// log.
+//
 // A reader serves one read: set the target and the flags, call readFile or
 // readMemory once.
 class zm_MQOParser : public zm_FileParserBase {
