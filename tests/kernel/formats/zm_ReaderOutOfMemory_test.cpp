@@ -30,8 +30,9 @@ std::size_t addressSpaceInUse() {
 }
 
 // Runs read in a child limited to what it holds and 64 MiB more. The exit
-// code: 0 when read answered false, 1 when it answered true, 3 when the
-// limit could not be set; a signal (abort) when it ended the process.
+// code: 0 when read answered false, 1 when it answered true, 2 when an
+// exception escaped it, 3 when the limit could not be set; 128 and the
+// signal when it ended the process (an abort).
 int exitCodeUnderLimit(const std::function<bool()>& read) {
   const pid_t child = fork();
   if (child == 0) {
@@ -39,7 +40,11 @@ int exitCodeUnderLimit(const std::function<bool()>& read) {
     const rlim_t limit = addressSpaceInUse() + (std::size_t{64} << 20);
     const rlimit value{limit, limit};
     if (setrlimit(RLIMIT_AS, &value) != 0) std::_Exit(3);
-    std::_Exit(read() ? 1 : 0);
+    try {
+      std::_Exit(read() ? 1 : 0);
+    } catch (...) {
+      std::_Exit(2);
+    }
   }
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child) return -1;
