@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/zm_FuzzSupport.h"
+#include "kernel/core/zm_FVector.h"
 #include "kernel/core/zm_Image.h"
 #include "kernel/formats/x/zm_D3DXSkinData.h"
 #include "kernel/shapes/zm_IFSTexture.h"
@@ -24,9 +25,12 @@ namespace {
 using zm_fuzz::MemoryFile;
 using zm_fuzz::require;
 
+// Loaded, the set stands in its rest pose: every vertex where a float holds
+// it.
 void requireSound(const zm_IndexFaceSet& set) {
   const int vertices = set.getVertexSize();
   require(set.getFaceType() == zm_IndexFaceSet::triangles);
+  for (int vertex = 0; vertex < vertices; ++vertex) require(zm_FitsFloat(set.getPosition(vertex)));
   for (int face = 0; face < set.getFaceSize(); ++face) {
     for (int index : set.getFaceIndices(face)) require(index >= 0 && index < vertices);
   }

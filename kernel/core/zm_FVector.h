@@ -14,3 +14,12 @@ class zm_FVector {
 
   float x, y, z;
 };
+
+// Whether the value rounds to a finite float: a double beyond the float
+// range (1e300, -1e39) would become an infinity, and a face set holding one
+// has no normal and no file to be saved to. Values a little above FLT_MAX
+// that round down to it (as FLT_MAX printed with nine digits reads back)
+// fit.
+bool zm_FitsFloat(double value);
+// Whether every component fits.
+bool zm_FitsFloat(const zm_Vector& v);

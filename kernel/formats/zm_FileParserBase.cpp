@@ -114,6 +114,16 @@ bool zm_FileParserBase::nextTokenLine(std::FILE* stream, const std::string& sepa
   return true;
 }
 
+bool zm_FileParserBase::nextNumber(std::FILE* stream, const std::string& separators,
+                                   TokenLine* line, double* value) {
+  std::string word;
+  if (!value || !nextTokenLine(stream, separators, line, &word)) return false;
+  trim(&word);
+  if (!isNumberList(word)) return false;
+  *value = 0.0;
+  return parseDouble(word, value) != ZM_NUMBER_OUT_OF_RANGE;
+}
+
 bool zm_FileParserBase::refillTokenLine(std::FILE* stream, const std::string& separators,
                                         TokenLine* line) {
   if (!line) return false;

@@ -80,6 +80,13 @@ class zm_FileParserBase {
   // line holds no further token, the next line replaces it.
   bool nextTokenLine(std::FILE* stream, const std::string& separators, TokenLine* line,
                      std::string* word);
+  // The next token (nextTokenLine, trimmed) as a number: false when the
+  // stream ends first, when the token holds a character that is no number
+  // character (isNumberList) and when it spells a number too large for a
+  // double, which read as 0 would move a vertex without a word. Number
+  // characters that spell no number ("-", "e") read as 0.
+  bool nextNumber(std::FILE* stream, const std::string& separators, TokenLine* line,
+                  double* value);
   // Replaces the line with the next clean line (readCleanLine) with every
   // character of separators turned into a blank; false at the end.
   bool refillTokenLine(std::FILE* stream, const std::string& separators, TokenLine* line);

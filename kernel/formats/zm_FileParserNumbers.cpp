@@ -4,7 +4,6 @@
 
 #include <locale.h>
 
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +11,8 @@
 #include <utility>
 
 #include <fast_float/fast_float.h>
+
+#include "kernel/core/zm_FVector.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ zm_NumberStatus zm_FileParserBase::parseFloat(const std::string& text, float* va
   double result = 0.0;
   const zm_NumberStatus status = parseDouble(text, &result);
   if (status != ZM_NUMBER_OK) return status;
-  if (std::fabs(result) > FLT_MAX) return ZM_NUMBER_OUT_OF_RANGE;
+  if (!zm_FitsFloat(result)) return ZM_NUMBER_OUT_OF_RANGE;
   if (value) *value = static_cast<float>(result);
   return ZM_NUMBER_OK;
 }

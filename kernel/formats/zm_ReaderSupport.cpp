@@ -3,12 +3,17 @@
 #include <algorithm>
 
 #include "kernel/core/zm_MatAdmin.h"
+#include "kernel/core/zm_ReportError.h"
 #include "kernel/core/zm_StdioFile.h"
 #include "kernel/formats/zm_FileParserBase.h"
 #include "kernel/shapes/zm_ParserData.h"
 
 zm_FileHandle zm_OpenTextFile(const std::string& fileName) {
   return zm_FileHandle(zm_OpenRewindableFile(fileName, "r", zm_LooksLikeText).release());
+}
+
+void zm_ReportOutOfMemory(const char* reader, const std::string& fileName) {
+  zm_ReportError(reader, "readFile", 1, fileName + ": not enough memory to read it");
 }
 
 namespace {

@@ -26,6 +26,11 @@ using zm_FileHandle = std::unique_ptr<std::FILE, zm_FileCloser>;
 // cannot be opened or read.
 zm_FileHandle zm_OpenTextFile(const std::string& fileName);
 
+// Reports to the kernel error log that memory ran out while the reader
+// (its class name) read the file: the read then fails instead of ending the
+// program.
+void zm_ReportOutOfMemory(const char* reader, const std::string& fileName);
+
 // Reads the coordinate spelled by [first, last), which starts at its first
 // character. False for a number too large for a double and for the spelling
 // of an infinity or an undefined number ("inf", "-nan", "Infinity" in any

@@ -3,6 +3,7 @@
 #include <climits>
 #include <new>
 
+#include "kernel/core/zm_FVector.h"
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/shapes/zm_ShapeFiles.h"
 
@@ -22,6 +23,20 @@ int faceTypeFor(int corners) {
 bool isValidSize(long long faceCount, int corners, long long vertexCount) {
   return faceCount >= 1 && faceTypeFor(corners) != zm_IndexFaceSet::noFaces && vertexCount >= 3 &&
          vertexCount <= INT_MAX && faceCount <= INT_MAX / corners;
+}
+
+// Whether every position keeps its place as floats. A coordinate that would
+// round to an infinity (a file's 1e300) is refused as a number too large
+// for a double is: kept, it would leave faces without a normal and a set
+// that no writer saves.
+bool positionsFitFloats(const zm_Vector* first, const zm_Vector* last, const char* operation) {
+  for (const zm_Vector* at = first; at != last; ++at) {
+    if (!zm_FitsFloat(*at)) {
+      zm_ReportError(className, operation, 3, "Vertex Position Range Error.");
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -110,6 +125,8 @@ bool zm_IndexFaceSet::buildFromLists(const std::vector<zm_Vector>* newPositions,
       return false;
     }
   }
+  const zm_Vector* places = newPositions->data();
+  if (!positionsFitFloats(places, places + count, "buildFromLists")) return false;
   if (!setSize(static_cast<int>(faces->size()), corners, count)) return false;
   for (int i = 0; i < count; ++i) positions[i] = zm_FVector((*newPositions)[i]);
   size_t entry = 0;
@@ -134,6 +151,9 @@ bool zm_IndexFaceSet::buildFromArrays(int newFaceCount, int corners, const int* 
   const size_t entries = static_cast<size_t>(newFaceCount) * corners;
   if (!indicesNameVertices(newIndices, newIndices + entries, indexBase, newVertexCount)) {
     zm_ReportError(className, "buildFromArrays", 1, "Vertex Index Range Error.");
+    return false;
+  }
+  if (!positionsFitFloats(newPositions, newPositions + newVertexCount, "buildFromArrays")) {
     return false;
   }
   if (!setSize(newFaceCount, corners, newVertexCount)) return false;

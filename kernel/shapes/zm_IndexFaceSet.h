@@ -71,8 +71,9 @@ class zm_IndexFaceSet : public zm_ParserData {
 
   // --- Building ---------------------------------------------------------
   // Faces hold 1-based vertex numbers. Every face must have the corner count
-  // of the first (3 or 4) and every number must name a position; material
-  // ids are taken when there is one per face. Makes the edge list and every
+  // of the first (3 or 4), every number must name a position and every
+  // position must fit a float (zm_FitsFloat); material ids are taken when
+  // there is one per face. Makes the edge list and every
   // normal. checkFlag is not used by a face set. False, with the set
   // unchanged, when the lists cannot make a set.
   bool buildFromLists(const std::vector<zm_Vector>* positions,
@@ -80,7 +81,8 @@ class zm_IndexFaceSet : public zm_ParserData {
                       const std::vector<int>* faceMaterialIds, bool checkFlag) override;
   // Builds from a flat index array whose numbers count from indexBase. Makes
   // the edge list; the normals wait for the first refresh. False, with the set
-  // unchanged, when the size is refused or an index names no vertex.
+  // unchanged, when the size is refused, an index names no vertex or a
+  // position does not fit a float.
   bool buildFromArrays(int faceCount, int corners, const int* indices, int vertexCount,
                        const zm_Vector* positions, int indexBase);
 

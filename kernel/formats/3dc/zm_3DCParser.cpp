@@ -1,5 +1,7 @@
 #include "kernel/formats/3dc/zm_3DCParser.h"
 
+#include <cctype>
+
 #include "kernel/core/zm_StdioFile.h"
 #include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_ParserData.h"
@@ -57,11 +59,8 @@ bool zm_3DCParser::scanVertices(std::FILE* file, bool merge, Mesh* mesh) {
     if (holds(line, "VerS")) {
       ++depth;
     } else if (holds(line, "Posn")) {
-      // A "Posn" line without a number would shift every later index by
-      // one: the file is refused rather than misread.
-      const std::size_t at = line.find_first_of("0123456789-.");
       zm_Vector point;
-      if (at == std::string::npos || !zm_ReadPoint(line, at, &point)) return false;
+      if (!readPosition(line, &point)) return false;
       if (!merge) {
         mesh->vertexMap.push_back(static_cast<int>(mesh->positions.size()));
         mesh->positions.push_back(point);
@@ -75,6 +74,21 @@ bool zm_3DCParser::scanVertices(std::FILE* file, bool merge, Mesh* mesh) {
     }
   }
   return !hasReadError();
+}
+
+// The coordinates start at the first number after the tag. A word passed
+// over on the way ("inf", "nan(0x1)") would be a coordinate that is no
+// number, and taking the numbers after it would shift the others: the line
+// is refused, as is one without a number, which would shift every later
+// index by one.
+bool zm_3DCParser::readPosition(const std::string& line, zm_Vector* point) {
+  const std::size_t tagEnd = line.find("Posn") + 4;
+  const std::size_t at = line.find_first_of("0123456789+-.", tagEnd);
+  if (at == std::string::npos) return false;
+  for (std::size_t i = tagEnd; i < at; ++i) {
+    if (std::isalnum(static_cast<unsigned char>(line[i]))) return false;
+  }
+  return zm_ReadPoint(line, at, point);
 }
 
 // "PgSz" sets the corner count of every later polygon until the next one.

@@ -33,6 +33,8 @@ class zm_3DCParser : public zm_FileParserBase {
 
   bool scanVertices(std::FILE* file, bool merge, Mesh* mesh);
   bool scanPolygons(std::FILE* file, Mesh* mesh);
+  // The point of a line holding "Posn"; false when a coordinate is no number.
+  static bool readPosition(const std::string& line, zm_Vector* point);
   // The polygon of a "Pgon" line, tag at at, as 1-based vertex ids; false
   // for an index outside the vertex map or one that is no int.
   static bool readPolygon(const std::string& line, std::size_t at, const Mesh& mesh,

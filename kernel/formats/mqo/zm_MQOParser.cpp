@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "kernel/core/zm_Tree.h"
@@ -73,9 +74,21 @@ zm_MQOParser::zm_MQOParser() : tree(std::make_unique<zm_Tree>("default")) {
 
 zm_MQOParser::~zm_MQOParser() = default;
 
-// The two first lines, read together, start with the six header words.
+// When memory runs out, the read fails with a report rather than ending the
+// program.
 bool zm_MQOParser::readFile(const std::string& fileName, const std::string& objectName,
                             int materialFilter, bool buildFlag) {
+  try {
+    return readNamedFile(fileName, objectName, materialFilter, buildFlag);
+  } catch (const std::bad_alloc&) {
+    zm_ReportOutOfMemory("zm_MQOParser", fileName);
+    return false;
+  }
+}
+
+// The two first lines, read together, start with the six header words.
+bool zm_MQOParser::readNamedFile(const std::string& fileName, const std::string& objectName,
+                                 int materialFilter, bool buildFlag) {
   if (!getTarget() && !meshTexture) return false;
   zm_FileHandle file = zm_OpenTextFile(fileName);
   if (!file) return false;
@@ -108,13 +121,25 @@ bool zm_MQOParser::readMemory(const std::string& text, const std::string& object
   return readText(text.data(), text.data() + text.size(), objectName, materialFilter, buildFlag);
 }
 
+// When memory runs out, the read fails with a report rather than ending the
+// program.
+bool zm_MQOParser::readText(const char* next, const char* const end,
+                            const std::string& objectName, int materialFilter, bool buildFlag) {
+  if (!getTarget() && !meshTexture) return false;
+  try {
+    return readLines(next, end, objectName, materialFilter, buildFlag);
+  } catch (const std::bad_alloc&) {
+    zm_ReportOutOfMemory("zm_MQOParser", "a document in memory");
+    return false;
+  }
+}
+
 // Lines end at a carriage return or a line feed; empty lines are skipped and
 // a last line without a line end is read too. A NUL byte is a character of
 // its line, as in a file: it ends nothing, and a line it lands in is held to
 // its grammar like any other.
-bool zm_MQOParser::readText(const char* next, const char* const end,
-                            const std::string& objectName, int materialFilter, bool buildFlag) {
-  if (!getTarget() && !meshTexture) return false;
+bool zm_MQOParser::readLines(const char* next, const char* const end,
+                             const std::string& objectName, int materialFilter, bool buildFlag) {
   auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
   const LineSource memoryLines = [&next, end, &isLineEnd](std::string* line) {
     while (next < end && isLineEnd(*next)) ++next;

@@ -30,6 +30,9 @@ class zm_TreeNode;
 // for. Nothing reaches the target unless the whole document was read; a shape whose build fails gets its palette
 // and material mode back.
 //
+// A read that runs out of memory fails with a report in the kernel error
+// log.
+//
 // A reader serves one read: set the target and the flags, call readFile or
 // readMemory once.
 class zm_MQOParser : public zm_FileParserBase {
@@ -89,8 +92,12 @@ class zm_MQOParser : public zm_FileParserBase {
   struct ParseState;
   using LineSource = std::function<bool(std::string*)>;
 
+  bool readNamedFile(const std::string& fileName, const std::string& objectName,
+                     int materialFilter, bool buildFlag);
   bool readText(const char* next, const char* end, const std::string& objectName,
                 int materialFilter, bool buildFlag);
+  bool readLines(const char* next, const char* end, const std::string& objectName,
+                 int materialFilter, bool buildFlag);
   bool parse(const LineSource& nextLine, const std::string& objectName, int materialFilter);
   bool parseLine(const std::string& line, int materialFilter, ParseState* state);
   bool openChunk(const std::string& line, std::size_t brace, ParseState* state);

@@ -50,23 +50,18 @@ bool zm_D3DXMeshData::readCount(std::FILE* stream, TokenLine* line, int* count) 
     word = popToken(line, "");
   }
   word.pop_back();
-  if (!isIntList(word)) return false;
-  *count = toInt(word);
-  return true;
+  return isIntList(word) && parseInt(word, count) != ZM_NUMBER_OUT_OF_RANGE;
 }
 
-// The next value token, which must look like a number.
-bool zm_D3DXMeshData::readNumberWord(std::FILE* stream, TokenLine* line, std::string* word) {
-  if (!nextTokenLine(stream, valueSeparators, line, word)) return false;
-  trim(word);
-  return isNumberList(*word);
-}
-
-bool zm_D3DXMeshData::readNumber(std::FILE* stream, TokenLine* line, double* value) {
+// The next value token as a whole number: made of number characters, it
+// reads as the integer it starts with (0 for none), and one too large for
+// an int is refused rather than read as 0.
+bool zm_D3DXMeshData::readIntWord(std::FILE* stream, TokenLine* line, int* value) {
   std::string word;
-  if (!readNumberWord(stream, line, &word)) return false;
-  *value = toDouble(word);
-  return true;
+  if (!nextTokenLine(stream, valueSeparators, line, &word)) return false;
+  trim(&word);
+  *value = 0;
+  return isNumberList(word) && parseInt(word, value) != ZM_NUMBER_OUT_OF_RANGE;
 }
 
 // Each item is appended as soon as it is read, so the declared count sizes
@@ -79,7 +74,7 @@ bool zm_D3DXMeshData::readCountedList(std::FILE* stream, bool texture) {
     double values[3] = {0.0, 0.0, 0.0};
     const int wanted = texture ? 2 : 3;
     for (int k = 0; k < wanted; ++k) {
-      if (!readNumber(stream, &line, &values[k])) return false;
+      if (!nextNumber(stream, valueSeparators, &line, &values[k])) return false;
     }
     if (texture) {
       rawTexCoords.emplace_back(values[0], 1.0 - values[1]);
@@ -130,16 +125,15 @@ bool zm_D3DXMeshData::readFaces(std::FILE* stream) {
 // A later list replaces the ids of an earlier one.
 bool zm_D3DXMeshData::readMaterialList(std::FILE* stream) {
   TokenLine line;
-  std::string word;
-  if (!readNumberWord(stream, &line, &word)) return false;
-  const int materialCount = toInt(word);
-  if (!readNumberWord(stream, &line, &word)) return false;
-  const int entryCount = toInt(word);
+  int materialCount = 0;
+  int entryCount = 0;
+  if (!readIntWord(stream, &line, &materialCount) || !readIntWord(stream, &line, &entryCount)) {
+    return false;
+  }
   faceMaterialIds.clear();
   for (int i = 0; i < entryCount; ++i) {
-    if (!readNumberWord(stream, &line, &word)) return false;
-    const int id = toInt(word);
-    if (id < 0 || id >= materialCount) return false;
+    int id = 0;
+    if (!readIntWord(stream, &line, &id) || id < 0 || id >= materialCount) return false;
     faceMaterialIds.push_back(id);
   }
   return true;

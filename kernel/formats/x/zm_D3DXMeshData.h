@@ -65,8 +65,7 @@ class zm_D3DXMeshData : public zm_FileParserBase {
  private:
   bool readCount(std::FILE* stream, TokenLine* line, int* count);
   bool readCountedList(std::FILE* stream, bool texture);
-  bool readNumberWord(std::FILE* stream, TokenLine* line, std::string* word);
-  bool readNumber(std::FILE* stream, TokenLine* line, double* value);
+  bool readIntWord(std::FILE* stream, TokenLine* line, int* value);
   bool readFaces(std::FILE* stream);
   bool nextFaceToken(std::FILE* stream, TokenLine* buffer, int* value);
   void keepFace(const std::vector<int>& face);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "kernel/core/zm_Matrix.h"
@@ -17,16 +18,25 @@ class zm_D3DXNodeRecord {
 
   std::string getType() const { return type; }
   std::string getName() const { return name; }
-  const zm_Matrix& getMatrix() const { return matrix; }
+  const zm_Matrix& getMatrix() const { return matrix ? *matrix : identity(); }
   // Row and column from 0 to 3; others change nothing.
   void setMatrixElement(int row, int column, double value) {
-    if (row >= 0 && row < 4 && column >= 0 && column < 4) matrix[row][column] = value;
+    if (row < 0 || row >= 4 || column < 0 || column >= 4) return;
+    if (!matrix) matrix = std::make_unique<zm_Matrix>();
+    (*matrix)[row][column] = value;
   }
   zm_D3DXFrame* getFrame() const { return frame; }
   void setFrame(zm_D3DXFrame* newFrame) { frame = newFrame; }
 
  private:
-  zm_Matrix matrix;  // identity until the block's transform is read
+  static const zm_Matrix& identity() {
+    static const zm_Matrix unit;
+    return unit;
+  }
+
+  // The identity while null: most blocks carry no transform, and a file of
+  // many blocks should not pay a matrix for each.
+  std::unique_ptr<zm_Matrix> matrix;
   std::string type;
   std::string name;
   zm_D3DXFrame* frame = nullptr;  // not owned

@@ -1,9 +1,12 @@
 #include "kernel/formats/x/zm_D3DXParser.h"
 
+#include <new>
+
 #include "kernel/core/zm_Tree.h"
 #include "kernel/core/zm_TreeNode.h"
 #include "kernel/formats/x/zm_D3DXNodeRecord.h"
 #include "kernel/formats/x/zm_D3DXSkinData.h"
+#include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_IFSTexture.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 #include "kernel/shapes/zm_ParserData.h"
@@ -48,13 +51,21 @@ void zm_D3DXParser::setTextureTarget(zm_IFSTexture* texture) {
   setSkinTarget(texture->getIFS()->getSkinData());
 }
 
+// Opened once (a FIFO gives its contents to one reader only), and a pipe is
+// copied first, as for every other reader, so that an endless one is
+// refused at the bound instead of filling the memory. When memory runs out
+// all the same, the read fails with a report rather than ending the program.
 bool zm_D3DXParser::readFile(std::string fileName, std::string objectName, int materialFilter,
                              bool buildFlag) {
   if (!getTarget()) return false;
-  // Opened once: a FIFO gives its contents to one reader only.
-  zm_StdioFile file = zm_OpenStdioFile(fileName, "r");
-  if (!file || !checkHeader(file.get())) return false;
-  return parse(std::move(file), objectName, materialFilter, buildFlag);
+  try {
+    zm_StdioFile file(zm_OpenTextFile(fileName).release());
+    if (!file || !checkHeader(file.get())) return false;
+    return parse(std::move(file), objectName, materialFilter, buildFlag);
+  } catch (const std::bad_alloc&) {
+    zm_ReportOutOfMemory("zm_D3DXParser", fileName);
+    return false;
+  }
 }
 
 void zm_D3DXParser::Print() const {
@@ -222,24 +233,27 @@ bool zm_D3DXParser::readFrameMatrix(const zm_TreeNode* node, std::FILE* stream) 
   auto* record = parent ? static_cast<zm_D3DXNodeRecord*>(parent->getData()) : nullptr;
   if (!record) return false;
   TokenLine line;
-  std::string word;
   for (int k = 0; k < 16; ++k) {
-    if (!nextTokenLine(stream, ";,", &line, &word)) return false;
-    trim(&word);
-    if (!isNumberList(word)) return false;
-    record->setMatrixElement(k % 4, k / 4, toDouble(word));
+    double value = 0.0;
+    if (!nextNumber(stream, ";,", &line, &value)) return false;
+    record->setMatrixElement(k % 4, k / 4, value);
   }
   return true;
 }
 
 // A mesh with a corner outside its positions fails before the target is
-// touched.
+// touched, and so does one whose frames would pose a vertex where a float
+// cannot hold it (a frame matrix of 1e300): the face set takes the rest pose
+// at once, and an infinite position has no normal and no file to go to.
 bool zm_D3DXParser::finish(int materialFilter, bool buildFlag) {
   if (!meshData.convert(materialFilter)) return false;
+  if (skin) {
+    skin->bindMesh(meshData);
+    if (!skin->poseFitsFloats(zm_D3DXSkinData::restTime, meshData.getPositions())) return false;
+  }
   zm_ParserData* target = getTarget();
   if (target && !meshData.handOver(target, buildFlag)) return false;
   // Only into the set just built: the target may have been changed since.
   if (textureTarget && textureTarget->getIFS() == target) meshData.handTexCoords(textureTarget);
-  if (skin) skin->bindMesh(meshData);
   return true;
 }

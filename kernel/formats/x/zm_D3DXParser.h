@@ -29,6 +29,12 @@ class zm_TreeNode;
 // file are collected there too, and the mesh's vertices bound to them; a
 // mesh without bone weights is bound whole to the frame around it.
 //
+// Every number is read as the number it spells: one too large for a double
+// fails the read, and so does a mesh whose rest pose (its frames applied)
+// would put a vertex beyond the float range. A pipe is copied first, up to
+// the bound every reader keeps (zm_OpenTextFile), and a read that runs out
+// of memory fails with a report in the kernel error log.
+//
 // The target is touched only when the whole file was read and its mesh
 // converted: a failed read leaves the shape as it was.
 class zm_D3DXParser : public zm_FileParserBase {

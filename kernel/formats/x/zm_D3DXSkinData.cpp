@@ -1,5 +1,6 @@
 #include "kernel/formats/x/zm_D3DXSkinData.h"
 
+#include <climits>
 #include <unordered_map>
 
 #include "kernel/core/zm_HVector.h"
@@ -24,18 +25,8 @@ bool zm_D3DXSkinData::readCount(std::FILE* stream, TokenLine* line, int* value) 
   std::string word;
   if (!nextTokenLine(stream, valueSeparators, line, &word)) return false;
   trim(&word);
-  if (!isIntList(word)) return false;
-  *value = toInt(word);
-  return true;
-}
-
-bool zm_D3DXSkinData::readNumber(std::FILE* stream, TokenLine* line, double* value) {
-  std::string word;
-  if (!nextTokenLine(stream, valueSeparators, line, &word)) return false;
-  trim(&word);
-  if (!isNumberList(word)) return false;
-  *value = toDouble(word);
-  return true;
+  *value = 0;
+  return isIntList(word) && parseInt(word, value) != ZM_NUMBER_OUT_OF_RANGE;
 }
 
 // The frame's name in double quotes, a count, that many raw vertex indices,
@@ -60,12 +51,12 @@ bool zm_D3DXSkinData::readSkinWeights(std::FILE* stream) {
   }
   for (int index : indices) {
     double weight = 0.0;
-    if (!readNumber(stream, &line, &weight)) return false;
+    if (!nextNumber(stream, valueSeparators, &line, &weight)) return false;
     set->append(index, weight);
   }
   for (int k = 0; k < 16; ++k) {
     double value = 0.0;
-    if (!readNumber(stream, &line, &value)) return false;
+    if (!nextNumber(stream, valueSeparators, &line, &value)) return false;
     set->setMatrixElement(k % 4, k / 4, value);
   }
   return true;
@@ -108,15 +99,15 @@ bool zm_D3DXSkinData::readKey(std::FILE* stream, TokenLine* line, int type,
   std::string word;
   if (!nextTokenLine(stream, valueSeparators, line, &word)) return false;
   trim(&word);
-  if (!isIntList(word)) return false;
-  const double time = toDouble(word);
+  double time = 0.0;
+  if (!isIntList(word) || parseDouble(word, &time) == ZM_NUMBER_OUT_OF_RANGE) return false;
   int valueCount = 0;
   if (!readCount(stream, line, &valueCount)) return false;
   const bool rotation = type == zm_D3DXAnimation::rotation;
   if (valueCount != (rotation ? 4 : 3)) return false;
   double values[4] = {0.0, 0.0, 0.0, 0.0};
   for (int k = 0; k < valueCount; ++k) {
-    if (!readNumber(stream, line, &values[k])) return false;
+    if (!nextNumber(stream, valueSeparators, line, &values[k])) return false;
   }
   if (rotation) {
     animation->addRotationKey(time, zm_Quaternion(-values[0], values[1], values[2], values[3]));
@@ -202,14 +193,29 @@ void zm_D3DXSkinData::setTime(double t) {
 }
 
 zm_FVector zm_D3DXSkinData::skinVertex(int i, const zm_FVector& base) const {
-  if (i < 0 || i >= static_cast<int>(influences.size()) || influences[i].empty()) return base;
+  return zm_FVector(skinPoint(i, base));
+}
+
+zm_Vector zm_D3DXSkinData::skinPoint(int i, const zm_FVector& base) const {
+  if (i < 0 || i >= static_cast<int>(influences.size()) || influences[i].empty()) {
+    return zm_Vector(base.x, base.y, base.z);
+  }
   const zm_HVector point(base.x, base.y, base.z, 1.0);
   zm_Vector sum(0.0, 0.0, 0.0);
   for (const zm_D3DXInfluence& influence : influences[i]) {
     const zm_HVector moved = influence.getFrame()->getFinalMatrix() * point;
     sum += zm_Vector(moved.x, moved.y, moved.z) * influence.getWeight();
   }
-  return zm_FVector(sum);
+  return sum;
+}
+
+bool zm_D3DXSkinData::poseFitsFloats(double t, const std::vector<zm_Vector>& positions) {
+  if (!hasInfluences()) return true;
+  setTime(t);
+  for (std::size_t i = 0; i < positions.size() && i < INT_MAX; ++i) {
+    if (!zm_FitsFloat(skinPoint(static_cast<int>(i), zm_FVector(positions[i])))) return false;
+  }
+  return true;
 }
 
 bool zm_D3DXSkinData::hasInfluences() const {

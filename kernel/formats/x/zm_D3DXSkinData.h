@@ -56,6 +56,12 @@ class zm_D3DXSkinData : public zm_FileParserBase {
   // of its frames' final matrices applied to the base position. A vertex
   // that no frame moves keeps the base position.
   zm_FVector skinVertex(int i, const zm_FVector& base) const;
+  // The time at which a face set takes the pose of a mesh just read: before
+  // every key, so each frame stands at rest.
+  static constexpr double restTime = -1.0;
+  // Whether posing the converted positions at time t (setTime, which it
+  // calls) leaves every vertex where a float holds it (zm_FitsFloat).
+  bool poseFitsFloats(double t, const std::vector<zm_Vector>& positions);
 
   bool hasInfluences() const;
   int getFrameCount() const { return static_cast<int>(frames.size()); }
@@ -69,8 +75,9 @@ class zm_D3DXSkinData : public zm_FileParserBase {
 
  private:
   bool readCount(std::FILE* stream, TokenLine* line, int* value);
-  bool readNumber(std::FILE* stream, TokenLine* line, double* value);
   bool readKey(std::FILE* stream, TokenLine* line, int type, zm_D3DXAnimation* animation);
+  // skinVertex before its rounding to floats.
+  zm_Vector skinPoint(int i, const zm_FVector& base) const;
 
   zm_Tree* tree = nullptr;  // not owned
   std::vector<std::unique_ptr<zm_D3DXWeightSet>> weightSets;

@@ -34,7 +34,7 @@ bool zm_Formats::loadD3DXThrough(zm_IndexFaceSet& set, zm_D3DXParser* parser,
   }
   set.skinData = std::move(skin);
   set.basePositions = set.positions;  // the new mesh's rest places, whatever its size
-  applyAnimationAt(set, -1.0);
+  applyAnimationAt(set, zm_D3DXSkinData::restTime);
   return true;
 }
 

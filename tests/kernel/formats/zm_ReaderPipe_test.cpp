@@ -45,13 +45,14 @@ const std::string corpus = QUINTEL_FUZZ_CORPUS;
 // long wait the FIFO is opened for writing once more and closed at once, so
 // that such a reader meets an empty stream and the test fails instead of
 // hanging.
-// With endless set, the bytes are written over and over (up to 64 MiB)
+// With endless set, the bytes are written over and over (up to cap bytes)
 // until the reader has its answer, and *written tells how many the FIFO took
 // (what the reader read, and at most a pipe's buffer more); the writer then
 // never waits on a full FIFO, which the name's last opener might not read.
 std::string throughFifo(const std::string& bytes,
                         const std::function<std::string(const std::string&)>& read,
-                        bool endless = false, long long* written = nullptr) {
+                        bool endless = false, long long* written = nullptr,
+                        long long cap = 64LL << 20) {
   const std::string path = testing::TempDir() + "reader_fifo_" + std::to_string(getpid());
   unlink(path.c_str());
   EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -78,7 +79,7 @@ std::string throughFifo(const std::string& bytes,
       }
       total += static_cast<long long>(done);
       if (done < bytes.size()) break;
-    } while (endless && total < (64LL << 20));
+    } while (endless && total < cap);
     if (written) *written = total;
     if (fd >= 0) close(fd);
   });
@@ -242,11 +243,26 @@ TEST(ReaderPipes, APipeByItsDescriptorName) {
 // the reader refuses it having taken little more than a pipe's buffer.
 TEST(ReaderPipes, AnEndlessStreamOfZerosIsRefusedAtItsFirstBytes) {
   for (const Case& c : cases()) {
-    if (c.file.rfind("x_reader/", 0) == 0) continue;  // reads the stream as it comes
     SCOPED_TRACE(c.file);
     long long written = 0;
     const std::string result = throughFifo(std::string(1 << 16, '\0'), c.read, true, &written);
     EXPECT_EQ(result.substr(0, 2), "0 ") << result;
     EXPECT_LT(written, 1LL << 20);
   }
+}
+
+// A .x stream that never ends (blocks opened and closed on one line, which
+// cost the reader nothing) is refused at the bound every reader keeps for
+// pipes, having taken no more than the bound and a pipe's buffer, where it
+// used to be read as it came for as long as it came.
+TEST(ReaderPipes, AnEndlessXStreamIsRefusedAtTheBound) {
+  std::string block = "xof 0302txt 0032\n";
+  while (block.size() < (1u << 16)) block += "Frame a { }\n";
+  const Case x = cases()[7];
+  ASSERT_EQ(x.file.rfind("x_reader/", 0), 0u);
+  long long written = 0;
+  const long long bound = 256LL << 20;
+  const std::string result = throughFifo(block, x.read, true, &written, bound + (64LL << 20));
+  EXPECT_EQ(result.substr(0, 2), "0 ") << result;
+  EXPECT_LE(written, bound + (1LL << 20));
 }

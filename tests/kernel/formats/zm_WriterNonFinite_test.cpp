@@ -71,8 +71,12 @@ TEST(WriterNonFinite, AShapeWithAnInfiniteOrUndefinedCoordinateIsRefused) {
       spoil(&solid, value);
       expectRefusedAndUntouched([&](const std::string& path) { return writer.write(solid, path); });
 
+      // A face set refuses to be built from such a point, so it gets it
+      // afterwards.
       zm_IndexFaceSet set;
-      zm_writertest::build(&set, spoiledPoints(value), zm_writertest::tetrahedronFaces(), false);
+      zm_writertest::build(&set, zm_writertest::tetrahedronPoints(),
+                           zm_writertest::tetrahedronFaces(), false);
+      ASSERT_TRUE(set.setPosition(2, spoiledPoints(value)[2]));
       expectRefusedAndUntouched([&](const std::string& path) { return writer.write(set, path); });
     }
   }
