@@ -62,6 +62,11 @@ class zm_EdgeTree {
   // the segment is passed over with one box test.
   template <class Test>
   bool anyNear(const zm_Vector& a, const zm_Vector& b, int32_t from, Test test);
+  // Calls test(start, end) for each filed edge whose box meets the box
+  // around the three points, each once, until it returns true; returns
+  // whether one did.
+  template <class Test>
+  bool anyNear(const zm_Vector& a, const zm_Vector& b, const zm_Vector& c, Test test);
 
  private:
   struct Point {
@@ -96,9 +101,17 @@ class zm_EdgeTree {
   // Whether the query's segment meets the box; inline, as every query
   // calls it at every level of the tree.
   static bool meets(const Query& query, const Box& box);
-  // Tests the filed edges below the node that the segment meets.
-  template <class Test>
-  bool anyBelow(std::size_t top, const Query& query, Test& test);
+  // An area of the plane: its own box, not widened.
+  struct AreaQuery {
+    Point low, high;
+  };
+  static bool meets(const AreaQuery& query, const Box& box) {
+    return box.u0 <= query.high.u && query.low.u <= box.u1 && box.v0 <= query.high.v &&
+           query.low.v <= box.v1;
+  }
+  // Tests the filed edges below the node that the query meets.
+  template <class Within, class Test>
+  bool anyBelow(std::size_t top, const Within& query, Test& test);
 
   const std::vector<zm_Vector>* corners_ = nullptr;
   int axisU_ = 0;
@@ -148,8 +161,8 @@ inline bool zm_EdgeTree::meets(const Query& query, const Box& box) {
 #endif
 }
 
-template <class Test>
-bool zm_EdgeTree::anyBelow(std::size_t top, const Query& query, Test& test) {
+template <class Within, class Test>
+bool zm_EdgeTree::anyBelow(std::size_t top, const Within& query, Test& test) {
   stack_.clear();
   stack_.push_back(top);
   while (!stack_.empty()) {
@@ -186,4 +199,12 @@ bool zm_EdgeTree::anyNear(const zm_Vector& a, const zm_Vector& b, int32_t from, 
     }
   }
   return false;
+}
+
+template <class Test>
+bool zm_EdgeTree::anyNear(const zm_Vector& a, const zm_Vector& b, const zm_Vector& c, Test test) {
+  const Point pa = project(a), pb = project(b), pc = project(c);
+  const AreaQuery query{{std::min({pa.u, pb.u, pc.u}), std::min({pa.v, pb.v, pc.v})},
+                        {std::max({pa.u, pb.u, pc.u}), std::max({pa.v, pb.v, pc.v})}};
+  return anyBelow(1, query, test);
 }

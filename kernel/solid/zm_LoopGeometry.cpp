@@ -95,3 +95,26 @@ bool zm_DiagonalInCone(const zm_Vector& diagonal, const zm_Vector& incoming,
   }
   return afterIncoming || afterOutgoing;
 }
+
+void zm_UnitBox::include(const zm_Vector& p) {
+  finite_ = finite_ && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+  if (empty_) {
+    low_ = high_ = p;
+    empty_ = false;
+    return;
+  }
+  low_ = zm_Vector(std::fmin(low_.x, p.x), std::fmin(low_.y, p.y), std::fmin(low_.z, p.z));
+  high_ = zm_Vector(std::fmax(high_.x, p.x), std::fmax(high_.y, p.y), std::fmax(high_.z, p.z));
+}
+
+void zm_UnitBox::close() {
+  halfMiddle_ = low_ * 0.25 + high_ * 0.25;
+  const zm_Vector half = high_ * 0.5 - low_ * 0.5;
+  halfOfHalfExtent_ = 0.5 * std::fmax(half.x, std::fmax(half.y, half.z));
+}
+
+// Point and middle halved before the difference, which then stays within
+// half the half-extent.
+zm_Vector zm_UnitBox::toUnit(const zm_Vector& p) const {
+  return (p * 0.5 - halfMiddle_) / halfOfHalfExtent_;
+}

@@ -34,3 +34,26 @@ bool zm_LinesIntersect(const zm_Vector& a, const zm_Vector& b, const zm_Vector& 
 // reflex or flat one it must not lie outside both.
 bool zm_DiagonalInCone(const zm_Vector& diagonal, const zm_Vector& incoming,
                        const zm_Vector& outgoing, const zm_Vector& normal);
+
+// A face's positions measured from the middle of its bounding box, in units
+// of the box's largest half-extent: every coordinate lies within [-1, 1].
+// Tolerances on these mean the same for a face of any size, and no product
+// of coordinates overflows or vanishes below the smallest double.
+class zm_UnitBox {
+ public:
+  // Widens the box to take in the point.
+  void include(const zm_Vector& p);
+  // Pre: closed. Whether the points are all finite and not all at one place.
+  bool hasExtent() const { return finite_ && halfOfHalfExtent_ > 0.0; }
+  // Pre: hasExtent(). The point in the box's units.
+  zm_Vector toUnit(const zm_Vector& p) const;
+  // Fixes the units; call once after the last include.
+  void close();
+
+ private:
+  zm_Vector low_, high_;
+  bool empty_ = true;
+  bool finite_ = true;
+  zm_Vector halfMiddle_;    // half the middle: halving first cannot overflow
+  double halfOfHalfExtent_ = 0.0;
+};

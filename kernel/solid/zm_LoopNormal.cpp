@@ -4,6 +4,7 @@
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_Half.h"
 #include "kernel/solid/zm_Loop.h"
+#include "kernel/solid/zm_LoopGeometry.h"
 #include "kernel/solid/zm_Vertex.h"
 #include "kernel/solid/zm_WalkGuard.h"
 
@@ -24,6 +25,10 @@ const zm_Vector* zm_Loop::getNormal() {
 }
 
 namespace {
+
+// The shortest sum of corner vectors that gives a normal, as a fraction of
+// the ring's length, both in the units of the ring's box.
+constexpr double undefinedNormal = 1e-12;
 
 // Calls visit with the start position of each half of the ring, in ring
 // order; false for an open or broken ring.
@@ -85,46 +90,63 @@ class CornerStream {
 // instead of cancelling it. Where the reflex corners outweigh the convex ones
 // (a star with deep spikes) that sum points to the back, so the normal is
 // turned to agree with the ring's winding, its area vector, when the ring has
-// one. The ring is walked twice, the second time for the corners again,
-// rather than its positions copied: most loops are triangles, and this way
-// no loop needs memory of its own.
+// one. The ring is walked three times, for its box, its corners and its
+// corners again, rather than its positions copied: most loops are triangles,
+// and this way no loop needs memory of its own.
+//
+// Positions are taken in the units of the ring's box (zm_UnitBox), and the
+// ring has no normal when the sum is no longer than a tiny fraction of the
+// ring's length: rounding leaves each corner vector uncertain by about 1e-16
+// times its two edges' lengths, so a shorter sum says nothing of the face's
+// direction. Judged so, a face has a normal at any size and however finely
+// its outline is divided; a bound on the sum's own length (1e-6) would deny
+// one to a face a thousandth of a unit wide, to a unit circle of 20,000
+// corners, whose corner vectors shrink with the square of the division, and,
+// by overflow, to a face at 1e100.
 bool zm_Loop::SetNormal() {
   if (oneH_ == nullptr) {
     return false;
   }
-  zm_Vector sum;
-  CornerStream sumCorners([&sum](const zm_Vector& corner) { sum += corner; });
-  zm_Vector area;
-  zm_Vector origin;
-  zm_Vector previous;
-  bool first = true;
-  const bool closed = walkPositions(oneH_, [&](const zm_Vector& p) {
-    sumCorners.add(p);
-    if (first) {
-      origin = p;
-      first = false;
-    } else {
-      area += (previous - origin) ^ (p - origin);
-    }
-    previous = p;
-  });
-  if (!closed) {
+  zm_UnitBox box;
+  if (!walkPositions(oneH_, [&box](const zm_Vector& p) { box.include(p); })) {
     return false;
   }
+  box.close();
   zm_Vector normal;
-  if (sumCorners.count() >= 3) {  // fewer: every corner vector is zero
-    sumCorners.finish();
-    area += (previous - origin) ^ (origin - origin);
-    CornerStream turnCorners([&](const zm_Vector& corner) {
-      normal += corner * sum < 0.0 ? -corner : corner;
+  double ringLength = 0.0;
+  zm_Vector area;
+  if (box.hasExtent()) {
+    zm_Vector sum;
+    CornerStream sumCorners([&sum](const zm_Vector& corner) { sum += corner; });
+    zm_Vector origin;
+    zm_Vector previous;
+    walkPositions(oneH_, [&](const zm_Vector& position) {
+      const zm_Vector p = box.toUnit(position);
+      sumCorners.add(p);
+      if (sumCorners.count() == 1) {
+        origin = p;
+      } else {
+        area += (previous - origin) ^ (p - origin);
+        ringLength += (p - previous).length();
+      }
+      previous = p;
     });
-    walkPositions(oneH_, [&turnCorners](const zm_Vector& p) { turnCorners.add(p); });
-    turnCorners.finish();
+    ringLength += (origin - previous).length();
+    if (sumCorners.count() >= 3) {  // fewer: every corner vector is zero
+      sumCorners.finish();
+      CornerStream turnCorners([&](const zm_Vector& corner) {
+        normal += corner * sum < 0.0 ? -corner : corner;
+      });
+      walkPositions(oneH_, [&](const zm_Vector& p) { turnCorners.add(box.toUnit(p)); });
+      turnCorners.finish();
+    }
   }
-  if (!normal.normalize()) {
+  const double length = normal.length();
+  if (!(length > undefinedNormal * ringLength)) {
     zm_ReportError("zm_Loop", "SetNormal", 1, "Normal Undefined Error");
     return false;
   }
+  normal /= length;
   storeNormal(normal * area < 0.0 ? -normal : normal);
   return true;
 }

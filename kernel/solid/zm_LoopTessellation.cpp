@@ -1,12 +1,21 @@
 // Cutting a loop into triangles by ear clipping.
 //
-// The ring's corners are kept in a circular list. Walking it, a corner is an
-// ear when it is convex, the diagonal between its neighbours (shortened a
-// little at both ends) touches no remaining edge, and the diagonal runs into
-// the polygon at the previous neighbour. An ear becomes a triangle and leaves
-// the list, and the walk goes on past its neighbour; when a full round of
-// the list finds no ear, the loop cannot be cut. Edges are looked up in a
-// tree of boxes, so a diagonal is tested only against the edges near it.
+// The ring's corners are kept in a circular list, in the units of the
+// face's box (zm_UnitBox), so that every tolerance means the same at any
+// size, and with a corner given twice in a row taken once: the edge between
+// the two has no length and bounds nothing. Walking the list, a corner that
+// passes the cautious ear test (zm_IsEar) becomes a triangle and leaves the
+// list, and the walk goes on past its neighbour. When a full round of the
+// list finds no such ear, the exact test (zm_IsEmptyEar) picks one, and
+// failing that the flattest corner is cut off when it turns by no more than
+// a convex corner must: a triangle without area, where the outline runs
+// straight on or folds back on itself. Only when neither is found is the
+// loop not cut: it is not a simple polygon. Edges are looked up in a tree of
+// boxes, so a diagonal is tested only against the edges near it.
+//
+// So a simple polygon of n corners (after those given twice in a row) gets
+// n - 2 triangles, and so does an outline that touches itself or runs to a
+// hole and back along a bridge; some of the triangles then have no area.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -16,70 +25,23 @@
 #include "kernel/solid/zm_Half.h"
 #include "kernel/solid/zm_HugePageVector.h"
 #include "kernel/solid/zm_Loop.h"
+#include "kernel/solid/zm_LoopEars.h"
 #include "kernel/solid/zm_LoopGeometry.h"
 #include "kernel/solid/zm_Vertex.h"
 #include "kernel/solid/zm_WalkGuard.h"
 
 namespace {
 
-constexpr double convexTolerance = 1e-8;
-constexpr double diagonalShortening = 0.0001;
-constexpr double parallelCosine = 0.99999999;
+// The sine up to which a corner is flat enough to be cut off without an
+// ear: the turn that a convex corner must exceed.
+constexpr double flatCorner = 1e-8;
 
 bool isFinite(const zm_Vector& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-// Whether the edge from a shared end runs along the diagonal from that end:
-// the only way an edge that meets the diagonal at one of its ends can touch
-// it anywhere else. Judged by the directions from the shared end rather
-// than at the diagonal's shortened ends, which on a finely divided curve lie
-// so close to the neighbouring edges that the direction test counts them as
-// on those edges.
-bool runsAlong(const zm_Vector& shared, const zm_Vector& otherEnd, const zm_Vector& diagonalEnd) {
-  zm_Vector edge = otherEnd - shared;
-  zm_Vector diagonal = diagonalEnd - shared;
-  if (!edge.normalize() || !diagonal.normalize()) {
-    return true;
-  }
-  return edge * diagonal > parallelCosine;
-}
-
-// An ear: a convex corner whose diagonal between its neighbours touches no
-// edge and runs into the polygon at the previous neighbour. The corner's
-// own two edges meet the diagonal only at its ends when the corner is
-// convex, and the edges on either side of them share an end with it: they
-// are tested by direction (runsAlong); every other edge by the touch test
-// of the diagonal shortened at both ends. Convexity is judged against the
-// lengths of the two edges, so that the test means the same at any scale
-// and for any number of corners.
-bool isEar(const std::vector<zm_Vector>& p, const std::vector<int32_t>& prev,
-           const std::vector<int32_t>& next, int32_t current, const zm_Vector& normal,
-           zm_EdgeTree& edges) {
-  const int32_t pv = prev[current];
-  const int32_t nx = next[current];
-  const int32_t ppv = prev[pv];
-  const zm_Vector in = p[current] - p[pv];
-  const zm_Vector out = p[nx] - p[current];
-  if (!((in ^ out) * normal > convexTolerance * in.length() * out.length())) {
-    return false;
-  }
-  const zm_Vector along = p[nx] - p[pv];
-  const zm_Vector c = p[pv] + diagonalShortening * along;
-  const zm_Vector d = p[nx] - diagonalShortening * along;
-  const bool blocked = edges.anyNear(c, d, pv, [&](int32_t start, int32_t end) {
-    if (start == pv || start == current) {
-      return false;
-    }
-    if (start == ppv) {
-      return runsAlong(p[pv], p[ppv], p[nx]);
-    }
-    if (start == nx) {
-      return runsAlong(p[nx], p[end], p[pv]);
-    }
-    return edges.mayTouch(c, d, p[start], p[end]) && zm_SegmentsTouch(c, d, p[start], p[end]);
-  });
-  return !blocked && zm_DiagonalInCone(along, p[pv] - p[ppv], in, normal);
+bool sameCorner(const zm_Vector& a, const zm_Vector& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
 // The working memory of a tessellation, kept per thread from loop to loop:
@@ -89,6 +51,7 @@ bool isEar(const std::vector<zm_Vector>& p, const std::vector<int32_t>& prev,
 // as much as the cutting itself. Every array is written before it is read.
 struct Scratch {
   std::vector<zm_Vector> p;
+  std::vector<int32_t> ringIndex;  // of each corner, into the tessellation vertices
   std::vector<int32_t> next;
   std::vector<int32_t> prev;
   std::vector<int32_t> round;
@@ -136,6 +99,190 @@ class ScratchLease {
   std::size_t corners_;
 };
 
+// The corners of the ring in the units of its box, without the second of
+// two at one place in a row; false when fewer than three are left.
+bool takeCorners(Scratch& work, const std::vector<zm_Vertex*>& ring) {
+  zm_UnitBox box;
+  for (const zm_Vertex* vertex : ring) {
+    box.include(vertex->getPos());
+  }
+  box.close();
+  if (!box.hasExtent()) {
+    return false;
+  }
+  std::vector<zm_Vector>& p = work.p;
+  p.clear();
+  work.ringIndex.clear();
+  zm_ReserveWithHugePages(p, ring.size());
+  zm_ReserveWithHugePages(work.ringIndex, ring.size());
+  for (std::size_t k = 0; k < ring.size(); ++k) {
+    const zm_Vector position = box.toUnit(ring[k]->getPos());
+    if (p.empty() || !sameCorner(position, p.back())) {
+      p.push_back(position);
+      work.ringIndex.push_back(static_cast<int32_t>(k));
+    }
+  }
+  while (p.size() > 1 && sameCorner(p.back(), p.front())) {
+    p.pop_back();
+    work.ringIndex.pop_back();
+  }
+  return p.size() >= 3;
+}
+
+// Cuts the polygon of the scratch's corners into triangles, appended to the
+// given indices as indices into the ring.
+class EarCutter {
+ public:
+  EarCutter(Scratch& work, const zm_Vector& normal, std::vector<int32_t>& triangles)
+      : work_(work),
+        normal_(normal),
+        triangles_(triangles),
+        ring_{work.p, work.prev, work.next, normal_, work.edges} {}
+
+  // False when a full round finds no corner to cut.
+  bool run();
+
+ private:
+  void start();
+  void cut(int32_t corner);
+  bool cutWhenStuck();
+  void planNextRound(bool& fullRound);
+
+  Scratch& work_;
+  const zm_Vector normal_;
+  std::vector<int32_t>& triangles_;
+  const zm_EarRing ring_;
+  int32_t remaining_ = 0;
+  int32_t current_ = 0;
+};
+
+void EarCutter::start() {
+  const std::size_t size = work_.p.size();
+  const auto n = static_cast<int32_t>(size);
+  for (std::vector<int32_t>* array : {&work_.next, &work_.prev, &work_.round}) {
+    zm_ReserveWithHugePages(*array, size);
+    array->resize(size);
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    work_.next[i] = (i + 1) % n;
+    work_.prev[i] = (i + n - 1) % n;
+    work_.round[i] = i;
+  }
+  work_.edges.reset(work_.p, normal_);
+  work_.edges.fileAll(work_.next);
+  work_.waiting.clear();
+  work_.isWaiting.assign(size, 0);
+  work_.isCut.assign(size, 0);
+  remaining_ = n;
+  current_ = 0;
+}
+
+// Rounds over the corners. The first and every full round walk the whole
+// list; after an ear the next round tests again only the ear's two
+// neighbours, the corners whose own ear changed. A corner next to an ear
+// cut in this round waits for the next round, so that no two ears in a
+// row share a corner: ear after ear from one corner would fan out with
+// ever longer diagonals across the polygon, while these stay short (each
+// round halves a finely divided curve). When no corner waits, a full
+// round follows; a full round without an ear leaves it to cutWhenStuck.
+bool EarCutter::run() {
+  start();
+  bool fullRound = true;
+  while (remaining_ > 3) {
+    bool anyEar = false;
+    for (const int32_t corner : work_.round) {
+      if (remaining_ == 3) {
+        break;
+      }
+      if (work_.isCut[corner] == 0 && work_.isWaiting[corner] == 0 && zm_IsEar(ring_, corner)) {
+        cut(corner);
+        anyEar = true;
+      }
+    }
+    if (remaining_ == 3) {
+      break;
+    }
+    if (fullRound && !anyEar && !cutWhenStuck()) {
+      return false;
+    }
+    planNextRound(fullRound);
+  }
+  const int32_t last[3] = {work_.prev[current_], current_, work_.next[current_]};
+  for (const int32_t corner : last) {
+    triangles_.push_back(work_.ringIndex[corner]);
+  }
+  return true;
+}
+
+void EarCutter::planNextRound(bool& fullRound) {
+  std::vector<int32_t>& round = work_.round;
+  round.clear();
+  fullRound = work_.waiting.empty();
+  if (fullRound) {
+    int32_t corner = current_;
+    do {
+      round.push_back(corner);
+      corner = work_.next[corner];
+    } while (corner != current_);
+  }
+  for (const int32_t corner : work_.waiting) {
+    work_.isWaiting[corner] = 0;
+    round.push_back(corner);
+  }
+  work_.waiting.clear();
+}
+
+void EarCutter::cut(int32_t corner) {
+  const int32_t pv = work_.prev[corner];
+  const int32_t nx = work_.next[corner];
+  for (const int32_t k : {pv, corner, nx}) {
+    triangles_.push_back(work_.ringIndex[k]);
+  }
+  work_.next[pv] = nx;
+  work_.prev[nx] = pv;
+  work_.edges.drop(corner);
+  work_.edges.file(pv, nx);
+  work_.isCut[corner] = 1;
+  --remaining_;
+  current_ = nx;
+  for (const int32_t neighbour : {pv, nx}) {
+    if (work_.isWaiting[neighbour] == 0) {
+      work_.isWaiting[neighbour] = 1;
+      work_.waiting.push_back(neighbour);
+    }
+  }
+}
+
+// No corner passed the cautious test in a full round: the first corner that
+// passes the exact one is cut, or else the flattest corner when it is flat
+// enough. Each costs a walk of the list, which well-shaped polygons never
+// need.
+bool EarCutter::cutWhenStuck() {
+  int32_t corner = current_;
+  do {
+    if (zm_IsEmptyEar(ring_, corner)) {
+      cut(corner);
+      return true;
+    }
+    corner = work_.next[corner];
+  } while (corner != current_);
+  int32_t flattest = -1;
+  double least = flatCorner;
+  do {
+    const double turn = std::fabs(zm_CornerTurn(ring_, corner));
+    if (turn <= least) {
+      least = turn;
+      flattest = corner;
+    }
+    corner = work_.next[corner];
+  } while (corner != current_);
+  if (flattest < 0) {
+    return false;
+  }
+  cut(flattest);
+  return true;
+}
+
 }  // namespace
 
 // The start vertices of the ring into the tessellation vertices; false for
@@ -172,110 +319,24 @@ void zm_Loop::MakeTesselateData() {
   if (getTessEnabled() == 0) {
     return;
   }
-  const zm_Vector* normalPtr = getNormal();
-  if (normalPtr == nullptr || !collectCorners()) {
+  const zm_Vector* normal = getNormal();
+  if (normal == nullptr || !collectCorners()) {
     failTessellation();
     return;
   }
-  const zm_Vector normal = *normalPtr;
-  const auto n = static_cast<int32_t>(tess().vertices.size());
   ScratchLease lease(tess().vertices.size());
   Scratch& work = lease.get();
-  std::vector<zm_Vector>& p = work.p;
-  p.clear();
-  zm_ReserveWithHugePages(p, tess().vertices.size());
-  for (const zm_Vertex* vertex : tess().vertices) {
-    p.push_back(vertex->getPos());
+  if (!takeCorners(work, tess().vertices)) {
+    failTessellation();
+    return;
   }
-  std::vector<int32_t>& next = work.next;
-  std::vector<int32_t>& prev = work.prev;
-  for (std::vector<int32_t>* array : {&next, &prev, &work.round}) {
-    zm_ReserveWithHugePages(*array, tess().vertices.size());
+  EarCutter cutter(work, *normal, tess().indices);
+  if (!cutter.run()) {
+    zm_ReportError("zm_Loop", "MakeTesselateData", 1, "Tesselate Error");
+    setTessEnabled(0);
+    failTessellation();
+    return;
   }
-  next.resize(tess().vertices.size());
-  prev.resize(tess().vertices.size());
-  for (int32_t i = 0; i < n; ++i) {
-    next[i] = (i + 1) % n;
-    prev[i] = (i + n - 1) % n;
-  }
-  zm_EdgeTree& edges = work.edges;
-  edges.reset(p, normal);
-  edges.fileAll(next);
-
-  // Rounds over the corners. The first and every full round walk the whole
-  // list; after an ear the next round tests again only the ear's two
-  // neighbours, the corners whose own ear changed. A corner next to an ear
-  // cut in this round waits for the next round, so that no two ears in a
-  // row share a corner: ear after ear from one corner would fan out with
-  // ever longer diagonals across the polygon, while these stay short (each
-  // round halves a finely divided curve). When no corner waits, a full
-  // round follows; a full round without an ear means the loop cannot be cut.
-  int32_t remaining = n;
-  int32_t current = 0;
-  std::vector<int32_t>& round = work.round;
-  round.resize(tess().vertices.size());
-  for (int32_t i = 0; i < n; ++i) {
-    round[i] = i;
-  }
-  std::vector<int32_t>& waiting = work.waiting;
-  waiting.clear();
-  std::vector<char>& isWaiting = work.isWaiting;
-  std::vector<char>& isCut = work.isCut;
-  isWaiting.assign(tess().vertices.size(), 0);
-  isCut.assign(tess().vertices.size(), 0);
-  bool fullRound = true;
-  while (remaining > 3) {
-    bool anyEar = false;
-    for (const int32_t corner : round) {
-      if (remaining == 3) {
-        break;
-      }
-      if (isCut[corner] != 0 || isWaiting[corner] != 0 || !isEar(p, prev, next, corner, normal, edges)) {
-        continue;
-      }
-      const int32_t pv = prev[corner];
-      const int32_t nx = next[corner];
-      tess().indices.insert(tess().indices.end(), {pv, corner, nx});
-      next[pv] = nx;
-      prev[nx] = pv;
-      edges.drop(corner);
-      edges.file(pv, nx);
-      isCut[corner] = 1;
-      --remaining;
-      anyEar = true;
-      current = nx;
-      for (const int32_t neighbour : {pv, nx}) {
-        if (isWaiting[neighbour] == 0) {
-          isWaiting[neighbour] = 1;
-          waiting.push_back(neighbour);
-        }
-      }
-    }
-    if (remaining == 3) {
-      break;
-    }
-    if (fullRound && !anyEar) {
-      zm_ReportError("zm_Loop", "MakeTesselateData", 1, "Tesselate Error");
-      setTessEnabled(0);
-      failTessellation();
-      return;
-    }
-    round.clear();
-    fullRound = waiting.empty();
-    if (fullRound) {
-      int32_t corner = current;
-      do {
-        round.push_back(corner);
-        corner = next[corner];
-      } while (corner != current);
-    }
-    for (const int32_t corner : waiting) {
-      isWaiting[corner] = 0;
-      round.push_back(corner);
-    }
-    waiting.clear();
-  }
-  tess().indices.insert(tess().indices.end(), {prev[current], current, next[current]});
   setFlag(kTessValid, true);
 }
 

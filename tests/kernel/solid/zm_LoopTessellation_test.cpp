@@ -9,33 +9,13 @@
 #include "kernel/core/zm_ReportCapture_support.h"
 #include "kernel/solid/zm_DataBase.h"
 #include "kernel/solid/zm_LoopGeometry.h"
+#include "kernel/solid/zm_LoopRing_support.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
 using Points = std::vector<zm_Vector>;
 using Triangles = std::vector<int32_t>;
-
-// One loop whose ring runs through the points in order (no edges: the ring
-// is all that normals and tessellation read).
-zm_Loop* addRing(zm_DataBase& store, const Points& points) {
-  zm_Loop* loop = store.newLoop();
-  std::vector<zm_Half*> ring;
-  for (const zm_Vector& point : points) {
-    zm_Vertex* vertex = store.newVertex();
-    vertex->setPos(point);
-    ring.push_back(store.newHalf());
-    ring.back()->setV(vertex);
-    ring.back()->setPL(loop);
-    vertex->setOneH(ring.back());
-  }
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    ring[i]->setNH(ring[(i + 1) % ring.size()]);
-    ring[(i + 1) % ring.size()]->setPH(ring[i]);
-  }
-  loop->setOneH(ring.front());
-  return loop;
-}
 
 // The point (x, y) of a plane: z = 0, or the plane x = y.
 zm_Vector inPlane(const zm_Vector& p, bool diagonalPlane) {
@@ -44,28 +24,6 @@ zm_Vector inPlane(const zm_Vector& p, bool diagonalPlane) {
   }
   const double r = 1.0 / std::sqrt(2.0);
   return {p.x * r, p.x * r, p.y};
-}
-
-double shoelace(const Points& p) {
-  double sum = 0.0;
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    const zm_Vector& a = p[i];
-    const zm_Vector& b = p[(i + 1) % p.size()];
-    sum += a.x * b.y - b.x * a.y;
-  }
-  return std::fabs(sum) / 2.0;
-}
-
-double trianglesArea(zm_Loop& loop) {
-  double area = 0.0;
-  const std::vector<int32_t>& t = loop.getTessIndices();
-  for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
-    const zm_Vector a = loop.getTessVertices()[t[i]]->getPos();
-    const zm_Vector b = loop.getTessVertices()[t[i + 1]]->getPos();
-    const zm_Vector c = loop.getTessVertices()[t[i + 2]]->getPos();
-    area += ((b - a) ^ (c - a)).length() / 2.0;
-  }
-  return area;
 }
 
 TEST(LoopTessellation, ExamplesInTwoPlanes) {
@@ -98,7 +56,7 @@ TEST(LoopTessellation, ExamplesInTwoPlanes) {
         points.push_back(inPlane(p, diagonalPlane));
       }
       zm_DataBase store;
-      zm_Loop* loop = addRing(store, points);
+      zm_Loop* loop = zm_AddRing(store, points);
       zm_ReportCapture reports;
       ASSERT_NE(loop->getNormal(), nullptr);
       const zm_Vector expectedNormal =
@@ -107,7 +65,7 @@ TEST(LoopTessellation, ExamplesInTwoPlanes) {
       EXPECT_TRUE(loop->isTesselated());
       EXPECT_EQ(loop->getTessIndices(), c.triangles);
       EXPECT_EQ(loop->getTessIndices().size(), 3 * (c.points.size() - 2));
-      EXPECT_NEAR(trianglesArea(*loop), shoelace(c.points), 1e-12);
+      EXPECT_NEAR(zm_TrianglesArea(*loop), zm_RingArea(c.points), 1e-12);
       EXPECT_EQ(loop->getTessVertices().front(), loop->getOneH()->getV());
       EXPECT_TRUE(reports.texts().empty());
     }
@@ -116,7 +74,7 @@ TEST(LoopTessellation, ExamplesInTwoPlanes) {
 
 TEST(LoopTessellation, CollinearPointsHaveNoNormalUntilMoved) {
   zm_DataBase store;
-  zm_Loop* loop = addRing(store, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+  zm_Loop* loop = zm_AddRing(store, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
   zm_ReportCapture reports;
   EXPECT_EQ(loop->getNormal(), nullptr);
   EXPECT_EQ(loop->getNormal(), nullptr);  // no second report
@@ -134,7 +92,7 @@ TEST(LoopTessellation, CollinearPointsHaveNoNormalUntilMoved) {
 
 TEST(LoopTessellation, ABowTieHasNoNormalAndNoTriangles) {
   zm_DataBase store;
-  zm_Loop* loop = addRing(store, {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}});
+  zm_Loop* loop = zm_AddRing(store, {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}});
   zm_ReportCapture reports;
   loop->MakeTesselateData();
   EXPECT_TRUE(loop->getTessVertices().empty());
@@ -151,7 +109,7 @@ TEST(LoopTessellation, APolygonWithoutEarsIsDisabledUntilEnabledAgain) {
     star.push_back({std::cos(angle), std::sin(angle), 0});
   }
   zm_DataBase store;
-  zm_Loop* loop = addRing(store, star);
+  zm_Loop* loop = zm_AddRing(store, star);
   zm_ReportCapture reports;
   EXPECT_FALSE(loop->isTesselated());
   EXPECT_EQ(loop->getTessEnabled(), 0);
@@ -165,7 +123,7 @@ TEST(LoopTessellation, APolygonWithoutEarsIsDisabledUntilEnabledAgain) {
 
 TEST(LoopTessellation, OpenAndShortRingsGetNoTriangles) {
   zm_DataBase store;
-  zm_Loop* open = addRing(store, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}});
+  zm_Loop* open = zm_AddRing(store, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}});
   open->getOneH()->getPH()->setNH(nullptr);
   zm_Loop* none = store.newLoop();
   zm_ReportCapture reports;
@@ -273,11 +231,11 @@ TEST(LoopTessellation, FinelyDividedPolygonsAreCutAtAnyScale) {
     for (int k = 0; k < c.corners; ++k) radii.push_back(c.scale * (k % 2 == 0 ? 1.0 : c.inner));
     const Points points = ringPoints(radii);
     zm_DataBase store;
-    zm_Loop* loop = addRing(store, points);
+    zm_Loop* loop = zm_AddRing(store, points);
     zm_ReportCapture reports;
     ASSERT_TRUE(loop->isTesselated());
     EXPECT_EQ(loop->getTessIndices().size(), 3 * (points.size() - 2));
-    EXPECT_NEAR(trianglesArea(*loop), shoelace(points), 1e-9 * shoelace(points));
+    EXPECT_NEAR(zm_TrianglesArea(*loop), zm_RingArea(points), 1e-9 * zm_RingArea(points));
     EXPECT_TRUE(reports.texts().empty());
   }
 }
@@ -297,15 +255,15 @@ Points raggedPoints(int n, uint64_t state) {
 TEST(LoopTessellation, ARaggedPolygonOfManyCornersIsCoveredExactly) {
   const Points points = raggedPoints(100000, 12345);
   zm_DataBase store;
-  zm_Loop* loop = addRing(store, points);
+  zm_Loop* loop = zm_AddRing(store, points);
   ASSERT_TRUE(loop->isTesselated());
   EXPECT_EQ(loop->getTessIndices().size(), 3 * (points.size() - 2));
-  EXPECT_NEAR(trianglesArea(*loop), shoelace(points), 1e-9 * shoelace(points));
+  EXPECT_NEAR(zm_TrianglesArea(*loop), zm_RingArea(points), 1e-9 * zm_RingArea(points));
 }
 
 Triangles trianglesOf(const Points& points) {
   zm_DataBase store;
-  zm_Loop* loop = addRing(store, points);
+  zm_Loop* loop = zm_AddRing(store, points);
   loop->MakeTesselateData();
   return loop->getTessIndices();
 }
@@ -335,10 +293,10 @@ TEST(LoopTessellation, LargePolygonsAreCoveredExactly) {
         placed.push_back(inPlane(p, diagonalPlane));
       }
       zm_DataBase store;
-      zm_Loop* loop = addRing(store, placed);
+      zm_Loop* loop = zm_AddRing(store, placed);
       ASSERT_TRUE(loop->isTesselated());
       EXPECT_EQ(loop->getTessIndices().size(), 3 * (points.size() - 2));
-      EXPECT_NEAR(trianglesArea(*loop), shoelace(points), 1e-9);
+      EXPECT_NEAR(zm_TrianglesArea(*loop), zm_RingArea(points), 1e-9);
     }
   }
 }
