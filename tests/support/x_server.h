@@ -66,6 +66,8 @@ class ServerBase {
   static constexpr uint32_t kUnreadable = 0xDEADBEEF, kCovered = 0xC0C0C0C0;
   // 0xRRGGBB, or one of the two above.
   uint32_t pixel(unsigned long xid, int x, int y) {
+    int left = 0, top = 0, w = 0, h = 0;
+    if (!geometry(xid, left, top, w, h) || x < 0 || y < 0 || x >= w || y >= h) return kUnreadable;
     if (!uncovered(xid, x, y)) return kCovered;
     XImage* img = XGetImage(dpy_, xid, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!img) return kUnreadable;
