@@ -8,13 +8,16 @@
 
 #include "platform/glcontext.h"
 #include "platform/window.h"
+#include "support/own_display.h"
 #include "window_thread_support.h"
 
 using namespace testsupport;
 
 namespace {
 
-class GLWindows : public ::testing::Test {
+// On a display of the test's own: the pixels of a covered window are
+// undefined.
+class GLWindows : public OnOwnDisplay, public ::testing::Test {
  protected:
   void SetUp() override {
     registerTestClasses();
@@ -22,8 +25,6 @@ class GLWindows : public ::testing::Test {
     thread.run([] { plat::registerWindowClass("TEST_GL", recordingProc, plat::Background()); });
     ASSERT_NE(server.dpy(), nullptr);
   }
-  // Away from the other tests' windows: the pixels of a covered window are
-  // undefined.
   plat::WindowId glWindow(int w, int h) {
     plat::WindowSpec request = windowSpec(1150, 900, w, h);
     request.className = "TEST_GL";

@@ -7,13 +7,15 @@
 #include "platform/testing.h"
 #include "platform/time.h"
 #include "platform/window.h"
+#include "support/own_display.h"
 #include "window_thread_support.h"
 
 using namespace testsupport;
 
 namespace {
 
-class Paint : public ::testing::Test {
+// On a display of the test's own: the server reads back what is visible.
+class Paint : public OnOwnDisplay, public ::testing::Test {
  protected:
   void SetUp() override {
     registerTestClasses();
@@ -28,8 +30,6 @@ class Paint : public ::testing::Test {
   Server server;
 };
 
-// Each test draws in its own part of the screen: tests run side by side on
-// one server, and the server reads back what is visible.
 TEST_F(Paint, ExposedWindowIsPaintedByItsProcedure) {
   plat::WindowId w = thread.create(windowSpec(600, 0, 40, 30));
   setPaintColour(w, 0x123456);

@@ -61,13 +61,32 @@ class ServerBase {
     return parent;
   }
   unsigned long root() { return DefaultRootWindow(dpy_); }
-  // 0xRRGGBB, or 0xDEADBEEF when it cannot be read.
+  // What pixel() answers for a pixel it cannot read, and for one that
+  // another window covers (the server's image there is that window's).
+  static constexpr uint32_t kUnreadable = 0xDEADBEEF, kCovered = 0xC0C0C0C0;
+  // 0xRRGGBB, or one of the two above.
   uint32_t pixel(unsigned long xid, int x, int y) {
+    int left = 0, top = 0, w = 0, h = 0;
+    if (!geometry(xid, left, top, w, h) || x < 0 || y < 0 || x >= w || y >= h) return kUnreadable;
+    if (!uncovered(xid, x, y)) return kCovered;
     XImage* img = XGetImage(dpy_, xid, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!img) return 0xDEADBEEF;
+    if (!img) return kUnreadable;
     uint32_t p = uint32_t(XGetPixel(img, 0, 0)) & 0xFFFFFF;
     XDestroyImage(img);
     return p;
+  }
+  // Whether the point x,y of the window shows the window (or a window of
+  // its own inside): walking down from the root to the topmost mapped
+  // window at that point passes through it.
+  bool uncovered(unsigned long xid, int x, int y) {
+    Window top = root(), at = 0;
+    int rootX = 0, rootY = 0, localX = 0, localY = 0;
+    if (!xid || !XTranslateCoordinates(dpy_, xid, top, x, y, &rootX, &rootY, &at)) return false;
+    for (Window w = top; w != xid; w = at) {
+      if (!XTranslateCoordinates(dpy_, top, w, rootX, rootY, &localX, &localY, &at) || !at)
+        return false;
+    }
+    return true;
   }
   // The raw bytes of a property (32-bit items as longs) and its type's name.
   std::string property(unsigned long xid, const char* name, std::string* type = nullptr) {

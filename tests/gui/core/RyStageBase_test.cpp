@@ -4,6 +4,7 @@
 #include "engine_support.h"
 #include "gui/core/RyTheme.h"
 #include "platform/time.h"
+#include "support/own_display.h"
 
 #include <thread>
 
@@ -16,6 +17,10 @@ class Stages : public ::testing::Test {
   void TearDown() override { freeDeletedObjects(); }
   Server server;
 };
+
+// Those that read pixels back, on a display of the test's own: the server
+// reads back what is visible.
+class StagePixels : public OnOwnDisplay, public Stages {};
 
 TEST_F(Stages, ATopLevelStageOpensHiddenWithItsGeometry) {
   RyStageBase* top = openTop(30, 40, 200, 100, false);
@@ -42,8 +47,8 @@ TEST_F(Stages, ATopLevelStageOpensHiddenWithItsGeometry) {
 }
 
 // The engine's six window classes; shown plain stages paint nothing, so the
-// server shows the class's background. Each in its own spot of the screen.
-TEST_F(Stages, EveryWindowClassOfTheEngineOpens) {
+// server shows the class's background.
+TEST_F(StagePixels, EveryWindowClassOfTheEngineOpens) {
   uint32_t theme = getThemeColor("background") & 0xFFFFFF;
   struct Case {
     const char* name;
@@ -260,9 +265,7 @@ TEST_F(Stages, ACloseRequestRaisesTheCloseEventAndKeepsTheWindow) {
   delete top;
 }
 
-// In a part of the screen that no other test uses: the server reads back
-// what is visible.
-TEST_F(Stages, TheDirtyAreaIsPaintedIntoTheWindow) {
+TEST_F(StagePixels, TheDirtyAreaIsPaintedIntoTheWindow) {
   auto* top = openTop<PaintedStage>(600, 200, 60, 40, false);
   top->colour = 0x2040A0;
   top->show();  // shows and paints at once

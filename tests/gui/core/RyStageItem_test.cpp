@@ -8,6 +8,7 @@
 #include "gui/core/RyStringStyle.h"
 #include "gui/core/RyTheme.h"
 #include "platform/testing.h"
+#include "support/own_display.h"
 
 using namespace testsupport;
 
@@ -33,7 +34,8 @@ uint32_t darkest(const RyImage* image) {
   return best;
 }
 
-class StageItems : public ::testing::Test {
+// On a display of the test's own: the display's copy is read back.
+class StageItems : public OnOwnDisplay, public ::testing::Test {
  protected:
   // A corner of the screen where no input test moves the pointer.
   void SetUp() override { top = openTop(230, 860, 200, 150, true); }

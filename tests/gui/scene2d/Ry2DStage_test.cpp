@@ -11,6 +11,7 @@
 #include "gui/scene2d/Ry2DScene.h"
 #include "platform/time.h"
 #include "platform/window.h"
+#include "support/own_display.h"
 
 using namespace testsupport;
 
@@ -18,7 +19,8 @@ namespace {
 
 constexpr uint32_t kBlue = 0x0000FF, kRed = 0xFF0000, kGreen = 0x00FF00;
 
-class Stages2D : public ::testing::Test {
+// On a display of the test's own: the scene's pixels are read back.
+class Stages2D : public OnOwnDisplay, public ::testing::Test {
  protected:
   void SetUp() override {
     stage = new Ry2DStage(100, 80, "2D");

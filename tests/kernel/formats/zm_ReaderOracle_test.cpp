@@ -17,6 +17,7 @@
 #include "kernel/formats/zm_ReaderTestSupport.h"
 #include "kernel/formats/zm_ToolTestSupport.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
+#include "support/virtual_display.h"
 
 namespace {
 
@@ -201,9 +202,9 @@ TEST(ReaderOracle, DXFWrittenByAdmesh) {
 // meshlab reads VRML 2.0 into one indexed mesh, each Shape's points kept
 // apart, which is our read without merging. Its server needs a display.
 TEST(ReaderOracle, VRMLAgainstMeshlab) {
-  if (!haveTool("command -v meshlabserver") || !haveTool("command -v xvfb-run")) {
-    GTEST_SKIP() << "meshlabserver or xvfb-run is not installed";
-  }
+  if (!haveTool("command -v meshlabserver")) GTEST_SKIP() << "meshlabserver is not installed";
+  testsupport::VirtualDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "no virtual display (Xvfb) started";
   const std::string text =
       "#VRML V2.0 utf8\n"
       "Shape {\n  appearance Appearance { material Material { diffuseColor 1 0 0 } }\n"
@@ -218,8 +219,8 @@ TEST(ReaderOracle, VRMLAgainstMeshlab) {
   ASSERT_TRUE(set.readVRMLFile(file.path(), true, false));
   const Counts on = ours(set);
   const std::string off = file.path() + ".off";
-  const std::string log =
-      run("xvfb-run -a meshlabserver -i '" + file.path() + "' -o '" + off + "'");
+  const std::string log = run("DISPLAY=" + display.name() + " meshlabserver -i '" + file.path() +
+                              "' -o '" + off + "'");
   std::FILE* stream = std::fopen(off.c_str(), "r");
   ASSERT_NE(stream, nullptr) << log;
   char magic[8] = {0};

@@ -10,6 +10,7 @@
 #include "kernel/core/zm_Material.h"
 #include "kernel/formats/vrml/zm_VRMLParser.h"
 #include "kernel/formats/zm_WriterTestSupport.h"
+#include "support/virtual_display.h"
 
 namespace {
 
@@ -311,9 +312,9 @@ OffMesh readOff(const std::string& path) {
 // meshlab's server (under a virtual display) reads both forms of the file:
 // the same number of points and faces, the points where we put them.
 TEST(zm_VRMLWriter, MeshlabReadsTheFile) {
-  if (!haveTool("command -v meshlabserver") || !haveTool("command -v xvfb-run")) {
-    GTEST_SKIP() << "meshlabserver or xvfb-run is not installed";
-  }
+  if (!haveTool("command -v meshlabserver")) GTEST_SKIP() << "meshlabserver is not installed";
+  testsupport::VirtualDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "no virtual display (Xvfb) started";
   zm_Solid cube;
   build(&cube, cubePoints(), cubeFaces());
   zm_IndexFaceSet tetra;
@@ -335,8 +336,8 @@ TEST(zm_VRMLWriter, MeshlabReadsTheFile) {
                                                              &material, false)
                            : c.shape->writeVRMLFile(out.path(), nullptr, true));
     OutputFile off(".off");
-    const std::string log =
-        run("xvfb-run -a meshlabserver -i '" + out.path() + "' -o '" + off.path() + "'");
+    const std::string log = run("DISPLAY=" + display.name() + " meshlabserver -i '" + out.path() +
+                                "' -o '" + off.path() + "'");
     const OffMesh mesh = readOff(off.path());
     ASSERT_TRUE(mesh.read) << log;
     EXPECT_EQ(mesh.vertices, static_cast<int>(c.points.size()));
