@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/surface.h"
+#include "support/own_server.h"
 #include "window_thread_support.h"
 
 extern char** environ;
@@ -30,65 +31,6 @@ using namespace testsupport;
 namespace {
 
 const char* kChildFlag = "QUINTEL_DEPTH_CHILD";
-
-// A display number that no server uses, seen from here or from any other
-// file system view of the machine (the socket table shows them all).
-int freeDisplayNumber() {
-  std::ifstream table("/proc/net/unix");
-  std::string sockets((std::istreambuf_iterator<char>(table)), std::istreambuf_iterator<char>());
-  for (int n = 100 + int(getpid() % 300);; ++n) {
-    std::string name = "/tmp/.X11-unix/X" + std::to_string(n) + "\n";
-    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    if (sockets.find(name) == std::string::npos && access(lock.c_str(), F_OK) != 0) return n;
-  }
-}
-
-// An Xvfb of the given depth on a free display, ended with the object.
-class OwnServer {
- public:
-  explicit OwnServer(int depth) {
-    for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) start(depth);
-  }
-  ~OwnServer() { stop(); }
-  const std::string& display() const { return display_; }  // empty: it did not start
-
- private:
-  void start(int depth) {
-    std::string display = ":" + std::to_string(freeDisplayNumber());
-    std::string screen = "1024x768x" + std::to_string(depth);
-    const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", screen.c_str(),
-                          "-nolisten", "tcp", "-ac", "-noreset", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
-      pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!pid_) return;
-    // Ready once it takes a connection; a server that ended lost the number.
-    bool ready = waitUntil([&] {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = 0;
-        return true;
-      }
-      Display* probe = XOpenDisplay(display.c_str());
-      if (probe) XCloseDisplay(probe);
-      return probe != nullptr;
-    }, 10000);
-    if (ready && pid_) display_ = display;
-    else stop();
-  }
-  void stop() {
-    if (!pid_) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = 0;
-  }
-
-  pid_t pid_ = 0;
-  std::string display_;
-};
 
 // Runs this program's test `name` with DISPLAY set; its exit status.
 int runChild(const std::string& display, const std::string& depth, const char* name) {
