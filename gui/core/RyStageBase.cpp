@@ -43,8 +43,14 @@ RyStageBase::~RyStageBase() {
     else if (parent)
       parent->removeChild(this);
     children.clear();
+  } else if (engine) {
+    // With the window thread gone the windows went with it: nothing to
+    // close, but the stages still linked to this one must not keep it.
+    for (RyStageBase* child : children)
+      if (child->parent == this) child->parent = nullptr;
+    children.clear();
+    if (parent && !topLevel) parent->children.remove(this);
   }
-  // With the window thread gone the windows went with it: nothing to close.
   if (engine) engine->forgetStage(this);
   RyLockGuard hold(globalLock);
   existingStages().erase(this);
