@@ -236,6 +236,8 @@ const Atoms& atoms() {
     a.netWmPid = intern(dpy, "_NET_WM_PID");
     a.utf8String = intern(dpy, "UTF8_STRING");
     a.motifWmHints = intern(dpy, "_MOTIF_WM_HINTS");
+    a.netWmState = intern(dpy, "_NET_WM_STATE");
+    a.netWmStateModal = intern(dpy, "_NET_WM_STATE_MODAL");
   }
   return all;
 }
