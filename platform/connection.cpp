@@ -1,9 +1,13 @@
 // X connections: thread initialisation, the shared connection of threads that
 // own no windows, the atoms the layer uses and the non-fatal error handler.
+#include <fcntl.h>
 #include <langinfo.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <clocale>
 #include <csignal>
 #include <cstring>
@@ -13,6 +17,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <set>
+#include <string>
 
 #include "platform/testing.h"
 #include "platform/time.h"
@@ -50,33 +55,96 @@ std::set<Display*>& lostDisplays() {
 }
 std::atomic<bool> anyLost{false};
 
+// The connections open now, for the exit to end the calls still waiting on
+// them. Never destroyed, as the set above.
+std::mutex openDisplaysMutex;
+std::set<Display*>& openDisplays() {
+  static auto* open = new std::set<Display*>;
+  return *open;
+}
+
 // Threads inside an XUse, and whether the process exits (set by the exit
 // handler, which then waits for the calls in progress to end).
 std::atomic<int> xUsers{0};
 std::atomic<bool> exiting{false};
 std::atomic<pthread_t> exitThread{};
 thread_local int xUseDepth = 0;
-constexpr int kExitWaitMs = 1000;
+// How long the exit lets calls in progress end by themselves before it cuts
+// their connections, and the bound of the wait after that: a call that
+// still does not come out is stuck for good and will not run again.
+constexpr int kExitGraceMs = 1000;
+constexpr int kExitCutWaitMs = 20000;
 
-// One line for the whole process, however many connections go.
+// One line for the whole process, however many connections go. Connections
+// the exit cuts are not lost: nothing is said of them.
 int reportLostConnection(Display*) {
   static std::atomic_flag said = ATOMIC_FLAG_INIT;
-  if (!said.test_and_set())
+  if (!exiting && !said.test_and_set())
     std::fputs("quintel: the connection to the X server was lost\n", stderr);
   return 0;
 }
 
 // One line for the whole process, however many threads try: the display
-// Xlib was asked for, so that a wrong or dead DISPLAY is plain to see.
-void reportUnopenedDisplay() {
+// Xlib was asked for, so that a wrong or dead DISPLAY is plain to see, and
+// the server's reason when it refused the connection.
+void reportUnopenedDisplay(const std::string& refusal) {
   static std::atomic_flag said = ATOMIC_FLAG_INIT;
   if (said.test_and_set()) return;
   const char* name = XDisplayName(nullptr);
-  if (name && *name)
-    std::fprintf(stderr, "quintel: cannot open the X display \"%s\"\n", name);
-  else
+  if (!name || !*name)
     std::fputs("quintel: cannot open an X display: DISPLAY is not set\n", stderr);
+  else if (!refusal.empty())
+    std::fprintf(stderr, "quintel: the X display \"%s\" refused the connection: %s\n", name,
+                 refusal.c_str());
+  else
+    std::fprintf(stderr, "quintel: cannot open the X display \"%s\"\n", name);
 }
+
+// The connection library writes the reason a server gives for refusing a
+// connection straight to the error stream, once per attempt. While a
+// connection is opened (one at a time) that stream goes to a pipe: what
+// arrives there is the refusal, or, when the connection opened, another
+// thread's writing, which is passed on.
+class RefusalCatcher {
+ public:
+  RefusalCatcher() {
+    std::fflush(stderr);
+    if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    saved_ = dup(STDERR_FILENO);
+    if (saved_ < 0 || dup2(pipe_[1], STDERR_FILENO) < 0) restore();
+  }
+  ~RefusalCatcher() {
+    restore();
+    if (pipe_[0] >= 0) close(pipe_[0]);
+  }
+  RefusalCatcher(const RefusalCatcher&) = delete;
+  RefusalCatcher& operator=(const RefusalCatcher&) = delete;
+
+  // What was written, the stream given back; passed on when opened.
+  std::string finish(bool opened) {
+    restore();
+    std::string text;
+    char buf[512];
+    ssize_t n;
+    while (pipe_[0] >= 0 && (n = read(pipe_[0], buf, sizeof buf)) > 0) text.append(buf, size_t(n));
+    if (opened && !text.empty()) (void)!write(STDERR_FILENO, text.data(), text.size());
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    return text;
+  }
+
+ private:
+  void restore() {
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+      saved_ = -1;
+    }
+    if (pipe_[1] >= 0) close(pipe_[1]);
+    pipe_[1] = -1;
+  }
+  int pipe_[2] = {-1, -1};
+  int saved_ = -1;
+};
 
 // Xlib would end the process here. Instead the connection is marked lost and
 // the call that noticed returns: the thread that owns the connection sees the
@@ -87,16 +155,42 @@ void leaveLostConnection(Display* dpy, void*) {
     std::lock_guard<std::mutex> hold(lostMutex);
     lostDisplays().insert(dpy);
   }
+  {
+    // Its descriptor may be closed and its number reused.
+    std::lock_guard<std::mutex> hold(openDisplaysMutex);
+    openDisplays().erase(dpy);
+  }
   anyLost = true;
 }
 
+bool othersInXlib() { return xUsers > (xUseDepth > 0 ? 1 : 0); }
+
+bool waitForOthersToLeave(int ms) {
+  for (int i = 0; i < ms && othersInXlib(); ++i) sleepMs(1);
+  return !othersInXlib();
+}
+
+// Every open connection stops taking and giving bytes: a call waiting on
+// the server (or slowly working through its answers) fails as on a lost
+// connection and comes out. The descriptors stay open, so no number is
+// reused under Xlib.
+void cutConnections() {
+  std::lock_guard<std::mutex> hold(openDisplaysMutex);
+  for (Display* dpy : openDisplays()) shutdown(ConnectionNumber(dpy), SHUT_RDWR);
+}
+
 // Registered before any connection exists, so it runs before the libraries'
-// own teardown (which the C library runs after every exit handler).
+// own teardown (which the C library runs after every exit handler): that
+// frees what Xlib's calls use, so no thread may still be inside one. A new
+// call stops at its XUse; the calls in progress are waited for, and cut
+// short when they take long (an input method being opened on a starved
+// machine, a server that does not answer).
 void stopXAtExit() {
   exitThread = pthread_self();
   exiting = true;
-  int own = xUseDepth > 0 ? 1 : 0;
-  for (int i = 0; i < kExitWaitMs && xUsers > own; ++i) sleepMs(1);
+  if (waitForOthersToLeave(kExitGraceMs)) return;
+  cutConnections();
+  waitForOthersToLeave(kExitCutWaitMs);
 }
 
 bool utf8Codeset() {
@@ -172,6 +266,10 @@ void closeDisplay(Display* dpy, XIM im, const std::map<int, XFontSet>& fontSets)
   XUse use;
   if (im) XCloseIM(im);
   for (auto& [height, set] : fontSets) XFreeFontSet(dpy, set);
+  {
+    std::lock_guard<std::mutex> hold(openDisplaysMutex);
+    openDisplays().erase(dpy);
+  }
   XCloseDisplay(dpy);
 }
 
@@ -179,18 +277,25 @@ Display* openDisplay() {
   initOnce();
   XUse use;
   // A busy server turns connections away for a moment when its queue of
-  // waiting ones is full: try again for a while before giving up.
+  // waiting ones is full: try again for a while before giving up. A server
+  // that answered and refused (a wrong or missing cookie) says no again.
   const char* name = std::getenv("DISPLAY");
   int attempts = name && *name ? 40 : 1;
-  for (int i = 0; i < attempts; ++i) {
+  std::string refusal;
+  for (int i = 0; i < attempts && refusal.empty(); ++i) {
     if (i) sleepMs(5);
     std::lock_guard<std::mutex> hold(openMutex);
-    if (Display* dpy = XOpenDisplay(nullptr)) {
+    RefusalCatcher catcher;
+    Display* dpy = XOpenDisplay(nullptr);
+    refusal = catcher.finish(dpy != nullptr);
+    if (dpy) {
       XSetIOErrorExitHandler(dpy, leaveLostConnection, nullptr);
+      std::lock_guard<std::mutex> holdOpen(openDisplaysMutex);
+      openDisplays().insert(dpy);
       return dpy;
     }
   }
-  reportUnopenedDisplay();
+  reportUnopenedDisplay(refusal);
   return nullptr;
 }
 
@@ -236,6 +341,8 @@ const Atoms& atoms() {
     a.netWmPid = intern(dpy, "_NET_WM_PID");
     a.utf8String = intern(dpy, "UTF8_STRING");
     a.motifWmHints = intern(dpy, "_MOTIF_WM_HINTS");
+    a.netWmState = intern(dpy, "_NET_WM_STATE");
+    a.netWmStateModal = intern(dpy, "_NET_WM_STATE_MODAL");
   }
   return all;
 }

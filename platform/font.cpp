@@ -7,6 +7,8 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -107,6 +109,18 @@ std::string familyFor(const std::string& faceName) {
   return utf8;
 }
 
+// One line for the whole process: without a face every text stays blank,
+// which would otherwise go unexplained (an empty or broken font
+// configuration). The program goes on.
+void reportNoFace(const std::string& family) {
+  static std::atomic_flag said = ATOMIC_FLAG_INIT;
+  if (said.test_and_set()) return;
+  std::fprintf(stderr,
+               "quintel: fontconfig finds no font with Japanese glyphs (asked for \"%s\"); "
+               "texts stay blank\n",
+               family.empty() ? "any" : family.c_str());
+}
+
 std::string patternString(FcPattern* p, const char* object) {
   FcChar8* s = nullptr;
   if (FcPatternGetString(p, object, 0, &s) != FcResultMatch || !s) return std::string();
@@ -155,6 +169,7 @@ Match FontService::match(const std::string& family, int weight, bool italic) {
   Match m = findMatch(family, fcWeight, italic, true);
   if (m.file.empty()) m = findMatch(family, fcWeight, italic, false);
   if (m.file.empty()) m = findMatch("IPAPGothic", fcWeight, italic, true);
+  if (m.file.empty()) reportNoFace(family);
   matches.emplace(key, m);
   return m;
 }

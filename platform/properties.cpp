@@ -88,6 +88,15 @@ void setInputHint(Display* dpy, Window xid) {
   XFree(hints);
 }
 
+// Set before the window is first mapped, the state the window manager takes
+// over: a modal dialog of its owner, kept above it.
+void setModalState(Display* dpy, Window xid) {
+  const Atoms& a = atoms();
+  Atom modal = a.netWmStateModal;
+  XChangeProperty(dpy, xid, a.netWmState, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&modal), 1);
+}
+
 // The Motif hints' flags and functions.
 constexpr long kMotifFunctions = 1, kMotifDecorations = 2;
 constexpr long kMotifResize = 2, kMotifMove = 4, kMotifMinimize = 8, kMotifMaximize = 16,
@@ -120,15 +129,16 @@ void setWindowManagerLimits(Display* dpy, Window xid, const SizeLimits& limits) 
                   reinterpret_cast<unsigned char*>(motif), 5);
 }
 
-void setTopLevelProperties(Display* dpy, Window xid, const std::string& titleCp932,
-                           Window ownerXid, int x, int y, int width, int height) {
-  setTitle(dpy, xid, titleCp932);
-  setPositionHint(dpy, xid, x, y, width, height);
+void setTopLevelProperties(Display* dpy, Window xid, const WindowSpec& request, Window ownerXid) {
+  setTitle(dpy, xid, request.title);
+  setPositionHint(dpy, xid, request.x, request.y, request.width, request.height);
   setClassAndMachine(dpy, xid);
   setPidAndProtocols(dpy, xid);
   setNoDecorations(dpy, xid);
   setInputHint(dpy, xid);
-  if (ownerXid) XSetTransientForHint(dpy, xid, ownerXid);
+  if (!ownerXid) return;
+  XSetTransientForHint(dpy, xid, ownerXid);
+  if (request.modal) setModalState(dpy, xid);
 }
 
 }  // namespace plat::x11

@@ -191,8 +191,7 @@ WindowId createWindow(const WindowSpec& request, void* user) {
   }
   Window xid = createXWindow(ts->dpy, request, parentXid, cls.background);
   if (!request.child)
-    setTopLevelProperties(ts->dpy, xid, request.title, parentXid, request.x, request.y,
-                          request.width, request.height);
+    setTopLevelProperties(ts->dpy, xid, request, parentXid);
   WindowRec rec;
   rec.xid = xid;
   rec.owner = ts->queue;

@@ -31,6 +31,7 @@ struct WindowSpec {
   int width = 1, height = 1;
   WindowId parent = 0;   // child: the parent window; else the owner window, or 0
   bool child = false;
+  bool modal = false;    // top-level with an owner: a modal dialog of it
 };
 
 // Creates a hidden window owned by the calling thread; its procedure gets

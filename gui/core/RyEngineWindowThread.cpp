@@ -220,6 +220,10 @@ int RyEngine::createStageWindow(RyStageBase* stage) {
     request.height = stage->h + stage->frameExtraHeight;
     request.parent = parentWindow;
     request.child = !popup;
+    if (!parentWindow && stage->modalOwner) {
+      request.parent = stage->modalOwner->window.load();
+      request.modal = true;
+    }
   }
   plat::WindowId handle = stopRequested ? 0 : plat::createWindow(request, stage);
   plat::sleepMs(1);

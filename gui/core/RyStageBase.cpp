@@ -42,10 +42,18 @@ RyStageBase::~RyStageBase() {
       RyStageBase::closeTopLevel();
     else if (parent)
       parent->removeChild(this);
-    children.clear();
+  } else if (engine && parent && !topLevel) {
+    // With the window thread gone the windows went with it: nothing to
+    // close, but the parent must not keep listing this stage.
+    parent->children.remove(this);
   }
-  // With the window thread gone the windows went with it: nothing to close.
-  if (engine) engine->forgetStage(this);
+  if (engine) {
+    // Nor may the stages still linked to this one keep it as their parent.
+    for (RyStageBase* child : children)
+      if (child->parent == this) child->parent = nullptr;
+    children.clear();
+    engine->forgetStage(this);
+  }
   RyLockGuard hold(globalLock);
   existingStages().erase(this);
 }

@@ -70,6 +70,10 @@ class RyStageBase : public virtual RyGUICoreObject {
   // globalLock, and the thread that sets the parent waits for that making:
   // it is set before and cleared after the window exists.
   RyStageBase* parent = nullptr;  // parent stage, or the owner of a top-level stage
+  // A top-level stage without a parent that is a modal dialog of this window
+  // (of another engine): the window manager keeps it above that one. Read
+  // and written as parent is.
+  RyStageBase* modalOwner = nullptr;
   RyWidget* widget = nullptr;
   std::list<RyStageBase*> children;
   // The geometry and the flags below that the window thread writes (moves,

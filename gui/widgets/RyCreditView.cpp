@@ -92,6 +92,7 @@ void RyCreditView::buildWindow() {
   window = std::make_unique<RyExWindow>(width / 2 - kClientWidth / 2,
                                         height / 2 - kClientHeight / 2, kClientHeight,
                                         sjis("クレジット情報"));
+  window->frame->modalOwner = runOwner;
   window->openTopLevel(false, engine ? engine->mainStage.load() : nullptr, engine);
   window->disableResize();
   window->disableMaximize();

@@ -59,6 +59,7 @@ class XUse {
 
 struct Atoms {
   Atom wmProtocols, wmDeleteWindow, netWmName, netWmPid, utf8String, motifWmHints;
+  Atom netWmState, netWmStateModal;
 };
 const Atoms& atoms();
 
@@ -208,10 +209,10 @@ void pumpEvents(ThreadState& ts);
 // go and the procedures hear of it.
 bool destroyOwnedWindow(ThreadState& ts, WindowId id, bool alreadyGone = false);
 
-// Class, title, protocols, process id, owner and requested place of a new
-// top-level window (properties.cpp).
-void setTopLevelProperties(Display* dpy, Window xid, const std::string& titleCp932,
-                           Window ownerXid, int x, int y, int width, int height);
+// Class, title, protocols, process id, owner (with the modal state when the
+// request asks for it) and requested place of a new top-level window
+// (properties.cpp).
+void setTopLevelProperties(Display* dpy, Window xid, const WindowSpec& request, Window ownerXid);
 
 // The size hints and Motif functions of a top-level window (properties.cpp).
 void setWindowManagerLimits(Display* dpy, Window xid, const SizeLimits& limits);

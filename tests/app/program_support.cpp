@@ -6,7 +6,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/wait.h"
@@ -54,31 +59,56 @@ bool viewable(Display* dpy, Window xid) {
 RunningProgram::RunningProgram() = default;
 
 RunningProgram::~RunningProgram() {
-  if (!dpy()) return;
-  XTestFakeButtonEvent(dpy(), 1, False, CurrentTime);
-  server.sync();
+  if (!errorFile.empty()) unlink(errorFile.c_str());
   if (pid > 0 && !ended) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
+  if (!dpy()) return;
+  XTestFakeButtonEvent(dpy(), 1, False, CurrentTime);
+  server.sync();
 }
 
 bool RunningProgram::start(int slowPassMs) {
-  if (!dpy()) return false;
-  // Clear of the window, so that no widget starts under the pointer.
-  pointerTo(100, 100);
-  char* argv[] = {const_cast<char*>(QUINTEL_PROGRAM), nullptr};
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  if (slowPassMs) env.push_back("QUINTEL_TEST_SLOW_PASS_MS=" + std::to_string(slowPassMs));
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  if (posix_spawn(&pid, QUINTEL_PROGRAM, nullptr, nullptr, argv, envp.data()) != 0) return false;
+  if (!dpy() || !launch(slowPassMs)) return false;
   if (!waitFor([&] { return findWindows(); }, kComesWithinMs)) return false;
   // The window shows while its widgets are still being added: the program
   // is up once the frame loop has shown the board's first generation.
   return waitFor([&] { return !litCells().empty(); }, kComesWithinMs);
+}
+
+bool RunningProgram::launch(int slowPassMs) {
+  // Clear of the window, so that no widget starts under the pointer.
+  if (dpy()) pointerTo(100, 100);
+  char* argv[] = {const_cast<char*>(QUINTEL_PROGRAM), nullptr};
+  std::vector<std::string> env = environment;
+  if (slowPassMs) env.push_back("QUINTEL_TEST_SLOW_PASS_MS=" + std::to_string(slowPassMs));
+  auto named = [&](const char* entry) {
+    for (const std::string& e : env)
+      if (std::strncmp(entry, e.c_str(), e.find('=') + 1) == 0) return true;
+    return false;
+  };
+  for (char** e = environ; *e; ++e)
+    if (!named(*e)) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char name[] = "/tmp/quintel-stderr-XXXXXX";
+  int errors = mkstemp(name);
+  if (errors < 0) return false;
+  errorFile = name;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, errors, 2);
+  int spawned = posix_spawn(&pid, QUINTEL_PROGRAM, &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(errors);
+  return spawned == 0;
+}
+
+std::string RunningProgram::errorOutput() const {
+  std::ifstream in(errorFile);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A window manager that reparents puts each top-level window into a frame

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "support/x_server.h"
@@ -49,12 +50,20 @@ class RunningProgram {
   // widget; false when it is not within kComesWithinMs. With slowPassMs,
   // every pass of its frame loop is made that much longer (its test hook).
   bool start(int slowPassMs = 0);
+  // Only starts the program (false when it cannot be started).
+  bool launch(int slowPassMs = 0);
+  // "NAME=value" entries the program's environment gets, in place of the
+  // test's own of that name. Set before start.
+  std::vector<std::string> environment;
+  // What the program has written on its error stream so far.
+  std::string errorOutput() const;
   // The exit status once the program has ended within ms milliseconds; -1
   // when it has not (or ended by a signal).
   int exitStatus(int ms);
 
   Display* dpy() { return server.dpy(); }
   testsupport::ServerBase server;
+  pid_t processId() const { return pid; }
   unsigned long frame = 0, client = 0;
   // The client's child windows in their stacking order (the order made).
   std::vector<unsigned long> widgets;
@@ -85,6 +94,7 @@ class RunningProgram {
   bool findWindows();
   pid_t pid = -1;
   bool ended = false;
+  std::string errorFile;
 };
 
 }  // namespace program_test

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -18,7 +20,12 @@ namespace testsupport {
 // that end first (the test process ends in a crash or an abort too).
 class VirtualDisplay {
  public:
-  explicit VirtualDisplay(const std::string& screen = "1280x1024x24") { start(screen); }
+  // Extra arguments go to Xvfb as they are (e.g. "-auth", file); without
+  // "-auth" the server takes any client.
+  explicit VirtualDisplay(const std::string& screen = "1280x1024x24",
+                          const std::vector<std::string>& extra = {}) {
+    start(screen, extra);
+  }
   ~VirtualDisplay() { stop(); }
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -26,19 +33,32 @@ class VirtualDisplay {
   // ":N"; empty when the server did not start (e.g. a depth it lacks).
   const std::string& name() const { return name_; }
 
+  // Ends the server with the signal (a test may take the server away from
+  // its clients) and waits until it has gone.
+  void stop(int signal = SIGTERM) {
+    if (pid_ <= 0) return;
+    kill(pid_, signal);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+
  private:
-  void start(const std::string& screen) {
+  void start(const std::string& screen, const std::vector<std::string>& extra) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     // Made before the fork: the child of a threaded process may not allocate.
-    const std::string fd = std::to_string(fds[1]);
     // -noreset: the server would reset whenever its last client leaves, and a
     // client connecting in that moment would lose its connection.
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                          "-nolisten", "tcp", "-ac", "-noreset", nullptr};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                     screen, "-nolisten", "tcp", "-noreset"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (std::find(extra.begin(), extra.end(), "-auth") == extra.end()) args.push_back("-ac");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
     pid_t parent = getpid();
     pid_ = fork();
-    if (pid_ == 0) runServer(argv, fds[1], parent);
+    if (pid_ == 0) runServer(argv.data(), fds[1], parent);
     close(fds[1]);
     if (pid_ > 0) name_ = readName(fds[0]);
     close(fds[0]);
@@ -69,13 +89,6 @@ class VirtualDisplay {
       number += c;
     }
   }
-  void stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = 0;
-  }
-
   pid_t pid_ = 0;
   std::string name_;
 };

@@ -1,0 +1,124 @@
+// A process that exits while another of its threads is inside Xlib, waiting
+// for a server that another client holds grabbed (as a starved machine or a
+// slow input method keeps a thread there): the exit does not go on to the
+// libraries' teardown, which frees the locks Xlib's calls use, until that
+// thread has come out. A call that waits long is cut short.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/window.h"
+#include "support/virtual_display.h"
+#include "support/wait.h"
+
+using namespace testsupport;
+
+namespace {
+
+const char kChildFlag[] = "QUINTEL_EXIT_CHILD";
+const char kGoFile[] = "QUINTEL_EXIT_GO_FILE";
+const char kReady[] = "connected\n";
+const char kCameOut[] = "the thread came out of Xlib\n";
+constexpr int kChildStatus = 7;
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Whether the thread sits in a system call that waits for input (Xlib waits
+// for the server's answer in poll).
+bool waitsInPoll(pid_t tid) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long number = -1;
+  in >> number;
+  return number == SYS_poll || number == SYS_ppoll;
+}
+
+// The child: a thread queries the pointer once (its connection opens), says
+// so, and once the test holds the server queries it again, which waits for
+// the server. While it waits, the process exits.
+TEST(ExitWhileInXlib, Child) {
+  const char* go = std::getenv(kGoFile);
+  if (!std::getenv(kChildFlag) || !go) GTEST_SKIP() << "run by the test below";
+  std::atomic<pid_t> tid{0};
+  std::thread([&] {
+    plat::cursorPos();
+    (void)!write(STDOUT_FILENO, kReady, sizeof kReady - 1);
+    waitUntil([&] { return access(go, F_OK) == 0; }, 60000);
+    tid = pid_t(syscall(SYS_gettid));
+    plat::cursorPos();
+    (void)!write(STDOUT_FILENO, kCameOut, sizeof kCameOut - 1);
+    for (;;) pause();
+  }).detach();
+  waitUntil([&] { return tid && waitsInPoll(tid); }, 60000);
+  std::exit(kChildStatus);
+}
+
+TEST(ExitWhileInXlib, WaitsForAThreadWaitingOnTheServerToComeOut) {
+  if (std::getenv(kChildFlag)) GTEST_SKIP() << "the child runs the other test";
+  VirtualDisplay server;
+  ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
+  Display* dpy = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(dpy, nullptr);
+
+  char folder[] = "/tmp/quintel-exit-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string go = std::string(folder) + "/go", out = std::string(folder) + "/out";
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+      env.push_back(*e);
+  env.push_back("DISPLAY=" + server.name());
+  env.push_back(std::string(kChildFlag) + "=1");
+  env.push_back(std::string(kGoFile) + "=" + go);
+  env.push_back("ASAN_OPTIONS=detect_leaks=0");  // the waiting thread keeps what it has
+  std::vector<char*> envp;
+  for (auto& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string filter = "--gtest_filter=ExitWhileInXlib.Child";
+  char self[] = "/proc/self/exe";
+  char* argv[] = {self, filter.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT, 0600);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  EXPECT_TRUE(waitUntil([&] { return readAll(out).find(kReady) != std::string::npos; }, 60000));
+  XGrabServer(dpy);
+  XSync(dpy, False);
+  std::ofstream(go).put('\n');
+  int status = 0;
+  bool ended = waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60000);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  XUngrabServer(dpy);
+  XCloseDisplay(dpy);
+  std::string text = readAll(out);
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kChildStatus) << "status " << status;
+  EXPECT_NE(text.find(kCameOut), std::string::npos) << text;
+  unlink(go.c_str());
+  unlink(out.c_str());
+  rmdir(folder);
+}
+
+}  // namespace
