@@ -105,8 +105,8 @@ bool zm_D3DXParser::checkHeader(std::FILE* file) {
 // short, and taking what it held so far would drop the rest of its mesh
 // (its material list, say) without a word. The count runs over every brace
 // of the file, so a block whose "}" stands on its last value line (which the
-// block's reader passes over, leaving the block open in the tree) still
-// counts as closed (the outline keeps it open).
+// block's reader passes over, leaving the block open in the outline) still
+// counts as closed.
 bool zm_D3DXParser::parse(zm_StdioFile file, const std::string& objectName, int materialFilter,
                           bool buildFlag) {
   meshData.clear();
