@@ -223,7 +223,9 @@ bool zm_D3DXParser::closeBlocks(std::string line, ParseState* state) {
 // Letters compared in either case, without a copy of either word: a test
 // made for every block should not allocate for the longer type names.
 bool zm_D3DXParser::isType(const std::string& have, const char* want) {
-  auto lower = [](char c) { return static_cast<unsigned char>(c - 'A') < 26 ? c + ('a' - 'A') : c; };
+  auto lower = [](char c) {
+    return static_cast<unsigned char>(c - 'A') < 26 ? static_cast<char>(c + ('a' - 'A')) : c;
+  };
   std::size_t i = 0;
   for (; want[i] != '\0'; ++i) {
     if (i == have.size() || lower(have[i]) != lower(want[i])) return false;

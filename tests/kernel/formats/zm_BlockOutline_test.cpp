@@ -18,7 +18,9 @@ TEST(BlockOutline, ParentsHeadsAndOrderOfBlocksNearAndFar) {
   const Block top = outline.open(zm_BlockOutline::root, "Frame Top");
   // Many children of one block put the last ones far from their parent.
   std::vector<Block> children;
-  for (int i = 0; i < 1000; ++i) children.push_back(outline.open(top, longHead + std::to_string(i)));
+  for (int i = 0; i < 1000; ++i) {
+    children.push_back(outline.open(top, longHead + std::to_string(i)));
+  }
   const Block inner = outline.open(children.back(), "");
   const Block second = outline.open(zm_BlockOutline::root, "Frame Second");
 
@@ -34,7 +36,9 @@ TEST(BlockOutline, ParentsHeadsAndOrderOfBlocksNearAndFar) {
   EXPECT_EQ(outline.find("Frame"), zm_BlockOutline::none);
 
   std::vector<Block> order;
-  for (Block b = outline.first(); b != zm_BlockOutline::none; b = outline.next(b)) order.push_back(b);
+  for (Block b = outline.first(); b != zm_BlockOutline::none; b = outline.next(b)) {
+    order.push_back(b);
+  }
   std::vector<Block> expected{top};
   expected.insert(expected.end(), children.begin(), children.end());
   expected.push_back(inner);

@@ -82,7 +82,8 @@ long long peakGrowth(const std::function<bool()>& readFile) {
   return growth;
 }
 
-const char* const xMesh = "Frame Body {\nMesh {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n1;\n3;0,1,2;;\n}\n}\n";
+const char* const xMesh =
+    "Frame Body {\nMesh {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n1;\n3;0,1,2;;\n}\n}\n";
 const char* const mqoObject =
     "Object \"obj1\" {\nvertex 3 {\n0 0 0\n1 0 0\n0 1 0\n}\nface 1 {\n3 V(0 1 2)\n}\n}\n";
 
