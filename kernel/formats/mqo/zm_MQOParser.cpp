@@ -2,20 +2,15 @@
 
 #include <climits>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <utility>
 
-#include "kernel/core/zm_Tree.h"
-#include "kernel/core/zm_TreeNode.h"
-#include "kernel/formats/mqo/zm_MQOChunkRecord.h"
 #include "kernel/core/zm_StdioFile.h"
 #include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_ParserData.h"
 
 namespace {
 
-const char* const rootName = "_MQOParser_root";
 const char* const headerWords[] = {"Metasequoia", "Document", "Format", "Text", "Ver", "1.0"};
 
 // The first position of c outside quoted text, or npos.
@@ -55,10 +50,10 @@ std::string chunkArgument(std::string rest) {
 
 }  // namespace
 
-// Where the parse stands: the current chunk node with the kind of every
-// chunk from the root down to it, and what the selected object gave so far.
+// Where the parse stands: the current chunk with the kind of every chunk from
+// the root down to it, and what the selected object gave so far.
 struct zm_MQOParser::ParseState {
-  zm_TreeNode* current = nullptr;
+  zm_BlockOutline::Block current = zm_BlockOutline::root;
   std::vector<Chunk> kinds;  // one per open chunk, innermost last
   const std::string* objectName = nullptr;
   bool objectActive = false;
@@ -67,12 +62,6 @@ struct zm_MQOParser::ParseState {
   long long vertexLines = 0;  // of the open vertex chunk
   Chunk kind() const { return kinds.empty() ? Chunk::other : kinds.back(); }
 };
-
-zm_MQOParser::zm_MQOParser() : tree(std::make_unique<zm_Tree>("default")) {
-  tree->clear(rootName);
-}
-
-zm_MQOParser::~zm_MQOParser() = default;
 
 // When memory runs out, the read fails with a report rather than ending the
 // program.
@@ -155,14 +144,13 @@ bool zm_MQOParser::readLines(const char* next, const char* const end,
 
 bool zm_MQOParser::parse(const LineSource& nextLine, const std::string& objectName,
                          int materialFilter) {
-  tree->clear(rootName);
+  chunks.clear();
   rawVertices.clear();
   faces.clear();
   faceCoords.clear();
   materials.clear();
   faceMaterialIds.clear();
   ParseState state;
-  state.current = tree->getRoot();
   state.objectName = &objectName;
   std::string line;
   while (nextLine(&line)) {
@@ -206,14 +194,14 @@ bool zm_MQOParser::parseLine(const std::string& line, int materialFilter, ParseS
   }
 }
 
-// The chunk's node is named by its head (the text before the brace); vertex
+// The chunk is headed by the text before the brace in the outline; vertex
 // and face chunks count only directly inside the selected object.
 bool zm_MQOParser::openChunk(const std::string& line, std::size_t brace, ParseState* state) {
   std::string head = line.substr(0, brace);
   trim(&head);
   std::string rest = head;
-  std::string name = popWord(&rest, "");
-  std::string argument = chunkArgument(rest);
+  const std::string name = popWord(&rest, "");
+  const std::string argument = chunkArgument(rest);
   Chunk kind = Chunk::other;
   if (name == "Object" && argument == *state->objectName && !state->objectActive &&
       !state->objectRead) {
@@ -230,9 +218,7 @@ bool zm_MQOParser::openChunk(const std::string& line, std::size_t brace, ParseSt
       state->vertexLines = 0;
     }
   }
-  zm_TreeNode* node = tree->addChild(state->current, head);
-  node->setData(std::make_unique<zm_MQOChunkRecord>(std::move(name), std::move(argument)));
-  state->current = node;
+  state->current = chunks.open(state->current, head);
   state->kinds.push_back(kind);
   return true;
 }
@@ -252,7 +238,7 @@ bool zm_MQOParser::closeChunk(ParseState* state) {
       break;
   }
   state->kinds.pop_back();
-  state->current = state->current->getParent();
+  state->current = chunks.parent(state->current);
   return true;
 }
 

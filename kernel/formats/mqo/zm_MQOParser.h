@@ -9,12 +9,11 @@
 #include "kernel/core/zm_UVCoord.h"
 #include "kernel/core/zm_Vector.h"
 #include "kernel/formats/mqo/zm_MQOUVRecord.h"
+#include "kernel/formats/zm_BlockOutline.h"
 #include "kernel/formats/zm_FileParserBase.h"
 
 class zm_IFSTexture;
 class zm_MeshTexture;
-class zm_Tree;
-class zm_TreeNode;
 
 // Reads one named object of a Metasequoia text document, with the
 // document's materials, from a file or from text in memory. It delivers
@@ -37,8 +36,7 @@ class zm_TreeNode;
 // readMemory once.
 class zm_MQOParser : public zm_FileParserBase {
  public:
-  zm_MQOParser();
-  ~zm_MQOParser();
+  zm_MQOParser() = default;
   zm_MQOParser(const zm_MQOParser&) = delete;
   zm_MQOParser& operator=(const zm_MQOParser&) = delete;
 
@@ -67,7 +65,8 @@ class zm_MQOParser : public zm_FileParserBase {
                   bool buildFlag);
 
   // What the last read gathered, for callers that want more than the target.
-  const zm_Tree& getTree() const { return *tree; }
+  // Each chunk of the outline is headed by the text before its brace.
+  const zm_BlockOutline& getChunks() const { return chunks; }
   const std::vector<zm_Vector>& getVertices() const { return vertices; }
   const std::vector<std::vector<int>>& getFaces() const { return faces; }
   const std::vector<std::vector<zm_UVCoord>>& getFaceTexCoords() const { return faceCoords; }
@@ -88,7 +87,8 @@ class zm_MQOParser : public zm_FileParserBase {
   static bool parseMaterialLine(const std::string& line, zm_Material* material);
 
  private:
-  enum class Chunk { other, object, material, vertex, face };
+  // One byte each: a document of many nested chunks keeps one per open chunk.
+  enum class Chunk : unsigned char { other, object, material, vertex, face };
   struct ParseState;
   using LineSource = std::function<bool(std::string*)>;
 
@@ -112,7 +112,7 @@ class zm_MQOParser : public zm_FileParserBase {
 
   zm_MeshTexture* meshTexture = nullptr;  // not owned
   zm_IFSTexture* ifsTexture = nullptr;    // not owned
-  std::unique_ptr<zm_Tree> tree;
+  zm_BlockOutline chunks;
   std::vector<zm_Vector> rawVertices;
   std::vector<zm_Vector> vertices;
   std::vector<std::vector<int>> faces;

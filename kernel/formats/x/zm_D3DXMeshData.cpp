@@ -3,7 +3,6 @@
 #include <climits>
 
 #include "kernel/core/zm_ReportError.h"
-#include "kernel/core/zm_TreeNode.h"
 #include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_IFSTexture.h"
 #include "kernel/shapes/zm_ParserData.h"
@@ -31,8 +30,8 @@ void zm_D3DXMeshData::clear() {
 }
 
 // A mesh at the top of the file has no enclosing block to bind it to.
-bool zm_D3DXMeshData::readMesh(const zm_TreeNode* node, std::FILE* stream) {
-  if (!node || !node->getParent() || !node->getParent()->getData()) return false;
+bool zm_D3DXMeshData::readMesh(bool enclosed, std::FILE* stream) {
+  if (!enclosed) return false;
   if (!readCountedList(stream, false)) return false;
   return readFaces(stream);
 }

@@ -9,7 +9,6 @@
 
 class zm_IFSTexture;
 class zm_ParserData;
-class zm_TreeNode;
 
 // The one mesh that the .x reader takes from a file. It reads the data of
 // the "Mesh", "MeshTextureCoords" and "MeshMaterialList" blocks into raw
@@ -27,8 +26,8 @@ class zm_D3DXMeshData : public zm_FileParserBase {
   void clear();
 
   // The "Mesh" block's positions, then its faces (3 or 4 corners each). The
-  // node is the mesh's block; it must lie inside another block.
-  bool readMesh(const zm_TreeNode* node, std::FILE* stream);
+  // mesh's block must lie inside another block (enclosed).
+  bool readMesh(bool enclosed, std::FILE* stream);
   bool readTexCoords(std::FILE* stream);
   // The index part of a "MeshMaterialList" block: every id must name one of
   // the block's materials.

@@ -1,10 +1,9 @@
 #include "kernel/formats/x/zm_D3DXParser.h"
 
 #include <new>
+#include <utility>
+#include <vector>
 
-#include "kernel/core/zm_Tree.h"
-#include "kernel/core/zm_TreeNode.h"
-#include "kernel/formats/x/zm_D3DXNodeRecord.h"
 #include "kernel/formats/x/zm_D3DXSkinData.h"
 #include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_IFSTexture.h"
@@ -13,36 +12,47 @@
 
 namespace {
 
-const char* const rootName = "_D3DXParser_root";
-
-const zm_D3DXNodeRecord* recordOf(const zm_TreeNode* node) {
-  return node ? static_cast<const zm_D3DXNodeRecord*>(node->getData()) : nullptr;
-}
+using Block = zm_BlockOutline::Block;
 
 bool holds(const std::string& line, char c) { return line.find(c) != std::string::npos; }
+
+// The second word of a block's head.
+std::string nameOf(const std::string& head) {
+  std::string words = head;
+  zm_FileParserBase::popWord(&words, "");
+  return zm_FileParserBase::popWord(&words, "");
+}
 
 }  // namespace
 
 // Where parse stands in the file.
 struct zm_D3DXParser::ParseState {
-  zm_TreeNode* current = nullptr;
-  zm_TreeNode* meshNode = nullptr;
-  zm_TreeNode* animationSetNode = nullptr;
+  Block current = zm_BlockOutline::root;
+  Block meshBlock = zm_BlockOutline::none;
+  Block animationSetBlock = zm_BlockOutline::none;
   bool inMesh = false;
   bool inAnimationSet = false;
   bool skinWeightsSeen = false;
+  // Per open block from the root down, whether it is a frame of the skin
+  // target, and the frames of those that are: a bit per block and a pointer
+  // per frame, so that blocks nested a million deep stay cheap.
+  std::vector<bool> framePath;
+  std::vector<zm_D3DXFrame*> openFrames;
+  zm_D3DXFrame* meshFrame = nullptr;  // of the block around the mesh
+
+  // The frame of the current block (depth 0) or of the block around it
+  // (depth 1), null for a block that is no frame.
+  zm_D3DXFrame* frameAbove(std::size_t depth) const {
+    if (framePath.size() <= depth || !framePath[framePath.size() - 1 - depth]) return nullptr;
+    return openFrames.back();
+  }
 };
 
-zm_D3DXParser::zm_D3DXParser() : tree(std::make_unique<zm_Tree>("default")) {
-  tree->clear(rootName);
-}
+zm_D3DXParser::zm_D3DXParser() = default;
 
 zm_D3DXParser::~zm_D3DXParser() = default;
 
-void zm_D3DXParser::setSkinTarget(zm_D3DXSkinData* skinData) {
-  skin = skinData;
-  if (skin) skin->setTree(tree.get());
-}
+void zm_D3DXParser::setSkinTarget(zm_D3DXSkinData* skinData) { skin = skinData; }
 
 void zm_D3DXParser::setTextureTarget(zm_IFSTexture* texture) {
   textureTarget = texture;
@@ -68,10 +78,7 @@ bool zm_D3DXParser::readFile(std::string fileName, std::string objectName, int m
   }
 }
 
-void zm_D3DXParser::Print() const {
-  tree->Print();
-  meshData.Print();
-}
+void zm_D3DXParser::Print() const { meshData.Print(); }
 
 // "xof", a version of four digits followed by "txt" (the text form; binary
 // and compressed files are refused), and a float size of 32 or 64 bits.
@@ -98,24 +105,23 @@ bool zm_D3DXParser::checkHeader(std::FILE* file) {
 // short, and taking what it held so far would drop the rest of its mesh
 // (its material list, say) without a word. The count runs over every brace
 // of the file, so a block whose "}" stands on its last value line (which the
-// block's reader passes over, leaving the block open in the tree) still
+// block's reader passes over, leaving the block open in the outline) still
 // counts as closed.
 bool zm_D3DXParser::parse(zm_StdioFile file, const std::string& objectName, int materialFilter,
                           bool buildFlag) {
   meshData.clear();
-  tree->clear(rootName);
+  blocks.clear();
   ParseState state;
-  state.current = tree->getRoot();
   {
     zm_BraceCount braces({this, &meshData, skin});
     if (!parseLines(file.get(), objectName, &state) || !braces.allClosed()) return false;
   }
   file.reset();
-  if (!state.meshNode) return false;
+  if (state.meshBlock == zm_BlockOutline::none) return false;
   if (skin) {
     skin->buildFrames();
     if (!state.skinWeightsSeen) {
-      skin->makeDefaultWeights(state.meshNode->getParent(), meshData.getRawVertexCount());
+      skin->makeDefaultWeights(state.meshFrame, meshData.getRawVertexCount());
     }
   }
   return finish(materialFilter, buildFlag);
@@ -138,41 +144,62 @@ bool zm_D3DXParser::parseLines(std::FILE* stream, const std::string& objectName,
   return !hasReadError();
 }
 
-// Makes the block's node and lets the block's reader take its lines; other
-// blocks are only entered.
+// Adds the block to the outline and lets the block's reader take its lines;
+// other blocks are only entered. The block's head is the whole text before
+// the "{": its first word is the block's type, the second its name.
 bool zm_D3DXParser::openBlock(std::FILE* stream, const std::string& line,
                               const std::string& objectName, ParseState* state) {
-  zm_TreeNode* node = makeNode(state->current, line);
-  state->current = node;
-  if (isNodeType(node, "FrameTransformMatrix")) return readFrameMatrix(node, stream);
-  if (!state->meshNode && isTargetMesh(node, objectName)) {
-    state->meshNode = node;
+  std::string head = line.substr(0, line.find('{'));
+  trim(&head);
+  std::string words = head;
+  const std::string type = popWord(&words, "");
+  const Block enclosing = state->current;
+  state->current = blocks.open(enclosing, head);
+  openFrame(type == "Frame", popWord(&words, ""), state);
+  if (isType(type, "FrameTransformMatrix")) return readFrameMatrix(stream, *state);
+  if (state->meshBlock == zm_BlockOutline::none && isType(type, "Mesh") &&
+      isTargetMesh(objectName, *state)) {
+    state->meshBlock = state->current;
+    state->meshFrame = state->frameAbove(1);
     state->inMesh = true;
-    return meshData.readMesh(node, stream);
+    return meshData.readMesh(enclosing != zm_BlockOutline::root, stream);
   }
-  if (!state->inMesh) return readSkinBlock(node, stream, state);
-  if (isNodeType(node, "MeshTextureCoords")) return meshData.readTexCoords(stream);
-  if (isNodeType(node, "MeshMaterialList")) return meshData.readMaterialList(stream);
-  if (isNodeType(node, "SkinWeights")) {
+  if (!state->inMesh) return readSkinBlock(type, stream, state);
+  if (isType(type, "MeshTextureCoords")) return meshData.readTexCoords(stream);
+  if (isType(type, "MeshMaterialList")) return meshData.readMaterialList(stream);
+  if (isType(type, "SkinWeights")) {
     state->skinWeightsSeen = true;
     return !skin || skin->readSkinWeights(stream);
   }
   return true;
 }
 
+// Notes whether the block just opened is a frame, and makes the skin
+// target's frame for one, inside the frame of the block around it when that
+// is a frame.
+void zm_D3DXParser::openFrame(bool isFrame, const std::string& name, ParseState* state) {
+  if (!skin || !isFrame) {
+    state->framePath.push_back(false);
+    return;
+  }
+  zm_D3DXFrame* frame = skin->addFrame(name, state->frameAbove(0));
+  state->framePath.push_back(true);
+  state->openFrames.push_back(frame);
+}
+
 // Animation sets, their animations and their keys, outside the mesh.
-bool zm_D3DXParser::readSkinBlock(const zm_TreeNode* node, std::FILE* stream, ParseState* state) {
-  if (isNodeType(node, "AnimationSet")) {
+bool zm_D3DXParser::readSkinBlock(const std::string& type, std::FILE* stream, ParseState* state) {
+  if (isType(type, "AnimationSet")) {
     state->inAnimationSet = true;
-    state->animationSetNode = state->current;
+    state->animationSetBlock = state->current;
     return true;
   }
   if (!state->inAnimationSet || !skin) return true;
-  if (isNodeType(node, "Animation")) {
+  if (isType(type, "Animation")) {
     skin->addAnimation();
     return true;
   }
-  if (isNodeType(node, "AnimationKey")) return skin->readAnimationKey(stream);
+  if (isType(type, "AnimationKey")) return skin->readAnimationKey(stream);
   return true;
 }
 
@@ -180,64 +207,57 @@ bool zm_D3DXParser::readSkinBlock(const zm_TreeNode* node, std::FILE* stream, Pa
 bool zm_D3DXParser::closeBlocks(std::string line, ParseState* state) {
   for (std::size_t brace = line.find('}'); brace != std::string::npos;
        brace = line.find('}', brace + 1)) {
-    if (state->current == state->meshNode) {
+    if (state->current == zm_BlockOutline::root) return false;
+    if (state->current == state->meshBlock) {
       state->inMesh = false;
-    } else if (state->current == state->animationSetNode) {
+    } else if (state->current == state->animationSetBlock) {
       state->inAnimationSet = false;
     }
-    state->current = state->current->getParent();
-    if (!state->current) return false;
+    if (state->frameAbove(0)) state->openFrames.pop_back();
+    state->framePath.pop_back();
+    state->current = blocks.parent(state->current);
   }
   return true;
 }
 
-// The node is named by the whole text before the "{"; its record takes the
-// first word as the block's type and the second as its name.
-zm_TreeNode* zm_D3DXParser::makeNode(zm_TreeNode* parent, const std::string& line) {
-  std::string head = line.substr(0, line.find('{'));
-  trim(&head);
-  zm_TreeNode* node = tree->addChild(parent, head);
-  std::string words = head;
-  std::string type = popWord(&words, "");
-  std::string name = popWord(&words, "");
-  node->setData(std::make_unique<zm_D3DXNodeRecord>(std::move(type), std::move(name)));
-  return node;
+// Letters compared in either case, without a copy of either word: a test
+// made for every block should not allocate for the longer type names.
+bool zm_D3DXParser::isType(const std::string& have, const char* want) {
+  auto lower = [](char c) {
+    return static_cast<unsigned char>(c - 'A') < 26 ? static_cast<char>(c + ('a' - 'A')) : c;
+  };
+  std::size_t i = 0;
+  for (; want[i] != '\0'; ++i) {
+    if (i == have.size() || lower(have[i]) != lower(want[i])) return false;
+  }
+  return i == have.size();
 }
 
-bool zm_D3DXParser::isNodeType(const zm_TreeNode* node, const std::string& type) {
-  const zm_D3DXNodeRecord* record = recordOf(node);
-  if (!record) return false;
-  std::string have = record->getType();
-  std::string want = type;
-  toLower(&have);
-  toLower(&want);
-  return have == want;
-}
-
-// The name of the mesh block or of any block around it selects the mesh.
-bool zm_D3DXParser::isTargetMesh(const zm_TreeNode* node, const std::string& objectName) {
-  if (!isNodeType(node, "Mesh")) return false;
+// The name of the mesh block (the current one) or of any block around it
+// selects the mesh.
+bool zm_D3DXParser::isTargetMesh(const std::string& objectName, const ParseState& state) const {
   if (objectName.empty()) return true;
-  for (const zm_TreeNode* at = node; at; at = at->getParent()) {
-    const zm_D3DXNodeRecord* record = recordOf(at);
-    if (record && record->getName() == objectName) return true;
+  for (Block at = state.current; at != zm_BlockOutline::root; at = blocks.parent(at)) {
+    if (nameOf(blocks.head(at)) == objectName) return true;
   }
   return false;
 }
 
 // The file writes the matrix row by row with the translation in its last
 // row; the kernel moves column vectors, so the file's rows become columns.
-// The transform belongs to the block around the matrix block.
-bool zm_D3DXParser::readFrameMatrix(const zm_TreeNode* node, std::FILE* stream) {
-  zm_TreeNode* parent = node->getParent();
-  auto* record = parent ? static_cast<zm_D3DXNodeRecord*>(parent->getData()) : nullptr;
-  if (!record) return false;
+// The transform belongs to the block around the matrix block (the current
+// one), which must not be the root; only a frame keeps it.
+bool zm_D3DXParser::readFrameMatrix(std::FILE* stream, const ParseState& state) {
+  const Block enclosing = blocks.parent(state.current);
+  if (enclosing == zm_BlockOutline::root) return false;
+  zm_Matrix matrix;
   TokenLine line;
   for (int k = 0; k < 16; ++k) {
     double value = 0.0;
     if (!nextNumber(stream, ";,", &line, &value)) return false;
-    record->setMatrixElement(k % 4, k / 4, value);
+    matrix[k % 4][k / 4] = value;
   }
+  if (zm_D3DXFrame* frame = state.frameAbove(1)) frame->setTransform(matrix);
   return true;
 }
 

@@ -1,23 +1,22 @@
 #pragma once
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "kernel/core/zm_StdioFile.h"
 #include "kernel/formats/x/zm_D3DXMeshData.h"
+#include "kernel/formats/zm_BlockOutline.h"
 #include "kernel/formats/zm_FileParserBase.h"
 
+class zm_D3DXFrame;
 class zm_D3DXSkinData;
 class zm_IFSTexture;
-class zm_Tree;
-class zm_TreeNode;
 
 // Reads a DirectX .x model file in its text form into the target shape. It
-// builds a tree of the file's blocks (one node per block, each carrying a
-// zm_D3DXNodeRecord), takes one mesh - the first, or the first whose block
-// or an enclosing block carries the wanted object name - and hands that
-// mesh, made of triangles over only its used vertices, to the target.
+// keeps an outline of the file's blocks (each headed by its type and name,
+// the words before its "{"), takes one mesh - the first, or the first whose
+// block or an enclosing block carries the wanted object name - and hands
+// that mesh, made of triangles over only its used vertices, to the target.
 //
 // The file's layout rules: a line with a "{" and no "}" opens a block whose
 // type and optional name stand before the brace; a line with a "}" and no
@@ -27,7 +26,8 @@ class zm_TreeNode;
 //
 // With a skin target, the frames, bone weights and animation keys of the
 // file are collected there too, and the mesh's vertices bound to them; a
-// mesh without bone weights is bound whole to the frame around it.
+// mesh without bone weights is bound whole to the frame around it. A frame
+// takes the transform of a "FrameTransformMatrix" block right inside it.
 //
 // Every number is read as the number it spells: one too large for a double
 // fails the read, and so does a mesh whose rest pose (its frames applied)
@@ -58,12 +58,12 @@ class zm_D3DXParser : public zm_FileParserBase {
   // read and the target built from it.
   bool readFile(std::string fileName, std::string objectName, int materialFilter, bool buildFlag);
 
-  // The block tree and the mesh of the last read, for callers that want more
-  // than the shape (and for tests).
-  const zm_Tree& getTree() const { return *tree; }
+  // The block outline and the mesh of the last read, for callers that want
+  // more than the shape (and for tests).
+  const zm_BlockOutline& getBlocks() const { return blocks; }
   const zm_D3DXMeshData& getMeshData() const { return meshData; }
 
-  // The block tree, then the mesh data's dump, to the kernel error log.
+  // The mesh data's dump to the kernel error log.
   void Print() const;
 
  private:
@@ -74,15 +74,15 @@ class zm_D3DXParser : public zm_FileParserBase {
   bool parseLines(std::FILE* stream, const std::string& objectName, ParseState* state);
   bool openBlock(std::FILE* stream, const std::string& line, const std::string& objectName,
                  ParseState* state);
-  bool readSkinBlock(const zm_TreeNode* node, std::FILE* stream, ParseState* state);
+  void openFrame(bool isFrame, const std::string& name, ParseState* state);
+  bool readSkinBlock(const std::string& type, std::FILE* stream, ParseState* state);
   bool closeBlocks(std::string line, ParseState* state);
-  zm_TreeNode* makeNode(zm_TreeNode* parent, const std::string& line);
-  static bool isNodeType(const zm_TreeNode* node, const std::string& type);
-  static bool isTargetMesh(const zm_TreeNode* node, const std::string& objectName);
-  bool readFrameMatrix(const zm_TreeNode* node, std::FILE* stream);
+  static bool isType(const std::string& have, const char* want);
+  bool isTargetMesh(const std::string& objectName, const ParseState& state) const;
+  bool readFrameMatrix(std::FILE* stream, const ParseState& state);
   bool finish(int materialFilter, bool buildFlag);
 
-  std::unique_ptr<zm_Tree> tree;
+  zm_BlockOutline blocks;
   zm_D3DXMeshData meshData;
   zm_D3DXSkinData* skin = nullptr;  // not owned
   zm_IFSTexture* textureTarget = nullptr;  // not owned

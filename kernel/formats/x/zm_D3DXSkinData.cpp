@@ -4,10 +4,7 @@
 #include <unordered_map>
 
 #include "kernel/core/zm_HVector.h"
-#include "kernel/core/zm_Tree.h"
-#include "kernel/core/zm_TreeNode.h"
 #include "kernel/formats/x/zm_D3DXMeshData.h"
-#include "kernel/formats/x/zm_D3DXNodeRecord.h"
 
 namespace {
 
@@ -15,11 +12,12 @@ const char* const valueSeparators = ";,";
 // A weight must exceed this to move its vertex.
 constexpr double smallestWeight = 1e-8;
 
-zm_D3DXNodeRecord* recordOf(const zm_TreeNode* node) {
-  return node ? static_cast<zm_D3DXNodeRecord*>(node->getData()) : nullptr;
-}
-
 }  // namespace
+
+zm_D3DXFrame* zm_D3DXSkinData::addFrame(const std::string& name, const zm_D3DXFrame* parent) {
+  frames.emplace_back(frameNames.keep(name), parent);
+  return &frames.back();
+}
 
 bool zm_D3DXSkinData::readCount(std::FILE* stream, TokenLine* line, int* value) {
   std::string word;
@@ -139,33 +137,24 @@ Item* lookUp(const std::unordered_map<std::string, Item*>& index, const std::str
 
 }  // namespace
 
-// The tree lists a parent before its children, so every frame finds its
-// parent's frame already made and posed. A frame takes the first weight set
+// Frames were made in file order, so every frame finds its parent's frame
+// already given its matrices and posed. A frame takes the first weight set
 // and the first animation that name it.
 void zm_D3DXSkinData::buildFrames() {
-  if (!tree) return;
   const auto weightSetsByName =
       firstByName(weightSets, [](const zm_D3DXWeightSet& set) { return set.getName(); });
   const auto animationsByFrame = firstByName(
       animations, [](const zm_D3DXAnimation& animation) { return animation.getFrameName(); });
-  for (zm_TreeNode* node = tree->nextNode(nullptr); node; node = tree->nextNode(node)) {
-    zm_D3DXNodeRecord* record = recordOf(node);
-    if (!record || record->getType() != "Frame") continue;
-    frames.push_back(std::make_unique<zm_D3DXFrame>(record->getName()));
-    zm_D3DXFrame* frame = frames.back().get();
-    record->setFrame(frame);
-    frame->setTransform(record->getMatrix());
-    const zm_D3DXNodeRecord* parent = recordOf(node->getParent());
-    if (parent) frame->setParent(parent->getFrame());
-    frame->setWeightSet(lookUp(weightSetsByName, record->getName()));
-    frame->setAnimation(lookUp(animationsByFrame, record->getName()));
-    frame->updateMatrices();
+  for (zm_D3DXFrame& frame : frames) {
+    const std::string name = frame.getName();
+    frame.setWeightSet(lookUp(weightSetsByName, name));
+    frame.setAnimation(lookUp(animationsByFrame, name));
+    frame.skipPlainParent();
+    frame.updateMatrices();
   }
 }
 
-void zm_D3DXSkinData::makeDefaultWeights(const zm_TreeNode* node, int vertexCount) {
-  const zm_D3DXNodeRecord* record = recordOf(node);
-  zm_D3DXFrame* frame = record ? record->getFrame() : nullptr;
+void zm_D3DXSkinData::makeDefaultWeights(zm_D3DXFrame* frame, int vertexCount) {
   if (!frame) return;
   weightSets.push_back(std::make_unique<zm_D3DXWeightSet>());
   zm_D3DXWeightSet* set = weightSets.back().get();
@@ -177,19 +166,19 @@ void zm_D3DXSkinData::makeDefaultWeights(const zm_TreeNode* node, int vertexCoun
 
 void zm_D3DXSkinData::bindMesh(const zm_D3DXMeshData& mesh) {
   influences.resize(mesh.getVertexCount());
-  for (const auto& frame : frames) {
-    const zm_D3DXWeightSet* set = frame->getWeightSet();
+  for (zm_D3DXFrame& frame : frames) {
+    const zm_D3DXWeightSet* set = frame.getWeightSet();
     if (!set) continue;
     for (int j = 0; j < set->getCount(); ++j) {
       const int vertex = mesh.getNewIndex(set->getIndex(j));
       if (vertex < 0 || !(set->getWeight(j) > smallestWeight)) continue;
-      influences[vertex].emplace_back(frame.get(), set->getWeight(j));
+      influences[vertex].emplace_back(&frame, set->getWeight(j));
     }
   }
 }
 
 void zm_D3DXSkinData::setTime(double t) {
-  for (const auto& frame : frames) frame->animate(t);
+  for (zm_D3DXFrame& frame : frames) frame.animate(t);
 }
 
 zm_FVector zm_D3DXSkinData::skinVertex(int i, const zm_FVector& base) const {
@@ -226,12 +215,12 @@ bool zm_D3DXSkinData::hasInfluences() const {
 }
 
 const zm_D3DXFrame* zm_D3DXSkinData::getFrame(int i) const {
-  return i >= 0 && i < getFrameCount() ? frames[i].get() : nullptr;
+  return i >= 0 && i < getFrameCount() ? &frames[i] : nullptr;
 }
 
 const zm_D3DXFrame* zm_D3DXSkinData::findFrame(const std::string& name) const {
-  for (const auto& frame : frames) {
-    if (frame->getName() == name) return frame.get();
+  for (const zm_D3DXFrame& frame : frames) {
+    if (frame.getName() == name) return &frame;
   }
   return nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,12 +10,11 @@
 #include "kernel/formats/x/zm_D3DXAnimation.h"
 #include "kernel/formats/x/zm_D3DXFrame.h"
 #include "kernel/formats/x/zm_D3DXInfluence.h"
+#include "kernel/formats/x/zm_D3DXNameStore.h"
 #include "kernel/formats/x/zm_D3DXWeightSet.h"
 #include "kernel/formats/zm_FileParserBase.h"
 
 class zm_D3DXMeshData;
-class zm_Tree;
-class zm_TreeNode;
 
 // The skeleton and motion of a .x mesh: one frame per "Frame" block, the
 // bone weights of the "SkinWeights" blocks, the key frames of the
@@ -30,8 +30,9 @@ class zm_D3DXSkinData : public zm_FileParserBase {
   zm_D3DXSkinData(const zm_D3DXSkinData&) = delete;
   zm_D3DXSkinData& operator=(const zm_D3DXSkinData&) = delete;
 
-  // The reader's block tree, used only while its file is read.
-  void setTree(zm_Tree* blockTree) { tree = blockTree; }
+  // A frame for a "Frame" block, made as the block opens, inside the frame
+  // of the block around it (null when that is no frame).
+  zm_D3DXFrame* addFrame(const std::string& name, const zm_D3DXFrame* parent);
 
   // Block readers, each taking its block's values from the stream.
   bool readSkinWeights(std::FILE* stream);
@@ -41,12 +42,12 @@ class zm_D3DXSkinData : public zm_FileParserBase {
   bool setAnimationFrame(const std::string& line);
   bool readAnimationKey(std::FILE* stream);
 
-  // One frame per "Frame" block of the tree, parents before children, each
-  // given its weight set and animation by name, in its rest pose.
+  // Gives every frame, parents first, its weight set and animation by name
+  // and puts it in its rest pose.
   void buildFrames();
-  // Binds the first vertexCount raw vertices with weight 1 to the frame of
-  // the block `node`, when that block is a frame.
-  void makeDefaultWeights(const zm_TreeNode* node, int vertexCount);
+  // Binds the first vertexCount raw vertices with weight 1 to the frame (a
+  // mesh's enclosing frame; null binds nothing).
+  void makeDefaultWeights(zm_D3DXFrame* frame, int vertexCount);
   // The influences of the mesh's converted vertices.
   void bindMesh(const zm_D3DXMeshData& mesh);
 
@@ -79,9 +80,11 @@ class zm_D3DXSkinData : public zm_FileParserBase {
   // skinVertex before its rounding to floats.
   zm_Vector skinPoint(int i, const zm_FVector& base) const;
 
-  zm_Tree* tree = nullptr;  // not owned
   std::vector<std::unique_ptr<zm_D3DXWeightSet>> weightSets;
-  std::vector<std::unique_ptr<zm_D3DXFrame>> frames;
+  zm_D3DXNameStore frameNames;
+  // By value, in file order: a deque never moves them, so influences and
+  // children keep pointing at them.
+  std::deque<zm_D3DXFrame> frames;
   std::vector<std::unique_ptr<zm_D3DXAnimation>> animations;
   std::vector<std::vector<zm_D3DXInfluence>> influences;
 };

@@ -29,7 +29,7 @@ std::size_t addressSpaceInUse() {
   return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
-// Runs read in a child limited to what it holds and 64 MiB more. The exit
+// Runs read in a child limited to what it holds and 16 MiB more. The exit
 // code: 0 when read answered false, 1 when it answered true, 2 when an
 // exception escaped it, 3 when the limit could not be set; 128 and the
 // signal when it ended the process (an abort).
@@ -37,7 +37,7 @@ int exitCodeUnderLimit(const std::function<bool()>& read) {
   const pid_t child = fork();
   if (child == 0) {
     alarm(120);
-    const rlim_t limit = addressSpaceInUse() + (std::size_t{64} << 20);
+    const rlim_t limit = addressSpaceInUse() + (std::size_t{16} << 20);
     const rlimit value{limit, limit};
     if (setrlimit(RLIMIT_AS, &value) != 0) std::_Exit(3);
     try {
@@ -78,7 +78,7 @@ TEST(ReaderOutOfMemory, TheXAndMQOReadersAnswerFalse) {
               return set.loadD3DX(x.path(), "", true);
             }),
             0);
-  const zm_readertest::TextFile mqo(manyMQOChunks(std::size_t{1} << 21), ".mqo");
+  const zm_readertest::TextFile mqo(manyMQOChunks(std::size_t{1} << 23), ".mqo");
   EXPECT_EQ(exitCodeUnderLimit([&] {
               zm_readertest::RecordingShape shape;
               zm_MQOParser parser;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "kernel/core/zm_ReportCapture_support.h"
-#include "kernel/core/zm_Tree.h"
 #include "kernel/formats/zm_ReaderTestSupport.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 #include "kernel/solid/zm_Solid.h"
@@ -357,7 +356,7 @@ TEST(MQOParser, FilesNeedTheHeader) {
   EXPECT_FALSE(parser.readFile(testing::TempDir() + "no_such_file.mqo", "obj1", -1, true));
 }
 
-TEST(MQOParser, ChunkTreeRecordsEveryChunk) {
+TEST(MQOParser, ChunkOutlineRecordsEveryChunk) {
   RecordingShape shape;
   zm_MQOParser parser;
   parser.setTarget(&shape);
@@ -365,11 +364,15 @@ TEST(MQOParser, ChunkTreeRecordsEveryChunk) {
                            object(square, {"3 V(0 1 2)"}, "my object");
   ASSERT_TRUE(parser.readMemory(text.c_str(), "my object", -1, true));
   EXPECT_EQ(shape.faces.size(), 1u);
-  const zm_TreeNode* root = parser.getTree().getRoot();
-  EXPECT_EQ(root->getName(), "_MQOParser_root");
-  EXPECT_EQ(root->getChildCount(), 3);
-  EXPECT_NE(parser.getTree().findByName("Object \"my object\""), nullptr);
-  EXPECT_NE(parser.getTree().findByName("vertex 4"), nullptr);
+  const zm_BlockOutline& chunks = parser.getChunks();
+  std::vector<std::string> topLevel;
+  for (auto chunk = chunks.first(); chunk != zm_BlockOutline::none; chunk = chunks.next(chunk)) {
+    if (chunks.parent(chunk) == zm_BlockOutline::root) topLevel.push_back(chunks.head(chunk));
+  }
+  EXPECT_EQ(topLevel, (std::vector<std::string>{"Scene", "Material 2", "Object \"my object\""}));
+  const auto vertices = chunks.find("vertex 4");
+  ASSERT_NE(vertices, zm_BlockOutline::none);
+  EXPECT_EQ(chunks.parent(vertices), chunks.find("Object \"my object\""));
 }
 
 // The face set and the solid through their own entries.

@@ -1,4 +1,4 @@
-// The .x reader's front end: the header, the block tree, the choice of mesh,
+// The .x reader's front end: the header, the block outline, the choice of mesh,
 // frame matrices and what a face set receives.
 #include "kernel/formats/x/zm_D3DXParser.h"
 
@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "kernel/core/zm_ReportCapture_support.h"
-#include "kernel/core/zm_Tree.h"
-#include "kernel/core/zm_TreeNode.h"
-#include "kernel/formats/x/zm_D3DXNodeRecord.h"
+#include "kernel/formats/x/zm_D3DXSkinData.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 #include "tests/kernel/formats/x/zm_D3DXTestFiles.h"
 
@@ -31,10 +29,7 @@ bool readInto(RecordingShape* shape, const std::string& text, const std::string&
   return parser.readFile(file.path(), object, -1, false);
 }
 
-const zm_D3DXNodeRecord* recordNamed(const zm_Tree& tree, const std::string& nodeName) {
-  const zm_TreeNode* node = tree.findByName(nodeName);
-  return node ? static_cast<const zm_D3DXNodeRecord*>(node->getData()) : nullptr;
-}
+constexpr zm_BlockOutline::Block none = zm_BlockOutline::none;
 
 TEST(D3DXParser, TheHeaderMustNameTheTextForm) {
   struct Case {
@@ -119,7 +114,7 @@ TEST(D3DXParser, TemplatesHeadersAndUnknownBlocksArePassedOver) {
   EXPECT_EQ(shape.faces, (Faces{{1, 2, 3}}));
 }
 
-TEST(D3DXParser, ClosingBracesAndTheTreeTheyLeave) {
+TEST(D3DXParser, ClosingBracesAndTheOutlineTheyLeave) {
   // "}}" closes two blocks, so Third sits at the top again.
   const std::string text = std::string(x_test::header) +
                            "Frame First {\nFrame Second {\n}}\n"
@@ -129,16 +124,12 @@ TEST(D3DXParser, ClosingBracesAndTheTreeTheyLeave) {
   zm_D3DXParser parser;
   parser.setTarget(&shape);
   ASSERT_TRUE(parser.readFile(file.path(), "", -1, true));
-  const zm_Tree& tree = parser.getTree();
-  EXPECT_EQ(tree.getRoot()->getName(), "_D3DXParser_root");
-  ASSERT_NE(tree.findByName("Frame Second"), nullptr);
-  EXPECT_EQ(tree.findByName("Frame Second")->getParent(), tree.findByName("Frame First"));
-  EXPECT_EQ(tree.findByName("Frame Third")->getParent(), tree.getRoot());
-  const zm_D3DXNodeRecord* third = recordNamed(tree, "Frame Third");
-  ASSERT_NE(third, nullptr);
-  EXPECT_EQ(third->getType(), "Frame");
-  EXPECT_EQ(third->getName(), "Third");
-  EXPECT_EQ(recordNamed(tree, "Mesh")->getName(), "");
+  const zm_BlockOutline& blocks = parser.getBlocks();
+  ASSERT_NE(blocks.find("Frame Second"), none);
+  EXPECT_EQ(blocks.parent(blocks.find("Frame Second")), blocks.find("Frame First"));
+  EXPECT_EQ(blocks.parent(blocks.find("Frame Third")), zm_BlockOutline::root);
+  ASSERT_NE(blocks.find("Mesh"), none);
+  EXPECT_EQ(blocks.parent(blocks.find("Mesh")), blocks.find("Frame Third"));
 
   RecordingShape other;
   EXPECT_FALSE(readInto(&other, text + "}\n"));  // one "}" too many
@@ -173,16 +164,17 @@ const char* const translation123 =
 TEST(D3DXParser, AFrameMatrixIsStoredWithTheFilesRowsAsColumns) {
   TextFile file(x_test::header + x_test::inFrame("A", translation123 + firstMesh));
   RecordingShape shape;
+  zm_D3DXSkinData skin;
   zm_D3DXParser parser;
   parser.setTarget(&shape);
+  parser.setSkinTarget(&skin);
   ASSERT_TRUE(parser.readFile(file.path(), "", -1, true));
-  const zm_D3DXNodeRecord* frame = recordNamed(parser.getTree(), "Frame A");
-  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(skin.getFrameCount(), 2);
   zm_Matrix expected;
   expected.makeTrans(1, 2, 3);
-  EXPECT_EQ(frame->getMatrix(), expected);
-  // The matrix block's own record keeps the identity.
-  EXPECT_EQ(recordNamed(parser.getTree(), "FrameTransformMatrix")->getMatrix(), zm_Matrix());
+  EXPECT_EQ(skin.findFrame("A")->getTransform(), expected);
+  // The frame after the matrix block, inside the same frame, keeps the identity.
+  EXPECT_EQ(skin.findFrame("Left")->getTransform(), zm_Matrix());
 }
 
 TEST(D3DXParser, AMatrixBlockClosedOnItsLastValueLineStaysOpen) {
@@ -196,8 +188,9 @@ TEST(D3DXParser, AMatrixBlockClosedOnItsLastValueLineStaysOpen) {
   zm_D3DXParser parser;
   parser.setTarget(&shape);
   ASSERT_TRUE(parser.readFile(file.path(), "", -1, true));
-  EXPECT_EQ(parser.getTree().findByName("Frame Left")->getParent(),
-            parser.getTree().findByName("FrameTransformMatrix"));
+  const zm_BlockOutline& blocks = parser.getBlocks();
+  ASSERT_NE(blocks.find("Frame Left"), none);
+  EXPECT_EQ(blocks.parent(blocks.find("Frame Left")), blocks.find("FrameTransformMatrix"));
   // A matrix block right inside the root has no frame to belong to.
   RecordingShape other;
   EXPECT_FALSE(readInto(&other, x_test::header + std::string(translation123) + firstMesh));
