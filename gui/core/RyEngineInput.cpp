@@ -200,10 +200,15 @@ int RyEngine::pollStep() {
   current.screenX = cursor.x;
   current.screenY = cursor.y;
   current.virtualKey = pending.virtualKey;
-  current.imeText = pending.imeText;
+  // A pass makes one key event, and a release's is no key-down: an input
+  // method result that comes with a release (the key that ends a
+  // composition is let go once the server has committed) waits for the next
+  // pass, instead of being dropped.
+  current.imeText = pending.imeText && !current.keyUp;
   current.wheel = pending.wheel;
   pending.wheel = 0;
-  pending.keyDown = pending.keyUp = pending.imeText = false;
+  pending.keyDown = pending.keyUp = false;
+  pending.imeText = pending.imeText && current.keyUp;
   current.hitKind = RY_TARGET_NONE;
   current.stage = nullptr;
   current.item2D = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/time.h"
 
 std::atomic<int> windowDCCount{0};
+std::atomic<int> windowDCWaits{0};
 
 namespace {
 
@@ -297,6 +298,8 @@ void RyStageBase::applyAlphaAndRegion() {
 // stop every painter, so the wait is skipped under the lock and bounded.
 void waitForWindowDC() {
   if (globalLockHeldByCaller()) return;
+  if (windowDCCount <= 5) return;
+  ++windowDCWaits;
   uint32_t start = plat::tickCount();
   while (windowDCCount > 5 && plat::tickCount() - start <= kWindowDCWaitMs) plat::sleepMs(1);
 }

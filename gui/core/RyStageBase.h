@@ -140,3 +140,5 @@ StageDC takeStageDC(plat::WindowId window);
 void waitForWindowDC();
 constexpr uint32_t kWindowDCWaitMs = 2000;
 extern std::atomic<int> windowDCCount;
+// How many of those waits found more than 5 held (tests see a painter wait).
+extern std::atomic<int> windowDCWaits;

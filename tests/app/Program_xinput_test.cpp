@@ -46,6 +46,17 @@ class Program : public ::testing::Test {
     waitFor([&] { return !(lit = program.litCells()).empty(); }, kComesWithinMs);
     return lit;
   }
+  // On a black board, a glider stamped after the input sent before it: the
+  // program takes input in the order sent, so once the glider shows, all of
+  // that input has been taken. False when nothing but the glider is lit.
+  bool onlyTheMarkerGliderShows() {
+    std::vector<Lit> lit = gliderAfterClick(40, 20, {});
+    moveOff();
+    if (lit.empty()) ADD_FAILURE() << "the program took no click on the board";
+    bool others = false;
+    for (const Lit& cell : lit) others |= std::abs(cell.x - cell.y - 20) > 2;
+    return !lit.empty() && lit.size() <= 5u && !others;
+  }
   Capture face(Widget w) { return program.capture(program.screenRect(program.widgets[w])); }
   bool sownInThreeColours() {
     bool red = false, green = false, blue = false;
@@ -192,8 +203,21 @@ TEST_F(Program, TheDirectionButtonTurnsTheGliderAndBack) {
 
 TEST_F(Program, ABlackBoardStaysBlackAndInitialiseSowsTheThreeWorldsAgain) {
   blackenBoard();
-  usleep(500000);
-  EXPECT_TRUE(program.litCells().empty());
+  ASSERT_TRUE(onlyTheMarkerGliderShows());
+  // Generations go by: the glider travels, and nothing else comes to life.
+  int startX = 500;
+  for (const Lit& cell : program.litCells()) startX = std::min(startX, cell.x);
+  std::vector<Lit> lit;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        lit = program.litCells();
+        return !lit.empty() && std::all_of(lit.begin(), lit.end(), [&](const Lit& cell) {
+          return cell.x > startX + 2;
+        });
+      },
+      kComesWithinMs))
+      << "the glider travels";
+  EXPECT_LE(lit.size(), 5u) << "nothing but the glider";
 
   program.clickWidget(InitialiseButton, 25, 8);
   moveOff();
@@ -207,8 +231,8 @@ TEST_F(Program, ADragStampsGlidersAlongItsPathAndAMoveWithoutTheButtonNothing) {
     program.pointerTo(board.x + x, board.y + 100);
     usleep(20000);
   }
-  usleep(300000);
-  EXPECT_TRUE(program.litCells().empty()) << "moved without the button";
+  EXPECT_TRUE(onlyTheMarkerGliderShows()) << "moved without the button";
+  blackenBoard();
 
   program.pointerTo(board.x + 100, board.y + 100);
   program.button(true);
@@ -240,6 +264,7 @@ TEST_F(Program, ADragStampsGlidersAlongItsPathAndAMoveWithoutTheButtonNothing) {
 }
 
 TEST_F(Program, NeitherTheCaptionBarNorTheEdgesNorTheMaximiseSpotChangeTheSize) {
+  blackenBoard();
   ScreenRect before = program.screenRect(program.frame);
   // A double click on the caption bar, away from the buttons.
   program.pointerTo(before.x + 150, before.y + 14);
@@ -260,7 +285,7 @@ TEST_F(Program, NeitherTheCaptionBarNorTheEdgesNorTheMaximiseSpotChangeTheSize) 
     program.button(false);
   }
   moveOff();
-  usleep(300000);
+  ASSERT_TRUE(onlyTheMarkerGliderShows());
   ScreenRect after = program.screenRect(program.frame);
   EXPECT_EQ((std::vector<int>{after.x, after.y, after.w, after.h}),
             (std::vector<int>{before.x, before.y, before.w, before.h}));

@@ -75,14 +75,16 @@ TEST_F(EngineWaits, TheIdleStepGoesOnThroughShowsAndHides) {
   auto* engine = new RyEngine;
   RyStageBase* top = openTop<PaintedStage>(60, 60, 40, 30, false, engine);
   auto counter = [&] { return engine->systemState().keyState(256); };
-  int stalls = 0;
   for (int i = 0; i < 100; ++i) {
     top->show();
     top->hide();
     uint8_t start = counter();
-    if (!waitUntil([&] { return uint8_t(counter() - start) >= 2; }, 250)) ++stalls;
+    // A loop left asleep stays so until the next message: the bound is only
+    // a last resort, and the first stall ends the test.
+    bool goesOn = waitUntil([&] { return uint8_t(counter() - start) >= 2; });
+    EXPECT_TRUE(goesOn) << "stalled in round " << i;
+    if (!goesOn) break;
   }
-  EXPECT_EQ(stalls, 0);
   delete top;
   delete engine;
 }

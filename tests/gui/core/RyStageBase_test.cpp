@@ -323,7 +323,12 @@ TEST_F(Stages, OnceUnlinkedTheWindowThreadCallsNothingOnTheStage) {
   EXPECT_TRUE(waitUntil([&] { return top->painted().size() > 3; }));
   unlinkStageFromWindowProc(top);
   size_t painted = top->painted().size();
-  plat::sleepMs(50);  // some fifty requests to paint
+  // Paints made after the call, each carried out before updateWindow returns
+  // (by it, or by the loop that took the area first).
+  for (int i = 0; i < 3; ++i) {
+    plat::invalidate(top->window);
+    EXPECT_TRUE(plat::updateWindow(top->window));
+  }
   stop = true;
   exposer.join();
   EXPECT_EQ(top->painted().size(), painted);
@@ -371,10 +376,11 @@ TEST_F(Stages, EnablingGoesThroughTheWindowThread) {
 TEST_F(Stages, PaintingWaitsWhileMoreThanFiveWindowSurfacesAreHeld) {
   auto* top = openTop<PaintedStage>(700, 200, 30, 30, true);
   size_t before = top->painted().size();
+  int waitsBefore = windowDCWaits;
   windowDCCount = 6;  // as if six were held elsewhere
   top->invalidateRect(0, 0, 5, 5);
   flushStage(top);
-  plat::sleepMs(50);
+  ASSERT_TRUE(waitUntil([&] { return windowDCWaits > waitsBefore; })) << "the painter never waited";
   EXPECT_EQ(top->painted().size(), before) << "waiting for a surface";
   --windowDCCount;  // at 5 the wait ends
   EXPECT_TRUE(waitUntil([&] { return top->painted().size() > before; }));

@@ -27,6 +27,7 @@ class TestModal : public RyModal {
  public:
   void onStart() override {
     ++starts;
+    giveUpAt = deadlineIn(kStateComesWithinMs);
     // Over the owner, as a dialog over its window.
     stage = openTop(kTopX + 50, kTopY + 40, 120, 80, true, engine);
     ownEngine = engine;
@@ -39,7 +40,8 @@ class TestModal : public RyModal {
   }
   void onFrame() override {
     ++passes;
-    bool tooLong = passes > 5000;  // a test that fails must not hang
+    // A test that fails must not hang.
+    bool tooLong = std::chrono::steady_clock::now() > giveUpAt;
     if (tooLong || (whilePassing && whilePassing())) {
       timedOut = timedOut || tooLong;
       onEnd();
@@ -55,6 +57,7 @@ class TestModal : public RyModal {
   std::atomic<unsigned long> shownXid{0};
   int starts = 0, passes = 0;
   bool timedOut = false;
+  std::chrono::steady_clock::time_point giveUpAt;
 };
 
 class Modal : public PointerTest {
@@ -207,8 +210,10 @@ TEST_F(Modal, InputMadeDuringTheRunIsNotReplayedWhenItEnds) {
   onOther->connect(RY_EVENT_LEFT_DOWN, [&](RyEventState) { ++otherPresses; });
   connector->connect(RY_EVENT_RIGHT_DOWN, [&](RyEventState) { modal.runModal(owner); });
   std::atomic<bool> running{false}, userDone{false};
+  std::atomic<int> passes{0};
   modal.whilePassing = [&] {
     running = true;
+    ++passes;
     return userDone.load();
   };
   std::thread user([&] {
@@ -226,7 +231,9 @@ TEST_F(Modal, InputMadeDuringTheRunIsNotReplayedWhenItEnds) {
     other.sync();
     // The outer window thread read them all once it logged the last.
     keyChangeSeen(plat::VK_LBUTTON, false, false, globalEngine);
-    plat::sleepMs(50);
+    // The run's passes take them: two that start after that.
+    int seen = passes;
+    waitUntil([&] { return passes >= seen + 2; });
     userDone = true;
   });
   dispatchOnOwner(RY_EVENT_RIGHT_DOWN);

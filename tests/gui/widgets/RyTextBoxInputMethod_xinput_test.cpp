@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <locale.h>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,13 @@ using namespace testsupport;
 namespace {
 
 const char* kChildFlag = "QUINTEL_IME_CHILD";
+
+// Bounds of the waits for the server's states: last resorts only, each
+// ended by the state it awaits. Its start reads dictionaries; its answers
+// come from a process that gets its share of a machine that a dozen test
+// programs may be keeping busy.
+constexpr int kServerComesWithinMs = 60000;
+constexpr int kServerAnswersWithinMs = 30000;
 
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
             bool quiet) {
@@ -97,7 +106,7 @@ TEST(InputMethod, RomajiConvertedByTheServerArrivesAsTheResultText) {
   bool listed = waitUntil([&] {
     ended = ended || waitpid(im, nullptr, WNOHANG) == im;
     return ended || serverListed(server.dpy(), "@server=uim");
-  }) && !ended;
+  }, kServerComesWithinMs) && !ended;
   int status = -1;
   if (listed) {
     pid_t child = spawn({"/proc/self/exe", "--gtest_filter=InputMethod.Child"},
@@ -112,8 +121,39 @@ TEST(InputMethod, RomajiConvertedByTheServerArrivesAsTheResultText) {
   }
   std::string rm = "rm -rf " + home;
   EXPECT_EQ(std::system(rm.c_str()), 0);
-  if (!listed) GTEST_SKIP() << "uim-xim did not come up";
+  if (ended) GTEST_SKIP() << "uim-xim cannot run here: it ended at start";
+  ASSERT_TRUE(listed) << "uim-xim runs, but never listed itself among the input methods within "
+                      << kServerComesWithinMs / 1000 << " s";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Whether the server shows a composition over the window: it draws the
+// preedit into a window of its own, placed over the spot as a child of the
+// window and mapped while there is something composed. No window of this
+// program is an override-redirect child.
+bool preeditShown(Server& server, unsigned long xid) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(server.dpy(), xid, &root, &parent, &children, &n)) return false;
+  bool shown = false;
+  for (unsigned i = 0; i < n && !shown; ++i) {
+    XWindowAttributes a{};
+    shown = XGetWindowAttributes(server.dpy(), children[i], &a) && a.override_redirect &&
+            a.map_state == IsViewable;
+  }
+  if (children) XFree(children);
+  return shown;
+}
+
+// Runs the frame loop until the state holds; a state that never comes is
+// named in the failure, so that a run that fails tells where it stopped.
+bool comes(const std::function<bool()>& state, const std::string& what) {
+  bool came = waitUntil([&] {
+    runFrameSteps(globalEngine);
+    return state();
+  }, kServerAnswersWithinMs);
+  if (!came) ADD_FAILURE() << "never came: " << what;
+  return came;
 }
 
 // Types one key at a time: each waits until the input method has answered
@@ -125,7 +165,7 @@ TEST(InputMethod, RomajiConvertedByTheServerArrivesAsTheResultText) {
 class Typist {
  public:
   explicit Typist(Server& s) : server(s) {}
-  void key(KeySym sym, bool shift = false) {
+  bool key(KeySym sym, bool shift = false) {
     Display* dpy = server.dpy();
     uint8_t last = shift ? uint8_t(plat::VK_SHIFT) : virtualKeyOf(sym);
     uint8_t toggle = globalEngine->systemState().keyState(last) & 0x01;
@@ -135,12 +175,18 @@ class Typist {
     XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), False, CurrentTime);
     if (shift) XTestFakeKeyEvent(dpy, shiftCode, False, CurrentTime);
     server.sync();
-    bool released = waitUntil([&] {
-      runFrameSteps(globalEngine);
-      uint8_t state = globalEngine->systemState().keyState(last);
-      return (state & 0x01) != toggle && !(state & 0x80);  // pressed once, and up again
-    });
-    EXPECT_TRUE(released) << "the window thread never read the release of " << XKeysymToString(sym);
+    return comes(
+        [&] {
+          uint8_t state = globalEngine->systemState().keyState(last);
+          return (state & 0x01) != toggle && !(state & 0x80);  // pressed once, and up again
+        },
+        std::string("the release of ") + (shift ? "Shift+" : "") + XKeysymToString(sym) +
+            " (the input method answers each press before the next is read)");
+  }
+  bool type(std::initializer_list<KeySym> keys) {
+    for (KeySym k : keys)
+      if (!key(k)) return false;
+    return true;
   }
 
  private:
@@ -161,46 +207,44 @@ TEST(InputMethod, Child) {
   box->onAttached();
   box->moveTo(10, 10);
   box->setFocus();
-  for (int i = 0; i < 5; ++i) runFrameSteps(globalEngine);
-  ASSERT_TRUE(waitUntil([&] {
+  unsigned long boxXid = Server::xid(box->stageRealisation());
+  ASSERT_TRUE(comes([&] {
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(server.dpy(), &focus, &revert);
-    return focus == Server::xid(box->stageRealisation());
-  }));
+    return focus == boxXid;
+  }, "the keyboard focus in the box"));
+  auto text = [&] { return box->getText().toStdString(); };
   Typist typist(server);
-  typist.key(XK_a);
-  EXPECT_EQ(box->getText().toStdString(), "a") << "the input method is off: keys type";
-  typist.key(XK_space, true);  // on
-  for (KeySym k : {XK_n, XK_i, XK_h, XK_o, XK_n, XK_n})
-    typist.key(k);
-  EXPECT_EQ(box->getText().toStdString(), "a") << "composing types nothing";
+  ASSERT_TRUE(typist.key(XK_a));
+  ASSERT_TRUE(comes([&] { return text() == "a"; }, "the a typed with the input method off"))
+      << plat::cp932ToUtf8(text());
+  ASSERT_TRUE(typist.key(XK_space, true));  // on
+  EXPECT_FALSE(preeditShown(server, boxXid)) << "nothing composed yet";
+  ASSERT_TRUE(typist.type({XK_n, XK_i, XK_h, XK_o, XK_n, XK_n}));
+  ASSERT_TRUE(comes([&] { return preeditShown(server, boxXid); }, "the preedit of にほん"));
+  EXPECT_EQ(text(), "a") << "composing types nothing";
   EXPECT_TRUE(locked([&] { return box->stageRealisation()->imeOpen; }));
-  typist.key(XK_Return);  // commit the kana
-  // The input method server may take a while to answer on a busy machine.
-  waitUntil([&] {
-    runFrameSteps(globalEngine);
-    return box->getText().toStdString().size() > 1;
-  });
-  std::string text = box->getText().toStdString();
-  EXPECT_EQ(text, "a" + plat::utf8ToCp932("にほん")) << plat::cp932ToUtf8(text);
-  EXPECT_EQ(box->getCaret(), int(text.size()));
+  ASSERT_TRUE(typist.key(XK_Return));  // commit the kana
+  std::string kana = "a" + plat::utf8ToCp932("にほん");
+  ASSERT_TRUE(comes([&] { return text().size() >= kana.size(); }, "the kana committed by Return"))
+      << plat::cp932ToUtf8(text());
+  EXPECT_EQ(text(), kana) << plat::cp932ToUtf8(text());
+  EXPECT_EQ(box->getCaret(), int(text().size()));
 
-  for (KeySym k : {XK_k, XK_a, XK_n, XK_j, XK_i})
-    typist.key(k);
-  typist.key(XK_space);   // convert
-  typist.key(XK_Return);  // commit the first candidate
-  // The conversion engine may take a while to answer on a busy machine.
-  waitUntil([&] {
-    runFrameSteps(globalEngine);
-    return box->getText().toStdString().size() > text.size();
-  });
-  std::string converted = box->getText().toStdString().substr(text.size());
-  EXPECT_FALSE(converted.empty());
+  EXPECT_FALSE(preeditShown(server, boxXid)) << "nothing composed after the commit";
+
+  std::string before = text();
+  ASSERT_TRUE(typist.type({XK_k, XK_a, XK_n, XK_j, XK_i}));
+  ASSERT_TRUE(comes([&] { return preeditShown(server, boxXid); }, "the preedit of かんじ"));
+  ASSERT_TRUE(typist.key(XK_space));   // convert
+  ASSERT_TRUE(typist.key(XK_Return));  // commit the first candidate
+  ASSERT_TRUE(comes([&] { return text().size() > before.size(); },
+                    "the conversion of かんじ committed by Return"));
+  std::string converted = text().substr(before.size());
   EXPECT_NE(converted, plat::utf8ToCp932("かんじ")) << plat::cp932ToUtf8(converted);
   for (size_t i = 0; i < converted.size(); i += 2)
     EXPECT_TRUE(isDoubleByteCharAt(RyString(converted), int(i))) << plat::cp932ToUtf8(converted);
-  text = box->getText().toStdString();
   int x = locked([] { return globalEngine->imeX(); });
   EXPECT_EQ(x, box->textWidth(box->getText()) + 2) << "the composition point follows the caret";
   delete box;

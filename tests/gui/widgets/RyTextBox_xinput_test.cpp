@@ -362,6 +362,24 @@ TEST_F(TextBoxKeys, CommittedInputMethodTextIsInsertedOnce) {
   EXPECT_EQ(text(), "ad");
 }
 
+// The key that ends a composition is let go after the server committed: a
+// pass may take the release's message and the result together.
+TEST_F(TextBoxKeys, InputMethodTextThatComesWithAKeysReleaseIsInserted) {
+  KeyCode shift = XKeysymToKeycode(server.dpy(), XK_Shift_L);
+  XTestFakeKeyEvent(server.dpy(), shift, True, CurrentTime);
+  server.sync();
+  ASSERT_TRUE(keyChangeSeen(plat::VK_SHIFT, true, true));
+  frames(1);  // takes the press
+  XTestFakeKeyEvent(server.dpy(), shift, False, CurrentTime);
+  server.sync();
+  ASSERT_TRUE(keyChangeSeen(plat::VK_SHIFT, false, true));
+  ASSERT_TRUE(plat::testing::commitImeText(box->stageRealisation()->window, sjis("漢字")));
+  ASSERT_TRUE(
+      waitUntil([] { return locked([] { return globalEngine->pendingInput().imeText; }); }));
+  frames(2);
+  EXPECT_EQ(text(), sjis("漢字"));
+}
+
 TEST_F(TextBoxKeys, TheCompositionPointFollowsTheCaretInTheBoxWindow) {
   type("abc");
   int x = locked([] { return globalEngine->imeX(); });
