@@ -131,19 +131,33 @@ void onMap(ThreadState& ts, const Target& t) {
   queue(ts, t.id, MSG_ACTIVATE, 1);
 }
 
+// Every focus change, whatever its mode, may have let keys go up elsewhere: a
+// keyboard grabbed by another client (a window manager switching windows)
+// takes the releases made meanwhile. Only the focus proper activates.
 void onFocusIn(ThreadState& ts, const XFocusChangeEvent& ev, const Target& t) {
+  catchUpOnReleases(ts);
+  ts.keyboardAway = false;
   if (ev.mode == NotifyGrab || ev.mode == NotifyUngrab || ev.detail == NotifyPointer) return;
   focusInputContext(t.id, true);
-  catchUpOnReleases(ts);
   if (t.top == ts.activeTop) return;
   ts.activeTop = t.top;
   queue(ts, t.top, MSG_ACTIVATE, 1);
 }
 
+// Focus that moves into a child of the window stays with the thread; any
+// other move is away until a window of the thread gains it.
 void onFocusOut(ThreadState& ts, const XFocusChangeEvent& ev, const Target& t) {
+  catchUpOnReleases(ts);
+  if (ev.detail != NotifyInferior) ts.keyboardAway = true;
   if (ev.mode == NotifyGrab || ev.mode == NotifyUngrab || ev.detail == NotifyPointer) return;
   focusInputContext(t.id, false);
-  catchUpOnReleases(ts);
+}
+
+// The pointer entering or leaving with a button held: the grab that brings
+// the release here may be gone (the window was unmapped meanwhile, another
+// client grabbed the pointer), and the release went to another window.
+void onCrossing(ThreadState& ts) {
+  if (anyHeld(ts, true)) catchUpOnReleases(ts);
 }
 
 void onImeCommit(ThreadState& ts, XKeyEvent& ev, const Target& t) {
@@ -171,6 +185,7 @@ void onKey(ThreadState& ts, XKeyEvent& ev, const Target& t, bool down) {
     onImeCommit(ts, ev, t);
     return;
   }
+  ts.keyboardAway = false;  // keys come here
   uint8_t vk = virtualKeyOf(ts, ev);
   // A disabled window takes no key, but the release of one it took ends it.
   if (!noteKey(ts, vk, down, ev.x_root, ev.y_root, eventTick(ts, ev.time), t.enabled)) return;
@@ -252,6 +267,8 @@ void translateEvent(ThreadState& ts, XEvent& ev) {
     case UnmapNotify: onUnmap(ts, t); break;
     case FocusIn: onFocusIn(ts, ev.xfocus, t); break;
     case FocusOut: onFocusOut(ts, ev.xfocus, t); break;
+    case EnterNotify:
+    case LeaveNotify: onCrossing(ts); break;
     case KeyPress: onKey(ts, ev.xkey, t, true); break;
     case KeyRelease: onKey(ts, ev.xkey, t, false); break;
     case ButtonPress: onButton(ts, ev.xbutton, t, true); break;
@@ -267,6 +284,7 @@ void translateFilteredKey(ThreadState& ts, XEvent& ev) {
   if ((ev.type != KeyPress && ev.type != KeyRelease) || ev.xkey.keycode == 0) return;
   Target t = targetOf(ev.xkey.window);
   if (!t.id) return;
+  ts.keyboardAway = false;
   bool down = ev.type == KeyPress;
   uint8_t vk = virtualKeyOf(ts, ev.xkey);
   bool kept = noteKey(ts, vk, down, ev.xkey.x_root, ev.xkey.y_root, eventTick(ts, ev.xkey.time),

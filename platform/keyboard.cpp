@@ -268,6 +268,17 @@ void noteMissedReleases(ThreadState& ts, const HeldInput& held) {
   if (held.coversButtons) noteButtonsHeld(ts, held.buttons);
 }
 
+bool anyHeld(const ThreadState& ts, bool buttons) {
+  auto isButton = [](int vk) {
+    for (uint8_t b : kButtonKeys)
+      if (b == vk) return true;
+    return false;
+  };
+  for (int vk = 1; vk < 256; ++vk)
+    if ((ts.keys[vk] & 0x80) && isButton(vk) == buttons) return true;
+  return false;
+}
+
 uint8_t virtualKeyOfButton(unsigned button) {
   switch (button) {
     case Button1: return VK_LBUTTON;

@@ -38,9 +38,12 @@ void keyboardState(uint8_t out[256]);
 // a disabled window changes the table alone, but a release is kept when its
 // press was.
 // A release the thread could not see (the button or key went up while its
-// window was unmapped or lost the focus) is kept when the thread finds it
-// out, as the window is unmapped, mapped again, or gains or loses the focus;
-// it is foundLater, and no key message goes with it. Every other change of a
+// window was unmapped or lost the focus, or another client grabbed the
+// pointer or the keyboard) is kept when the thread finds it out, as the
+// window is unmapped, mapped again, gains or loses the focus or the pointer
+// crosses it with a button held, and before the next press or drag motion
+// that would read it as held; it is foundLater, and no key message goes with
+// it. Every other change of a
 // key is followed by its key message (MSG_KEYDOWN, MSG_KEYUP).
 struct KeyChange {
   uint8_t virtualKey = 0;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <bitset>
 #include <chrono>
 #include <cstring>
 
@@ -220,7 +221,80 @@ namespace {
 
 std::atomic<void (*)()> heldInputReadHook{nullptr};
 
+// The keys that the events queued so far change themselves.
+struct QueuedChanges {
+  const ThreadState* ts;
+  std::bitset<256> keys;
+};
+
+Bool noteQueuedChange(Display*, XEvent* ev, XPointer arg) {
+  auto& q = *reinterpret_cast<QueuedChanges*>(arg);
+  if ((ev->type == KeyPress || ev->type == KeyRelease) && ev->xkey.keycode < 256) {
+    q.keys.set(q.ts->keyTable.vk[ev->xkey.keycode]);
+    q.keys.set(q.ts->keyTable.numpadVk[ev->xkey.keycode]);
+  }
+  return False;  // looked at, left in the queue
+}
+
+// Reads back the keys held before the event just taken is translated. The
+// answer tells what is held after the events sent before it, which are queued
+// behind that event by then: what they change is left to them.
+void readBackKeysNow(ThreadState& ts) {
+  HeldInput held = readHeldInput(ts, false);
+  if (connectionLost(ts.dpy)) return;
+  QueuedChanges queued{&ts, {}};
+  XEvent unused;
+  XCheckIfEvent(ts.dpy, &unused, noteQueuedChange, reinterpret_cast<XPointer>(&queued));
+  held.keys |= queued.keys;
+  noteMissedReleases(ts, held);
+}
+
+// The buttons held just before a pointer event, as the event tells them: one
+// the table holds that is up there was released where the thread did not see
+// it (its window unmapped meanwhile, or another client's grab took it).
+void catchUpOnButtons(ThreadState& ts, unsigned state, int rootX, int rootY) {
+  HeldInput held;
+  held.keys.set();
+  held.buttons = ts.buttonsHeld;
+  held.coversButtons = true;
+  held.x = rootX;
+  held.y = rootY;
+  bool missed = false;
+  for (unsigned button = Button1; button <= Button3; ++button) {
+    unsigned bit = 1u << (button - 1);
+    uint8_t vk = virtualKeyOfButton(button);
+    if (!(ts.keys[vk] & 0x80) || (state & (Button1Mask << (button - 1)))) continue;
+    held.keys.reset(vk);
+    held.buttons &= ~bit;
+    missed = true;
+  }
+  if (missed) noteMissedReleases(ts, held);
+}
+
+// A pointer event is taken with the keys and buttons as they are: a button
+// the event shows up, and a key held while the keys went elsewhere (read
+// back first before a press or a drag motion), came up unseen before it.
+void catchUpBeforePointerInput(ThreadState& ts, const XEvent& ev) {
+  switch (ev.type) {
+    case ButtonPress:
+    case ButtonRelease:
+      catchUpOnButtons(ts, ev.xbutton.state, ev.xbutton.x_root, ev.xbutton.y_root);
+      break;
+    case MotionNotify:
+      catchUpOnButtons(ts, ev.xmotion.state, ev.xmotion.x_root, ev.xmotion.y_root);
+      break;
+    case EnterNotify:
+    case LeaveNotify:
+      catchUpOnButtons(ts, ev.xcrossing.state, ev.xcrossing.x_root, ev.xcrossing.y_root);
+      return;
+    default: return;
+  }
+  if (ev.type == ButtonRelease) return;
+  if ((ts.keyboardAway || ts.releasesToCheck) && anyHeld(ts, false)) readBackKeysNow(ts);
+}
+
 void handleEvent(ThreadState& ts, XEvent& ev) {
+  catchUpBeforePointerInput(ts, ev);
   beforeInputMethod(ts, ev);
   if (XFilterEvent(&ev, None)) {  // the input method's own traffic, or a key it took
     translateFilteredKey(ts, ev);

@@ -15,9 +15,10 @@ namespace {
 
 constexpr int kMaxSize = 32767;
 // Motion only while a button is held: the path of a drag (see noteMotion).
+// The pointer's crossings tell when a held button's release may go elsewhere.
 constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
                             ButtonPressMask | ButtonReleaseMask | ButtonMotionMask |
-                            FocusChangeMask;
+                            EnterWindowMask | LeaveWindowMask | FocusChangeMask;
 
 bool sizeInRange(int w, int h) { return w >= 1 && h >= 1 && w <= kMaxSize && h <= kMaxSize; }
 

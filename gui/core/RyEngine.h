@@ -263,6 +263,11 @@ class RyEngine : public RyThread {
   // waiting the two tables are one.
   uint8_t liveKeys[256] GUARDED_BY(globalLock) = {};
   uint8_t polledKeys[256] GUARDED_BY(globalLock) = {};
+  // A button whose press a poll took from the log is held: the drag's path is
+  // the motions logged, each taken once in its turn. The pointer's live place
+  // may be ahead of them (the window thread has yet to log its last moves),
+  // and a poll that took it would see those steps out of order, or twice.
+  bool dragLogged GUARDED_BY(globalLock) = false;
   std::vector<RyFocusRequest> waitingFocusRequests GUARDED_BY(globalLock);
   // windows that exist, in creation order
   std::list<RyStageBase*> liveStages GUARDED_BY(globalLock);

@@ -30,6 +30,12 @@ bool isDown(const uint8_t keys[256], uint8_t virtualKey) {
   return (keys[virtualKey] & 0x80) != 0;
 }
 
+bool anyButtonDown(const uint8_t keys[256]) {
+  for (const Button& b : kButtons)
+    if (isDown(keys, b.virtualKey)) return true;
+  return false;
+}
+
 plat::LoggedInput inputOf(const RyInputChange& in) {
   plat::LoggedInput out;
   if (!in.change.motion) out.key = in.change.virtualKey + (in.keyMessage ? 256 : 0);
@@ -109,8 +115,11 @@ void RyEngine::writeKeyState() {
 // A button changed away from where the last pass saw the pointer: the
 // pointer is first moved there with the buttons as they were. A drag made
 // between two passes stays a drag, and a press made where the pointer just
-// arrived is no move with the button already down.
+// arrived is no move with the button already down. A release found out
+// later was made somewhere unseen: the pointer is not dragged to where it
+// stands now.
 bool RyEngine::isButtonChangeAfterMove(const plat::KeyChange& change) const {
+  if (change.foundLater) return false;
   if (change.x == previous.screenX && change.y == previous.screenY) return false;
   if (change.down) return previous.heldButton == 0;
   return previous.heldButton && change.virtualKey == virtualKeyOfHeld(previous.heldButton);
@@ -161,6 +170,7 @@ bool RyEngine::takeLoggedInput(plat::Point& cursor, bool& placed, uint32_t& chan
     applyToPolledKeys(change);
     if (change.down) pressed.set(change.virtualKey);
     if (!button) continue;
+    if (change.down) dragLogged = true;
     buttonTaken = true;
     changeTime = change.time;
   }
@@ -188,15 +198,17 @@ int RyEngine::pollStep() {
   current.keyDown = current.keyUp = false;
   bool buttonChanged = takeLoggedInput(cursor, placed, changeTime);
   // The pointer is where the input still waiting leaves it: it keeps the
-  // place of the last step until the next change of it waiting is taken.
+  // place of the last step until the next change of it waiting is taken,
+  // and during a logged drag until the next motion logged.
   bool pointerWaits = false;
   for (const RyInputChange& in : inputLog)
     if (!in.keyMessage && (in.change.motion || isButtonKey(in.change.virtualKey))) {
       pointerWaits = true;
       break;
     }
-  if (!placed && !pointerWaits) cursor = live;
   writeKeyState();
+  if (!anyButtonDown(polledKeys)) dragLogged = false;
+  if (!placed && !pointerWaits && !dragLogged) cursor = live;
   current.screenX = cursor.x;
   current.screenY = cursor.y;
   current.virtualKey = pending.virtualKey;
@@ -236,6 +248,7 @@ int RyEngine::pollStep() {
 }
 
 void RyEngine::restartSnapshotsAfterPause() {
+  dragLogged = false;
   current.heldButton = 0;
   for (const Button& b : kButtons)
     if (isDown(polledKeys, b.virtualKey)) {
@@ -262,6 +275,7 @@ void RyEngine::dropWaitingInput() {
   for (const RyInputChange& in : inputLog)
     if (awaitsKeyMessage(in)) awaitKeyMessage(in, true);
   inputLog.clear();
+  dragLogged = false;
   pending.wheel = 0;
   pending.keyDown = pending.keyUp = pending.imeText = false;
   writeKeyState();

@@ -167,9 +167,15 @@ struct ThreadState {
   // tick count's clock (see eventTick).
   uint32_t serverClockOffset = 0;
   bool serverClockKnown = false;
-  // A window was unmapped or mapped, or gained or lost the focus: what is
-  // held is read back once the events read so far are translated.
+  // A window was unmapped or mapped, gained or lost the focus, or the pointer
+  // crossed one with a button held: what is held is read back once the
+  // events read so far are translated.
   bool releasesToCheck = false;
+  // The keys go elsewhere (the thread's windows lost the focus, or another
+  // client grabbed the keyboard): while a key is held, the keys are read back
+  // before each press or drag motion is taken, and so while releasesToCheck
+  // waits.
+  bool keyboardAway = true;
   unsigned buttonsHeld = 0;  // as last noted for the capture (see noteButtonsHeld)
   KeyTable keyTable;
   WindowId activeTop = 0;
@@ -274,6 +280,8 @@ void noteButtonsHeld(ThreadState& ts, unsigned held);
 // the focus meanwhile) of what is not held, and the buttons held for the
 // capture.
 void noteMissedReleases(ThreadState& ts, const HeldInput& held);
+// Whether the table holds a pointer button (buttons) or a key down.
+bool anyHeld(const ThreadState& ts, bool buttons);
 // The generic code of a sided modifier (VK_SHIFT for VK_LSHIFT), else 0.
 uint8_t genericOf(uint8_t vk);
 uint8_t virtualKeyOfButton(unsigned button);  // 0 for wheel and unknown buttons

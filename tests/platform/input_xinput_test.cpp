@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "platform/keyboard.h"
 #include "platform/testing.h"
@@ -356,6 +357,56 @@ TEST_F(Input, APressArrivingWithTheAnswerOfWhatIsHeldKeepsTheCapture) {
   button(1, false);
   EXPECT_TRUE(waitUntil([&] { return plat::capturedWindow(thread.queue()) == 0u; }, 20000));
 }
+
+// A window minimised and restored (as a window manager does) with a button
+// held loses the pointer's grab: the release goes to whatever window the
+// pointer is over, or to another client's grab, and the button is up all
+// the same once the pointer shows it up here.
+enum class ReleasedAfterRestore { OutsideTheWindow, DuringAnotherClientsPointerGrab };
+
+class AButtonHeldAcrossARestore : public Input,
+                                  public ::testing::WithParamInterface<ReleasedAfterRestore> {
+ protected:
+  void TearDown() override {
+    XUngrabPointer(server.dpy(), CurrentTime);
+    button(1, false);
+    Input::TearDown();
+  }
+};
+
+TEST_P(AButtonHeldAcrossARestore, IsUpOnceReleasedWhereverTheReleaseWent) {
+  pointerTo(kTopX + 60, kTopY + 60);
+  button(1, true);
+  ASSERT_TRUE(waitUntil([&] { return keys()[plat::VK_LBUTTON] & 0x80; }));
+  Window xid = plat::testing::xWindowOf(top);
+  XUnmapWindow(server.dpy(), xid);
+  XMapWindow(server.dpy(), xid);
+  server.sync();
+  thread.run([] {});  // the thread has read back what is held since the map
+  ASSERT_TRUE(keys()[plat::VK_LBUTTON] & 0x80) << "held through the restore";
+  if (GetParam() == ReleasedAfterRestore::OutsideTheWindow) {
+    pointerTo(kTopX - 50, kTopY - 50);
+    button(1, false);
+    pointerTo(kTopX + 60, kTopY + 60);
+  } else {
+    ASSERT_EQ(XGrabPointer(server.dpy(), server.root(), False, ButtonPressMask | ButtonReleaseMask,
+                           GrabModeAsync, GrabModeAsync, None, None, CurrentTime),
+              GrabSuccess);
+    button(1, false);
+    XUngrabPointer(server.dpy(), CurrentTime);
+    server.sync();
+  }
+  EXPECT_TRUE(waitUntil([&] { return !(keys()[plat::VK_LBUTTON] & 0x80); })) << "still held";
+}
+
+INSTANTIATE_TEST_SUITE_P(Where, AButtonHeldAcrossARestore,
+                         ::testing::Values(ReleasedAfterRestore::OutsideTheWindow,
+                                           ReleasedAfterRestore::DuringAnotherClientsPointerGrab),
+                         [](const ::testing::TestParamInfo<ReleasedAfterRestore>& info) {
+                           return info.param == ReleasedAfterRestore::OutsideTheWindow
+                                      ? std::string("OutsideTheWindow")
+                                      : std::string("DuringAnotherClientsPointerGrab");
+                         });
 
 TEST_F(Input, ReleasingTheCaptureEndsItBeforeTheButton) {
   pointerTo(kTopX + 20, kTopY + 20);

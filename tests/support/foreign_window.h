@@ -21,6 +21,8 @@ class ForeignWindow {
   ForeignWindow(const ForeignWindow&) = delete;
   ForeignWindow& operator=(const ForeignWindow&) = delete;
 
+  Window xid() const { return xid_; }
+
   // Whether a button press reached this window (within a second).
   bool pressed() {
     return waitUntil([&] {

@@ -20,6 +20,7 @@ struct RyEngineTestAccess {
     return e->awaitedKeyMessages;
   }
   static uint64_t& inputLogged(RyEngine* e) REQUIRES(globalLock) { return e->inputLogged; }
+  static bool dragLogged(RyEngine* e) REQUIRES(globalLock) { return e->dragLogged; }
   static std::vector<RyFocusRequest>& focusRequests(RyEngine* e) REQUIRES(globalLock) {
     return e->waitingFocusRequests;
   }

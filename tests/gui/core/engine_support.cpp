@@ -58,6 +58,38 @@ bool keyChangeSeen(int vk, bool down, bool message, RyEngine* engine) {
   });
 }
 
+bool dragBeingLogged(int* x, int* y, RyEngine* engine) {
+  if (!engine) engine = globalEngine;
+  if (!engine) return false;
+  return locked([&] {
+    const std::deque<RyInputChange>& log = RyEngineTestAccess::inputLog(engine);
+    *x = int(engine->currentInput().screenX);
+    *y = int(engine->currentInput().screenY);
+    bool placed = false;
+    for (auto it = log.rbegin(); it != log.rend(); ++it) {
+      bool button = !it->keyMessage && isButtonKey(it->change.virtualKey) && !it->change.motion;
+      if (!placed && (button || it->change.motion)) {
+        *x = it->change.x;
+        *y = it->change.y;
+        placed = true;
+      }
+      if (button) return it->change.down;
+    }
+    return RyEngineTestAccess::dragLogged(engine);
+  });
+}
+
+bool motionSeen(int x, int y, RyEngine* engine) {
+  if (!engine) engine = globalEngine;
+  return waitUntil([&] {
+    return locked([&] {
+      for (const RyInputChange& in : RyEngineTestAccess::inputLog(engine))
+        if (in.change.motion && in.change.x == x && in.change.y == y) return true;
+      return false;
+    });
+  });
+}
+
 std::vector<RyEventState> takeEvents(RyEngine* engine) {
   std::vector<RyEventState> out;
   RyEventState e;

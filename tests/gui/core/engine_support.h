@@ -63,6 +63,15 @@ class PaintedStage : public RyStageBase {
 // globalEngine.
 bool keyChangeSeen(int vk, bool down, bool message = false, RyEngine* engine = nullptr);
 
+// Whether the engine's window thread logs the pointer's moves now, as the
+// path of a drag that the polls follow: a button whose press it logged is
+// held. Where the pointer stands for the log then (its last change, or the
+// snapshot's place) in *x, *y. engine 0: globalEngine.
+bool dragBeingLogged(int* x, int* y, RyEngine* engine = nullptr);
+// Waits until the engine's window thread has logged a drag motion of the
+// pointer to the screen point (x, y). engine 0: globalEngine.
+bool motionSeen(int x, int y, RyEngine* engine = nullptr);
+
 // The kinds of the events queued so far, taken off the queue.
 std::vector<RyEventState> takeEvents(RyEngine* engine);
 std::vector<int> kindsOf(const std::vector<RyEventState>& events);

@@ -417,8 +417,7 @@ TEST_F(TextBoxKeys, FocusOutCollapsesTheSelectionAndRestoresTheBlinkTime) {
 
 // The pointer over the box's pixel (x, y); the box stands at (10, 10) in the top.
 void pointerOverBox(Server& server, double x, int y) {
-  XTestFakeMotionEvent(server.dpy(), -1, kTopX + 10 + int(x), kTopY + 10 + y, CurrentTime);
-  server.sync();
+  movePointer(server, kTopX + 10 + int(x), kTopY + 10 + y);
 }
 
 TEST_F(TextBoxKeys, ADragPastTheRightEdgeScrollsAndSelects) {
