@@ -173,9 +173,15 @@ TEST_F(Windows, AnotherClientsResizeRightAfterOursIsNoEcho) {
   ASSERT_TRUE(waitUntil([&] { return plat::windowGeometry(w, x, y, width, height) && width == 128; }))
       << "the record kept our size " << width << " x " << height;
   EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{5, 6, 128, 102}));
+  // The record changes before the procedure hears of it: wait for the
+  // second size message rather than read the messages at once.
   std::vector<intptr_t> sizes;
-  for (const Recorded& r : recorded(w))
-    if (r.msg.code == plat::MSG_SIZE) sizes.insert(sizes.end(), {r.msg.wparam, r.msg.lparam});
+  waitUntil([&] {
+    sizes.clear();
+    for (const Recorded& r : recorded(w))
+      if (r.msg.code == plat::MSG_SIZE) sizes.insert(sizes.end(), {r.msg.wparam, r.msg.lparam});
+    return sizes.size() >= 4;
+  });
   EXPECT_EQ(sizes, (std::vector<intptr_t>{60, 50, 128, 102})) << "ours, then the other's";
 }
 
