@@ -38,10 +38,7 @@ unsigned long dialogOf(RunningProgram& program) {
 unsigned long openCredits(RunningProgram& program) {
   ScreenRect frame = program.screenRect(program.frame);
   program.pointerTo(frame.x + 200, frame.y + 14);
-  for (int click = 0; click < 2; ++click) {
-    program.button(true, 3);
-    program.button(false, 3);
-  }
+  program.doubleClick(3);
   unsigned long dialog = 0;
   waitFor([&] { return (dialog = dialogOf(program)) != 0; }, kComesWithinMs);
   return dialog;

@@ -117,10 +117,7 @@ TEST_F(SlowProgram, ClicksKeysAndDragsSentAtOnceAreAllSeen) {
 
   ScreenRect frame = program.screenRect(program.frame);
   program.pointerTo(frame.x + 150, frame.y + 14);
-  for (int click = 0; click < 2; ++click) {
-    program.button(true, 3);
-    program.button(false, 3);
-  }
+  program.doubleClick(3);
   EXPECT_TRUE(waitFor([&] { return program.topLevels().size() == 2; }, kComesWithinMs))
       << "a right double click on the caption opens the credits";
 }

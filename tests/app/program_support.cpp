@@ -205,6 +205,14 @@ void RunningProgram::button(bool down, unsigned xButton) {
   server.sync();
 }
 
+void RunningProgram::doubleClick(unsigned xButton) {
+  for (int click = 0; click < 2; ++click) {
+    XTestFakeButtonEvent(dpy(), xButton, True, CurrentTime);
+    XTestFakeButtonEvent(dpy(), xButton, False, CurrentTime);
+  }
+  server.sync();
+}
+
 void RunningProgram::key(unsigned long keysym, bool down) {
   XTestFakeKeyEvent(dpy(), XKeysymToKeycode(dpy(), keysym), down, CurrentTime);
   server.sync();

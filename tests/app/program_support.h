@@ -82,6 +82,9 @@ class RunningProgram {
   // must see every press and release however its passes fall.
   void pointerTo(int x, int y);
   void button(bool down, unsigned xButton = 1);
+  // Two clicks sent together, so that the server stamps them within the
+  // double-click time however long this process waits between requests.
+  void doubleClick(unsigned xButton);
   void key(unsigned long keysym, bool down);
   // A left click at a widget's pixel, the keys given held around it.
   void clickWidget(int widget, int x, int y, const std::vector<unsigned long>& keys = {});
