@@ -48,7 +48,7 @@ end() {
   say "phase $phase/$phases done in $((SECONDS - phase_start)) s ($(((cpu_ms - phase_cpu) / 1000)) CPU-seconds)"
 }
 
-say "a first run takes about half an hour on 2 cores (about 10 on 8) once the packages are installed;"
+say "a first run takes about 35 minutes on 2 cores (about 12 on 8) once the packages are installed;"
 say "compiler output goes to build/<build>.log, test output is shown for failures only."
 
 begin "checking the Debian packages (a fresh machine installs them now: several minutes)"
