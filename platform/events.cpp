@@ -100,13 +100,14 @@ void noteButtons(ThreadState& ts, const XButtonEvent& ev, bool down) {
 void catchUpOnReleases(ThreadState& ts) { ts.releasesToCheck = true; }
 
 // A top-level window unmapped by someone else (a window manager iconifying it).
-void onUnmap(ThreadState& ts, const Target& t) {
+void onUnmap(ThreadState& ts, const Target& t, unsigned long serial) {
   if (t.child) return;
   {
     Registry& reg = registry();
     std::lock_guard<std::mutex> lock(reg.mutex);
     WindowRec* rec = findWindow(reg, t.id);
-    if (!rec || !rec->mapped) return;  // our own hide
+    if (!rec || serial < rec->shownSerial) return;  // before our last show or hide
+    if (!rec->mapped) return;  // our own hide
     rec->mapped = false;
   }
   if (ts.activeTop == t.id) ts.activeTop = 0;  // active again when it comes back
@@ -115,14 +116,19 @@ void onUnmap(ThreadState& ts, const Target& t) {
 }
 
 // A top-level window mapped by someone else (a window manager restoring it
-// from its icon) is active again and no longer minimised.
-void onMap(ThreadState& ts, const Target& t) {
+// from its icon) is active again and no longer minimised. A map or unmap
+// that the server made before it took our last show or hide is none of
+// these: a program that hides a window just after showing it (or the other
+// way round) may meet the map of the show only after its hide, and taking it
+// for a restore would mark a hidden window visible, so that the next show
+// did nothing.
+void onMap(ThreadState& ts, const Target& t, unsigned long serial) {
   bool restored = false;
   {
     Registry& reg = registry();
     std::lock_guard<std::mutex> lock(reg.mutex);
     WindowRec* rec = findWindow(reg, t.id);
-    if (!rec) return;
+    if (!rec || serial < rec->shownSerial) return;
     restored = !t.child && !rec->mapped;
     rec->mapped = true;
   }
@@ -263,8 +269,8 @@ void translateEvent(ThreadState& ts, XEvent& ev) {
   switch (ev.type) {
     case Expose: onExpose(ev.xexpose, t.id); break;
     case ConfigureNotify: onConfigure(ts, ev.xconfigure, t); break;
-    case MapNotify: onMap(ts, t); break;
-    case UnmapNotify: onUnmap(ts, t); break;
+    case MapNotify: onMap(ts, t, ev.xmap.serial); break;
+    case UnmapNotify: onUnmap(ts, t, ev.xunmap.serial); break;
     case FocusIn: onFocusIn(ts, ev.xfocus, t); break;
     case FocusOut: onFocusOut(ts, ev.xfocus, t); break;
     case EnterNotify:

@@ -283,6 +283,7 @@ bool showWindow(WindowId window, bool show) {
       WindowRec* now = findWindow(reg, window);
       if (!now) return;  // destroyed by a procedure called on the way
       now->mapped = show;
+      now->shownSerial = NextRequest(ts.dpy);
     }
     if (show)
       XMapWindow(ts.dpy, rec.xid);

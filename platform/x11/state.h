@@ -81,6 +81,9 @@ struct WindowRec {
   int x = 0, y = 0, w = 1, h = 1;
   bool enabled = true;
   bool mapped = false;
+  // The serial of our last map or unmap: map and unmap events made before
+  // the server took it tell of a state it has since replaced (see onMap).
+  unsigned long shownSerial = 0;
   bool destroying = false;        // its owner is destroying it
   Rect invalid;                   // empty when nothing waits for paint
   // Our last move or resize: its serial and the geometry it asked for

@@ -93,6 +93,35 @@ TEST_F(Windows, ShowAndHideMapAndUnmap) {
   EXPECT_FALSE(server.mapped(w));
 }
 
+// Shows and hides made one after the other before the owner reads the
+// server's notices of them: none is taken for a window manager restoring or
+// minimising the window (a late "restored" once marked a hidden stage
+// visible, and its next show did nothing); an unmap by another client after
+// our show still is.
+TEST_F(Windows, NoticesOfEarlierOwnShowsAndHidesAreNoActivation) {
+  plat::WindowId w = thread.create(windowSpec(0, 0, 30, 30));
+  ASSERT_TRUE(thread.run([&] {
+    plat::showWindow(w, true);
+    plat::showWindow(w, false);
+    plat::showWindow(w, true);
+    plat::showWindow(w, false);
+    plat::showWindow(w, true);
+  }));
+  ASSERT_TRUE(thread.run([] {}));  // the owner has read every notice
+  for (const Recorded& r : recorded(w))
+    EXPECT_NE(r.msg.code, uint32_t(plat::MSG_ACTIVATE)) << "wparam " << std::hex << r.msg.wparam;
+  server.sync();
+  EXPECT_TRUE(server.mapped(w));
+
+  XUnmapWindow(server.dpy(), plat::testing::xWindowOf(w));
+  server.sync();
+  EXPECT_TRUE(waitUntil([&] {
+    for (const Recorded& r : recorded(w))
+      if (r.msg.code == plat::MSG_ACTIVATE && r.msg.wparam == intptr_t(1) << 16) return true;
+    return false;
+  })) << "another client's unmap is a minimise";
+}
+
 TEST_F(Windows, OwnMovesReportAtOnceAndTheirEchoIsIgnored) {
   plat::WindowId w = thread.create(windowSpec(0, 0, 30, 30));
   plat::showWindow(w, true);
