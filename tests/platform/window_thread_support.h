@@ -23,7 +23,7 @@ class WindowThread {
   WindowThread();
   ~WindowThread();  // ends the loop and joins; the thread detaches its queue
   plat::QueueId queue() const { return queue_; }
-  // Runs f on the window thread; false when it did not run within 3 s.
+  // Runs f on the window thread; false when it did not run within 60 s.
   bool run(const std::function<void()>& f);
   plat::WindowId create(const plat::WindowSpec& request, void* user = nullptr);
   void stop();
