@@ -88,6 +88,11 @@ function(quintel_test_precompiled_headers target)
   target_precompile_headers(${target} REUSE_FROM quintel_test_headers)
 endfunction()
 
+# Every test's timeout only ends one that hangs: the tests bound their own
+# waits by the state they wait for. The heaviest take 10 s on an idle machine
+# and two minutes under AddressSanitizer with every core four times busy.
+set(QUINTEL_TEST_TIMEOUT 600)
+
 # quintel_test_folder(<name> DEPS <targets...> [THREADS])
 # Builds the *_test.cpp files of the calling folder into test_<name>. Files
 # named *_xinput_test.cpp move the shared X pointer and keyboard, so they go
@@ -140,8 +145,9 @@ function(quintel_test_folder name)
       if(ARG_THREADS)
         add_dependencies(quintel_thread_tests ${exe})
       endif()
-      gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                           PROPERTIES ${props} TIMEOUT 120)
+      gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
+                           DISCOVERY_TIMEOUT ${QUINTEL_TEST_TIMEOUT}
+                           PROPERTIES ${props} TIMEOUT ${QUINTEL_TEST_TIMEOUT})
     endif()
   endforeach()
 endfunction()
