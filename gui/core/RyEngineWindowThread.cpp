@@ -162,26 +162,30 @@ void RyEngine::handleThreadMessage(const plat::Message& msg) {
   auto* stage = reinterpret_cast<RyStageBase*>(msg.lparam);
   if (msg.code == RY_MSG_CREATE_STAGES) return createPendingWindows();
   if (msg.code == RY_MSG_DESTROY_STAGES) return destroyPendingWindows();
-  // The calls below act on this thread's own windows and never wait.
-  RyLockGuard hold(globalLock);
-  switch (msg.code) {
-    case RY_MSG_SET_FOCUS:
-      if (!stage) plat::setFocus(0);
-      else if (isLive(stage)) plat::setFocus(stage->window);
-      break;
-    case RY_MSG_SET_CURSOR:
-      if (stage && isLive(stage)) plat::setCursor(stage->window, stage->cursor);
-      break;
-    case RY_MSG_ENABLE:
-    case RY_MSG_DISABLE:
-      if (stage && isLive(stage)) {
-        bool enable = msg.code == RY_MSG_ENABLE;
-        plat::enableWindow(stage->window, enable);
-        stage->enabled = enable;
-      }
-      break;
-    default: break;
+  // The stage is read under globalLock; the focus and the cursor are set
+  // after it is let go, since both wait for the server (a focus change for its
+  // answer, a connection's first cursor for what the server offers). A server
+  // grabbed by another client holds this thread there, and must not hold every
+  // thread that takes the lock with it. The window stays this thread's to
+  // destroy meanwhile.
+  plat::WindowId window = 0;
+  plat::CursorKind cursor = plat::CursorKind::Arrow;
+  {
+    RyLockGuard hold(globalLock);
+    if (stage && !isLive(stage)) return;
+    if (stage) {
+      window = stage->window;
+      cursor = stage->cursor;
+    }
+    if (stage && (msg.code == RY_MSG_ENABLE || msg.code == RY_MSG_DISABLE)) {
+      bool enable = msg.code == RY_MSG_ENABLE;
+      plat::enableWindow(window, enable);  // a flag of this process: no wait
+      stage->enabled = enable;
+      return;
+    }
   }
+  if (msg.code == RY_MSG_SET_FOCUS) plat::setFocus(window);  // 0: no window of ours has it
+  if (msg.code == RY_MSG_SET_CURSOR && stage) plat::setCursor(window, cursor);
 }
 
 void RyEngine::createPendingWindows() {

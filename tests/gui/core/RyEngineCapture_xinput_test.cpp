@@ -93,4 +93,38 @@ TEST_F(EngineCapture, CallsFailInTimeWhileTheWindowThreadIsBlocked) {
   delete engine;
 }
 
+// A window thread waits for the server for a focus change and for the first
+// cursor its connection makes; with the server grabbed by another client it
+// waits there without globalLock, or every call that takes the lock would
+// wait for the grab to end.
+TEST_F(EngineCapture, AWindowThreadWaitingOnTheServerHoldsNoLock) {
+  auto* engine = new RyEngine;  // its connection has made no cursor yet
+  RyStageBase* top = openTop(kTopX, kTopY, 60, 50, false, engine);
+  RyStageBase* focused = openTop(kTopX, kTopY + 60, 60, 50, false);
+  auto* late = newStage(0, 0, 30, 30);
+  RyEngine::windowThreadWaitMs = 200;
+  int before = plat::testing::setRequestWaitMs(200);
+  XGrabServer(server.dpy());
+  server.sync();
+  mustFinishWithin(8000, "calls while window threads wait for a cursor and a focus change", [&] {
+    top->setCursor(plat::CursorKind::SizeNESW);
+    focused->setFocus();
+    late->openTopLevel(false, nullptr, engine);
+    EXPECT_FALSE(late->created);
+    top->resize(70, 60);
+    focused->resize(70, 60);
+    EXPECT_TRUE(locked([&] { return RyEngineTestAccess::createQueue(engine).empty(); }));
+  });
+  XUngrabServer(server.dpy());
+  server.sync();
+  RyEngine::windowThreadWaitMs = kTestWindowThreadWaitMs;
+  plat::testing::setRequestWaitMs(before);
+  late->openTopLevel(false, nullptr, engine);
+  EXPECT_TRUE(late->created) << "the engine works again";
+  delete late;
+  delete focused;
+  delete top;
+  delete engine;
+}
+
 }  // namespace
