@@ -5,6 +5,8 @@
 
 #include <X11/extensions/XTest.h>
 
+#include <functional>
+
 #include "platform/keyboard.h"
 #include "support/foreign_window.h"
 
@@ -27,6 +29,20 @@ class EngineCapture : public PointerTest {
   }
   bool leftShows(RyEngine* engine, bool down) {
     return keyChangeSeen(plat::VK_LBUTTON, down, false, engine);
+  }
+  // Makes calls while this client holds the server, with the waits for a
+  // window thread cut to 200 ms: together they must return within 8 s. The
+  // server is let go and the waits set back after.
+  void whileTheServerIsGrabbed(const char* what, const std::function<void()>& calls) {
+    RyEngine::windowThreadWaitMs = 200;
+    int before = plat::testing::setRequestWaitMs(200);
+    XGrabServer(server.dpy());
+    server.sync();
+    mustFinishWithin(8000, what, calls);
+    XUngrabServer(server.dpy());
+    server.sync();
+    RyEngine::windowThreadWaitMs = kTestWindowThreadWaitMs;
+    plat::testing::setRequestWaitMs(before);
   }
 };
 
@@ -66,11 +82,7 @@ TEST_F(EngineCapture, CallsFailInTimeWhileTheWindowThreadIsBlocked) {
   auto* child = newStage(5, 5, 20, 20);
   ASSERT_EQ(top->addChild(child, false), 1);
   auto* late = newStage(0, 0, 30, 30);
-  RyEngine::windowThreadWaitMs = 200;
-  int before = plat::testing::setRequestWaitMs(200);
-  XGrabServer(server.dpy());
-  server.sync();
-  mustFinishWithin(8000, "calls to a blocked window thread", [&] {
+  whileTheServerIsGrabbed("calls to a blocked window thread", [&] {
     top->show();  // the window thread blocks on the server here
     top->resize(70, 60);
     child->setEnabled(false);
@@ -80,12 +92,8 @@ TEST_F(EngineCapture, CallsFailInTimeWhileTheWindowThreadIsBlocked) {
         << "nothing keeps it";
     delete child;
   });
-  XUngrabServer(server.dpy());
-  server.sync();
   ASSERT_TRUE(waitUntil([&] { return server.mapped(top); })) << "the window thread goes on";
   EXPECT_FALSE(late->created) << "the stage given up on gets no window later";
-  RyEngine::windowThreadWaitMs = kTestWindowThreadWaitMs;
-  plat::testing::setRequestWaitMs(before);
   late->openTopLevel(false, nullptr, engine);
   EXPECT_TRUE(late->created) << "the engine works again";
   delete late;
@@ -102,11 +110,7 @@ TEST_F(EngineCapture, AWindowThreadWaitingOnTheServerHoldsNoLock) {
   RyStageBase* top = openTop(kTopX, kTopY, 60, 50, false, engine);
   RyStageBase* focused = openTop(kTopX, kTopY + 60, 60, 50, false);
   auto* late = newStage(0, 0, 30, 30);
-  RyEngine::windowThreadWaitMs = 200;
-  int before = plat::testing::setRequestWaitMs(200);
-  XGrabServer(server.dpy());
-  server.sync();
-  mustFinishWithin(8000, "calls while window threads wait for a cursor and a focus change", [&] {
+  whileTheServerIsGrabbed("calls while window threads wait for a cursor and a focus change", [&] {
     top->setCursor(plat::CursorKind::SizeNESW);
     focused->setFocus();
     late->openTopLevel(false, nullptr, engine);
@@ -115,10 +119,6 @@ TEST_F(EngineCapture, AWindowThreadWaitingOnTheServerHoldsNoLock) {
     focused->resize(70, 60);
     EXPECT_TRUE(locked([&] { return RyEngineTestAccess::createQueue(engine).empty(); }));
   });
-  XUngrabServer(server.dpy());
-  server.sync();
-  RyEngine::windowThreadWaitMs = kTestWindowThreadWaitMs;
-  plat::testing::setRequestWaitMs(before);
   late->openTopLevel(false, nullptr, engine);
   EXPECT_TRUE(late->created) << "the engine works again";
   delete late;
