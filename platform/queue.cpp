@@ -371,7 +371,8 @@ intptr_t callProc(const Message& msg) {
   return proc ? proc(msg) : 0;
 }
 
-bool runOnOwner(WindowId window, const std::function<intptr_t()>& work, intptr_t* result) {
+bool runOnOwner(WindowId window, const std::function<intptr_t()>& work, intptr_t* result,
+                bool kept) {
   ThreadState* self = thisThread();
   Registry& reg = registry();
   auto req = std::make_shared<SyncRequest>();
@@ -387,6 +388,7 @@ bool runOnOwner(WindowId window, const std::function<intptr_t()>& work, intptr_t
       if (q == reg.queues.end()) return false;
       req->work = work;
       req->window = window;
+      req->kept = kept;
       q->second.requests.push_back(req);
       wake(q->second);
       // A caller that holds what the owner may need (the library's lock)
@@ -405,7 +407,7 @@ bool runOnOwner(WindowId window, const std::function<intptr_t()>& work, intptr_t
   std::unique_lock<std::mutex> lock(reg.mutex);
   while (!req->finished) {
     if (std::chrono::steady_clock::now() >= deadline) {
-      req->cancelled = true;  // a blocked owner: give up; it drops the request
+      req->cancelled = !req->kept;  // a blocked owner: give up; it drops the request
       return false;
     }
     // A waiting window thread still answers requests made of it, so two

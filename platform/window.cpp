@@ -74,8 +74,9 @@ std::vector<WindowRec> subtree(Registry& reg, WindowId id) {
 
 // What the owner runs for a window; false when the window is gone (also
 // when it goes before the owner gets to it). work is copied: the owner may
-// run it after the caller stopped waiting.
-bool onOwner(WindowId window, const std::function<void(ThreadState&, WindowRec)>& work) {
+// run it after the caller stopped waiting (and does when it is kept).
+bool onOwner(WindowId window, const std::function<void(ThreadState&, WindowRec)>& work,
+             bool kept = false) {
   return runOnOwner(window, [window, work] {
     ThreadState* ts = thisThread();
     if (ts->displayLost) return intptr_t(0);
@@ -89,7 +90,7 @@ bool onOwner(WindowId window, const std::function<void(ThreadState&, WindowRec)>
     }
     work(*ts, copy);
     return intptr_t(1);
-  });
+  }, nullptr, kept);
 }
 
 void sendGeometryMessages(WindowId id, const WindowRec& before, int x, int y, int w, int h) {
@@ -275,6 +276,9 @@ bool setSizeLimits(WindowId window, const SizeLimits& limits) {
   });
 }
 
+// A show or hide the caller stopped waiting for (a blocked owner) is still
+// done when the owner gets to it: the caller has taken the window as shown
+// or hidden, and would not ask again.
 bool showWindow(WindowId window, bool show) {
   return onOwner(window, [=](ThreadState& ts, WindowRec rec) {
     {
@@ -291,7 +295,7 @@ bool showWindow(WindowId window, bool show) {
       XUnmapWindow(ts.dpy, rec.xid);
     XSync(ts.dpy, False);  // shown or hidden on the server when the caller goes on
     windowLayoutChanged();
-  });
+  }, true);
 }
 
 bool updateWindow(WindowId window) {

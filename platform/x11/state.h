@@ -98,6 +98,7 @@ struct SyncRequest {
   std::function<intptr_t()> work;  // refers to nothing on the caller's stack
   WindowId window = 0;
   bool cancelled = false;  // the caller stopped waiting before it ran
+  bool kept = false;       // run even when the caller stopped waiting
   bool finished = false;
   bool ok = false;
   intptr_t result = 0;
@@ -197,8 +198,10 @@ extern std::atomic<int> requestWaitMs;
 // owns it). False when the window or its thread is gone, when the owner does
 // not answer within requestWaitMs, and when the caller may not wait (see
 // setBlockingCallCheck): then the owner runs work later. So work must refer
-// to nothing on the caller's stack.
-bool runOnOwner(WindowId window, const std::function<intptr_t()>& work, intptr_t* result = nullptr);
+// to nothing on the caller's stack. Work the caller stopped waiting for is
+// dropped, unless kept: then the owner still runs it when it gets to it.
+bool runOnOwner(WindowId window, const std::function<intptr_t()>& work, intptr_t* result = nullptr,
+                bool kept = false);
 
 // The same without waiting: the owner runs work at its next peek or get (at
 // once when the caller owns the window). False when the window or its thread

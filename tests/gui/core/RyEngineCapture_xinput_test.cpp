@@ -115,10 +115,13 @@ TEST_F(EngineCapture, AWindowThreadWaitingOnTheServerHoldsNoLock) {
     focused->setFocus();
     late->openTopLevel(false, nullptr, engine);
     EXPECT_FALSE(late->created);
+    top->show();  // given up on: the window thread waits for its cursor
     top->resize(70, 60);
     focused->resize(70, 60);
     EXPECT_TRUE(locked([&] { return RyEngineTestAccess::createQueue(engine).empty(); }));
   });
+  EXPECT_TRUE(waitUntil([&] { return server.mapped(top); }))
+      << "a show given up on is still done: the stage counts as shown";
   late->openTopLevel(false, nullptr, engine);
   EXPECT_TRUE(late->created) << "the engine works again";
   delete late;
