@@ -407,7 +407,7 @@ bool runOnOwner(WindowId window, const std::function<intptr_t()>& work, intptr_t
   std::unique_lock<std::mutex> lock(reg.mutex);
   while (!req->finished) {
     if (std::chrono::steady_clock::now() >= deadline) {
-      req->cancelled = !req->kept;  // a blocked owner: give up; it drops the request
+      req->cancelled = !req->kept;  // a blocked owner: give up; it drops what is not kept
       return false;
     }
     // A waiting window thread still answers requests made of it, so two
