@@ -172,16 +172,16 @@ void RyEngine::handleThreadMessage(const plat::Message& msg) {
   plat::CursorKind cursor = plat::CursorKind::Arrow;
   {
     RyLockGuard hold(globalLock);
-    if (stage && !isLive(stage)) return;
     if (stage) {
+      if (!isLive(stage)) return;
       window = stage->window;
       cursor = stage->cursor;
-    }
-    if (stage && (msg.code == RY_MSG_ENABLE || msg.code == RY_MSG_DISABLE)) {
-      bool enable = msg.code == RY_MSG_ENABLE;
-      plat::enableWindow(window, enable);  // a flag of this process: no wait
-      stage->enabled = enable;
-      return;
+      if (msg.code == RY_MSG_ENABLE || msg.code == RY_MSG_DISABLE) {
+        bool enable = msg.code == RY_MSG_ENABLE;
+        plat::enableWindow(window, enable);  // a flag of this process: no wait
+        stage->enabled = enable;
+        return;
+      }
     }
   }
   if (msg.code == RY_MSG_SET_FOCUS) plat::setFocus(window);  // 0: no window of ours has it
