@@ -56,8 +56,9 @@ TemporaryNames temporaryNamesOf(const std::string& destination) {
 // either kind; empty for any other name.
 std::string temporaryTail(const TemporaryNames& names, const std::string& name) {
   if (name.compare(0, names.stem.size(), names.stem) != 0) return {};
+  const std::size_t at = names.stem.size();
   for (const std::string kind : {kBeingWritten, kComplete}) {
-    if (name.compare(names.stem.size(), kind.size(), kind) == 0) return name.substr(names.stem.size() + kind.size());
+    if (name.compare(at, kind.size(), kind) == 0) return name.substr(at + kind.size());
   }
   return {};
 }

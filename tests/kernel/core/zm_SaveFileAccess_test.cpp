@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,13 @@ gid_t groupId(const char* name) { return getgrnam(name)->gr_gid; }
 SaveUser user(const char* name, const char* memberOf = nullptr) {
   const gid_t group = getpwnam(name)->pw_gid;
   return {userId(name), group, memberOf ? groupId(memberOf) : group};
+}
+
+// Runs save as root, in this process, or as the other user named: 0 when
+// it answers true, else its errno.
+int saveBy(const char* saver, const std::function<bool()>& save, const char* alsoIn = nullptr) {
+  if (std::string(saver) == "root") return save() ? 0 : errno;
+  return testsupport::saveAs(user(saver, alsoIn), save);
 }
 
 struct stat statusOf(const std::string& name) {
@@ -108,9 +116,7 @@ TEST(zm_SaveFileAccess, ASaveKeepsWhoMayReadAndWriteTheFile) {
     const ino_t before = statusOf(name).st_ino;
 
     const auto save = [&] { return testsupport::saveBytes(name, "new bytes"); };
-    const bool byRoot = std::string(c.saver) == "root";
-    const int answer = byRoot ? (save() ? 0 : errno) : testsupport::saveAs(user(c.saver, c.saverAlsoIn), save);
-    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(saveBy(c.saver, save, c.saverAlsoIn), c.answer);
     EXPECT_EQ(fileBytes(name), c.answer == 0 ? "new bytes" : "old bytes");
     const struct stat after = statusOf(name);
     EXPECT_EQ(after.st_uid, userId(c.owner));
@@ -234,7 +240,7 @@ TEST(zm_SaveFileAccess, CapabilitiesPassAsTheSetUserBitDoes) {
     ASSERT_EQ(chmod(name.c_str(), c.mode), 0);
     ASSERT_EQ(setxattr(name.c_str(), "security.capability", &capabilities, sizeof capabilities, 0), 0);
     const auto save = [&] { return testsupport::saveBytes(name, "new bytes"); };
-    EXPECT_EQ(std::string(c.saver) == "root" ? (save() ? 0 : errno) : testsupport::saveAs(user(c.saver), save), 0);
+    EXPECT_EQ(saveBy(c.saver, save), 0);
     EXPECT_EQ(fileBytes(name), "new bytes");
     EXPECT_EQ(statusOf(name).st_mode & 07777, c.modeAfter);
     EXPECT_EQ(getxattr(name.c_str(), "security.capability", nullptr, 0) > 0, c.keptAfter);

@@ -137,7 +137,9 @@ bool reached(Moment moment, const LinkedModel& model, off_t oldSize, off_t newSi
     }
     return false;
   }
-  if (moment == Moment::oldFileGrown) return stat(model.name.c_str(), &status) == 0 && status.st_size > oldSize;
+  if (moment == Moment::oldFileGrown) {
+    return stat(model.name.c_str(), &status) == 0 && status.st_size > oldSize;
+  }
   const int fd = open(model.name.c_str(), O_RDONLY);
   char first = 'o';
   const bool changed = fd >= 0 && pread(fd, &first, 1, 0) == 1 && first != 'o';
