@@ -54,10 +54,6 @@ bool attributeValue(int fd, const char* name, std::vector<char>* value) {
   return false;
 }
 
-}  // namespace
-
-namespace {
-
 // Attributes not copied as they are: the access list, which the new file
 // takes whole (it may have inherited one from the folder), and the
 // capabilities, which pass only where set-user-id does.
