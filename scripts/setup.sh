@@ -8,6 +8,7 @@ packages=(
   libx11-dev libxext-dev libxtst-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
+  libacl1-dev
   libboost-dev libfast-float-dev
   assimp-utils
   libgl-dev libglu1-mesa-dev libosmesa6-dev

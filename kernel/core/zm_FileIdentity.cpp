@@ -1,9 +1,11 @@
 #include "kernel/core/zm_FileIdentity.h"
 
+#include <sys/acl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,27 +54,46 @@ bool attributeValue(int fd, const char* name, std::vector<char>* value) {
   return false;
 }
 
+// Attributes not copied as they are: the access list, which the new file
+// takes whole (it may have inherited one from the folder), and the
+// capabilities, which pass only where set-user-id does.
+constexpr char kAccessList[] = "system.posix_acl_access";
+constexpr char kCapabilities[] = "security.capability";
+
+// Gives made exactly old's access list; one that says no more than the mode
+// removes made's (the system keeps none then).
+bool takeOverAccessList(int made, int old) {
+  acl_t list = acl_get_fd(old);
+  if (!list) return errno == ENOTSUP;  // a file system without them: none inherited either
+  const bool set = acl_set_fd(made, list) == 0;
+  acl_free(list);
+  return set;
+}
+
 }  // namespace
 
-bool zm_TakeOverFileAttributes(int made, int old) {
+bool zm_TakeOverFileAttributes(int made, int old, bool privileges) {
   std::vector<char> names;
   if (!attributeNames(old, &names)) return false;
   std::vector<char> value;
-  for (std::size_t at = 0; at < names.size(); at += std::string(&names[at]).size() + 1) {
+  for (std::size_t at = 0; at < names.size(); at += std::strlen(&names[at]) + 1) {
     const char* name = &names[at];
+    if (std::strcmp(name, kAccessList) == 0) continue;
+    if (!privileges && std::strcmp(name, kCapabilities) == 0) continue;
     if (!attributeValue(old, name, &value)) {
       if (errno == ENODATA) continue;  // removed since the list was read
       return false;
     }
     if (fsetxattr(made, name, value.data(), value.size(), 0) != 0) return false;
   }
-  return true;
+  return takeOverAccessList(made, old);
 }
 
+bool zm_PrivilegesPass(const struct stat& old, const struct stat& made) { return made.st_uid == old.st_uid; }
 
 mode_t zm_ModeForReplacement(const struct stat& old, const struct stat& made) {
   mode_t mode = old.st_mode & 07777;
-  if (made.st_uid != old.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
+  if (!zm_PrivilegesPass(old, made)) mode &= ~static_cast<mode_t>(S_ISUID);
   if (made.st_gid != old.st_gid) mode &= ~static_cast<mode_t>(S_ISGID);
   return mode;
 }

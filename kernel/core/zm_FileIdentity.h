@@ -11,14 +11,22 @@
 // who is not root, a group the saver is not in.
 bool zm_TakeOverFileOwner(int made, const struct stat& old);
 
-// Gives the new file (made) the extended attributes of the old one. False
-// when the saver may not read or set them all (an attribute only the system
-// may set, say). Given after the new file's bytes are written: writing a
-// file drops some of them (its capabilities).
-bool zm_TakeOverFileAttributes(int made, int old);
+// Gives the new file (made) the extended attributes of the old one, and
+// exactly its access list: one the new file inherited from its folder goes
+// when the old file had none. The capabilities (security.capability) are
+// given only when privileges pass (see zm_PrivilegesPass). False when the
+// saver may not read or set them all (an attribute only the system may set,
+// say). Given after the new file's bytes are written: writing a file drops
+// its capabilities.
+bool zm_TakeOverFileAttributes(int made, int old, bool privileges);
 
 // Where either answers false the new file would let other people in, or
 // keep out, who the old one did not.
+
+// Whether what gives a program its user's rights, the set-user-id bit and
+// the capabilities, passes from the old file to the new one: only to a file
+// of the same owner.
+bool zm_PrivilegesPass(const struct stat& old, const struct stat& made);
 
 // The mode the new file gets: the old one's, except that the set-user and
 // set-group bits never pass to a file of another owner or group.

@@ -1,21 +1,15 @@
 #include "kernel/core/zm_SaveFile.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 
 #include "kernel/core/zm_FileIdentity.h"
+#include "kernel/core/zm_InPlaceCopy.h"
 #include "kernel/core/zm_SaveTarget.h"
 
 namespace {
-
-bool isOtherThanRegularFile(const std::string& name) {
-  struct stat status;
-  return stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
-}
 
 std::string folderOf(const std::string& name) {
   const std::size_t slash = name.rfind('/');
@@ -23,53 +17,58 @@ std::string folderOf(const std::string& name) {
   return slash == 0 ? "/" : name.substr(0, slash);
 }
 
-// The rename itself reaches the disk only with the folder's entry list.
-void syncFolder(const std::string& name) {
+// A rename or a new name reaches the disk only with the folder's entry list.
+bool syncFolder(const std::string& name) {
   const int fd = open(folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
   close(fd);
+  return synced;
 }
 
-bool writeAllAt(int fd, const char* bytes, std::size_t size, off_t at) {
-  while (size > 0) {
-    const ssize_t put = pwrite(fd, bytes, size, at);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes += put;
-    size -= static_cast<std::size_t>(put);
-    at += put;
-  }
-  return true;
+bool sameFile(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 }  // namespace
 
 zm_SaveFile::~zm_SaveFile() { abandon(); }
 
+// The destination is opened without waiting: a FIFO nobody reads answers
+// ENXIO at once. Opening it for writing also asks the system whether the
+// saver may write it, with every rule it has (mode, access lists, a
+// read-only mount); a regular file stays open for the copy in place.
 bool zm_SaveFile::open(const std::string& fileName, const char* mode) {
   if (file_ || fileName.empty()) return false;
   inPlace_ = false;
+  oldTouched_ = false;
   if (!zm_FollowSaveLinks(fileName, &destination_)) return false;
-  if (isOtherThanRegularFile(destination_)) {
-    temporary_.clear();
-    file_ = std::fopen(destination_.c_str(), mode);
-    return file_ != nullptr;
+  const int old = ::open(destination_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (old < 0) return errno == ENOENT && startReplacing(mode);
+  if (fstat(old, &old_) != 0) {
+    close(old);
+    return false;
   }
+  if (!S_ISREG(old_.st_mode)) return writeDirectly(old, mode);
+  oldFile_ = old;
   return startReplacing(mode);
 }
 
-// Opening the old file for writing asks the system whether the saver may
-// write it, with every rule it has (mode, access lists, a read-only mount);
-// it stays open for the in-place copy.
-bool zm_SaveFile::startReplacing(const char* mode) {
-  oldFile_ = ::open(destination_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (oldFile_ < 0 && errno != ENOENT) return false;
-  if (oldFile_ >= 0 && fstat(oldFile_, &old_) != 0) {
-    abandon();
+// A device or FIFO has no old contents to keep: it is written as it is, its
+// writes waiting as usual once it is open.
+bool zm_SaveFile::writeDirectly(int fd, const char* mode) {
+  temporary_.clear();
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 || !(file_ = fdopen(fd, mode))) {
+    const int why = errno;
+    close(fd);
+    errno = why;
     return false;
   }
-  zm_RemoveLeftSaveTemporaries(destination_);
+  return true;
+}
+
+bool zm_SaveFile::startReplacing(const char* mode) {
   // An old file's bytes may be private: the new ones stay so until the
   // new file takes its mode at commit().
   const int made = zm_CreateSaveTemporary(destination_, oldFile_ >= 0 ? 0600 : 0666, &temporary_);
@@ -93,29 +92,31 @@ bool zm_SaveFile::commit() {
   // A full disk may show only when the stream's last buffer goes out.
   bool written = std::fflush(file) == 0 && std::ferror(file) == 0;
   if (temporary_.empty()) return std::fclose(file) == 0 && written;
-  if (written && oldFile_ >= 0 && !inPlace_) inPlace_ = !takeOverAccess(fileno(file));
-  written = written && fsync(fileno(file)) == 0;
+  const int made = fileno(file);
+  if (written && oldFile_ >= 0 && !inPlace_) inPlace_ = !takeOverAccess(made);
+  written = written && fsync(made) == 0;
+  if (written) written = inPlace_ ? copyIntoOldFile(made) : renameOverOldFile();
+  // The temporary stays open, and locked, until its bytes are in place.
   written = std::fclose(file) == 0 && written;
-  if (written) written = inPlace_ ? copyIntoOldFile() : renameOverOldFile();
   if (!written) {
     abandon();
     return false;
   }
-  if (inPlace_) {
-    unlink(temporary_.c_str());
-  } else {
-    syncFolder(destination_);
-  }
+  if (inPlace_) unlink(temporary_.c_str());
+  syncFolder(destination_);
   temporary_.clear();
   closeOldFile();
+  zm_RemoveLeftSaveTemporaries(destination_);
   return true;
 }
 
-// The new file takes the old one's extended attributes and mode; false when
-// it cannot take them all (its bytes then go into the old file instead).
+// The new file takes the old one's extended attributes, access list and
+// mode; false when it cannot take them all (its bytes then go into the old
+// file instead).
 bool zm_SaveFile::takeOverAccess(int made) {
   struct stat now;
-  return zm_TakeOverFileAttributes(made, oldFile_) && fstat(made, &now) == 0 &&
+  return fstat(made, &now) == 0 &&
+         zm_TakeOverFileAttributes(made, oldFile_, zm_PrivilegesPass(old_, now)) &&
          fchmod(made, zm_ModeForReplacement(old_, now)) == 0;
 }
 
@@ -123,29 +124,30 @@ bool zm_SaveFile::renameOverOldFile() {
   return std::rename(temporary_.c_str(), destination_.c_str()) == 0;
 }
 
-// Writes the temporary file's bytes over the old file's and cuts it to
-// their length: up to the old length no new disk space is needed. Another
-// save of the same file in place waits for the lock, so that one whole file
-// is left.
-bool zm_SaveFile::copyIntoOldFile() {
-  const int source = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source < 0) return false;
-  bool copied = flock(oldFile_, LOCK_EX) == 0;
-  off_t at = 0;
-  std::vector<char> block(1 << 16);
-  while (copied) {
-    const ssize_t got = read(source, block.data(), block.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      copied = got == 0;
-      break;
-    }
-    copied = writeAllAt(oldFile_, block.data(), static_cast<std::size_t>(got), at);
-    at += got;
+// Copies the bytes this save wrote, read back through the temporary's own
+// descriptor (its name may be changed by whoever may write the folder),
+// over the old file. Before the old file is touched the temporary, whole
+// and on the disk, takes its ".saved-" name, under which it stays should
+// the copy be cut short (see zm_SaveTarget.h).
+bool zm_SaveFile::copyIntoOldFile(int made) {
+  if (!zm_LockForCopyInPlace(oldFile_) || !keepCompleteCopy(made)) return false;
+  return zm_CopyInPlace(made, oldFile_, &oldTouched_);  // the lock goes with the old file's descriptor
+}
+
+// Renames the temporary to its ".saved-" name and checks that the name now
+// stands for this save's file (errno EBUSY when someone put another file
+// there meanwhile).
+bool zm_SaveFile::keepCompleteCopy(int made) {
+  const std::string complete = zm_CompleteSaveName(temporary_);
+  if (std::rename(temporary_.c_str(), complete.c_str()) != 0) return false;
+  temporary_ = complete;
+  struct stat named, own;
+  if (lstat(complete.c_str(), &named) != 0 || fstat(made, &own) != 0) return false;
+  if (!sameFile(named, own)) {
+    errno = EBUSY;
+    return false;
   }
-  copied = copied && ftruncate(oldFile_, at) == 0 && fsync(oldFile_) == 0;
-  close(source);
-  return copied;  // the lock goes with the old file's descriptor
+  return syncFolder(complete);
 }
 
 void zm_SaveFile::closeOldFile() {
@@ -153,11 +155,13 @@ void zm_SaveFile::closeOldFile() {
   oldFile_ = -1;
 }
 
+// Once the copy in place has changed the old file, the complete copy is
+// the only whole version left: it is kept.
 void zm_SaveFile::abandon() {
   const int keptErrno = errno;
   if (file_) std::fclose(file_);
   file_ = nullptr;
-  if (!temporary_.empty()) unlink(temporary_.c_str());
+  if (!temporary_.empty() && !oldTouched_) unlink(temporary_.c_str());
   temporary_.clear();
   closeOldFile();
   errno = keptErrno;

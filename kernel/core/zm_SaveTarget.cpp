@@ -34,17 +34,33 @@ bool readLink(const std::string& link, std::string* target) {
   }
 }
 
-// The start of the names of destination's temporary files: "<folder>/.<name>.saving-",
-// the name cut so that a whole temporary name stays within 255 bytes.
+// A temporary being written is "<folder>/.<name>.saving-<tail>"; once it
+// holds the whole new file for a copy in place it is renamed
+// ".<name>.saved-<tail>". The name is cut so that a whole temporary name
+// stays within 255 bytes.
+const char kBeingWritten[] = "saving-";
+const char kComplete[] = "saved-";
+
 struct TemporaryNames {
   std::string folder;  // with its closing slash; empty for the current folder
-  std::string prefix;  // the file name's start, without the folder
+  std::string stem;    // ".<name>.", the file name's start, without the folder
 };
 
 TemporaryNames temporaryNamesOf(const std::string& destination) {
   const std::size_t slash = destination.rfind('/');
   const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-  return {destination.substr(0, start), "." + destination.substr(start, 200) + ".saving-"};
+  return {destination.substr(0, start), "." + destination.substr(start, 200) + "."};
+}
+
+// The tail "<process id>-<number>" of one of destination's temporaries of
+// either kind; empty for any other name.
+std::string temporaryTail(const TemporaryNames& names, const std::string& name) {
+  if (name.compare(0, names.stem.size(), names.stem) != 0) return {};
+  const std::size_t at = names.stem.size();
+  for (const std::string kind : {kBeingWritten, kComplete}) {
+    if (name.compare(at, kind.size(), kind) == 0) return name.substr(at + kind.size());
+  }
+  return {};
 }
 
 // The process id in a temporary file name's tail "<process id>-<number>", or
@@ -56,6 +72,27 @@ pid_t savingProcess(const std::string& tail) {
   if (tail.find_first_not_of("0123456789", dash + 1) != std::string::npos) return 0;
   if (dash > 9) return 0;  // more than any process id
   return static_cast<pid_t>(std::stol(tail.substr(0, dash)));
+}
+
+// The system's protection of shared folders (fs.protected_symlinks): when
+// on, a link in a sticky folder every user may write is followed only by
+// the link's owner or for the folder's owner's links.
+bool protectedLinksAreOn() {
+  const int fd = open("/proc/sys/fs/protected_symlinks", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char setting = '0';
+  const bool known = read(fd, &setting, 1) == 1;
+  close(fd);
+  return known && setting != '0';
+}
+
+bool mayFollowLink(const std::string& link, const struct stat& status) {
+  if (status.st_uid == geteuid()) return true;
+  struct stat folder;
+  if (stat(folderOf(link).c_str(), &folder) != 0) return false;
+  const mode_t shared = S_ISVTX | S_IWOTH;
+  if ((folder.st_mode & shared) != shared || folder.st_uid == status.st_uid) return true;
+  return !protectedLinksAreOn();
 }
 
 bool processIsGone(pid_t process) {
@@ -87,6 +124,10 @@ bool zm_FollowSaveLinks(const std::string& name, std::string* target) {
       *target = current;
       return true;
     }
+    if (!mayFollowLink(current, status)) {
+      errno = EACCES;
+      return false;
+    }
     std::string next;
     if (!readLink(current, &next)) return false;
     current = next[0] == '/' ? next : folderOf(current) + "/" + next;
@@ -97,12 +138,12 @@ bool zm_FollowSaveLinks(const std::string& name, std::string* target) {
 
 int zm_CreateSaveTemporary(const std::string& destination, mode_t mode, std::string* made) {
   const TemporaryNames names = temporaryNamesOf(destination);
-  const std::string start = names.folder + names.prefix + std::to_string(getpid()) + "-";
+  const std::string start = names.folder + names.stem + kBeingWritten + std::to_string(getpid()) + "-";
   std::random_device seed;
   std::mt19937 pick(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
     *made = start + std::to_string(pick() % 1000000000u);
-    const int fd = open(made->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const int fd = open(made->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       flock(fd, LOCK_EX | LOCK_NB);
       return fd;
@@ -120,8 +161,7 @@ void zm_RemoveLeftSaveTemporaries(const std::string& destination) {
   if (!folder) return;
   while (const dirent* entry = readdir(folder)) {
     const std::string name = entry->d_name;
-    if (name.compare(0, names.prefix.size(), names.prefix) != 0) continue;
-    if (!processIsGone(savingProcess(name.substr(names.prefix.size())))) continue;
+    if (!processIsGone(savingProcess(temporaryTail(names, name)))) continue;
     struct stat status;
     if (fstatat(dirfd(folder), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(status.st_mode)) {
@@ -131,4 +171,10 @@ void zm_RemoveLeftSaveTemporaries(const std::string& destination) {
   }
   closedir(folder);
   errno = keptErrno;
+}
+
+std::string zm_CompleteSaveName(const std::string& temporary) {
+  const std::size_t kind = temporary.rfind(kBeingWritten);
+  if (kind == std::string::npos) return {};
+  return temporary.substr(0, kind) + kComplete + temporary.substr(kind + sizeof kBeingWritten - 1);
 }

@@ -10,16 +10,27 @@
 // The file a name stands for, symbolic links followed: a dangling link leads
 // to the file it names, which the save then creates. False with errno ELOOP
 // when the links lead round in a circle, or with lstat's errno when a name
-// cannot be looked up (a folder that may not be searched, say).
+// cannot be looked up (a folder that may not be searched, say). Where the
+// system protects shared folders (fs.protected_symlinks on), a link in a
+// sticky folder every user may write is followed only when it belongs to
+// the saver (effective user) or to the folder's owner, as the system
+// follows links itself; false with errno EACCES otherwise.
 bool zm_FollowSaveLinks(const std::string& name, std::string* target);
 
 // Creates a new temporary file beside destination, named
 // ".<name>.saving-<process id>-<number>", with the mode given (less the
-// umask) and locked (flock) for as long as it stays open; its descriptor,
-// or -1 with errno set.
+// umask), open for reading and writing and locked (flock) for as long as it
+// stays open; its descriptor, or -1 with errno set.
 int zm_CreateSaveTemporary(const std::string& destination, mode_t mode, std::string* made);
 
-// Removes the temporary files that saves of destination left behind when
-// their process ended before they did (killed, say): those whose process is
-// gone and that nobody holds locked.
+// The name a temporary takes once it holds the whole new file, while its
+// bytes are copied over the old file in place:
+// ".<name>.saved-<process id>-<number>".
+std::string zm_CompleteSaveName(const std::string& temporary);
+
+// Removes the temporary files of both kinds that saves of destination left
+// behind when their process ended before they did (killed, say): those
+// whose process is gone and that nobody holds locked. Precondition: the
+// destination holds a complete file (a save's commit is done), for a
+// ".saved-" one may be the only whole copy of a file left cut short.
 void zm_RemoveLeftSaveTemporaries(const std::string& destination);

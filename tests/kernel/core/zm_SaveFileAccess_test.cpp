@@ -5,14 +5,19 @@
 // saver cannot make a new file with the old owner and group, or the file has
 // other names, the save writes over it in place.
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <acl/libacl.h>
+#include <linux/capability.h>
 #include <pwd.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +38,13 @@ gid_t groupId(const char* name) { return getgrnam(name)->gr_gid; }
 SaveUser user(const char* name, const char* memberOf = nullptr) {
   const gid_t group = getpwnam(name)->pw_gid;
   return {userId(name), group, memberOf ? groupId(memberOf) : group};
+}
+
+// Runs save as root, in this process, or as the other user named: 0 when
+// it answers true, else its errno.
+int saveBy(const char* saver, const std::function<bool()>& save, const char* alsoIn = nullptr) {
+  if (std::string(saver) == "root") return save() ? 0 : errno;
+  return testsupport::saveAs(user(saver, alsoIn), save);
 }
 
 struct stat statusOf(const std::string& name) {
@@ -104,9 +116,7 @@ TEST(zm_SaveFileAccess, ASaveKeepsWhoMayReadAndWriteTheFile) {
     const ino_t before = statusOf(name).st_ino;
 
     const auto save = [&] { return testsupport::saveBytes(name, "new bytes"); };
-    const bool byRoot = std::string(c.saver) == "root";
-    const int answer = byRoot ? (save() ? 0 : errno) : testsupport::saveAs(user(c.saver, c.saverAlsoIn), save);
-    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(saveBy(c.saver, save, c.saverAlsoIn), c.answer);
     EXPECT_EQ(fileBytes(name), c.answer == 0 ? "new bytes" : "old bytes");
     const struct stat after = statusOf(name);
     EXPECT_EQ(after.st_uid, userId(c.owner));
@@ -135,4 +145,104 @@ TEST(zm_SaveFileAccess, AFileWithOtherNamesIsWrittenInPlace) {
   EXPECT_EQ(fileBytes(otherName), "new bytes");
   EXPECT_EQ(statusOf(name).st_ino, statusOf(otherName).st_ino);
   EXPECT_EQ(folderEntries(folder.path("")).size(), 2u);
+}
+
+namespace {
+
+// The file's access list as text, or "(none)" when it has none beyond its
+// mode.
+std::string accessList(const std::string& file) {
+  if (acl_extended_file(file.c_str()) != 1) return "(none)";
+  acl_t list = acl_get_file(file.c_str(), ACL_TYPE_ACCESS);
+  char* text = acl_to_any_text(list, nullptr, ',', 0);
+  const std::string listed = text ? text : "?";
+  acl_free(text);
+  acl_free(list);
+  return listed;
+}
+
+bool setAccessList(const std::string& file, acl_type_t type, const char* text) {
+  acl_t list = acl_from_text(text);
+  const bool set = list && acl_set_file(file.c_str(), type, list) == 0;
+  acl_free(list);
+  return set;
+}
+
+// 0 when nobody may open the file so (O_RDONLY, O_WRONLY), else the errno.
+int nobodyOpens(const std::string& file, int how) {
+  return testsupport::saveAs(user("nobody"), [&] {
+    const int fd = open(file.c_str(), how);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
+  });
+}
+
+}  // namespace
+
+// The folder's default access list lets nobody in; the files saved there
+// had their own (or none) before it was set, and keep exactly it.
+TEST(zm_SaveFileAccess, TheNewFileHasExactlyTheOldFilesAccessList) {
+  struct ListCase {
+    mode_t mode;
+    const char* list;  // the old file's own access list, or null
+    int nobodyReads, nobodyWrites;
+  };
+  const ListCase cases[] = {
+      {0640, nullptr, EACCES, EACCES},
+      {0660, nullptr, EACCES, EACCES},
+      {0600, nullptr, EACCES, EACCES},
+      {0640, "user::rw-,user:nobody:r--,group::r--,mask::r--,other::---", 0, EACCES},
+  };
+  if (geteuid() != 0) GTEST_SKIP() << "checking what nobody may open needs root";
+  SharedFolder folder;
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string name = folder.path("model");
+    testsupport::writePlain(name, "old bytes");
+    ASSERT_EQ(chmod(name.c_str(), c.mode), 0);
+    if (c.list) {
+      ASSERT_TRUE(setAccessList(name, ACL_TYPE_ACCESS, c.list));
+    }
+    if (!setAccessList(folder.path(""), ACL_TYPE_DEFAULT, "u::rwx,u:nobody:rwx,g::rwx,m::rwx,o::---")) {
+      GTEST_SKIP() << "the scratch folder's file system has no access lists";
+    }
+    const std::string before = accessList(name);
+    ASSERT_TRUE(testsupport::saveBytes(name, "new bytes"));
+    EXPECT_EQ(accessList(name), before);
+    EXPECT_EQ(statusOf(name).st_mode & 07777, c.mode);
+    EXPECT_EQ(nobodyOpens(name, O_RDONLY), c.nobodyReads);
+    EXPECT_EQ(nobodyOpens(name, O_WRONLY), c.nobodyWrites);
+    ASSERT_EQ(acl_delete_def_file(folder.path("").c_str()), 0);
+    ASSERT_EQ(unlink(name.c_str()), 0);
+  }
+}
+
+// The capabilities a program file carries pass as its set-user bit does:
+// root's save keeps both (the owner is kept); another user's save writes in
+// place, which drops both.
+TEST(zm_SaveFileAccess, CapabilitiesPassAsTheSetUserBitDoes) {
+  struct CapabilityCase {
+    const char* saver;
+    mode_t mode, modeAfter;
+    bool keptAfter;
+  };
+  const CapabilityCase cases[] = {{"root", 04755, 04755, true}, {"nobody", 06777, 0777, false}};
+  if (geteuid() != 0) GTEST_SKIP() << "setting capabilities and saving as other users need root";
+  vfs_cap_data capabilities = {};  // CAP_NET_RAW, permitted and effective
+  capabilities.magic_etc = VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE;
+  capabilities.data[0].permitted = 1u << CAP_NET_RAW;
+  for (const CapabilityCase& c : cases) {
+    SCOPED_TRACE(c.saver);
+    SharedFolder folder;
+    const std::string name = folder.path("program");
+    testsupport::writePlain(name, "old bytes");
+    ASSERT_EQ(chown(name.c_str(), userId("daemon"), groupId("daemon")), 0);
+    ASSERT_EQ(chmod(name.c_str(), c.mode), 0);
+    ASSERT_EQ(setxattr(name.c_str(), "security.capability", &capabilities, sizeof capabilities, 0), 0);
+    const auto save = [&] { return testsupport::saveBytes(name, "new bytes"); };
+    EXPECT_EQ(saveBy(c.saver, save), 0);
+    EXPECT_EQ(fileBytes(name), "new bytes");
+    EXPECT_EQ(statusOf(name).st_mode & 07777, c.modeAfter);
+    EXPECT_EQ(getxattr(name.c_str(), "security.capability", nullptr, 0) > 0, c.keptAfter);
+  }
 }

@@ -26,4 +26,21 @@ struct SaveUser {
 // user or ended abnormally). The caller must be root.
 int saveAs(const SaveUser& who, const std::function<bool()>& save);
 
+// What answerWithin gives for a child that has not answered within a
+// minute: a hang, far beyond what any of these saves takes on a busy
+// machine. The child is killed then.
+constexpr int kNoAnswer = -2;
+// Runs save in a forked child: 0 when it answers true, otherwise the errno
+// it left; kNoAnswer when it never returns.
+int answerWithin(const std::function<bool()>& save);
+
+// What work reported from a mount namespace of its own.
+struct OwnMountsRun {
+  bool ran;            // false: the system gives no such namespace (not root, say)
+  std::string report;  // work's answer
+};
+// Runs work in a forked child with mounts of its own: what it mounts is seen
+// by it alone and goes when it ends.
+OwnMountsRun inOwnMounts(const std::function<std::string()>& work);
+
 }  // namespace testsupport

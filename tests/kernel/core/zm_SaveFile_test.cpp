@@ -2,8 +2,11 @@
 // puts the whole new file in place or leaves the old one as it was, and
 // leaves nothing else behind.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -204,6 +208,78 @@ TEST(zm_SaveFile, DevicesAreWrittenDirectlyAndMissingFoldersRefused) {
   EXPECT_FALSE(save(folder.path("no/such/folder"), "x"));
   EXPECT_FALSE(save("", "x"));
   EXPECT_TRUE(folderEntries(folder.path("")).empty());
+}
+
+// A FIFO is written directly, as a device is: at once when someone reads
+// it, and refused at once (ENXIO) when nobody does, directly or through a
+// link, instead of waiting for a reader.
+TEST(zm_SaveFile, AFifoNobodyReadsIsRefusedAtOnce) {
+  zm_ScratchFolder folder;
+  const std::string fifo = folder.path("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(symlink("pipe", folder.path("link").c_str()), 0);
+  for (const char* name : {"pipe", "link"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(testsupport::answerWithin([&] { return save(folder.path(name), "x"); }), ENXIO);
+  }
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(save(folder.path("link"), "read"));
+  char got[8] = {};
+  EXPECT_EQ(read(reader, got, sizeof got), 4);
+  EXPECT_STREQ(got, "read");
+  close(reader);
+  EXPECT_EQ(folderEntries(folder.path("")).size(), 2u);
+}
+
+// The system's protection of shared folders (fs.protected_symlinks): root
+// saving through a link in a sticky folder every user may write. The
+// setting the save reads is put in place for each case in a mount namespace
+// of the test's own (a file bound over /proc/sys/fs/protected_symlinks), so
+// both settings are checked whatever the machine's is.
+TEST(zm_SaveFile, LinksInAStickySharedFolderAreFollowedAsTheSystemFollowsThem) {
+  struct LinkCase {
+    const char* what;
+    const char* setting;
+    mode_t folderMode;
+    const char* linkOwner;
+    bool dangling;
+    const char* after;  // the answer and the target's bytes
+  };
+  const LinkCase cases[] = {
+      {"another user's link", "1", 01777, "nobody", false, "Permission denied: old"},
+      {"another user's dangling link", "1", 01777, "nobody", true, "Permission denied: (none)"},
+      {"another user's link, protection off", "0", 01777, "nobody", false, "saved: new"},
+      {"the saver's own link", "1", 01777, "root", false, "saved: new"},
+      {"the folder owner's link", "1", 01777, "daemon", false, "saved: new"},
+      {"another user's link in a folder not sticky", "1", 0777, "nobody", false, "saved: new"},
+  };
+  if (geteuid() != 0) GTEST_SKIP() << "links of other users need root";
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    zm_ScratchFolder folder;
+    const std::string shared = folder.path("shared"), target = folder.path("target");
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chown(shared.c_str(), getpwnam("daemon")->pw_uid, 0), 0);
+    ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+    if (!c.dangling) writePlain(target, "old");
+    const std::string link = shared + "/link";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), getpwnam(c.linkOwner)->pw_uid, 0), 0);
+    const std::string setting = folder.path("setting");
+    writePlain(setting, std::string(c.setting) + "\n");
+    const testsupport::OwnMountsRun run = testsupport::inOwnMounts([&]() -> std::string {
+      if (mount(setting.c_str(), "/proc/sys/fs/protected_symlinks", nullptr, MS_BIND, nullptr) != 0) {
+        return "setting not bound";
+      }
+      errno = 0;
+      const bool saved = save(link, "new");
+      const std::string answer = saved ? "saved" : std::strerror(errno);
+      return answer + ": " + (access(target.c_str(), F_OK) == 0 ? fileBytes(target) : "(none)");
+    });
+    if (!run.ran) GTEST_SKIP() << "no mount namespace of its own to set the protection in (needs root)";
+    EXPECT_EQ(run.report, c.after);
+  }
 }
 
 // A save killed part way leaves the old file and its temporary file; the

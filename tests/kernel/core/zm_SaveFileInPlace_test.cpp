@@ -1,0 +1,221 @@
+// Saves written over the old file in place (here: files with a second
+// name): the bytes copied in are this save's own whatever happens to the
+// temporary's name, a full disk is found before the old file is touched, a
+// kill at any moment leaves a whole version under a name the user finds,
+// and another process's lock on the file is not waited for without end.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kernel/core/zm_SaveFile.h"
+#include "support/failing_save.h"
+#include "zm_ImageOracle_support.h"
+#include "zm_SaveFile_support.h"
+
+namespace {
+
+using testsupport::fileBytes;
+using testsupport::folderEntries;
+using testsupport::writePlain;
+
+// A file "model" with a second name "same model" in a folder.
+struct LinkedModel {
+  LinkedModel(const std::string& folder, const std::string& bytes)
+      : folder(folder), name(folder + "/model"), otherName(folder + "/same model") {
+    writePlain(name, bytes);
+    link(name.c_str(), otherName.c_str());
+  }
+  // Which whole version each name holds, and how many names the folder has.
+  std::string state(const std::string& old, const std::string& made) const {
+    return holds(name, old, made) + ", " + holds(otherName, old, made) + ", " +
+           std::to_string(folderEntries(folder).size()) + " names";
+  }
+  static std::string holds(const std::string& file, const std::string& old, const std::string& made) {
+    const std::string bytes = fileBytes(file);
+    if (bytes == old) return "old";
+    if (bytes == made) return "new";
+    return "neither (" + std::to_string(bytes.size()) + " bytes)";
+  }
+  std::string folder, name, otherName;
+};
+
+// The name of the folder's entry that starts so, or nothing.
+std::string entryStarting(const std::string& folder, const std::string& start) {
+  for (const std::string& entry : folderEntries(folder)) {
+    if (entry.rfind(start, 0) == 0) return entry;
+  }
+  return {};
+}
+
+std::string errnoName(int code) { return code == 0 ? "saved" : std::strerror(code); }
+
+}  // namespace
+
+// Whoever may write the folder may rename the temporary during the save and
+// put a link to a file only root may read under its name.
+TEST(zm_SaveFileInPlace, TheCopyTakesTheBytesThisSaveWroteNotWhatItsTemporarysNameHolds) {
+  if (geteuid() != 0) GTEST_SKIP() << "the folder's other writer is the user nobody: needs root";
+  zm_ScratchFolder scratch;
+  chmod(scratch.path("").c_str(), 0755);
+  const std::string secret = scratch.path("secret");
+  writePlain(secret, "root-only bytes");
+  ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+  const std::string folder = scratch.path("nobody's");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  const LinkedModel model(folder, "old bytes");
+
+  zm_SaveFile file;
+  ASSERT_TRUE(file.open(model.name, "wb"));
+  ASSERT_TRUE(file.writesInPlace());
+  std::fputs("new bytes", file.stream());
+  std::fflush(file.stream());
+  const std::string temporary = folder + "/" + entryStarting(folder, ".model.saving-");
+  const auto swap = [&] {
+    return rename(temporary.c_str(), (temporary + ".aside").c_str()) == 0 &&
+           symlink(secret.c_str(), temporary.c_str()) == 0;
+  };
+  ASSERT_EQ(testsupport::saveAs({nobody->pw_uid, nobody->pw_gid, nobody->pw_gid}, swap), 0);
+  const bool saved = file.commit();
+  EXPECT_EQ(fileBytes(model.name), saved ? "new bytes" : "old bytes");
+}
+
+// A small disk (tmpfs of 4 MiB) holds the old file and the temporary, but
+// not the old file grown to the new length beside the temporary.
+TEST(zm_SaveFileInPlace, AFullDiskIsFoundBeforeTheOldFileIsTouched) {
+  struct SizeCase {
+    std::size_t oldKiB, newKiB;
+    const char* after;
+  };
+  const SizeCase cases[] = {
+      {1024, 2560, "No space left on device: old, old, 2 names"},
+      {256, 3584, "No space left on device: old, old, 2 names"},
+      {1536, 2304, "No space left on device: old, old, 2 names"},
+      {1024, 1536, "saved: new, new, 2 names"},
+  };
+  zm_ScratchFolder scratch;
+  const std::string disk = scratch.path("disk");
+  ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.oldKiB) + " KiB -> " + std::to_string(c.newKiB) + " KiB");
+    const std::string old(c.oldKiB << 10, 'o'), made(c.newKiB << 10, 'n');
+    const testsupport::OwnMountsRun run = testsupport::inOwnMounts([&]() -> std::string {
+      if (mount("quintel", disk.c_str(), "tmpfs", 0, "size=4m") != 0) return "no tmpfs";
+      const LinkedModel model(disk, old);
+      errno = 0;
+      const bool saved = testsupport::saveBytes(model.name, made);
+      return errnoName(saved ? 0 : errno) + ": " + model.state(old, made);
+    });
+    if (!run.ran) GTEST_SKIP() << "no mount namespace of its own for a small disk (needs root)";
+    EXPECT_EQ(run.report, c.after);
+  }
+}
+
+namespace {
+
+// The states of the folder at which a save in place is killed.
+enum class Moment { wholeNewFileBeside, oldFileGrown, oldFileStartChanged };
+
+bool reached(Moment moment, const LinkedModel& model, off_t oldSize, off_t newSize) {
+  struct stat status;
+  if (moment == Moment::wholeNewFileBeside) {
+    for (const std::string& entry : folderEntries(model.folder)) {
+      if (stat((model.folder + "/" + entry).c_str(), &status) == 0 && status.st_size == newSize) return true;
+    }
+    return false;
+  }
+  if (moment == Moment::oldFileGrown) {
+    return stat(model.name.c_str(), &status) == 0 && status.st_size > oldSize;
+  }
+  const int fd = open(model.name.c_str(), O_RDONLY);
+  char first = 'o';
+  const bool changed = fd >= 0 && pread(fd, &first, 1, 0) == 1 && first != 'o';
+  if (fd >= 0) close(fd);
+  return changed;
+}
+
+// Saves bytes over the model in a child, killed (SIGKILL) as soon as the
+// moment comes, or left to end when it never comes.
+void saveKilledAt(Moment moment, const LinkedModel& model, off_t oldSize, const std::string& made) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) _exit(testsupport::saveBytes(model.name, made) ? 0 : 1);
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (reached(moment, model, oldSize, static_cast<off_t>(made.size()))) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+// After the kill, the model or the ".saved-" file beside it is whole; a
+// later save that does not commit leaves that so, one that commits removes
+// what the killed save left.
+TEST(zm_SaveFileInPlace, ASaveKilledAtAnyMomentLeavesAWholeVersionUntilALaterSaveCommits) {
+  const std::string old(8 << 20, 'o'), made(48 << 20, 'n');
+  for (Moment moment : {Moment::wholeNewFileBeside, Moment::oldFileGrown, Moment::oldFileStartChanged}) {
+    SCOPED_TRACE(static_cast<int>(moment));
+    zm_ScratchFolder folder;
+    const LinkedModel model(folder.path(""), old);
+    saveKilledAt(moment, model, static_cast<off_t>(old.size()), made);
+    {
+      zm_SaveFile later;  // not committed
+      ASSERT_TRUE(later.open(model.name, "wb"));
+      std::fputs("later", later.stream());
+    }
+    const std::string modelHolds = LinkedModel::holds(model.name, old, made);
+    const std::string complete = entryStarting(model.folder, ".model.saved-");
+    const bool whole = modelHolds == "old" || modelHolds == "new";
+    EXPECT_TRUE(whole || (!complete.empty() && fileBytes(model.folder + "/" + complete) == made))
+        << "the model holds " << modelHolds << ", the complete copy is '" << complete << "'";
+    ASSERT_TRUE(testsupport::saveBytes(model.name, "final"));
+    EXPECT_EQ(fileBytes(model.name), "final");
+    EXPECT_EQ(fileBytes(model.otherName), "final");
+    EXPECT_EQ(folderEntries(model.folder).size(), 2u);
+  }
+}
+
+// A reader or backup tool holding a shared lock on the file all along: the
+// save fails after a few seconds with the old file kept, and saves once the
+// lock is gone.
+TEST(zm_SaveFileInPlace, ALockHeldElsewhereIsWaitedForAFewSecondsAtMost) {
+  zm_ScratchFolder folder;
+  const LinkedModel model(folder.path(""), "old bytes");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  std::fflush(nullptr);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    const int fd = open(model.name.c_str(), O_RDONLY);
+    if (fd >= 0 && flock(fd, LOCK_SH) == 0 && write(ready[1], "!", 1) == 1) pause();
+    _exit(1);
+  }
+  char signal = 0;
+  ASSERT_EQ(read(ready[0], &signal, 1), 1);
+  const auto save = [&] { return testsupport::saveBytes(model.name, "new bytes"); };
+  EXPECT_EQ(testsupport::answerWithin(save), EWOULDBLOCK);
+  EXPECT_EQ(model.state("old bytes", "new bytes"), "old, old, 2 names");
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_EQ(testsupport::answerWithin(save), 0);
+  EXPECT_EQ(model.state("old bytes", "new bytes"), "new, new, 2 names");
+}
