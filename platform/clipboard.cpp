@@ -9,11 +9,16 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <algorithm>
 #include <climits>
+#include <list>
+#include <string>
 #include <condition_variable>
 #include <thread>
 
 #include "platform/cp932.h"
+#include "platform/testing.h"
 #include "platform/time.h"
 #include "platform/x11/state.h"
 
@@ -24,6 +29,8 @@ constexpr size_t kIncrChunk = 64 * 1024;   // larger answers go in increments of
 constexpr size_t kMaxPaste = 1 << 20;       // bytes kept of another owner's text
 constexpr uint32_t kIncrIdleMs = 5000;      // a reader that stops taking increments is dropped
 constexpr int kJobSlackMs = 2000;           // beyond a job's own time limit
+
+std::atomic<void (*)()> incrementalReadHook{nullptr};
 
 // Code points of UTF-8 (bad bytes are skipped) into Latin-1; others become '?'.
 std::string utf8ToLatin1(const std::string& utf8) {
@@ -65,6 +72,26 @@ std::string upToNul(std::string text) {
   return text;
 }
 
+// A read of another owner's text, on a property of its own of the window
+// until the owner is done with it. One the reader gave up on (abandoned; or
+// cut, its text complete) is drained: each increment that still comes is
+// deleted unread, which asks the owner for the next, until the empty one
+// that ends the transfer.
+struct Incoming {
+  Atom property = 0;
+  Atom target = 0;
+  Time time = 0;
+  enum Stage { Asked, Incremental, Done } stage = Asked;
+  bool abandoned = false;
+  bool refused = false;  // no text of the target
+  bool cut = false;      // kMaxPaste bytes taken: the rest is drained
+  std::string data;
+  uint32_t lastProgress = 0;  // the request, the answer or the last increment
+};
+
+// What a request for one target came to.
+enum class Reply { Text, Refused, NoAnswer };
+
 // An answer too large for one property, handed out as the reader deletes
 // each increment.
 struct Outgoing {
@@ -102,25 +129,36 @@ class Clipboard {
   // Handles events until done() holds or deadline passes.
   bool pumpUntil(const std::function<bool()>& done, uint32_t deadline);
   Time serverTime();
-  bool convert(Atom target, uint32_t deadline, std::string& out);
-  bool readIncrements(uint32_t deadline, std::string& out);
-  std::string takeProperty(Atom* type);
+  Reply convert(Atom target, int waitMs, std::string& out);
+  Reply endRequest(std::list<Incoming>::iterator it, std::string& out);
+  void onSelectionNotify(const XSelectionEvent& ev);
+  void onIncrement(Incoming& in);
+  std::list<Incoming>::iterator requestOf(const XSelectionEvent& ev);
+  Incoming* transferOn(Atom prop, Incoming::Stage stage);
+  void progress(Incoming& in);
+  void finish(Incoming& in);
+  Atom freeProperty();
+  std::string takeProperty(Atom prop, Atom* type);
+  Atom propertyType(Atom prop, unsigned long& bytes);
 
   Display* dpy;
   Window window = 0;
-  Atom clipboard, targets, utf8, text, incr, property, timestamp;
+  Atom clipboard, targets, utf8, text, incr, timestamp;
   int wakeFd = -1;
   std::mutex jobsMutex;
   std::deque<std::function<void()>> jobs;
+  // When a read last heard from its owner: a caller waits on while the
+  // transfer it waits for goes on.
+  std::atomic<uint32_t> progressAt{0};
 
   // Touched by the clipboard thread only.
   bool owning = false;
   Time ownedSince = 0;
   std::string owned;  // UTF-8
   std::vector<Outgoing> outgoing;
-  bool notified = false;
-  XSelectionEvent notice{};
-  bool propertyChanged = false;
+  std::list<Incoming> incoming;       // oldest first
+  std::vector<Atom> freeProperties;   // made for earlier reads, whose owners are done with them
+  int propertiesMade = 0;
   bool timeSeen = false;
   Time seenTime = 0;
 };
@@ -145,7 +183,6 @@ Clipboard::Clipboard(Display* d) : dpy(d) {
   utf8 = XInternAtom(dpy, "UTF8_STRING", False);
   text = XInternAtom(dpy, "TEXT", False);
   incr = XInternAtom(dpy, "INCR", False);
-  property = XInternAtom(dpy, "QUINTEL_CLIPBOARD", False);
   timestamp = XInternAtom(dpy, "TIMESTAMP", False);
   XFlush(dpy);
   wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -171,8 +208,18 @@ bool Clipboard::run(const std::function<void()>& work, int ms) {
   if (write(wakeFd, &one, sizeof one) < 0) {
     // the counter is full: the thread has plenty to wake it
   }
+  // The wait starts again with each step of a transfer: a large text that
+  // keeps coming is not cut off, an owner that stops answering is.
+  uint32_t start = tickCount();
   std::unique_lock<std::mutex> lock(done->m);
-  return done->cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return done->finished; });
+  while (!done->finished) {
+    uint32_t from = progressAt.load();
+    if (int32_t(from - start) < 0) from = start;
+    int32_t left = int32_t(from + uint32_t(ms) - tickCount());
+    if (left <= 0) return false;
+    done->cv.wait_for(lock, std::chrono::milliseconds(std::min(left, 100)));
+  }
+  return true;
 }
 
 void Clipboard::loop() {
@@ -235,21 +282,21 @@ void Clipboard::handle(XEvent& ev) {
       }
       break;
     case SelectionNotify:
-      notified = true;
-      notice = ev.xselection;
+      if (ev.xselection.requestor == window) onSelectionNotify(ev.xselection);
       break;
     case PropertyNotify: onPropertyNotify(ev.xproperty); break;
     default: break;
   }
 }
 
-// Our own window's property tells the server's time and brings a reader's
-// increments; a reader's deletions ask for our next increment.
+// Our own window's properties tell the server's time and bring the
+// increments of our reads; a reader's deletions ask for our next increment.
 void Clipboard::onPropertyNotify(const XPropertyEvent& ev) {
   if (ev.window == window) {
     timeSeen = true;
     seenTime = ev.time;
-    if (ev.atom == property && ev.state == PropertyNewValue) propertyChanged = true;
+    if (ev.state != PropertyNewValue) return;
+    if (Incoming* in = transferOn(ev.atom, Incoming::Incremental)) onIncrement(*in);
     return;
   }
   if (ev.state != PropertyDelete) return;
@@ -350,13 +397,13 @@ bool Clipboard::own(const std::string& utf8Text) {
   return true;
 }
 
-std::string Clipboard::takeProperty(Atom* type) {
+std::string Clipboard::takeProperty(Atom prop, Atom* type) {
   Atom actual = None;
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
   std::string out;
-  if (XGetWindowProperty(dpy, window, property, 0, LONG_MAX / 4, True, AnyPropertyType, &actual,
+  if (XGetWindowProperty(dpy, window, prop, 0, LONG_MAX / 4, True, AnyPropertyType, &actual,
                          &format, &items, &after, &data) == Success && data) {
     out.assign(reinterpret_cast<char*>(data), items * size_t(format == 32 ? sizeof(long) : format / 8));
   }
@@ -365,42 +412,177 @@ std::string Clipboard::takeProperty(Atom* type) {
   return out;
 }
 
-// Asks the owner for one target; false when it refuses it or says nothing
-// in time.
-bool Clipboard::convert(Atom target, uint32_t deadline, std::string& out) {
-  XDeleteProperty(dpy, window, property);
-  notified = false;
-  XConvertSelection(dpy, clipboard, target, property, window, serverTime());
-  XFlush(dpy);
-  auto answered = [&] { return notified && notice.selection == clipboard && notice.target == target; };
-  if (!pumpUntil(answered, deadline) || notice.property == None) return false;
-  propertyChanged = false;
-  Atom type = None;
-  out = takeProperty(&type);
-  if (type == incr) return readIncrements(deadline, out);
-  return type != None;
+// A property's type and length in bytes, none of its data.
+Atom Clipboard::propertyType(Atom prop, unsigned long& bytes) {
+  Atom actual = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned char* data = nullptr;
+  bytes = 0;
+  if (XGetWindowProperty(dpy, window, prop, 0, 0, False, AnyPropertyType, &actual, &format,
+                         &items, &bytes, &data) != Success)
+    actual = None;
+  if (data) XFree(data);
+  return actual;
 }
 
-// Each increment is taken by deleting it; an empty one ends the text.
-bool Clipboard::readIncrements(uint32_t deadline, std::string& out) {
-  out.clear();
-  for (;;) {
-    if (!pumpUntil([this] { return propertyChanged; }, deadline)) return false;
-    propertyChanged = false;
-    std::string part = takeProperty(nullptr);
-    if (part.empty()) return true;
-    if (out.size() < kMaxPaste) out += part.substr(0, kMaxPaste - out.size());
+// A property no transfer uses: one whose owner is done with it, or a new one.
+Atom Clipboard::freeProperty() {
+  if (!freeProperties.empty()) {
+    Atom prop = freeProperties.back();
+    freeProperties.pop_back();
+    return prop;
   }
+  std::string name = "QUINTEL_CLIPBOARD_" + std::to_string(propertiesMade++);
+  return XInternAtom(dpy, name.c_str(), False);
+}
+
+Incoming* Clipboard::transferOn(Atom prop, Incoming::Stage stage) {
+  for (Incoming& in : incoming)
+    if (in.property == prop && in.stage == stage) return &in;
+  return nullptr;
+}
+
+// The request an answer is for: the one on its property or, for a refusal
+// (which names none), the oldest of its target unanswered, of its time when
+// the owner gave that back.
+std::list<Incoming>::iterator Clipboard::requestOf(const XSelectionEvent& ev) {
+  auto asked = [&](const Incoming& in) {
+    return in.stage == Incoming::Asked && in.target == ev.target &&
+           (ev.property == None || in.property == ev.property);
+  };
+  auto first = incoming.end();
+  for (auto it = incoming.begin(); it != incoming.end(); ++it) {
+    if (!asked(*it)) continue;
+    if (ev.property != None || it->time == ev.time) return it;
+    if (first == incoming.end()) first = it;
+  }
+  return first;
+}
+
+void Clipboard::progress(Incoming& in) {
+  in.lastProgress = tickCount();
+  progressAt = in.lastProgress;
+}
+
+// A transfer nobody waits for ends here, and its property is free again;
+// the reader ends its own (endRequest).
+void Clipboard::finish(Incoming& in) {
+  in.stage = Incoming::Done;
+  if (!in.abandoned) return;
+  freeProperties.push_back(in.property);
+  for (auto it = incoming.begin(); it != incoming.end(); ++it)
+    if (&*it == &in) {
+      incoming.erase(it);
+      return;
+    }
+}
+
+// An owner's answer: the text, a refusal, or the start of an incremental
+// transfer, whose first increment the deletion of the property asks for.
+void Clipboard::onSelectionNotify(const XSelectionEvent& ev) {
+  auto it = requestOf(ev);
+  if (it == incoming.end()) {
+    if (ev.property != None) XDeleteProperty(dpy, window, ev.property);  // nobody's
+    return;
+  }
+  Incoming& in = *it;
+  progress(in);
+  if (ev.property == None) {
+    in.refused = true;
+    return finish(in);
+  }
+  unsigned long bytes = 0;
+  if (propertyType(in.property, bytes) == incr) {
+    if (!in.abandoned)
+      if (void (*hook)() = incrementalReadHook.load()) hook();
+    in.stage = Incoming::Incremental;
+    XDeleteProperty(dpy, window, in.property);
+    XFlush(dpy);
+    return;
+  }
+  Atom type = None;
+  if (in.abandoned)
+    XDeleteProperty(dpy, window, in.property);
+  else
+    in.data = takeProperty(in.property, &type);
+  in.refused = type == None;
+  finish(in);
+}
+
+// Each increment is taken by deleting it; an empty one ends the text. Past
+// kMaxPaste bytes, or once the reader gave up, the increments are deleted
+// unread.
+void Clipboard::onIncrement(Incoming& in) {
+  progress(in);
+  unsigned long bytes = 0;
+  if (in.abandoned || in.cut) {
+    propertyType(in.property, bytes);
+    XDeleteProperty(dpy, window, in.property);
+    XFlush(dpy);
+    if (bytes == 0) finish(in);
+    return;
+  }
+  std::string part = takeProperty(in.property, nullptr);
+  XFlush(dpy);
+  if (part.empty()) return finish(in);
+  in.data += part.substr(0, kMaxPaste - in.data.size());
+  in.cut = in.data.size() >= kMaxPaste;
+}
+
+// Asks the owner for one target on a property of the request's own, and
+// waits while the answer and its increments keep coming, each within waitMs
+// of the one before.
+Reply Clipboard::convert(Atom target, int waitMs, std::string& out) {
+  Incoming request;
+  request.property = freeProperty();
+  request.target = target;
+  request.time = serverTime();
+  incoming.push_back(request);
+  auto it = std::prev(incoming.end());
+  XConvertSelection(dpy, clipboard, target, it->property, window, it->time);
+  XFlush(dpy);
+  progress(*it);
+  auto done = [&] { return it->stage == Incoming::Done || it->cut; };
+  while (!done()) {
+    uint32_t since = it->lastProgress;
+    auto stepped = [&] { return done() || it->lastProgress != since; };
+    if (!pumpUntil(stepped, since + uint32_t(waitMs))) break;
+  }
+  return endRequest(it, out);
+}
+
+// The reader is done with its request: what came is its text, and what
+// still comes of it is drained.
+Reply Clipboard::endRequest(std::list<Incoming>::iterator it, std::string& out) {
+  Reply reply = it->cut || (it->stage == Incoming::Done && !it->refused) ? Reply::Text
+                : it->stage == Incoming::Done                            ? Reply::Refused
+                                                                         : Reply::NoAnswer;
+  out = std::move(it->data);
+  it->data.clear();
+  it->abandoned = true;
+  if (it->stage == Incoming::Done) finish(*it);
+  return reply;
 }
 
 std::string Clipboard::read(int waitMs) {
   Window owner = XGetSelectionOwner(dpy, clipboard);
   if (owner == None) return "";
   if (owner == window) return owning ? owned : "";
-  uint32_t deadline = tickCount() + uint32_t(waitMs);
+  // An owner may serve one transfer at a time and drop the requests that
+  // come meanwhile: the transfers given up on end first, for as long as the
+  // read would wait for its own.
+  auto draining = [this] {
+    for (const Incoming& in : incoming)
+      if (in.abandoned && in.stage == Incoming::Incremental) return true;
+    return false;
+  };
+  pumpUntil([&] { return !draining(); }, tickCount() + uint32_t(waitMs));
   std::string bytes;
-  if (convert(utf8, deadline, bytes)) return upToNul(bytes);
-  if (convert(XA_STRING, deadline, bytes)) return latin1ToUtf8(upToNul(bytes));
+  Reply reply = convert(utf8, waitMs, bytes);
+  if (reply == Reply::Text) return upToNul(bytes);
+  if (reply == Reply::Refused && convert(XA_STRING, waitMs, bytes) == Reply::Text)
+    return latin1ToUtf8(upToNul(bytes));
   return "";
 }
 
@@ -430,4 +612,9 @@ std::string getClipboardText(int waitMs) {
   return finished ? utf8ToCp932(*result) : "";
 }
 
+namespace testing {
+
+void setIncrementalReadHook(void (*hook)()) { x11::incrementalReadHook = hook; }
+
+}  // namespace testing
 }  // namespace plat

@@ -40,4 +40,9 @@ void setMoveResizeSentHook(void (*hook)(WindowId window));
 // with the answer, as input made just after the question does.
 void setHeldInputReadHook(void (*hook)());
 
+// Calls hook (null: none) on the clipboard's thread when another owner
+// answers one of its reads with an incremental transfer, before the thread
+// asks for the first increment.
+void setIncrementalReadHook(void (*hook)());
+
 }  // namespace plat::testing

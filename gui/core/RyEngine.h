@@ -64,6 +64,10 @@ inline bool isButtonKey(uint8_t virtualKey) {
          virtualKey == 0x06;
 }
 
+// Sets a key's byte in a key table as the change left it, and its generic
+// modifier's.
+void applyKeyChange(uint8_t keys[256], const plat::KeyChange& change);
+
 // A key's change of the log whose message has not come yet (a release found
 // out later has none).
 inline bool awaitsKeyMessage(const RyInputChange& in) {
@@ -198,8 +202,9 @@ class RyEngine : public RyThread {
   void forgetWindow(plat::WindowId window) REQUIRES(globalLock);
   void handleThreadMessage(const plat::Message& msg);
   bool isLive(RyStageBase* stage) REQUIRES(globalLock);
-  void copyKeyboardState();
-  void logKeyChanges(bool copyAnyway);
+  void copyKeyboardState(bool idle);
+  void logKeyChanges(const plat::Message* taken, bool all);
+  size_t changesToLog(const plat::Message* taken, bool& unloggedMessage) const;
   void logKeyMessage(uint8_t virtualKey, bool down) REQUIRES(globalLock);
   void takeImeResult(const std::string& cp932) REQUIRES(globalLock);
   void logInput(const RyInputChange& in) REQUIRES(globalLock);
@@ -262,6 +267,11 @@ class RyEngine : public RyThread {
   // and buttons read as they were at each other's changes. With nothing
   // waiting the two tables are one.
   uint8_t liveKeys[256] GUARDED_BY(globalLock) = {};
+  // The window thread's alone: the changes its queue read that wait for
+  // their turn in the log (a key's change waits for its message), oldest
+  // first, and the table as last read with them.
+  std::deque<plat::KeyChange> heldBackChanges;
+  uint8_t readKeys[256] = {};
   uint8_t polledKeys[256] GUARDED_BY(globalLock) = {};
   // A button whose press a poll took from the log is held: the drag's path is
   // the motions logged, each taken once in its turn. The pointer's live place

@@ -99,9 +99,13 @@ void RyEngine::awaitKeyMessage(const RyInputChange& in, bool dropped) {
   awaitedKeyMessages.insert(at, awaited);
 }
 
+void applyKeyChange(uint8_t keys[256], const plat::KeyChange& change) {
+  keys[change.virtualKey] = change.state;
+  if (change.generic) keys[change.generic] = change.genericState;
+}
+
 void RyEngine::applyToPolledKeys(const plat::KeyChange& change) {
-  polledKeys[change.virtualKey] = change.state;
-  if (change.generic) polledKeys[change.generic] = change.genericState;
+  applyKeyChange(polledKeys, change);
 }
 
 // With globalLock held. Nothing waiting: the window thread's table, which
@@ -127,16 +131,19 @@ bool RyEngine::isButtonChangeAfterMove(const plat::KeyChange& change) const {
 
 // Takes one step of the logged input into the key-state buffer and the key
 // flags, in order, up to (not including) a second change of the pointer (a
-// button or a drag motion), a key's change or message after it, the release
-// of a key pressed in this step, or a second key message. So a key or button
-// that went down reads as down in the step that takes its press however soon
-// it came up, and its release is seen in the next. The step sees the pointer
-// where the change of the pointer taken was made (cursor, placed; at
-// changeTime for a button: true then).
+// button or a drag motion), a key's change or message after it, or the
+// release of a key pressed in this step; a key message ends its step, and so
+// does a key's change whose message is still to come (the message takes the
+// change's place when it comes). So the step's key event sees the keys as
+// they were at its message: every change before it, none after. A key or
+// button that went down reads as down in the step that takes its press
+// however soon it came up, and its release is seen in the next. The step
+// sees the pointer where the change of the pointer taken was made (cursor,
+// placed; at changeTime for a button: true then).
 bool RyEngine::takeLoggedInput(plat::Point& cursor, bool& placed, uint32_t& changeTime) {
-  bool buttonTaken = false, messageTaken = false;
+  bool buttonTaken = false;
   std::bitset<256> pressed;
-  for (; !inputLog.empty(); popLoggedInput()) {
+  while (!inputLog.empty()) {
     const RyInputChange& in = inputLog.front();
     const plat::KeyChange& change = in.change;
     bool pointer = change.motion || (!in.keyMessage && isButtonKey(change.virtualKey));
@@ -144,35 +151,43 @@ bool RyEngine::takeLoggedInput(plat::Point& cursor, bool& placed, uint32_t& chan
     // changed waits for the next step.
     if (placed && !pointer) break;
     if (in.keyMessage) {
-      if (messageTaken) break;
-      messageTaken = true;
       current.keyDown = change.down;
       current.keyUp = !change.down;
       if (change.down) pending.virtualKey = change.virtualKey;
-      continue;
+      popLoggedInput();
+      break;
     }
     bool button = isButtonKey(change.virtualKey);
     // A move to where the pointer was already seen adds nothing, nor does a
     // button that goes where it already is (up after its window was gone).
-    if (change.motion && change.x == previous.screenX && change.y == previous.screenY) continue;
-    if (button && (polledKeys[change.virtualKey] & 0x80) == (change.state & 0x80)) {
-      applyToPolledKeys(change);
+    bool same = (change.motion && change.x == previous.screenX && change.y == previous.screenY) ||
+                (button && (polledKeys[change.virtualKey] & 0x80) == (change.state & 0x80));
+    if (same) {
+      if (button) applyToPolledKeys(change);
+      popLoggedInput();
       continue;
     }
     if (pointer) {
       if (placed) break;
       placed = true;
       cursor = {change.x, change.y};
-      if (change.motion) continue;
+      if (change.motion) {
+        popLoggedInput();
+        continue;
+      }
       if (isButtonChangeAfterMove(change)) break;
     }
     if (!change.down && pressed[change.virtualKey]) break;
     applyToPolledKeys(change);
     if (change.down) pressed.set(change.virtualKey);
-    if (!button) continue;
-    if (change.down) dragLogged = true;
-    buttonTaken = true;
-    changeTime = change.time;
+    if (button) {
+      if (change.down) dragLogged = true;
+      buttonTaken = true;
+      changeTime = change.time;
+    }
+    bool messageToCome = awaitsKeyMessage(in);
+    popLoggedInput();
+    if (messageToCome) break;
   }
   return buttonTaken;
 }

@@ -12,6 +12,23 @@
 
 namespace {
 
+// Whether a change is of the key and direction a key message names (a
+// modifier's message names its generic key; the input method's names none).
+bool isChangeOfMessage(const plat::KeyChange& c, uint8_t virtualKey, bool down) {
+  return c.down == down && (c.virtualKey == virtualKey || c.generic == virtualKey ||
+                            virtualKey == plat::VK_PROCESSKEY);
+}
+
+// A key's change that its queue follows with a key message.
+bool comesWithMessage(const plat::KeyChange& c) {
+  return !c.motion && !c.foundLater && !isButtonKey(c.virtualKey);
+}
+
+bool isKeyMessage(uint32_t code) {
+  return code == plat::MSG_KEYDOWN || code == plat::MSG_KEYUP || code == plat::MSG_SYSKEYDOWN ||
+         code == plat::MSG_SYSKEYUP;
+}
+
 // The byte components of a 0xAARRGGBB colour.
 void rgbOf(uint32_t colour, int& r, int& g, int& b) {
   r = int((colour >> 16) & 0xFF);
@@ -62,12 +79,12 @@ void RyEngine::messageLoop() {
     if (took && msg.window == 0 && msg.code == RY_MSG_QUIT) break;
     if (took && msg.window == 0) handleThreadMessage(msg);
     // A key's change goes to the input log before its message does.
-    if (took) logKeyChanges(false);
+    if (took) logKeyChanges(&msg, false);
     if (took) plat::dispatch(msg);
     // Idle, or a millisecond since the last copy while messages keep coming.
     uint32_t now = plat::tickCount();
     if (!took || now != lastCopy) {
-      copyKeyboardState();
+      copyKeyboardState(!took);
       lastCopy = now;
     }
     if (!took) plat::waitForMessage(1);
@@ -76,29 +93,65 @@ void RyEngine::messageLoop() {
   plat::detachQueue();
 }
 
-void RyEngine::copyKeyboardState() {
-  logKeyChanges(true);
+// Idle: no message waits in the queue, so no change read so far has one to
+// come.
+void RyEngine::copyKeyboardState(bool idle) {
+  logKeyChanges(nullptr, idle);
   RyLockGuard hold(globalLock);
   keysAndClicks.countIdleCopy();
 }
 
-// The changes and the table they lead to are read together: the table is
-// what the log gives once the polls have taken all of it. Without changes the
-// table is copied only when asked (the idle copy).
-void RyEngine::logKeyChanges(bool copyAnyway) {
-  uint8_t keys[256];
-  plat::keyboardState(keys);
+// The changes the queue has read go to the log in their order, but a key's
+// change only with its message: when the message is taken (taken), or once
+// the queue is empty (all). A poll then never takes a change made after a
+// key whose message has not been handled yet, and the key's event sees the
+// keys as they were at it. The table the changes lead to is read with them:
+// the log gives it once the polls have taken all of it, so it is the window
+// thread's table once nothing is held back (the table alone knows the lock
+// keys' state at the start); until then the changes logged are applied to it.
+// Without changes the table is copied only on an idle call.
+void RyEngine::logKeyChanges(const plat::Message* taken, bool all) {
+  plat::keyboardState(readKeys);
   std::vector<plat::KeyChange> changes;
   plat::takeKeyChanges(changes);
-  if (changes.empty() && !copyAnyway) return;
+  heldBackChanges.insert(heldBackChanges.end(), changes.begin(), changes.end());
+  bool unloggedMessage = false;
+  size_t n = all ? heldBackChanges.size() : changesToLog(taken, unloggedMessage);
+  if (n == 0 && !all) return;
   RyLockGuard hold(globalLock);
-  for (const plat::KeyChange& change : changes) {
+  for (size_t i = 0; i < n; ++i) {
     RyInputChange in;
-    in.change = change;
+    in.change = heldBackChanges[i];
+    // A system key's message is not logged: its change has had its message.
+    in.hasMessage = unloggedMessage && i + 1 == n;
     logInput(in);
+    if (!in.change.motion) applyKeyChange(liveKeys, in.change);
   }
-  std::memcpy(liveKeys, keys, sizeof liveKeys);
+  heldBackChanges.erase(heldBackChanges.begin(), heldBackChanges.begin() + long(n));
+  if (heldBackChanges.empty()) std::memcpy(liveKeys, readKeys, sizeof liveKeys);
   writeKeyState();
+}
+
+// How many of the changes held back may go to the log: those before the
+// first key's change still waiting for its message and, when a key message
+// was taken, every one up to its change (the first of its key and direction
+// waiting). unloggedMessage: that message is a system key's, which the
+// window procedure does not log.
+size_t RyEngine::changesToLog(const plat::Message* taken, bool& unloggedMessage) const {
+  bool keyMessage = taken && isKeyMessage(taken->code);
+  auto virtualKey = uint8_t(keyMessage ? taken->wparam & 0xFF : 0);
+  bool down = keyMessage && (taken->code == plat::MSG_KEYDOWN || taken->code == plat::MSG_SYSKEYDOWN);
+  size_t firstWaiting = heldBackChanges.size();
+  for (size_t i = 0; i < heldBackChanges.size(); ++i) {
+    const plat::KeyChange& c = heldBackChanges[i];
+    if (!comesWithMessage(c)) continue;
+    if (keyMessage && isChangeOfMessage(c, virtualKey, down)) {
+      unloggedMessage = taken->code == plat::MSG_SYSKEYDOWN || taken->code == plat::MSG_SYSKEYUP;
+      return i + 1;
+    }
+    firstWaiting = std::min(firstWaiting, i);
+  }
+  return firstWaiting;
 }
 
 // With globalLock held (the window procedure). The message goes right after
@@ -109,10 +162,7 @@ void RyEngine::logKeyChanges(bool copyAnyway) {
 // repeated press of a key whose press still waits adds nothing: slow passes
 // would otherwise fall ever further behind a key held down.
 void RyEngine::logKeyMessage(uint8_t virtualKey, bool down) {
-  auto itsKey = [&](const plat::KeyChange& c) {
-    return c.down == down && (c.virtualKey == virtualKey || c.generic == virtualKey ||
-                              virtualKey == plat::VK_PROCESSKEY);
-  };
+  auto itsKey = [&](const plat::KeyChange& c) { return isChangeOfMessage(c, virtualKey, down); };
   auto inLog = std::find_if(inputLog.begin(), inputLog.end(), [&](const RyInputChange& in) {
     return awaitsKeyMessage(in) && itsKey(in.change);
   });
