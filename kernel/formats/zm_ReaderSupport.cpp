@@ -26,6 +26,7 @@ bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 }  // namespace
 
 bool zm_ReadCoordinate(const char* first, const char* last, double* value) {
+  if (first == last) return true;  // a missing coordinate
   return zm_FileParserBase::parseNumberWord(first, last, value) == ZM_NUMBER_OK;
 }
 

@@ -67,7 +67,9 @@ bool zm_ReadWhole(zm_ParserData* target, const char* reader, const std::string& 
 // word - "7abc", "1.5.3", "0x1p128", the spelling of an infinity or an
 // undefined number that a writer printed from a value it should not have
 // saved - and for a number too large for a double: read as part of a number
-// or as 0, the vertex would move and merge without a word.
+// or as 0, the vertex would move and merge without a word. An empty word,
+// a coordinate the line leaves out, passes with *value as it was (the
+// readers start from 0).
 bool zm_ReadCoordinate(const char* first, const char* last, double* value);
 
 // Reads x, y and z from the first three tokens of the line's text from
