@@ -119,9 +119,7 @@ bool zm_FileParserBase::nextNumber(std::FILE* stream, const std::string& separat
   std::string word;
   if (!value || !nextTokenLine(stream, separators, line, &word)) return false;
   trim(&word);
-  if (!isNumberList(word)) return false;
-  *value = 0.0;
-  return parseDouble(word, value) != ZM_NUMBER_OUT_OF_RANGE;
+  return parseNumberWord(word, value) == ZM_NUMBER_OK;
 }
 
 bool zm_FileParserBase::refillTokenLine(std::FILE* stream, const std::string& separators,

@@ -81,10 +81,9 @@ class zm_FileParserBase {
   bool nextTokenLine(std::FILE* stream, const std::string& separators, TokenLine* line,
                      std::string* word);
   // The next token (nextTokenLine, trimmed) as a number: false when the
-  // stream ends first, when the token holds a character that is no number
-  // character (isNumberList) and when it spells a number too large for a
-  // double, which read as 0 would move a vertex without a word. Number
-  // characters that spell no number ("-", "e") read as 0.
+  // stream ends first, when the token is not wholly a number
+  // (parseNumberWord) and when it spells a number too large for a double,
+  // which read as 0 would move a vertex without a word.
   bool nextNumber(std::FILE* stream, const std::string& separators, TokenLine* line,
                   double* value);
   // Replaces the line with the next clean line (readCleanLine) with every
@@ -140,6 +139,14 @@ class zm_FileParserBase {
   // The same for the number that starts right at first (no white space is
   // skipped) and ends at or before last.
   static zm_NumberStatus parseDouble(const char* first, const char* last, double* value);
+  // A word of a file that stands for a number must be that number and
+  // nothing else: [first, last) must be wholly a number as above ("7abc",
+  // "1.5.3", "+-1", "0x1p128", "1e" and "abc" are not). ZM_NUMBER_NONE, with
+  // *value untouched, for any other word, the empty one included.
+  static zm_NumberStatus parseNumberWord(const char* first, const char* last, double* value);
+  static zm_NumberStatus parseNumberWord(const std::string& word, double* value) {
+    return parseNumberWord(word.data(), word.data() + word.size(), value);
+  }
   // The value, or 0 when the text holds no number or one out of range.
   static int toInt(const std::string& text);
   static float toFloat(const std::string& text);
@@ -162,6 +169,11 @@ class zm_FileParserBase {
   static bool writeDoubles(const double* values, int count, std::FILE* stream);
 
  private:
+  // parseDouble that also tells where the number ended (for a number out of
+  // range too).
+  static zm_NumberStatus scanDouble(const char* first, const char* last, double* value,
+                                    const char** end);
+
   std::vector<std::string> comments;
   zm_ParserData* target = nullptr;  // not owned
   bool readError = false;

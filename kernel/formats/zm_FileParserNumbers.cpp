@@ -109,14 +109,30 @@ zm_NumberStatus zm_FileParserBase::parseDouble(const std::string& text, double* 
   return parseDouble(text.data() + begin, text.data() + text.size(), value);
 }
 
+zm_NumberStatus zm_FileParserBase::parseDouble(const char* first, const char* last,
+                                               double* value) {
+  const char* end = first;
+  return scanDouble(first, last, value, &end);
+}
+
+zm_NumberStatus zm_FileParserBase::parseNumberWord(const char* first, const char* last,
+                                                   double* value) {
+  const char* end = first;
+  double result = 0.0;
+  const zm_NumberStatus status = scanDouble(first, last, &result, &end);
+  if (status == ZM_NUMBER_NONE || end != last) return ZM_NUMBER_NONE;
+  if (status == ZM_NUMBER_OK && value) *value = result;
+  return status;
+}
+
 // fast_float reads the digits exactly (correctly rounded, as from_chars and
 // strtod) and without any locale, several times faster than the standard
 // library. It gives an infinity for a number too large, which is taken as
 // the range error it is; then, as when from_chars reports a range error, the
 // C library tells overflow, which is refused, from underflow to zero or a
 // tiny value, which stands.
-zm_NumberStatus zm_FileParserBase::parseDouble(const char* first, const char* last,
-                                               double* value) {
+zm_NumberStatus zm_FileParserBase::scanDouble(const char* first, const char* last, double* value,
+                                              const char** end) {
   const char* digits = first < last && *first == '+' ? first + 1 : first;  // from_chars takes no "+"
   if (digits > first && digits < last && *digits == '-') return ZM_NUMBER_NONE;  // "+-1"
   const char* mantissa = digits < last && *digits == '-' ? digits + 1 : digits;
@@ -128,18 +144,20 @@ zm_NumberStatus zm_FileParserBase::parseDouble(const char* first, const char* la
   const fast_float::from_chars_result fast = fast_float::from_chars(digits, last, result);
   if (fast.ec == std::errc() && std::isfinite(result)) {
     if (value) *value = result;
+    *end = fast.ptr;
     return ZM_NUMBER_OK;
   }
-  const char* end = scanDecimal(first, last);
-  if (end == first) return ZM_NUMBER_NONE;
-  const std::from_chars_result read = std::from_chars(digits, end, result);
+  const char* const numberEnd = scanDecimal(first, last);
+  if (numberEnd == first) return ZM_NUMBER_NONE;
+  const std::from_chars_result read = std::from_chars(digits, numberEnd, result);
   if (read.ec == std::errc::result_out_of_range) {
     const locale_t locale = classicLocale();
     if (!locale) return ZM_NUMBER_NONE;
-    result = strtod_l(std::string(first, end).c_str(), nullptr, locale);
-  } else if (read.ec != std::errc() || read.ptr != end) {
+    result = strtod_l(std::string(first, numberEnd).c_str(), nullptr, locale);
+  } else if (read.ec != std::errc() || read.ptr != numberEnd) {
     return ZM_NUMBER_NONE;
   }
+  *end = numberEnd;
   if (!std::isfinite(result)) return ZM_NUMBER_OUT_OF_RANGE;
   if (value) *value = result;
   return ZM_NUMBER_OK;

@@ -51,4 +51,11 @@ class zm_Formats {
   // zm_MeshTexture::readMQOFile.
   static bool readMQOFile(zm_MeshTexture& mesh, std::string fileName, std::string objectName,
                           bool splitByTexCoord);
+
+ private:
+  // The .x read behind the entry points above, which make it whole or
+  // nothing; may throw std::bad_alloc.
+  static bool readSkinned(zm_IndexFaceSet& set, zm_D3DXParser* parser,
+                          const std::string& fileName, const std::string& objectName,
+                          int materialFilter, bool checkFlag);
 };

@@ -12,30 +12,22 @@ zm_FileHandle zm_OpenTextFile(const std::string& fileName) {
   return zm_FileHandle(zm_OpenRewindableFile(fileName, "r", zm_LooksLikeText).release());
 }
 
-void zm_ReportOutOfMemory(const char* reader, const std::string& fileName) {
-  zm_ReportError(reader, "readFile", 1, fileName + ": not enough memory to read it");
+void zm_ReportOutOfMemory(const char* reader, const std::string& fileName) noexcept {
+  try {
+    zm_ReportError(reader, "readFile", 1, fileName + ": not enough memory to read it");
+  } catch (...) {
+  }
 }
 
 namespace {
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
 
-// Whether [first, last) starts with the lower-case word in any case.
-bool startsWith(const char* first, const char* last, const char* word) {
-  for (; *word != '\0'; ++word, ++first) {
-    if (first == last || (*first | 0x20) != *word) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool zm_ReadCoordinate(const char* first, const char* last, double* value) {
-  const zm_NumberStatus status = zm_FileParserBase::parseDouble(first, last, value);
-  if (status == ZM_NUMBER_OUT_OF_RANGE) return false;
-  if (status == ZM_NUMBER_OK) return true;
-  const char* word = first < last && (*first == '+' || *first == '-') ? first + 1 : first;
-  return !startsWith(word, last, "nan") && !startsWith(word, last, "inf");
+  if (first == last) return true;  // a missing coordinate
+  return zm_FileParserBase::parseNumberWord(first, last, value) == ZM_NUMBER_OK;
 }
 
 bool zm_ReadPoint(const std::string& line, std::size_t at, zm_Vector* point) {
@@ -72,13 +64,27 @@ bool zm_BuildWithPalette(zm_ParserData* shape, const std::vector<zm_Material>& m
                          const std::vector<int>& materialIds, bool buildFlag, bool useMaterial) {
   if (!shape || faces.empty()) return false;
   zm_MatAdmin* palette = shape->getMatAdmin();
-  const zm_MatAdmin savedPalette = palette ? *palette : zm_MatAdmin();
+  std::vector<zm_Material> savedEntries = palette ? *palette->getPalette() : std::vector<zm_Material>();
+  const int savedColor = palette ? palette->getColorID() : -1;
   const unsigned char savedMode = shape->getMaterialMode();
-  shape->clearPalette();
-  for (const zm_Material& material : materials) shape->pushPalette(material);
-  shape->clearForParse();
-  if (!shape->buildFromLists(&positions, &faces, &materialIds, buildFlag)) {
-    if (palette) *palette = savedPalette;
+  // Put back by swapping, which cannot run out of memory.
+  auto putBackPalette = [&]() noexcept {
+    if (!palette) return;
+    palette->getPalette()->swap(savedEntries);
+    palette->setColorID(savedColor);
+  };
+  bool built = false;
+  try {
+    shape->clearPalette();
+    for (const zm_Material& material : materials) shape->pushPalette(material);
+    shape->clearForParse();
+    built = shape->buildFromLists(&positions, &faces, &materialIds, buildFlag);
+  } catch (const std::bad_alloc&) {
+    putBackPalette();
+    throw;
+  }
+  if (!built) {
+    putBackPalette();
     shape->setMaterialMode(savedMode);
     return false;
   }

@@ -16,15 +16,21 @@
 #include "kernel/formats/x/zm_D3DXParser.h"
 #include "kernel/formats/x/zm_D3DXSkinData.h"
 #include "kernel/formats/zm_Formats.h"
+#include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_ShapeFiles.h"
 
 namespace {
 
+// Each read is whole or nothing, and memory running out fails it with a
+// report (zm_ReadWhole).
 template <typename Parser, typename... Options>
-bool readInto(zm_ParserData* target, std::string fileName, Options... options) {
-  Parser parser;
-  parser.setTarget(target);
-  return parser.readFile(std::move(fileName), options...);
+bool readInto(const char* reader, zm_ParserData* target, const std::string& fileName,
+              Options... options) {
+  return zm_ReadWhole(target, reader, fileName, [&] {
+    Parser parser;
+    parser.setTarget(target);
+    return parser.readFile(fileName, options...);
+  });
 }
 
 void setUp(zm_MQOParser* parser, zm_ParserData* target, const zm_ShapeFiles::MQOOptions& options) {
@@ -36,42 +42,46 @@ void setUp(zm_MQOParser* parser, zm_ParserData* target, const zm_ShapeFiles::MQO
 class zm_ShapeFileEntries final : public zm_ShapeFiles {
  public:
   bool readSMF(zm_ParserData* target, std::string fileName) const override {
-    return readInto<zm_SMFParser>(target, std::move(fileName));
+    return readInto<zm_SMFParser>("zm_SMFParser", target, fileName);
   }
   bool readVRML(zm_ParserData* target, std::string fileName, bool useMaterial,
                 bool checkFlag) const override {
-    return readInto<zm_VRMLParser>(target, std::move(fileName), useMaterial, checkFlag);
+    return readInto<zm_VRMLParser>("zm_VRMLParser", target, fileName, useMaterial, checkFlag);
   }
   bool readSTL(zm_ParserData* target, std::string fileName, bool merge,
                double tolerance) const override {
-    return readInto<zm_STLParser>(target, std::move(fileName), merge, tolerance);
+    return readInto<zm_STLParser>("zm_STLParser", target, fileName, merge, tolerance);
   }
   bool readHRC(zm_ParserData* target, std::string fileName) const override {
-    return readInto<zm_HRCParser>(target, std::move(fileName));
+    return readInto<zm_HRCParser>("zm_HRCParser", target, fileName);
   }
   bool read3DC(zm_ParserData* target, std::string fileName, bool merge) const override {
-    return readInto<zm_3DCParser>(target, std::move(fileName), merge);
+    return readInto<zm_3DCParser>("zm_3DCParser", target, fileName, merge);
   }
   bool readDXF(zm_ParserData* target, std::string fileName, bool merge) const override {
-    return readInto<zm_DXFParser>(target, std::move(fileName), merge);
+    return readInto<zm_DXFParser>("zm_DXFParser", target, fileName, merge);
   }
   bool readMQO(zm_ParserData* target, std::string fileName,
                const MQOOptions& options) const override {
-    zm_MQOParser parser;
-    setUp(&parser, target, options);
-    return parser.readFile(fileName, options.objectName, options.materialFilter,
-                           options.checkFlag);
+    return zm_ReadWhole(target, "zm_MQOParser", fileName, [&] {
+      zm_MQOParser parser;
+      setUp(&parser, target, options);
+      return parser.readFile(fileName, options.objectName, options.materialFilter,
+                             options.checkFlag);
+    });
   }
   bool loadMQOData(zm_ParserData* target, const std::string& text,
                    const MQOOptions& options) const override {
-    zm_MQOParser parser;
-    setUp(&parser, target, options);
-    return parser.readMemory(text, options.objectName, options.materialFilter,
-                             options.checkFlag);
+    return zm_ReadWhole(target, "zm_MQOParser", "text in memory", [&] {
+      zm_MQOParser parser;
+      setUp(&parser, target, options);
+      return parser.readMemory(text, options.objectName, options.materialFilter,
+                               options.checkFlag);
+    });
   }
   bool readD3DX(zm_ParserData* target, std::string fileName, std::string objectName,
                 int materialFilter, bool checkFlag) const override {
-    return readInto<zm_D3DXParser>(target, std::move(fileName), std::move(objectName),
+    return readInto<zm_D3DXParser>("zm_D3DXParser", target, fileName, std::move(objectName),
                                    materialFilter, checkFlag);
   }
 

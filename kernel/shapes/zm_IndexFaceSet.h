@@ -187,6 +187,11 @@ class zm_IndexFaceSet : public zm_ParserData {
   // A face set needs nothing before a reader fills it: a reader that fails
   // before building leaves the set as it was.
   void clearForParse() override {}
+  // The geometry, normals, edges, material ids and rest places wait aside
+  // while a file is read; the palette and the skin data stay, as a read
+  // replaces them only once it succeeded.
+  std::unique_ptr<Contents> setAsideForRead() override;
+  void putBack(std::unique_ptr<Contents> contents) noexcept override;
   bool readSMFFile(std::string fileName) override;
   bool readVRMLFile(std::string fileName, bool useMaterial, bool checkFlag) override;
   bool readSTLFile(std::string fileName, bool merge, double tolerance) override;
@@ -244,6 +249,9 @@ class zm_IndexFaceSet : public zm_ParserData {
     void operator()(zm_D3DXSkinData* skin) const;
   };
   using SkinDataPointer = std::unique_ptr<zm_D3DXSkinData, SkinDataRelease>;
+
+  struct Geometry;
+  void swapGeometry(Geometry& other) noexcept;
 
   bool hasFaces() const { return faceType == triangles || faceType == quads; }
   void refreshFaceNormal(int face);

@@ -1,13 +1,77 @@
 // The model file entry points of zm_IndexFaceSet, shared with the solid
 // through zm_ShapeFiles: each read runs its format's reader on this set once;
-// each write runs its format's writer on the set's mesh view. The .x entry
+// each write runs its format's writer on the set's mesh view; what the set
+// held waits aside while a read runs. The .x entry
 // points, which also fill the set's skin data, live with the .x reader
 // (kernel/formats/x/zm_D3DXSkinning.cpp).
+#include <memory>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "kernel/shapes/zm_FaceSetView.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 #include "kernel/shapes/zm_ShapeFiles.h"
+
+// Every member that a build replaces, as a fresh set has them.
+struct zm_IndexFaceSet::Geometry final : zm_ParserData::Contents {
+  std::vector<zm_FVector> positions;
+  std::vector<zm_FVector> basePositions;
+  std::vector<zm_FVector> vertexNormals;
+  std::vector<zm_FVector> faceNormals;
+  std::vector<int> indices;
+  std::vector<int> edges;
+  zm_VertexFaceList vertexFaces;
+  bool changed = true;
+  std::vector<unsigned char> vertexUpdateFlags;
+  std::vector<unsigned char> faceUpdateFlags;
+  std::vector<int> modifiedVertices;
+  std::vector<unsigned char> modifiedMarks;
+  std::vector<int> flaggedVertices;
+  std::vector<int> faceMaterialIds;
+  bool faceMaterialIdsSet = false;
+  int vertexCount = -1;
+  int faceCount = -1;
+  int faceType = noFaces;
+};
+
+static_assert(std::is_nothrow_move_constructible<zm_VertexFaceList>::value &&
+                  std::is_nothrow_move_assignable<zm_VertexFaceList>::value,
+              "a set's contents move aside and back without failing");
+
+void zm_IndexFaceSet::swapGeometry(Geometry& other) noexcept {
+  using std::swap;
+  swap(positions, other.positions);
+  swap(basePositions, other.basePositions);
+  swap(vertexNormals, other.vertexNormals);
+  swap(faceNormals, other.faceNormals);
+  swap(indices, other.indices);
+  swap(edges, other.edges);
+  swap(vertexFaces, other.vertexFaces);
+  swap(changed, other.changed);
+  swap(vertexUpdateFlags, other.vertexUpdateFlags);
+  swap(faceUpdateFlags, other.faceUpdateFlags);
+  swap(modifiedVertices, other.modifiedVertices);
+  swap(modifiedMarks, other.modifiedMarks);
+  swap(flaggedVertices, other.flaggedVertices);
+  swap(faceMaterialIds, other.faceMaterialIds);
+  swap(faceMaterialIdsSet, other.faceMaterialIdsSet);
+  swap(vertexCount, other.vertexCount);
+  swap(faceCount, other.faceCount);
+  swap(faceType, other.faceType);
+}
+
+std::unique_ptr<zm_ParserData::Contents> zm_IndexFaceSet::setAsideForRead() {
+  auto aside = std::make_unique<Geometry>();
+  swapGeometry(*aside);
+  return aside;
+}
+
+// Contents of another kind of shape were never this set's: nothing to put
+// back.
+void zm_IndexFaceSet::putBack(std::unique_ptr<Contents> contents) noexcept {
+  if (auto* aside = dynamic_cast<Geometry*>(contents.get())) swapGeometry(*aside);
+}
 
 void zm_IndexFaceSet::SkinDataRelease::operator()(zm_D3DXSkinData* skin) const {
   files->deleteSkinData(skin);

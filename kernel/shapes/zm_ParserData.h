@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,20 @@ class zm_ParserData : public zm_Shape {
                               const std::vector<int>* faceMaterialIds, bool checkFlag) = 0;
   // Makes the shape ready for a reader to fill it.
   virtual void clearForParse() = 0;
+
+  // A read replaces the shape whole or not at all (zm_ReadWhole in the
+  // formats library): before it, setAsideForRead moves what the shape holds
+  // out of it, without copying, and leaves the shape as a fresh one of its
+  // kind; when the read fails, putBack drops what the read built and moves
+  // the old contents back. The default keeps nothing aside (null): such a
+  // shape answers for its own failed builds. setAsideForRead may throw
+  // std::bad_alloc, before anything moved; putBack cannot fail.
+  class Contents {
+   public:
+    virtual ~Contents() = default;
+  };
+  virtual std::unique_ptr<Contents> setAsideForRead() { return nullptr; }
+  virtual void putBack(std::unique_ptr<Contents> /*contents*/) noexcept {}
 
   virtual bool readSMFFile(std::string fileName) = 0;
   virtual bool readVRMLFile(std::string fileName, bool useMaterial, bool checkFlag) = 0;

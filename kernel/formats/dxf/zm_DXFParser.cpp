@@ -166,8 +166,7 @@ bool zm_DXFParser::parseEntities(std::FILE* file, bool merge, Mesh* mesh) {
   return false;
 }
 
-// The value is the line's first token; one that is no number leaves 0, but
-// "nan" or "inf" is refused.
+// The value is the line's first token, which must be wholly a number.
 bool zm_DXFParser::storeCoordinate(int coordinate, const char* begin, const char* end,
                                    Entity* entity) {
   auto separates = [](char c) { return isBlank(c) || c == ','; };

@@ -80,8 +80,7 @@ bool readInt(const std::string& token, int* value) {
 }
 
 bool readDouble(const std::string& token, double* value) {
-  return zm_FileParserBase::isNumberList(token) &&
-         zm_FileParserBase::parseDouble(token, value) == ZM_NUMBER_OK;
+  return zm_FileParserBase::parseNumberWord(token, value) == ZM_NUMBER_OK;
 }
 
 bool readIndices(const Values& values, std::size_t corners, std::vector<int>* indices) {

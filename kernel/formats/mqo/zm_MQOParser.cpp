@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include "kernel/core/zm_StdioFile.h"
@@ -63,20 +62,8 @@ struct zm_MQOParser::ParseState {
   Chunk kind() const { return kinds.empty() ? Chunk::other : kinds.back(); }
 };
 
-// When memory runs out, the read fails with a report rather than ending the
-// program.
-bool zm_MQOParser::readFile(const std::string& fileName, const std::string& objectName,
-                            int materialFilter, bool buildFlag) {
-  try {
-    return readNamedFile(fileName, objectName, materialFilter, buildFlag);
-  } catch (const std::bad_alloc&) {
-    zm_ReportOutOfMemory("zm_MQOParser", fileName);
-    return false;
-  }
-}
-
 // The two first lines, read together, start with the six header words.
-bool zm_MQOParser::readNamedFile(const std::string& fileName, const std::string& objectName,
+bool zm_MQOParser::readFile(const std::string& fileName, const std::string& objectName,
                                  int materialFilter, bool buildFlag) {
   if (!getTarget() && !meshTexture) return false;
   zm_FileHandle file = zm_OpenTextFile(fileName);
@@ -110,17 +97,10 @@ bool zm_MQOParser::readMemory(const std::string& text, const std::string& object
   return readText(text.data(), text.data() + text.size(), objectName, materialFilter, buildFlag);
 }
 
-// When memory runs out, the read fails with a report rather than ending the
-// program.
 bool zm_MQOParser::readText(const char* next, const char* const end,
                             const std::string& objectName, int materialFilter, bool buildFlag) {
   if (!getTarget() && !meshTexture) return false;
-  try {
-    return readLines(next, end, objectName, materialFilter, buildFlag);
-  } catch (const std::bad_alloc&) {
-    zm_ReportOutOfMemory("zm_MQOParser", "a document in memory");
-    return false;
-  }
+  return readLines(next, end, objectName, materialFilter, buildFlag);
 }
 
 // Lines end at a carriage return or a line feed; empty lines are skipped and

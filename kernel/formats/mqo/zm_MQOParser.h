@@ -29,8 +29,8 @@ class zm_MeshTexture;
 // for. Nothing reaches the target unless the whole document was read; a shape whose build fails gets its palette
 // and material mode back.
 //
-// A read that runs out of memory fails with a report in the kernel error
-// log.
+// A read that runs out of memory throws std::bad_alloc, which the shapes'
+// entry points (zm_ReadWhole) turn into a failed read with a report.
 //
 // A reader serves one read: set the target and the flags, call readFile or
 // readMemory once.
@@ -92,8 +92,6 @@ class zm_MQOParser : public zm_FileParserBase {
   struct ParseState;
   using LineSource = std::function<bool(std::string*)>;
 
-  bool readNamedFile(const std::string& fileName, const std::string& objectName,
-                     int materialFilter, bool buildFlag);
   bool readText(const char* next, const char* end, const std::string& objectName,
                 int materialFilter, bool buildFlag);
   bool readLines(const char* next, const char* end, const std::string& objectName,

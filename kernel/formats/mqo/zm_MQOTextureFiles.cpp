@@ -2,10 +2,12 @@
 // zm_MeshTexture). Each read creates the reader with the texture as its
 // target, runs it once and deletes it. They live with the reader, which
 // builds on the shapes; the shapes' members of the same names forward here.
+// Each read is whole or nothing (zm_ReadWhole).
 #include <string>
 
 #include "kernel/formats/mqo/zm_MQOParser.h"
 #include "kernel/formats/zm_Formats.h"
+#include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_IFSTexture.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 #include "kernel/shapes/zm_MeshTexture.h"
@@ -14,31 +16,37 @@
 // normals is on, so the split does not show in shading.
 bool zm_Formats::readMQOFile(zm_IFSTexture& texture, std::string fileName,
                              std::string objectName, int materialFilter, bool splitByTexCoord) {
-  zm_MQOParser parser;
-  parser.setIFSTexture(&texture);
-  parser.setSplitByTexCoord(splitByTexCoord);
-  if (!parser.readFile(fileName, objectName, materialFilter, true)) return false;
-  if (texture.getSmoothSplitNormals()) texture.smoothSplitNormals();
-  return true;
+  return zm_ReadWhole(texture.getIFS(), "zm_MQOParser", fileName, [&] {
+    zm_MQOParser parser;
+    parser.setIFSTexture(&texture);
+    parser.setSplitByTexCoord(splitByTexCoord);
+    if (!parser.readFile(fileName, objectName, materialFilter, true)) return false;
+    if (texture.getSmoothSplitNormals()) texture.smoothSplitNormals();
+    return true;
+  });
 }
 
 // The same for text in memory, which has no header.
 bool zm_Formats::loadMQOData(zm_IFSTexture& texture, const std::string& text,
                              std::string objectName, int materialFilter, bool splitByTexCoord) {
-  zm_MQOParser parser;
-  parser.setIFSTexture(&texture);
-  parser.setSplitByTexCoord(splitByTexCoord);
-  if (!parser.readMemory(text, objectName, materialFilter, true)) return false;
-  if (texture.getSmoothSplitNormals()) texture.smoothSplitNormals();
-  return true;
+  return zm_ReadWhole(texture.getIFS(), "zm_MQOParser", "text in memory", [&] {
+    zm_MQOParser parser;
+    parser.setIFSTexture(&texture);
+    parser.setSplitByTexCoord(splitByTexCoord);
+    if (!parser.readMemory(text, objectName, materialFilter, true)) return false;
+    if (texture.getSmoothSplitNormals()) texture.smoothSplitNormals();
+    return true;
+  });
 }
 
 // Every material of the document (filter -1); the build flag reaches no
 // shape here.
 bool zm_Formats::readMQOFile(zm_MeshTexture& mesh, std::string fileName, std::string objectName,
                              bool splitByTexCoord) {
-  zm_MQOParser parser;
-  parser.setMeshTexture(&mesh);
-  parser.setSplitByTexCoord(splitByTexCoord);
-  return parser.readFile(fileName, objectName, -1, true);
+  return zm_ReadWhole(nullptr, "zm_MQOParser", fileName, [&] {
+    zm_MQOParser parser;
+    parser.setMeshTexture(&mesh);
+    parser.setSplitByTexCoord(splitByTexCoord);
+    return parser.readFile(fileName, objectName, -1, true);
+  });
 }

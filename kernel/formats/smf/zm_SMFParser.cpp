@@ -86,8 +86,8 @@ bool zm_SMFParser::scanCounts(std::FILE* file, int* vertexCount, int* faceCount)
 }
 
 // Every "v" line counts, also beyond the declared number. A coordinate that
-// is missing or no number reads as 0; one too large for a double refuses the
-// file.
+// is missing reads as 0; one that is not wholly a number or too large for a
+// double refuses the file.
 bool zm_SMFParser::scanVertices(std::FILE* file, int vertexCount,
                                 std::vector<zm_Vector>* positions) {
   positions->clear();

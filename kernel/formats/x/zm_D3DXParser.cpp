@@ -1,9 +1,9 @@
 #include "kernel/formats/x/zm_D3DXParser.h"
 
-#include <new>
 #include <utility>
 #include <vector>
 
+#include "kernel/core/zm_ReportError.h"
 #include "kernel/formats/x/zm_D3DXSkinData.h"
 #include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_IFSTexture.h"
@@ -63,19 +63,13 @@ void zm_D3DXParser::setTextureTarget(zm_IFSTexture* texture) {
 
 // Opened once (a FIFO gives its contents to one reader only), and a pipe is
 // copied first, as for every other reader, so that an endless one is
-// refused at the bound instead of filling the memory. When memory runs out
-// all the same, the read fails with a report rather than ending the program.
+// refused at the bound instead of filling the memory.
 bool zm_D3DXParser::readFile(std::string fileName, std::string objectName, int materialFilter,
                              bool buildFlag) {
   if (!getTarget()) return false;
-  try {
-    zm_StdioFile file(zm_OpenTextFile(fileName).release());
-    if (!file || !checkHeader(file.get())) return false;
-    return parse(std::move(file), objectName, materialFilter, buildFlag);
-  } catch (const std::bad_alloc&) {
-    zm_ReportOutOfMemory("zm_D3DXParser", fileName);
-    return false;
-  }
+  zm_StdioFile file(zm_OpenTextFile(fileName).release());
+  if (!file || !checkHeader(file.get())) return false;
+  return parse(std::move(file), objectName, materialFilter, buildFlag);
 }
 
 void zm_D3DXParser::Print() const { meshData.Print(); }
@@ -269,7 +263,11 @@ bool zm_D3DXParser::finish(int materialFilter, bool buildFlag) {
   if (!meshData.convert(materialFilter)) return false;
   if (skin) {
     skin->bindMesh(meshData);
-    if (!skin->poseFitsFloats(zm_D3DXSkinData::restTime, meshData.getPositions())) return false;
+    if (!skin->poseFitsFloats(zm_D3DXSkinData::restTime, meshData.getPositions())) {
+      // The words a face set's build gives for a position beyond a float.
+      zm_ReportError("zm_D3DXParser", "readFile", 2, "Vertex Position Range Error.");
+      return false;
+    }
   }
   zm_ParserData* target = getTarget();
   if (target && !meshData.handOver(target, buildFlag)) return false;

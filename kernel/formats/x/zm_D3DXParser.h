@@ -32,8 +32,9 @@ class zm_IFSTexture;
 // Every number is read as the number it spells: one too large for a double
 // fails the read, and so does a mesh whose rest pose (its frames applied)
 // would put a vertex beyond the float range. A pipe is copied first, up to
-// the bound every reader keeps (zm_OpenTextFile), and a read that runs out
-// of memory fails with a report in the kernel error log.
+// the bound every reader keeps (zm_OpenTextFile). A read that runs out of
+// memory throws std::bad_alloc, which the shapes' entry points (zm_ReadWhole)
+// turn into a failed read with a report.
 //
 // The target is touched only when the whole file was read and its mesh
 // converted: a failed read leaves the shape as it was.

@@ -3,38 +3,53 @@
 // data, so they live with the reader, which builds on the shapes; the
 // shapes' members of the same names forward here.
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "kernel/formats/x/zm_D3DXParser.h"
 #include "kernel/formats/x/zm_D3DXSkinData.h"
 #include "kernel/formats/zm_Formats.h"
+#include "kernel/formats/zm_ReaderSupport.h"
 #include "kernel/shapes/zm_ShapeFiles.h"
 #include "kernel/shapes/zm_IFSTexture.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 
 bool zm_Formats::loadD3DX(zm_IndexFaceSet& set, std::string fileName, std::string objectName,
                           int materialFilter, bool checkFlag) {
-  zm_D3DXParser parser;
-  parser.setTarget(&set);
-  return loadD3DXThrough(set, &parser, std::move(fileName), std::move(objectName),
-                         materialFilter, checkFlag);
+  return zm_ReadWhole(&set, "zm_D3DXParser", fileName, [&] {
+    zm_D3DXParser parser;
+    parser.setTarget(&set);
+    return readSkinned(set, &parser, fileName, objectName, materialFilter, checkFlag);
+  });
+}
+
+bool zm_Formats::loadD3DXThrough(zm_IndexFaceSet& set, zm_D3DXParser* parser,
+                                 std::string fileName, std::string objectName,
+                                 int materialFilter, bool checkFlag) {
+  return zm_ReadWhole(&set, "zm_D3DXParser", fileName, [&] {
+    return readSkinned(set, parser, fileName, objectName, materialFilter, checkFlag);
+  });
 }
 
 // The skin is collected in a fresh object so that a failed read cannot leave
 // the set with half a skeleton, and so that a second file's frames and
-// weights replace the first one's instead of adding to them.
-bool zm_Formats::loadD3DXThrough(zm_IndexFaceSet& set, zm_D3DXParser* parser,
-                                 std::string fileName, std::string objectName,
-                                 int materialFilter, bool checkFlag) {
+// weights replace the first one's instead of adding to them. It takes the
+// set's place last, and goes again if posing the set runs out of memory.
+bool zm_Formats::readSkinned(zm_IndexFaceSet& set, zm_D3DXParser* parser,
+                             const std::string& fileName, const std::string& objectName,
+                             int materialFilter, bool checkFlag) {
   zm_IndexFaceSet::SkinDataPointer skin(set.files->newSkinData(),
                                         zm_IndexFaceSet::SkinDataRelease{set.files});
   parser->setSkinTarget(skin.get());
-  if (!parser->readFile(std::move(fileName), std::move(objectName), materialFilter, checkFlag)) {
-    return false;
-  }
-  set.skinData = std::move(skin);
+  if (!parser->readFile(fileName, objectName, materialFilter, checkFlag)) return false;
   set.basePositions = set.positions;  // the new mesh's rest places, whatever its size
-  applyAnimationAt(set, zm_D3DXSkinData::restTime);
+  set.skinData.swap(skin);
+  try {
+    applyAnimationAt(set, zm_D3DXSkinData::restTime);
+  } catch (const std::bad_alloc&) {
+    set.skinData.swap(skin);
+    throw;
+  }
   return true;
 }
 
@@ -57,12 +72,13 @@ void zm_Formats::applyAnimationAt(zm_IndexFaceSet& set, double time) {
 // split, so the groups of an earlier split go with the mesh they described.
 bool zm_Formats::loadD3DX(zm_IFSTexture& texture, std::string fileName, std::string objectName,
                           int materialFilter) {
-  zm_D3DXParser parser;
-  parser.setTextureTarget(&texture);
-  if (!loadD3DXThrough(*texture.getIFS(), &parser, std::move(fileName), std::move(objectName),
-                       materialFilter, true)) {
-    return false;
-  }
-  texture.getCoincidentVertices()->clear();
-  return true;
+  return zm_ReadWhole(texture.getIFS(), "zm_D3DXParser", fileName, [&] {
+    zm_D3DXParser parser;
+    parser.setTextureTarget(&texture);
+    if (!readSkinned(*texture.getIFS(), &parser, fileName, objectName, materialFilter, true)) {
+      return false;
+    }
+    texture.getCoincidentVertices()->clear();
+    return true;
+  });
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kernel/core/zm_FVector.h"
 #include "kernel/formats/zm_FileParserBase.h"
 
 // The numbers of one text line, taken one blank- or tab-separated field at
@@ -18,11 +19,15 @@ class zm_NumberFields {
     *value = parsed;
     return true;
   }
+  // A real field must be wholly a number (parseNumberWord): "7abc" is no 7.
   bool nextDouble(double* value) {
-    return nextField() && zm_FileParserBase::parseDouble(field_, value) == ZM_NUMBER_OK;
+    return nextField() && zm_FileParserBase::parseNumberWord(field_, value) == ZM_NUMBER_OK;
   }
   bool nextFloat(float* value) {
-    return nextField() && zm_FileParserBase::parseFloat(field_, value) == ZM_NUMBER_OK;
+    double parsed = 0.0;
+    if (!nextDouble(&parsed) || !zm_FitsFloat(parsed)) return false;
+    *value = static_cast<float>(parsed);
+    return true;
   }
 
  private:

@@ -90,6 +90,33 @@ TEST(FileParserBaseNumbers, RealsTakeSignsExponentsAndOnlyAPoint) {
   }
 }
 
+// A word that stands for a number is that number and nothing else: what
+// parseDouble reads from the front of a longer word is no number here.
+TEST(FileParserBaseNumbers, ANumberWordIsWhollyANumber) {
+  struct Case {
+    const char* word;
+    zm_NumberStatus status;
+    double value;
+  };
+  const Case cases[] = {
+      {"1", ZM_NUMBER_OK, 1.0},          {"+2.5E-1", ZM_NUMBER_OK, 0.25},
+      {".5", ZM_NUMBER_OK, 0.5},         {"5.", ZM_NUMBER_OK, 5.0},
+      {"1e-400", ZM_NUMBER_OK, 0.0},     {"1e400", ZM_NUMBER_OUT_OF_RANGE, 0.0},
+      {"7abc", ZM_NUMBER_NONE, 0.0},     {"1.5.3", ZM_NUMBER_NONE, 0.0},
+      {"+-1", ZM_NUMBER_NONE, 0.0},      {"0x1p128", ZM_NUMBER_NONE, 0.0},
+      {"3e", ZM_NUMBER_NONE, 0.0},       {"1,5", ZM_NUMBER_NONE, 0.0},
+      {" 1", ZM_NUMBER_NONE, 0.0},       {"1 ", ZM_NUMBER_NONE, 0.0},
+      {"abc", ZM_NUMBER_NONE, 0.0},      {"", ZM_NUMBER_NONE, 0.0},
+      {"1e400x", ZM_NUMBER_NONE, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    double value = 7.0;
+    EXPECT_EQ(Base::parseNumberWord(c.word, &value), c.status);
+    EXPECT_EQ(value, c.status == ZM_NUMBER_OK ? c.value : 7.0);
+  }
+}
+
 TEST(FileParserBaseNumbers, FloatsRefuseWhatOnlyADoubleHolds) {
   float value = 0.0f;
   EXPECT_EQ(Base::parseFloat("3.4e38", &value), ZM_NUMBER_OK);

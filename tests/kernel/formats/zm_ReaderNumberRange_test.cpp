@@ -1,8 +1,8 @@
 // A number that a reader cannot keep where it goes is refused, never read
 // as something else: a coordinate beyond the float range of a face set
 // (1e300 would become an infinity), a number beyond the double range in a
-// .x file (1e999 would become 0), a 3DC coordinate that is no number (the
-// numbers after it would shift into its place). Each sample is a fuzz seed
+// .x file (1e999 would become 0), a coordinate word that is not wholly a
+// number ("7abc" would read as 7, "abc" as 0). Each sample is a fuzz seed
 // with one number replaced.
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/zm_ReportCapture_support.h"
 #include "kernel/formats/zm_ReaderTestSupport.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 #include "kernel/solid/zm_Solid.h"
@@ -165,4 +166,54 @@ TEST(ReaderNumberRange, A3DCCoordinateThatIsNoNumberFailsTheFile) {
     ASSERT_TRUE(posn.read(set, file.path()));
     EXPECT_EQ(set.getPosition(1).y, 0.0) << "the coordinates kept their places";
   }
+}
+
+// In every reader a coordinate word must be wholly a number: a word that
+// only starts with one, or is none, fails the file, which leaves the set as
+// it was. The words stand for the first and for the second coordinate of a
+// vertex (3DC read "Posn 1 abc 2" as 1 0 2).
+TEST(ReaderNumberRange, ACoordinateWordThatIsNotWhollyANumberFailsTheFile) {
+  const char* const words[] = {"7abc", "1.5.3", "+-1", "0x1p128", "abc", "1e"};
+  for (const Sample& sample : coordinateSamples()) {
+    // The same vertex with the word for its y (a DXF line holds one value).
+    std::string second = sample.to;
+    const std::size_t at = second.find('@');
+    const std::size_t y = second.find('0', at);
+    second.replace(at, 1, "1");
+    if (y != std::string::npos) second.replace(y, 1, "@");
+    for (const char* word : words) {
+      expectRefusedByFaceSet(sample, word);
+      if (y != std::string::npos) {
+        expectRefusedByFaceSet({sample.seed, sample.from, second.c_str(), sample.read}, word);
+      }
+    }
+  }
+}
+
+// What writers print still reads, whatever stands around it that the
+// format allows: a sign, a point with no digits on one side, an exponent.
+TEST(ReaderNumberRange, EveryFormOfNumberWritersPrintStillReads) {
+  for (const Sample& sample : coordinateSamples()) {
+    for (const char* number : {"+1", "-1", "1.", ".5", "1e0", "1E+0", "-1.5e-3", "0001"}) {
+      SCOPED_TRACE(std::string(sample.seed) + " with " + number);
+      const TextFile file(fileText(sample, number));
+      zm_IndexFaceSet set;
+      EXPECT_TRUE(sample.read(set, file.path()));
+    }
+  }
+}
+
+// A .x mesh whose rest pose would put a vertex beyond the float range fails
+// with the words a face set's build gives for it.
+TEST(ReaderNumberRange, TheXReaderSaysWhyItRefusesAPositionBeyondAFloat) {
+  const Sample position = coordinateSamples().back();
+  const TextFile file(fileText(position, "1e300"));
+  zm_ReportCapture reports;
+  zm_IndexFaceSet set;
+  EXPECT_FALSE(position.read(set, file.path()));
+  bool said = false;
+  for (const std::string& text : reports.texts()) {
+    said = said || text.find("Vertex Position Range Error.") != std::string::npos;
+  }
+  EXPECT_TRUE(said) << reports.count() << " reports";
 }

@@ -1,49 +1,143 @@
-// A reader that runs out of memory answers false, with a report, instead of
-// ending the program: each read runs in a child process whose address space
-// is limited (RLIMIT_AS, as `ulimit -v` sets it) to a little more than it
-// holds, and the child tells whether the read answered false.
+// A read that runs out of memory answers false, with a report, instead of
+// ending the program, and leaves the face set it read into as it was: each
+// read runs in a child process whose memory is limited to what it holds and
+// a little more, the limit stepping through the read until the read
+// succeeds, and the child tells how the read ended.
 //
-// The address sanitizer's allocator ends the process when memory runs out
-// instead of throwing, so the sanitizer build can only skip these.
+// The limit is the address space (RLIMIT_AS, as `ulimit -v` sets it). The
+// address sanitizer's allocator ends the process when memory runs out
+// instead of throwing, and reserves its address space at start, so the
+// sanitizer build limits the heap instead: the operator new of this test
+// program throws std::bad_alloc once the bytes it has handed out and not
+// yet taken back would pass the limit.
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <string>
+#include <vector>
 
-#include "kernel/formats/mqo/zm_MQOParser.h"
 #include "kernel/formats/zm_ReaderTestSupport.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZM_HEAP_LIMIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZM_HEAP_LIMIT 1
+#endif
+#endif
+
+#if defined(ZM_HEAP_LIMIT)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+namespace {
+std::atomic<long long> heapInUse{0};
+std::atomic<long long> heapLimit{-1};  // none while negative
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* memory = std::malloc(size == 0 ? 1 : size);
+  if (!memory) throw std::bad_alloc();
+  const auto bytes = static_cast<long long>(malloc_usable_size(memory));
+  const long long limit = heapLimit.load();
+  if (limit >= 0 && heapInUse.load() + bytes > limit) {
+    std::free(memory);
+    throw std::bad_alloc();
+  }
+  heapInUse += bytes;
+  return memory;
+}
+void operator delete(void* memory) noexcept {
+  if (!memory) return;
+  heapInUse -= static_cast<long long>(malloc_usable_size(memory));
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
+#endif
+
 namespace {
 
-std::size_t addressSpaceInUse() {
+// How a read under a limit ended, as the child's exit code.
+enum Outcome {
+  readAndReplaced = 0,  // true, and the set holds the file's mesh
+  refusedAndKept = 1,   // false, and the set holds its old model
+  refusedButChanged = 2,
+  readButWrong = 3,
+  escaped = 4,  // an exception left the read
+  noLimit = 5,
+};
+
+// Limits a child to what it holds now and `more` bytes besides.
+bool limitTo(std::size_t more) {
+#if defined(ZM_HEAP_LIMIT)
+  heapLimit = heapInUse.load() + static_cast<long long>(more);
+  return true;
+#else
   std::ifstream statm("/proc/self/statm");
   std::size_t pages = 0;
   statm >> pages;
-  return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const rlim_t limit = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + more;
+  const rlimit value{limit, limit};
+  return setrlimit(RLIMIT_AS, &value) == 0;
+#endif
 }
 
-// Runs read in a child limited to what it holds and 16 MiB more. The exit
-// code: 0 when read answered false, 1 when it answered true, 2 when an
-// exception escaped it, 3 when the limit could not be set; 128 and the
-// signal when it ended the process (an abort).
-int exitCodeUnderLimit(const std::function<bool()>& read) {
+// A small model the set holds before each read: a tetrahedron.
+void buildSmallModel(zm_IndexFaceSet* set) {
+  const std::vector<zm_Vector> corners = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const zm_readertest::Faces faces = {{1, 3, 2}, {1, 2, 4}, {2, 3, 4}, {1, 4, 3}};
+  ASSERT_TRUE(set->buildFromLists(&corners, &faces, nullptr, true));
+}
+
+struct Snapshot {
+  std::vector<zm_FVector> positions;
+  std::vector<int> indices;
+  std::vector<int> edges;
+  std::vector<zm_FVector> normals;
+  bool operator==(const Snapshot& other) const {
+    return positions == other.positions && indices == other.indices && edges == other.edges &&
+           normals == other.normals;
+  }
+};
+
+Snapshot snapshotOf(const zm_IndexFaceSet& set) {
+  return {set.getPositions(), set.getIndices(), set.getEdges(), set.getVertexNormals()};
+}
+
+// Reads in a child limited to `more` bytes beyond what it holds.
+int outcomeUnderLimit(const std::function<bool(zm_IndexFaceSet&)>& read, std::size_t more,
+                      int vertices, int faces) {
   const pid_t child = fork();
   if (child == 0) {
-    alarm(120);
-    const rlim_t limit = addressSpaceInUse() + (std::size_t{16} << 20);
-    const rlimit value{limit, limit};
-    if (setrlimit(RLIMIT_AS, &value) != 0) std::_Exit(3);
+    alarm(300);
+    zm_IndexFaceSet set;
+    buildSmallModel(&set);
+    const Snapshot before = snapshotOf(set);
+    if (!limitTo(more)) std::_Exit(noLimit);
     try {
-      std::_Exit(read() ? 1 : 0);
+      const bool read_ = read(set);
+#if defined(ZM_HEAP_LIMIT)
+      heapLimit = -1;
+#endif
+      if (read_) {
+        std::_Exit(set.getVertexSize() == vertices && set.getFaceSize() == faces &&
+                           static_cast<int>(set.getEdges().size()) > 0
+                       ? readAndReplaced
+                       : readButWrong);
+      }
+      std::_Exit(snapshotOf(set) == before ? refusedAndKept : refusedButChanged);
     } catch (...) {
-      std::_Exit(2);
+      std::_Exit(escaped);
     }
   }
   int status = 0;
@@ -52,38 +146,104 @@ int exitCodeUnderLimit(const std::function<bool()>& read) {
   return WEXITSTATUS(status);
 }
 
-// Many blocks, all closed, that together take far more than the limit
-// while the reader holds them.
-std::string manyXFrames(std::size_t count) {
-  std::string text = "xof 0302txt 0032\n";
-  for (std::size_t i = 0; i < count; ++i) text += "Frame a {\n}\n";
-  return text + "Frame Body {\nMesh {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n1;\n3;0,1,2;;\n}\n}\n";
+// A grid of n x n squares in the xy plane, two triangles each.
+struct Grid {
+  explicit Grid(int n) : n(n) {}
+  int n;
+  int vertices() const { return (n + 1) * (n + 1); }
+  int faces() const { return 2 * n * n; }
+  template <class Vertex, class Face>
+  void each(Vertex vertex, Face face) const {
+    for (int r = 0; r <= n; ++r) {
+      for (int c = 0; c <= n; ++c) vertex(c, r);
+    }
+    for (int r = 0; r < n; ++r) {
+      for (int c = 0; c < n; ++c) {
+        const int a = r * (n + 1) + c, b = a + 1, d = a + n + 1, e = d + 1;
+        face(a, b, e);
+        face(a, e, d);
+      }
+    }
+  }
+};
+
+std::string xFile(const Grid& grid) {
+  std::string vertices, faces;
+  grid.each([&](int x, int y) { vertices += std::to_string(x) + ";" + std::to_string(y) + ";0.5;,\n"; },
+            [&](int a, int b, int c) {
+              faces += "3;" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + ";,\n";
+            });
+  vertices.replace(vertices.size() - 2, 1, ";");
+  faces.replace(faces.size() - 2, 1, ";");
+  return "xof 0302txt 0032\nFrame Body {\nMesh {\n" + std::to_string(grid.vertices()) + ";\n" +
+         vertices + std::to_string(grid.faces()) + ";\n" + faces + "}\n}\n";
 }
 
-std::string manyMQOChunks(std::size_t count) {
-  std::string text = "Metasequoia Document\nFormat Text Ver 1.0\n";
-  for (std::size_t i = 0; i < count; ++i) text += "a {\n}\n";
-  return text + "Object \"obj1\" {\nvertex 3 {\n0 0 0\n1 0 0\n0 1 0\n}\nface 1 {\n3 V(0 1 2)\n}\n}\n";
+std::string mqoFile(const Grid& grid) {
+  std::string vertices, faces;
+  grid.each([&](int x, int y) { vertices += std::to_string(x) + " " + std::to_string(y) + " 0.5\n"; },
+            [&](int a, int b, int c) {
+              faces += "3 V(" + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + ")\n";
+            });
+  return "Metasequoia Document\nFormat Text Ver 1.0\nObject \"obj1\" {\nvertex " +
+         std::to_string(grid.vertices()) + " {\n" + vertices + "}\nface " +
+         std::to_string(grid.faces()) + " {\n" + faces + "}\n}\n";
 }
+
+std::string stlFile(const Grid& grid) {
+  std::vector<std::string> points;
+  std::string text = "solid grid\n";
+  grid.each([&](int x, int y) { points.push_back(std::to_string(x) + " " + std::to_string(y) + " 0.5\n"); },
+            [&](int a, int b, int c) {
+              text += "facet normal 0 0 1\nouter loop\nvertex " + points[a] + "vertex " + points[b] +
+                      "vertex " + points[c] + "endloop\nendfacet\n";
+            });
+  return text + "endsolid grid\n";
+}
+
+struct Case {
+  const char* name;
+  std::string (*text)(const Grid&);
+  const char* suffix;
+  std::function<bool(zm_IndexFaceSet&, const std::string&)> read;
+};
 
 }  // namespace
 
-TEST(ReaderOutOfMemory, TheXAndMQOReadersAnswerFalse) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's allocator does not throw when memory runs out";
-#endif
-  const zm_readertest::TextFile x(manyXFrames(std::size_t{1} << 20), ".x");
-  EXPECT_EQ(exitCodeUnderLimit([&] {
-              zm_IndexFaceSet set;
-              return set.loadD3DX(x.path(), "", true);
-            }),
-            0);
-  const zm_readertest::TextFile mqo(manyMQOChunks(std::size_t{1} << 23), ".mqo");
-  EXPECT_EQ(exitCodeUnderLimit([&] {
-              zm_readertest::RecordingShape shape;
-              zm_MQOParser parser;
-              parser.setTarget(&shape);
-              return parser.readFile(mqo.path(), "obj1", -1, true);
-            }),
-            0);
+// Every limit from none to enough for the whole read, in steps: each read
+// either succeeds or answers false with the set as it was, and the process
+// goes on either way.
+TEST(ReaderOutOfMemory, AReadEitherReplacesTheSetOrLeavesItAsItWas) {
+  const Grid grid(60);
+  const std::vector<Case> cases = {
+      {".x", xFile, ".x",
+       [](zm_IndexFaceSet& set, const std::string& path) { return set.loadD3DX(path, "", true); }},
+      {"MQO", mqoFile, ".mqo",
+       [](zm_IndexFaceSet& set, const std::string& path) {
+         return set.readMQOFile(path, "obj1", true, false, false);
+       }},
+      {"STL", stlFile, ".stl",
+       [](zm_IndexFaceSet& set, const std::string& path) {
+         return set.readSTLFile(path, true, 0.0);
+       }},
+  };
+  constexpr std::size_t step = std::size_t{24} << 10;
+  constexpr int mostSteps = 400;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const zm_readertest::TextFile file(c.text(grid), c.suffix);
+    const auto read = [&](zm_IndexFaceSet& set) { return c.read(set, file.path()); };
+    int refusals = 0;
+    // The first step leaves room for the caller's copies of the arguments.
+    int k = 1;
+    for (; k < mostSteps; ++k) {
+      const int outcome = outcomeUnderLimit(read, k * step, grid.vertices(), grid.faces());
+      ASSERT_TRUE(outcome == readAndReplaced || outcome == refusedAndKept)
+          << "limit " << k * step << " bytes: outcome " << outcome;
+      if (outcome == readAndReplaced) break;
+      ++refusals;
+    }
+    EXPECT_LT(k, mostSteps) << "no limit let the read through";
+    EXPECT_GT(refusals, 5) << "the steps should go through the read";
+  }
 }

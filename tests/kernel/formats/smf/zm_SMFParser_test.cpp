@@ -142,14 +142,14 @@ TEST(SMFParser, HandsTheShapeWhatTheFileHolds) {
 }
 
 TEST(SMFParser, CoordinatesTakeSignsAndExponents) {
-  TextFile file("#$vertices 3\n#$faces 1\nv 1.0e+01 -2.5 +3\nv .5\nv -1E-1 x 4,5\nf 1 2 3\n",
+  TextFile file("#$vertices 3\n#$faces 1\nv 1.0e+01 -2.5 +3\nv .5\nv -1E-1 0 4,5\nf 1 2 3\n",
                 ".smf");
   RecordingShape shape;
   ASSERT_TRUE(readInto(&shape, file.path()));
   ASSERT_EQ(shape.positions.size(), 3u);
   EXPECT_EQ(shape.positions[0], zm_Vector(10, -2.5, 3));
   EXPECT_EQ(shape.positions[1], zm_Vector(0.5, 0, 0));  // missing coordinates read 0
-  EXPECT_EQ(shape.positions[2], zm_Vector(-0.1, 0, 4));  // so does text that is no number
+  EXPECT_EQ(shape.positions[2], zm_Vector(-0.1, 0, 4));  // a comma ends a number
 }
 
 TEST(SMFParser, RefusesBrokenFilesWithoutTouchingTheShape) {

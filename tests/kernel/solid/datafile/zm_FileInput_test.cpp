@@ -477,3 +477,23 @@ TEST(FileInput, PaletteFromAStreamWithAndWithoutHeader) {
     }
   }
 }
+
+// A coordinate field must be wholly a number: a field that only starts with
+// one ("7abc" read as 7), or is none, fails the file. Each word stands for
+// the x and then for the y of a vertex.
+TEST(FileInput, ACoordinateThatIsNotWhollyANumberFailsTheFile) {
+  zm_TempFolder folder;
+  for (const char* word : {"7abc", "1.5.3", "+-1", "0x1p128", "abc", "1e"}) {
+    for (const char* to : {"\tv\t2\t-1\t1\t2\t@ 0 0 -1\n", "\tv\t2\t-1\t1\t2\t1 @ 0 -1\n"}) {
+      std::string line = to;
+      line.replace(line.find('@'), 1, word);
+      SCOPED_TRACE(line);
+      zm_DataBase store;
+      EXPECT_FALSE(loadText(store, folder, replaced(wireText, "\tv\t2\t-1\t1\t2\t1 0 0 -1\n", line)));
+    }
+  }
+  zm_DataBase store;
+  ASSERT_TRUE(loadText(store, folder,
+                       replaced(wireText, "\tv\t2\t-1\t1\t2\t1 0 0 -1\n", "\tv\t2\t-1\t1\t2\t+1. -.5 1E+0 -1\n")));
+  EXPECT_EQ(store.vertexById(2)->getPos(), zm_Vector(1, -0.5, 1));
+}

@@ -1,0 +1,2 @@
+// The kernel core tests' report capture, shared rather than copied.
+#include "kernel/core/zm_ReportCapture_support.cpp"
