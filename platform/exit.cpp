@@ -56,14 +56,11 @@ void stopXAtExit(int status, void*) {
 // Being the first registered, it runs after the handlers and static
 // destructors registered later; guardXAtExit registers it again when the
 // first connection opens, so that threads stop using Xlib before those run.
-const int registeredAtLoad = on_exit(stopXAtExit, nullptr);
+[[maybe_unused]] const int registeredAtLoad = on_exit(stopXAtExit, nullptr);
 
 }  // namespace
 
-void guardXAtExit() {
-  (void)registeredAtLoad;
-  on_exit(stopXAtExit, nullptr);
-}
+void guardXAtExit() { on_exit(stopXAtExit, nullptr); }
 
 bool processExiting() { return exiting; }
 

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/x11/state.h"
@@ -55,7 +56,11 @@ DisplayTrial tryDisplay() {
   int fds[2];
   // Non-blocking: a reason longer than the pipe holds is cut, not waited on.
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return trial;
-  std::thread(tryInOwnTable, fds[1], std::ref(trial)).join();
+  try {
+    std::thread(tryInOwnTable, fds[1], std::ref(trial)).join();
+  } catch (const std::system_error&) {
+    // no thread to be had: not tried
+  }
   close(fds[1]);  // the thread's copy went with it: the pipe ends here
   std::string text = drain(fds[0]);
   close(fds[0]);
