@@ -5,9 +5,7 @@
 // of its own, which takes the connection and answers only when told to.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -18,12 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/queue.h"
+#include "support/test_child.h"
 #include "support/wait.h"
 
 using namespace testsupport;
@@ -34,11 +31,6 @@ const char kChildFlag[] = "QUINTEL_TRIAL_CHILD";
 const char kGoFile[] = "QUINTEL_TRIAL_GO_FILE";
 const char kOtherLine[] = "another thread's line\n";
 const char kWritten[] = "written\n";
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Listens where the connection library looks first for display :N (the
 // abstract socket name of the local transport), on a number no server
@@ -136,32 +128,6 @@ TEST(DisplayTrial, Child) {
   opener.join();
 }
 
-// Runs the child under the display given, its output and error output to
-// the files given.
-pid_t startChild(const std::string& display, const std::string& go, const std::string& out,
-                 const std::string& err) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
-  env.push_back("DISPLAY=" + display);
-  env.push_back(std::string(kChildFlag) + "=1");
-  env.push_back(std::string(kGoFile) + "=" + go);
-  std::vector<char*> envp;
-  for (auto& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string filter = "--gtest_filter=DisplayTrial.Child";
-  char self[] = "/proc/self/exe";
-  char* argv[] = {self, filter.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT, 0600);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT, 0600);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
 struct Ending {
   const char* name;
   const char* reason;  // the server's refusal; none: it hangs up
@@ -179,12 +145,15 @@ TEST_P(WhileADisplayOpens, AnotherThreadsLineReachesTheErrorStream) {
   ASSERT_NE(mkdtemp(folder), nullptr);
   std::string go = std::string(folder) + "/go", out = std::string(folder) + "/out",
               err = std::string(folder) + "/err";
-  pid_t pid = startChild(server.name(), go, out, err);
+  pid_t pid = startTestChild("DisplayTrial.Child",
+                             {"DISPLAY=" + server.name(), std::string(kChildFlag) + "=1",
+                              std::string(kGoFile) + "=" + go},
+                             out, err);
   ASSERT_GT(pid, 0);
 
   bool taken = server.takeClient();
   std::ofstream(go).put('\n');
-  bool written = waitUntil([&] { return readAll(out).find(kWritten) != std::string::npos; });
+  bool written = waitUntil([&] { return readFile(out).find(kWritten) != std::string::npos; });
   if (GetParam().reason) server.refuse(GetParam().reason);
   server.hangUp();
   int status = 0;
@@ -193,7 +162,7 @@ TEST_P(WhileADisplayOpens, AnotherThreadsLineReachesTheErrorStream) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
   }
-  std::string said = readAll(err);
+  std::string said = readFile(err);
   std::string display = "\"" + server.name() + "\"";
   std::string report = GetParam().reason
                            ? "quintel: the X display " + display +
