@@ -1,13 +1,9 @@
 // X connections: thread initialisation, the shared connection of threads that
 // own no windows, the atoms the layer uses and the non-fatal error handler.
-#include <fcntl.h>
 #include <langinfo.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
-#include <cctype>
 #include <clocale>
 #include <csignal>
 #include <cstring>
@@ -63,23 +59,11 @@ std::set<Display*>& openDisplays() {
   return *open;
 }
 
-// Threads inside an XUse, and whether the process exits (set by the exit
-// handler, which then waits for the calls in progress to end).
-std::atomic<int> xUsers{0};
-std::atomic<bool> exiting{false};
-std::atomic<pthread_t> exitThread{};
-thread_local int xUseDepth = 0;
-// How long the exit lets calls in progress end by themselves before it cuts
-// their connections, and the bound of the wait after that: a call that
-// still does not come out is stuck for good and will not run again.
-constexpr int kExitGraceMs = 1000;
-constexpr int kExitCutWaitMs = 20000;
-
 // One line for the whole process, however many connections go. Connections
 // the exit cuts are not lost: nothing is said of them.
 int reportLostConnection(Display*) {
   static std::atomic_flag said = ATOMIC_FLAG_INIT;
-  if (!exiting && !said.test_and_set())
+  if (!processExiting() && !said.test_and_set())
     std::fputs("quintel: the connection to the X server was lost\n", stderr);
   return 0;
 }
@@ -100,52 +84,6 @@ void reportUnopenedDisplay(const std::string& refusal) {
     std::fprintf(stderr, "quintel: cannot open the X display \"%s\"\n", name);
 }
 
-// The connection library writes the reason a server gives for refusing a
-// connection straight to the error stream, once per attempt. While a
-// connection is opened (one at a time) that stream goes to a pipe: what
-// arrives there is the refusal, or, when the connection opened, another
-// thread's writing, which is passed on.
-class RefusalCatcher {
- public:
-  RefusalCatcher() {
-    std::fflush(stderr);
-    if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    saved_ = dup(STDERR_FILENO);
-    if (saved_ < 0 || dup2(pipe_[1], STDERR_FILENO) < 0) restore();
-  }
-  ~RefusalCatcher() {
-    restore();
-    if (pipe_[0] >= 0) close(pipe_[0]);
-  }
-  RefusalCatcher(const RefusalCatcher&) = delete;
-  RefusalCatcher& operator=(const RefusalCatcher&) = delete;
-
-  // What was written, the stream given back; passed on when opened.
-  std::string finish(bool opened) {
-    restore();
-    std::string text;
-    char buf[512];
-    ssize_t n;
-    while (pipe_[0] >= 0 && (n = read(pipe_[0], buf, sizeof buf)) > 0) text.append(buf, size_t(n));
-    if (opened && !text.empty()) (void)!write(STDERR_FILENO, text.data(), text.size());
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-    return text;
-  }
-
- private:
-  void restore() {
-    if (saved_ >= 0) {
-      dup2(saved_, STDERR_FILENO);
-      close(saved_);
-      saved_ = -1;
-    }
-    if (pipe_[1] >= 0) close(pipe_[1]);
-    pipe_[1] = -1;
-  }
-  int pipe_[2] = {-1, -1};
-  int saved_ = -1;
-};
-
 // Xlib would end the process here. Instead the connection is marked lost and
 // the call that noticed returns: the thread that owns the connection sees the
 // mark and leaves its loop (a window thread ends its engine), the others
@@ -161,36 +99,6 @@ void leaveLostConnection(Display* dpy, void*) {
     openDisplays().erase(dpy);
   }
   anyLost = true;
-}
-
-bool othersInXlib() { return xUsers > (xUseDepth > 0 ? 1 : 0); }
-
-bool waitForOthersToLeave(int ms) {
-  for (int i = 0; i < ms && othersInXlib(); ++i) sleepMs(1);
-  return !othersInXlib();
-}
-
-// Every open connection stops taking and giving bytes: a call waiting on
-// the server (or slowly working through its answers) fails as on a lost
-// connection and comes out. The descriptors stay open, so no number is
-// reused under Xlib.
-void cutConnections() {
-  std::lock_guard<std::mutex> hold(openDisplaysMutex);
-  for (Display* dpy : openDisplays()) shutdown(ConnectionNumber(dpy), SHUT_RDWR);
-}
-
-// Registered before any connection exists, so it runs before the libraries'
-// own teardown (which the C library runs after every exit handler): that
-// frees what Xlib's calls use, so no thread may still be inside one. A new
-// call stops at its XUse; the calls in progress are waited for, and cut
-// short when they take long (an input method being opened on a starved
-// machine, a server that does not answer).
-void stopXAtExit() {
-  exitThread = pthread_self();
-  exiting = true;
-  if (waitForOthersToLeave(kExitGraceMs)) return;
-  cutConnections();
-  waitForOthersToLeave(kExitCutWaitMs);
 }
 
 bool utf8Codeset() {
@@ -237,7 +145,7 @@ void initOnce() {
     XInitThreads();
     XSetErrorHandler(absorbError);
     XSetIOErrorHandler(reportLostConnection);
-    std::atexit(stopXAtExit);
+    guardXAtExit();
   });
 }
 
@@ -245,20 +153,6 @@ bool connectionLost(Display* dpy) {
   if (!anyLost) return false;
   std::lock_guard<std::mutex> hold(lostMutex);
   return lostDisplays().count(dpy) != 0;
-}
-
-XUse::XUse() {
-  if (xUseDepth++ > 0) return;
-  for (;;) {
-    ++xUsers;
-    if (!exiting || pthread_equal(exitThread.load(), pthread_self())) return;
-    --xUsers;
-    for (;;) sleepMs(1000);  // until the process is gone
-  }
-}
-
-XUse::~XUse() {
-  if (--xUseDepth == 0) --xUsers;
 }
 
 void closeDisplay(Display* dpy, XIM im, const std::map<int, XFontSet>& fontSets) {
@@ -273,9 +167,25 @@ void closeDisplay(Display* dpy, XIM im, const std::map<int, XFontSet>& fontSets)
   XCloseDisplay(dpy);
 }
 
+// Every open connection stops taking and giving bytes. The descriptors stay
+// open, so no number is reused under Xlib.
+void cutOpenConnections() {
+  std::lock_guard<std::mutex> hold(openDisplaysMutex);
+  for (Display* dpy : openDisplays()) shutdown(ConnectionNumber(dpy), SHUT_RDWR);
+}
+
+// The names of the displays whose server has taken a connection of the
+// process (under openMutex; kept past the exit). A trial is made until then:
+// a server that took one is not asked twice, and should it refuse later
+// after all, the connection library says why itself.
+std::set<std::string>& acceptingDisplays() {
+  static auto* accepting = new std::set<std::string>;
+  return *accepting;
+}
+
 Display* openDisplay() {
+  XUse use;  // the first thing: setting Xlib up is a call into it too
   initOnce();
-  XUse use;
   // A busy server turns connections away for a moment when its queue of
   // waiting ones is full: try again for a while before giving up. A server
   // that answered and refused (a wrong or missing cookie) says no again.
@@ -285,9 +195,14 @@ Display* openDisplay() {
   for (int i = 0; i < attempts && refusal.empty(); ++i) {
     if (i) sleepMs(5);
     std::lock_guard<std::mutex> hold(openMutex);
-    RefusalCatcher catcher;
+    std::string display = name ? name : "";
+    if (!acceptingDisplays().count(display)) {
+      DisplayTrial trial = tryDisplay();
+      refusal = trial.refusal;
+      if (trial.caught && !trial.accepted) continue;
+      if (trial.accepted) acceptingDisplays().insert(display);
+    }
     Display* dpy = XOpenDisplay(nullptr);
-    refusal = catcher.finish(dpy != nullptr);
     if (dpy) {
       XSetIOErrorExitHandler(dpy, leaveLostConnection, nullptr);
       std::lock_guard<std::mutex> holdOpen(openDisplaysMutex);

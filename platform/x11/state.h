@@ -45,6 +45,31 @@ Display* appDisplay();
 // The calling thread's own connection when it has a queue, else appDisplay().
 Display* callerDisplay();
 
+// What trying the default display in a thread of its own told: whether the
+// server took the connection, and else the reason it gave for refusing it
+// (empty when there was no server to answer). Not caught when the thread
+// could not have an error stream of its own: nothing was tried.
+struct DisplayTrial {
+  bool caught = false;
+  bool accepted = false;
+  std::string refusal;
+};
+// Opens and closes a connection in a thread of its own, where the
+// connection library's writing to the error stream is caught; the process's
+// error stream is not touched (refusal.cpp). One at a time, as openDisplay.
+DisplayTrial tryDisplay();
+// Shuts every open connection down (its descriptor stays open), so that a
+// call waiting on the server fails as on a lost connection and comes out.
+void cutOpenConnections();
+
+// ---- the exit (exit.cpp)
+
+// Registers the exit's wait for the threads inside Xlib (again: it is in
+// place from the start) to run before the handlers registered so far.
+void guardXAtExit();
+// Whether the process has begun to exit.
+bool processExiting();
+
 // Held (re-entrantly) by every part of the layer that calls Xlib. Once the
 // process exits, the libraries' own teardown may free what Xlib calls use:
 // from then on a thread that would call Xlib stops here for good (the process

@@ -5,22 +5,18 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <memory>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/surface.h"
+#include "support/test_child.h"
 #include "support/virtual_display.h"
 #include "window_thread_support.h"
-
-extern char** environ;
 
 using namespace testsupport;
 
@@ -30,19 +26,8 @@ const char* kChildFlag = "QUINTEL_DEPTH_CHILD";
 
 // Runs this program's test `name` with DISPLAY set; its exit status.
 int runChild(const std::string& display, const std::string& depth, const char* name) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
-  env.push_back("DISPLAY=" + display);
-  env.push_back(std::string(kChildFlag) + "=" + depth);
-  std::vector<char*> envp;
-  for (auto& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string filter = std::string("--gtest_filter=") + name;
-  char self[] = "/proc/self/exe";
-  char* argv[] = {self, filter.data(), nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  pid_t pid = startTestChild(name, {"DISPLAY=" + display, std::string(kChildFlag) + "=" + depth});
+  if (pid < 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

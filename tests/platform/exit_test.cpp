@@ -6,22 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/window.h"
+#include "support/test_child.h"
 #include "support/virtual_display.h"
 #include "support/wait.h"
 
@@ -34,11 +30,6 @@ const char kGoFile[] = "QUINTEL_EXIT_GO_FILE";
 const char kReady[] = "connected\n";
 const char kCameOut[] = "the thread came out of Xlib\n";
 constexpr int kChildStatus = 7;
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Whether the thread sits in a system call that waits for input (Xlib waits
 // for the server's answer in poll).
@@ -79,28 +70,14 @@ TEST(ExitWhileInXlib, WaitsForAThreadWaitingOnTheServerToComeOut) {
   char folder[] = "/tmp/quintel-exit-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   std::string go = std::string(folder) + "/go", out = std::string(folder) + "/out";
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
-      env.push_back(*e);
-  env.push_back("DISPLAY=" + server.name());
-  env.push_back(std::string(kChildFlag) + "=1");
-  env.push_back(std::string(kGoFile) + "=" + go);
-  env.push_back("ASAN_OPTIONS=detect_leaks=0");  // the waiting thread keeps what it has
-  std::vector<char*> envp;
-  for (auto& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string filter = "--gtest_filter=ExitWhileInXlib.Child";
-  char self[] = "/proc/self/exe";
-  char* argv[] = {self, filter.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT, 0600);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  // The waiting thread keeps what it has: no leak check.
+  pid_t pid = startTestChild("ExitWhileInXlib.Child",
+                             {"DISPLAY=" + server.name(), std::string(kChildFlag) + "=1",
+                              std::string(kGoFile) + "=" + go, "ASAN_OPTIONS=detect_leaks=0"},
+                             out);
+  ASSERT_GT(pid, 0);
 
-  EXPECT_TRUE(waitUntil([&] { return readAll(out).find(kReady) != std::string::npos; }, 60000));
+  EXPECT_TRUE(waitUntil([&] { return readFile(out).find(kReady) != std::string::npos; }, 60000));
   XGrabServer(dpy);
   XSync(dpy, False);
   std::ofstream(go).put('\n');
@@ -112,7 +89,7 @@ TEST(ExitWhileInXlib, WaitsForAThreadWaitingOnTheServerToComeOut) {
   }
   XUngrabServer(dpy);
   XCloseDisplay(dpy);
-  std::string text = readAll(out);
+  std::string text = readFile(out);
   EXPECT_TRUE(ended);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kChildStatus) << "status " << status;
   EXPECT_NE(text.find(kCameOut), std::string::npos) << text;
