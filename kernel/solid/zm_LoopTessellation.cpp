@@ -1,10 +1,9 @@
 // Cutting a loop into triangles by ear clipping, in the loop's own plane.
 //
 // The ring's corners are taken in the units of the face's box (zm_UnitBox)
-// and projected at right angles onto the plane across the ring's area
-// vector (the sum of its corners' cross products about one of them): the
-// plane a bent face lies closest to, seen from where the face runs
-// counter-clockwise. Every decision from then on is an exact orientation of
+// and projected at right angles onto the plane across the loop's normal,
+// seen from the normal's side, where a simple outline runs counter-
+// clockwise (the normal agrees with the ring's area vector). Every decision from then on is an exact orientation of
 // the projected points (zm_Orientation), so a face is cut alike whether it is
 // flat or bent a little, thin or broad, small or huge. A corner given twice
 // in a row, in the plane, is taken once: the edge between the two has no
@@ -21,9 +20,9 @@
 // is not a simple polygon in its plane.
 //
 // So a simple polygon of n corners (after those given twice in a row) gets
-// n - 2 triangles, none turned over and none overlapping another, and so
-// does an outline that touches itself or runs to a hole and back along a
-// bridge; some of the triangles then have no area.
+// n - 2 triangles, none turned against the normal and none overlapping
+// another, and so does an outline that touches itself or runs to a hole and
+// back along a bridge; some of the triangles then have no area.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -51,7 +50,6 @@ bool isFinite(const zm_Vector& p) {
 // first, directly) and pay a page fault per 4 kB touched, which costs about
 // as much as the cutting itself. Every array is written before it is read.
 struct Scratch {
-  std::vector<zm_Vector> unit;     // the ring's positions in the units of its box
   std::vector<zm_PlanePoint> p;    // the corners in the plane
   std::vector<int32_t> ringIndex;  // of each corner, into the tessellation vertices
   std::vector<int32_t> next;
@@ -104,20 +102,9 @@ class ScratchLease {
   std::size_t corners_;
 };
 
-// The unit normal of the plane the ring is cut in: along the ring's area
-// vector, or the loop's normal for a ring whose area vector has no length.
-zm_Vector cuttingNormal(const std::vector<zm_Vector>& unit, const zm_Vector& loopNormal) {
-  zm_Vector area;
-  for (std::size_t k = 1; k + 1 < unit.size(); ++k) {
-    area += (unit[k] - unit[0]) ^ (unit[k + 1] - unit[0]);
-  }
-  const double length = area.length();
-  return length > 0.0 && std::isfinite(length) ? area / length : loopNormal;
-}
-
 // The corners of the ring in its plane, without the second of two at one
 // place in a row; false when fewer than three are left.
-bool takeCorners(Scratch& work, const std::vector<zm_Vertex*>& ring, const zm_Vector& loopNormal) {
+bool takeCorners(Scratch& work, const std::vector<zm_Vertex*>& ring, const zm_Vector& normal) {
   zm_UnitBox box;
   for (const zm_Vertex* vertex : ring) {
     box.include(vertex->getPos());
@@ -126,20 +113,14 @@ bool takeCorners(Scratch& work, const std::vector<zm_Vertex*>& ring, const zm_Ve
   if (!box.hasExtent()) {
     return false;
   }
-  std::vector<zm_Vector>& unit = work.unit;
-  unit.clear();
-  zm_ReserveWithHugePages(unit, ring.size());
-  for (const zm_Vertex* vertex : ring) {
-    unit.push_back(box.toUnit(vertex->getPos()));
-  }
-  const zm_PlaneFrame frame(cuttingNormal(unit, loopNormal));
+  const zm_PlaneFrame frame(normal);
   std::vector<zm_PlanePoint>& p = work.p;
   p.clear();
   work.ringIndex.clear();
   zm_ReserveWithHugePages(p, ring.size());
   zm_ReserveWithHugePages(work.ringIndex, ring.size());
-  for (std::size_t k = 0; k < unit.size(); ++k) {
-    const zm_PlanePoint point = frame.project(unit[k]);
+  for (std::size_t k = 0; k < ring.size(); ++k) {
+    const zm_PlanePoint point = frame.project(box.toUnit(ring[k]->getPos()));
     if (p.empty() || !(point == p.back())) {
       p.push_back(point);
       work.ringIndex.push_back(static_cast<int32_t>(k));
