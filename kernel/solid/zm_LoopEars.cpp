@@ -8,6 +8,17 @@ using Point = zm_PlanePoint;
 
 int signOf(double value) { return (value > 0.0) - (value < 0.0); }
 
+// Whether b lies on the segment from a to c and is neither end: on their
+// line, and along each axis the two parts run the same way or not at all.
+// A difference of doubles has the exact sign.
+bool strictlyBetween(const Point& a, const Point& b, const Point& c) {
+  if (zm_Orientation(a, b, c) != 0) {
+    return false;
+  }
+  const int along[2] = {signOf(b.x - a.x) * signOf(c.x - b.x), signOf(b.y - a.y) * signOf(c.y - b.y)};
+  return (along[0] > 0 || along[1] > 0) && along[0] >= 0 && along[1] >= 0;
+}
+
 // Whether q lies strictly inside the angle of a counter-clockwise triangle
 // at its corner `at`, whose sides run on to `after` and back to `before`.
 bool insideAngle(const Point& at, const Point& after, const Point& before, const Point& q) {
@@ -103,16 +114,7 @@ bool zm_IsReflexLike(const zm_EarRing& ring, int32_t corner) {
   const Point& b = ring.p[corner];
   const Point& c = ring.p[ring.next[corner]];
   const int turn = zm_Orientation(a, b, c);
-  if (turn != 0) {
-    return turn < 0;
-  }
-  // On one line: straight on when b lies strictly between a and c, so that
-  // along each axis the two edges run the same way or not at all. A
-  // difference of doubles has the exact sign.
-  const int along[2] = {signOf(b.x - a.x) * signOf(c.x - b.x), signOf(b.y - a.y) * signOf(c.y - b.y)};
-  const bool ahead = along[0] > 0 || along[1] > 0;
-  const bool back = along[0] < 0 || along[1] < 0;
-  return !ahead || back;
+  return turn < 0 || (turn == 0 && !strictlyBetween(a, b, c));
 }
 
 bool zm_IsEar(const zm_EarRing& ring, int32_t current) {
@@ -121,7 +123,11 @@ bool zm_IsEar(const zm_EarRing& ring, int32_t current) {
   const Point& a = ring.p[pv];
   const Point& b = ring.p[current];
   const Point& c = ring.p[nx];
-  if (zm_Orientation(a, b, c) <= 0) {
+  // The outline running on from a diagonal's end straight along it: the
+  // corners there are straight, not in the grid, and would be left on the
+  // new edge, bounding nothing.
+  if (zm_Orientation(a, b, c) <= 0 || strictlyBetween(a, ring.p[ring.prev[pv]], c) ||
+      strictlyBetween(a, ring.p[ring.next[nx]], c)) {
     return false;
   }
   const Point low{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y})};

@@ -38,7 +38,8 @@ int zm_TurningNumber(const zm_EarRing& ring);
 bool zm_IsReflexLike(const zm_EarRing& ring, int32_t corner);
 
 // An ear by the grid: a convex corner whose triangle with its neighbours
-// holds no filed corner, on its sides included. A filed corner at one of the
+// holds no filed corner, on its sides included, and whose diagonal the
+// outline does not run on along from either end. A filed corner at one of the
 // triangle's own corners (where an outline touches itself, or runs to a hole
 // and back along a bridge) counts only when one of its edges runs into the
 // triangle's angle there. In a simple polygon the grid finds every ear there
