@@ -117,6 +117,12 @@ bool zm_IsReflexLike(const zm_EarRing& ring, int32_t corner) {
   return turn < 0 || (turn == 0 && !strictlyBetween(a, b, c));
 }
 
+// Why reflex corners are enough: of the corners in a convex corner's
+// triangle, the one nearest the corner (measured across the diagonal) has
+// both its edges running away from it, with the polygon's inside towards
+// the corner, so it turns right. Straight corners can only lie on the
+// diagonal itself as part of a straight run, whose ends turn right too,
+// unless the run starts at the diagonal's end: tested first.
 bool zm_IsEar(const zm_EarRing& ring, int32_t current) {
   const int32_t pv = ring.prev[current];
   const int32_t nx = ring.next[current];
