@@ -14,6 +14,8 @@ packages=(
   libgl-dev libglu1-mesa-dev libosmesa6-dev
   libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The exact plane predicates of the loop tessellation.
+  libcgal-dev libgmp-dev libmpfr-dev
   libopenmesh-dev
   clang-14 libclang-rt-14-dev lld
   libpixman-1-dev

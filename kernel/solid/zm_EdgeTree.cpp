@@ -108,10 +108,11 @@ zm_EdgeTree::Box zm_EdgeTree::join(const Box& left, const Box& right) {
 }
 
 void zm_EdgeTree::fileAll(const std::vector<int32_t>& next) {
+  filed_ = 0;
   for (std::size_t k = 0; k < next.size(); ++k) {
     ends_[k] = next[k];
+    filed_ += next[k] >= 0 ? 1 : 0;
   }
-  filed_ = next.size();
   rebuild(true);
 }
 

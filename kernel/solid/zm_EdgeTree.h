@@ -44,7 +44,8 @@ class zm_EdgeTree {
   // only when one is larger than all before.
   void reset(const std::vector<zm_Vector>& corners, const zm_Vector& normal);
 
-  // Files the edge from each corner k to corner next[k], all at once.
+  // Files the edge from each corner k to corner next[k], all at once; none
+  // from a corner whose next[k] is -1.
   void fileAll(const std::vector<int32_t>& next);
   // Files (or refiles) the edge from corner start to corner end.
   void file(int32_t start, int32_t end);

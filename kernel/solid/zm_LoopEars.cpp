@@ -1,139 +1,163 @@
 #include "kernel/solid/zm_LoopEars.h"
 
-#include <cmath>
-
-#include "kernel/solid/zm_LoopGeometry.h"
+#include <algorithm>
 
 namespace {
 
-// Convex corners turn by more than this sine.
-constexpr double convexTolerance = 1e-8;
-// The fraction of a diagonal cut off at each end before the touch test.
-constexpr double diagonalShortening = 0.0001;
-// Below this sine, in units of the face's box, two directions count as the
-// same, or a point as on a line: a few hundred times what rounding leaves.
-constexpr double sameDirection = 1e-12;
+using Point = zm_PlanePoint;
 
-bool isConvex(const zm_EarRing& ring, int32_t corner) {
-  return zm_CornerTurn(ring, corner) > convexTolerance;
-}
+int signOf(double value) { return (value > 0.0) - (value < 0.0); }
 
-// Whether the edge from a shared end runs along the diagonal from that end:
-// the only way an edge that meets the diagonal at one of its ends can touch
-// it anywhere else. Judged by the directions from the shared end rather
-// than at the diagonal's shortened ends, which on a finely divided curve lie
-// so close to the neighbouring edges that the direction test counts them as
-// on those edges; and only within rounding, as an edge at any angle to the
-// diagonal leaves it at the shared end. (With the touch test's tolerance,
-// the last ears of a long thin part, whose diagonal and neighbouring edge
-// part at a ten-thousandth of a radian, were never cut.)
-bool runsAlong(const zm_Vector& shared, const zm_Vector& otherEnd, const zm_Vector& diagonalEnd) {
-  const zm_Vector edge = otherEnd - shared;
-  const zm_Vector diagonal = diagonalEnd - shared;
-  const double lengths = edge.length() * diagonal.length();
-  if (!(lengths > 0.0)) {
-    return true;
+// Whether b lies on the segment from a to c and is neither end: on their
+// line, and along each axis the two parts run the same way or not at all.
+// A difference of doubles has the exact sign.
+bool strictlyBetween(const Point& a, const Point& b, const Point& c) {
+  if (zm_Orientation(a, b, c) != 0) {
+    return false;
   }
-  return edge * diagonal > 0.0 && (edge ^ diagonal).length() <= sameDirection * lengths;
+  const int along[2] = {signOf(b.x - a.x) * signOf(c.x - b.x), signOf(b.y - a.y) * signOf(c.y - b.y)};
+  return (along[0] > 0 || along[1] > 0) && along[0] >= 0 && along[1] >= 0;
 }
 
-// Which side of the line from a to b the point lies on, seen along the
-// normal: 1 left, -1 right, 0 on the line within rounding.
-int side(const zm_Vector& a, const zm_Vector& b, const zm_Vector& p, const zm_Vector& normal) {
-  const zm_Vector along = b - a;
-  const zm_Vector to = p - a;
-  const double turn = (along ^ to) * normal;
-  if (std::fabs(turn) <= sameDirection * along.length() * to.length()) {
-    return 0;
-  }
-  return turn > 0.0 ? 1 : -1;
+// Whether q lies strictly inside the angle of a counter-clockwise triangle
+// at its corner `at`, whose sides run on to `after` and back to `before`.
+bool insideAngle(const Point& at, const Point& after, const Point& before, const Point& q) {
+  return zm_Orientation(at, after, q) > 0 && zm_Orientation(before, at, q) > 0;
 }
 
-// Whether segment ab has a point inside the triangle t0 t1 t2, which runs
-// counter-clockwise about the normal; points on its sides do not count.
-// The two are apart when a side's line or the segment's line has them on
-// its two sides, touching at most.
-bool entersTriangle(const zm_Vector& a, const zm_Vector& b, const zm_Vector (&t)[3],
-                    const zm_Vector& normal) {
-  for (int k = 0; k < 3; ++k) {
-    const zm_Vector& from = t[k];
-    const zm_Vector& to = t[(k + 1) % 3];
-    if (side(from, to, a, normal) <= 0 && side(from, to, b, normal) <= 0) {
+// Whether an edge of corner r, which lies at the triangle's corner `at`,
+// runs into the triangle: its other end lies inside the angle there. An
+// edge in any other direction leaves the triangle at once, and one along a
+// side stays on it.
+bool edgeEntersAt(const zm_EarRing& ring, int32_t r, const Point& at, const Point& after,
+                  const Point& before) {
+  return insideAngle(at, after, before, ring.p[ring.prev[r]]) ||
+         insideAngle(at, after, before, ring.p[ring.next[r]]);
+}
+
+// Whether the counter-clockwise triangle abc, on its sides included, holds
+// the filed corner r; at one of its corners, only when r's edges enter it.
+bool blocks(const zm_EarRing& ring, int32_t r, const Point& a, const Point& b, const Point& c) {
+  const Point& q = ring.p[r];
+  if (q == a) return edgeEntersAt(ring, r, a, b, c);
+  if (q == b) return edgeEntersAt(ring, r, b, c, a);
+  if (q == c) return edgeEntersAt(ring, r, c, a, b);
+  return zm_Orientation(a, b, q) >= 0 && zm_Orientation(b, c, q) >= 0 &&
+         zm_Orientation(c, a, q) >= 0;
+}
+
+// Whether segment ab has a point inside the counter-clockwise triangle t
+// (not on its sides). Two convex figures share no inside point exactly when
+// a line through a side of one has them on its two sides (touching allowed):
+// so the segment misses the triangle when it lies right of a side's line or
+// on it, or when the triangle lies on one side of the segment's line.
+bool entersTriangle(const Point& a, const Point& b, const Point t[3]) {
+  for (int i = 0; i < 3; ++i) {
+    const Point& s = t[i];
+    const Point& e = t[(i + 1) % 3];
+    if (zm_Orientation(s, e, a) <= 0 && zm_Orientation(s, e, b) <= 0) {
       return false;
     }
   }
-  if ((b - a).lengthSquared() == 0.0) {
-    return true;  // a point inside every side
+  if (a == b) {
+    return true;  // a point left of every side's line
   }
-  int left = 0;
-  int right = 0;
-  for (const zm_Vector& corner : t) {
-    const int s = side(a, b, corner, normal);
-    left += s > 0 ? 1 : 0;
-    right += s < 0 ? 1 : 0;
+  int left = 0, right = 0;
+  for (int i = 0; i < 3; ++i) {
+    const int side = zm_Orientation(a, b, t[i]);
+    left += side > 0 ? 1 : 0;
+    right += side < 0 ? 1 : 0;
   }
   return left > 0 && right > 0;
 }
 
+// Whether direction d lies in the lower half of the turn, at an angle in
+// [pi, 2 pi) from the x axis.
+bool lowerHalf(double dx, double dy) { return dy < 0.0 || (dy == 0.0 && dx < 0.0); }
+
 }  // namespace
 
-double zm_CornerTurn(const zm_EarRing& ring, int32_t corner) {
-  const zm_Vector in = ring.p[corner] - ring.p[ring.prev[corner]];
-  const zm_Vector out = ring.p[ring.next[corner]] - ring.p[corner];
-  const double lengths = in.length() * out.length();
-  return lengths > 0.0 ? ((in ^ out) * ring.normal) / lengths : 0.0;
+// Counts the times the direction passes the x axis's: a turn of less than a
+// half turn passes it exactly when it goes from the lower half of the
+// directions to the upper one (counter-clockwise) or back (clockwise). The
+// halves follow from the signs of exact differences, the turn's way from an
+// exact orientation, so the count is exact.
+int zm_TurningNumber(const zm_EarRing& ring) {
+  int turns = 0;
+  const auto n = static_cast<int32_t>(ring.p.size());
+  for (int32_t corner = 0; corner < n; ++corner) {
+    const Point& a = ring.p[ring.prev[corner]];
+    const Point& b = ring.p[corner];
+    const Point& c = ring.p[ring.next[corner]];
+    const bool inLower = lowerHalf(b.x - a.x, b.y - a.y);
+    const bool outLower = lowerHalf(c.x - b.x, c.y - b.y);
+    if (inLower == outLower) {
+      continue;
+    }
+    const int turn = zm_Orientation(a, b, c);
+    const bool folds = turn == 0 && !(b == a) && !(c == b);
+    if ((turn > 0 || folds) && inLower) {
+      ++turns;
+    } else if (turn < 0 && !inLower) {
+      --turns;
+    }
+  }
+  return turns;
 }
 
-// The corner's own two edges meet the diagonal only at its ends when the
-// corner is convex, and the edges on either side of them share an end with
-// it: they are tested by direction (runsAlong); every other edge by the
-// touch test of the diagonal shortened at both ends. The diagonal must run
-// into the polygon at both neighbours: in a simple polygon the one implies
-// the other, but where an outline touches itself, an edge leaving the next
-// neighbour can enter the triangle without meeting the diagonal.
+int zm_CornerTurn(const zm_EarRing& ring, int32_t corner) {
+  return zm_Orientation(ring.p[ring.prev[corner]], ring.p[corner], ring.p[ring.next[corner]]);
+}
+
+bool zm_IsReflexLike(const zm_EarRing& ring, int32_t corner) {
+  const Point& a = ring.p[ring.prev[corner]];
+  const Point& b = ring.p[corner];
+  const Point& c = ring.p[ring.next[corner]];
+  const int turn = zm_Orientation(a, b, c);
+  return turn < 0 || (turn == 0 && !strictlyBetween(a, b, c));
+}
+
+// Why reflex corners are enough: of the corners in a convex corner's
+// triangle, the one nearest the corner (measured across the diagonal) has
+// both its edges running away from it, with the polygon's inside towards
+// the corner, so it turns right. Straight corners can only lie on the
+// diagonal itself as part of a straight run, whose ends turn right too,
+// unless the run starts at the diagonal's end: tested first.
 bool zm_IsEar(const zm_EarRing& ring, int32_t current) {
-  if (!isConvex(ring, current)) {
-    return false;
-  }
-  const std::vector<zm_Vector>& p = ring.p;
   const int32_t pv = ring.prev[current];
   const int32_t nx = ring.next[current];
-  const int32_t ppv = ring.prev[pv];
-  const zm_Vector along = p[nx] - p[pv];
-  const zm_Vector c = p[pv] + diagonalShortening * along;
-  const zm_Vector d = p[nx] - diagonalShortening * along;
-  zm_EdgeTree& edges = ring.edges;
-  const bool blocked = edges.anyNear(c, d, pv, [&](int32_t start, int32_t end) {
-    if (start == pv || start == current) {
+  const Point& a = ring.p[pv];
+  const Point& b = ring.p[current];
+  const Point& c = ring.p[nx];
+  // The outline running on from a diagonal's end straight along it: the
+  // corners there are straight, not in the grid, and would be left on the
+  // new edge, bounding nothing.
+  if (zm_Orientation(a, b, c) <= 0 || strictlyBetween(a, ring.p[ring.prev[pv]], c) ||
+      strictlyBetween(a, ring.p[ring.next[nx]], c)) {
+    return false;
+  }
+  const Point low{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y})};
+  const Point high{std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y})};
+  return !ring.reflex.anyIn(low, high, [&](int32_t r) {
+    const Point& q = ring.p[r];
+    if (r == pv || r == current || r == nx || q.x < low.x || q.x > high.x || q.y < low.y ||
+        q.y > high.y) {
       return false;
     }
-    if (start == ppv) {
-      return runsAlong(p[pv], p[ppv], p[nx]);
-    }
-    if (start == nx) {
-      return runsAlong(p[nx], p[end], p[pv]);
-    }
-    return edges.mayTouch(c, d, p[start], p[end]) && zm_SegmentsTouch(c, d, p[start], p[end]);
+    return blocks(ring, r, a, b, c);
   });
-  const int32_t nnx = ring.next[nx];
-  return !blocked && zm_DiagonalInCone(along, p[pv] - p[ppv], p[current] - p[pv], ring.normal) &&
-         zm_DiagonalInCone(-along, p[nx] - p[current], p[nnx] - p[nx], ring.normal);
 }
 
-// A convex corner's triangle lies inside the polygon when no edge enters
-// it: the polygon's inside is on its left at the corner, and the outline
-// nowhere crosses into the triangle to bound it. The corner's own two edges
-// are its sides.
-bool zm_IsEmptyEar(const zm_EarRing& ring, int32_t current) {
-  if (!isConvex(ring, current)) {
+bool zm_IsEmptyEar(const zm_EarRing& ring, zm_EarEdges& edges, int32_t current) {
+  if (zm_CornerTurn(ring, current) <= 0) {
     return false;
   }
-  const std::vector<zm_Vector>& p = ring.p;
   const int32_t pv = ring.prev[current];
   const int32_t nx = ring.next[current];
-  const zm_Vector triangle[3] = {p[pv], p[current], p[nx]};
-  return !ring.edges.anyNear(p[pv], p[current], p[nx], [&](int32_t start, int32_t end) {
-    return start != pv && start != current &&
-           entersTriangle(p[start], p[end], triangle, ring.normal);
-  });
+  const Point triangle[3] = {ring.p[pv], ring.p[current], ring.p[nx]};
+  return !edges.tree.anyNear(
+      edges.flat[pv], edges.flat[current], edges.flat[nx], [&](int32_t start, int32_t end) {
+        return start != pv && start != current &&
+               entersTriangle(ring.p[start], ring.p[end], triangle);
+      });
 }

@@ -4,38 +4,56 @@
 #include <vector>
 
 #include "kernel/core/zm_Vector.h"
+#include "kernel/solid/exact/zm_PlaneOrientation.h"
+#include "kernel/solid/zm_CornerGrid.h"
 #include "kernel/solid/zm_EdgeTree.h"
 
 // The tests by which a loop's tessellation picks the corners it cuts off
-// as triangles: ears.
+// as triangles: ears. Every one is decided in the loop's plane by exact
+// orientations, so none depends on a tolerance, the polygon's size or how
+// thin or finely divided it is.
 
-// The polygon left to cut: its corners in the units of the face's box
-// (zm_UnitBox), the circular list of those still in it, the face's normal
-// and the tree of its remaining edges.
+// The polygon left to cut: its corners in its plane, counter-clockwise
+// round its inside, the circular list of those still in it and the grid of
+// its reflex corners (those zm_IsReflexLike names).
 struct zm_EarRing {
-  const std::vector<zm_Vector>& p;
+  const std::vector<zm_PlanePoint>& p;
   const std::vector<int32_t>& prev;
   const std::vector<int32_t>& next;
-  const zm_Vector& normal;
-  zm_EdgeTree& edges;
+  const zm_CornerGrid& reflex;
 };
 
-// An ear by the cautious test: a convex corner whose diagonal between its
-// neighbours, shortened a little at both ends, touches no remaining edge
-// and runs into the polygon at the previous neighbour. A point near the
-// diagonal counts as on it, so an ear that this test finds is never a
-// sliver across a narrow gap.
+// How the corner turns: 1 left (convex), -1 right (reflex), 0 straight on,
+// back on itself or at an edge without length.
+int zm_CornerTurn(const zm_EarRing& ring, int32_t corner);
+
+// How many times the outline's direction turns round counter-clockwise
+// along the list: 1 for a simple polygon running counter-clockwise, and for
+// one that only touches itself; 2 for a pentagram. A corner where the
+// outline folds back on itself counts as a half turn counter-clockwise.
+int zm_TurningNumber(const zm_EarRing& ring);
+
+// Every corner but a convex one and one where the outline runs straight on:
+// the corners an ear test must look for.
+bool zm_IsReflexLike(const zm_EarRing& ring, int32_t corner);
+
+// An ear by the grid: a convex corner whose triangle with its neighbours
+// holds no filed corner, on its sides included, and whose diagonal the
+// outline does not run on along from either end. A filed corner at one of the
+// triangle's own corners (where an outline touches itself, or runs to a hole
+// and back along a bridge) counts only when one of its edges runs into the
+// triangle's angle there. In a simple polygon the grid finds every ear there
+// is; where the outline touches itself it may refuse one.
 bool zm_IsEar(const zm_EarRing& ring, int32_t corner);
 
-// An ear by the exact test, for when no corner passes the cautious one: a
-// convex corner whose triangle has no remaining edge inside it. Edges that
-// only touch the triangle's sides or corners are allowed, as where an
-// outline touches itself or a thin part comes within the cautious test's
-// tolerance of a diagonal.
-bool zm_IsEmptyEar(const zm_EarRing& ring, int32_t corner);
+// The polygon's remaining edges, for the exact test: in a tree of boxes over
+// the plane's points as (x, y, 0).
+struct zm_EarEdges {
+  const std::vector<zm_Vector>& flat;
+  zm_EdgeTree& tree;
+};
 
-// How far the corner turns: the sine of the angle between its two edges,
-// signed by the normal (positive for a left turn), and 0 when an edge has
-// no length. Cutting off a corner that turns by nearly nothing, flat or
-// folded back on itself, removes a triangle without area.
-double zm_CornerTurn(const zm_EarRing& ring, int32_t corner);
+// An ear by the edges, for when the grid finds none: a convex corner whose
+// triangle no remaining edge runs into. Edges that only touch its sides or
+// corners are allowed, as where an outline touches itself.
+bool zm_IsEmptyEar(const zm_EarRing& ring, zm_EarEdges& edges, int32_t corner);

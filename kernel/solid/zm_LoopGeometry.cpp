@@ -118,3 +118,17 @@ void zm_UnitBox::close() {
 zm_Vector zm_UnitBox::toUnit(const zm_Vector& p) const {
   return (p * 0.5 - halfMiddle_) / halfOfHalfExtent_;
 }
+
+// The first direction is at right angles to the normal and to the axis it is
+// least along, the second the normal crossed with the first: (u, v, normal)
+// is a right-handed frame.
+zm_PlaneFrame::zm_PlaneFrame(const zm_Vector& normal) {
+  const double n[3] = {std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z)};
+  const zm_Vector axis = n[0] <= n[1] && n[0] <= n[2] ? zm_Vector(1, 0, 0)
+                         : n[1] <= n[2]               ? zm_Vector(0, 1, 0)
+                                                      : zm_Vector(0, 0, 1);
+  u_ = axis ^ normal;
+  u_.normalize();
+  v_ = normal ^ u_;
+  v_.normalize();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/core/zm_Vector.h"
+#include "kernel/solid/exact/zm_PlaneOrientation.h"
 
 // The geometric tests that loop tessellation is built from. Points are 3D;
 // the segments tested lie in or near one plane.
@@ -56,4 +57,19 @@ class zm_UnitBox {
   bool finite_ = true;
   zm_Vector halfMiddle_;    // half the middle: halving first cannot overflow
   double halfOfHalfExtent_ = 0.0;
+};
+
+// The projection at right angles onto a plane through the origin, given its
+// unit normal: each point's coordinates along two unit directions in the
+// plane, the second a quarter turn counter-clockwise from the first seen
+// from the normal's side, so that a ring running counter-clockwise about the
+// normal runs counter-clockwise in the plane. For a normal along an axis the
+// directions are axes too, and the projection is exact.
+class zm_PlaneFrame {
+ public:
+  explicit zm_PlaneFrame(const zm_Vector& normal);
+  zm_PlanePoint project(const zm_Vector& p) const { return {p * u_, p * v_}; }
+
+ private:
+  zm_Vector u_, v_;
 };

@@ -1,26 +1,34 @@
-// Cutting a loop into triangles by ear clipping.
+// Cutting a loop into triangles by ear clipping, in the loop's own plane.
 //
-// The ring's corners are kept in a circular list, in the units of the
-// face's box (zm_UnitBox), so that every tolerance means the same at any
-// size, and with a corner given twice in a row taken once: the edge between
-// the two has no length and bounds nothing. Walking the list, a corner that
-// passes the cautious ear test (zm_IsEar) becomes a triangle and leaves the
-// list, and the walk goes on past its neighbour. When a full round of the
-// list finds no such ear, the exact test (zm_IsEmptyEar) picks one, and
-// failing that the flattest corner is cut off when it turns by no more than
-// a convex corner must: a triangle without area, where the outline runs
-// straight on or folds back on itself. Only when neither is found is the
-// loop not cut: it is not a simple polygon. Edges are looked up in a tree of
-// boxes, so a diagonal is tested only against the edges near it.
+// The ring's corners are taken in the units of the face's box (zm_UnitBox)
+// and projected at right angles onto the plane across the loop's normal,
+// seen from the normal's side, where a simple outline runs counter-
+// clockwise (the normal agrees with the ring's area vector). Every decision from then on is an exact orientation of
+// the projected points (zm_Orientation), so a face is cut alike whether it is
+// flat or bent a little, thin or broad, small or huge. A corner given twice
+// in a row, in the plane, is taken once: the edge between the two has no
+// length and bounds nothing.
+//
+// The corners are kept in a circular list. Walking it, a convex corner whose
+// triangle with its neighbours holds no reflex corner (zm_IsEar, over a grid
+// of the reflex corners, whose cost does not grow with the triangle) becomes
+// a triangle and leaves the list, and the walk goes on past its neighbour.
+// When a full round of the list finds no such ear, the exact test by the
+// remaining edges (zm_IsEmptyEar) picks one, and failing that a corner where
+// the outline runs straight on or folds back on itself is cut off: a
+// triangle without area. Only when neither is found is the loop not cut: it
+// is not a simple polygon in its plane.
 //
 // So a simple polygon of n corners (after those given twice in a row) gets
-// n - 2 triangles, and so does an outline that touches itself or runs to a
-// hole and back along a bridge; some of the triangles then have no area.
+// n - 2 triangles, none turned against the normal and none overlapping
+// another, and so does an outline that touches itself or runs to a hole and
+// back along a bridge; some of the triangles then have no area.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "kernel/core/zm_ReportError.h"
+#include "kernel/solid/zm_CornerGrid.h"
 #include "kernel/solid/zm_EdgeTree.h"
 #include "kernel/solid/zm_Half.h"
 #include "kernel/solid/zm_HugePageVector.h"
@@ -32,16 +40,8 @@
 
 namespace {
 
-// The sine up to which a corner is flat enough to be cut off without an
-// ear: the turn that a convex corner must exceed.
-constexpr double flatCorner = 1e-8;
-
 bool isFinite(const zm_Vector& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
-bool sameCorner(const zm_Vector& a, const zm_Vector& b) {
-  return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
 // The working memory of a tessellation, kept per thread from loop to loop:
@@ -50,7 +50,7 @@ bool sameCorner(const zm_Vector& a, const zm_Vector& b) {
 // first, directly) and pay a page fault per 4 kB touched, which costs about
 // as much as the cutting itself. Every array is written before it is read.
 struct Scratch {
-  std::vector<zm_Vector> p;
+  std::vector<zm_PlanePoint> p;    // the corners in the plane
   std::vector<int32_t> ringIndex;  // of each corner, into the tessellation vertices
   std::vector<int32_t> next;
   std::vector<int32_t> prev;
@@ -58,7 +58,10 @@ struct Scratch {
   std::vector<int32_t> waiting;
   std::vector<char> isWaiting;
   std::vector<char> isCut;
-  zm_EdgeTree edges;
+  zm_CornerGrid reflex;
+  std::vector<zm_Vector> flat;  // the corners as (x, y, 0), for the edge tree
+  std::vector<int32_t> ends;    // of the edges when the tree is built
+  zm_EdgeTree edges;            // built only when the grid finds no ear
 };
 
 // Up to this many corners the scratch is at most a few MB, which a thread
@@ -99,9 +102,9 @@ class ScratchLease {
   std::size_t corners_;
 };
 
-// The corners of the ring in the units of its box, without the second of
-// two at one place in a row; false when fewer than three are left.
-bool takeCorners(Scratch& work, const std::vector<zm_Vertex*>& ring) {
+// The corners of the ring in its plane, without the second of two at one
+// place in a row; false when fewer than three are left.
+bool takeCorners(Scratch& work, const std::vector<zm_Vertex*>& ring, const zm_Vector& normal) {
   zm_UnitBox box;
   for (const zm_Vertex* vertex : ring) {
     box.include(vertex->getPos());
@@ -110,19 +113,20 @@ bool takeCorners(Scratch& work, const std::vector<zm_Vertex*>& ring) {
   if (!box.hasExtent()) {
     return false;
   }
-  std::vector<zm_Vector>& p = work.p;
+  const zm_PlaneFrame frame(normal);
+  std::vector<zm_PlanePoint>& p = work.p;
   p.clear();
   work.ringIndex.clear();
   zm_ReserveWithHugePages(p, ring.size());
   zm_ReserveWithHugePages(work.ringIndex, ring.size());
   for (std::size_t k = 0; k < ring.size(); ++k) {
-    const zm_Vector position = box.toUnit(ring[k]->getPos());
-    if (p.empty() || !sameCorner(position, p.back())) {
-      p.push_back(position);
+    const zm_PlanePoint point = frame.project(box.toUnit(ring[k]->getPos()));
+    if (p.empty() || !(point == p.back())) {
+      p.push_back(point);
       work.ringIndex.push_back(static_cast<int32_t>(k));
     }
   }
-  while (p.size() > 1 && sameCorner(p.back(), p.front())) {
+  while (p.size() > 1 && p.back() == p.front()) {
     p.pop_back();
     work.ringIndex.pop_back();
   }
@@ -133,27 +137,27 @@ bool takeCorners(Scratch& work, const std::vector<zm_Vertex*>& ring) {
 // given indices as indices into the ring.
 class EarCutter {
  public:
-  EarCutter(Scratch& work, const zm_Vector& normal, std::vector<int32_t>& triangles)
-      : work_(work),
-        normal_(normal),
-        triangles_(triangles),
-        ring_{work.p, work.prev, work.next, normal_, work.edges} {}
+  EarCutter(Scratch& work, std::vector<int32_t>& triangles)
+      : work_(work), triangles_(triangles), ring_{work.p, work.prev, work.next, work.reflex} {}
 
   // False when a full round finds no corner to cut.
   bool run();
 
  private:
   void start();
+  void fileReflexCorners();
+  void refile(int32_t corner);
   void cut(int32_t corner);
   bool cutWhenStuck();
+  void buildEdges();
   void planNextRound(bool& fullRound);
 
   Scratch& work_;
-  const zm_Vector normal_;
   std::vector<int32_t>& triangles_;
   const zm_EarRing ring_;
   int32_t remaining_ = 0;
   int32_t current_ = 0;
+  bool edgesBuilt_ = false;
 };
 
 void EarCutter::start() {
@@ -168,13 +172,41 @@ void EarCutter::start() {
     work_.prev[i] = (i + n - 1) % n;
     work_.round[i] = i;
   }
-  work_.edges.reset(work_.p, normal_);
-  work_.edges.fileAll(work_.next);
   work_.waiting.clear();
   work_.isWaiting.assign(size, 0);
   work_.isCut.assign(size, 0);
+  fileReflexCorners();
   remaining_ = n;
   current_ = 0;
+  edgesBuilt_ = false;
+}
+
+// The grid is sized by the reflex corners, marked first in isCut (cleared
+// again here), so that it has about one cell per corner it holds.
+void EarCutter::fileReflexCorners() {
+  std::vector<char>& reflex = work_.isCut;
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < reflex.size(); ++k) {
+    reflex[k] = zm_IsReflexLike(ring_, static_cast<int32_t>(k)) ? 1 : 0;
+    count += static_cast<std::size_t>(reflex[k]);
+  }
+  work_.reflex.reset(work_.p, count);
+  for (std::size_t k = 0; k < reflex.size(); ++k) {
+    if (reflex[k] != 0) {
+      work_.reflex.file(static_cast<int32_t>(k));
+      reflex[k] = 0;
+    }
+  }
+}
+
+// A corner whose neighbours changed: in the grid when it is reflex-like now.
+// Cutting an ear only narrows the angles at its neighbours, so in a simple
+// polygon a corner only ever leaves the grid.
+void EarCutter::refile(int32_t corner) {
+  const bool reflex = zm_IsReflexLike(ring_, corner);
+  if (reflex != work_.reflex.isFiled(corner)) {
+    reflex ? work_.reflex.file(corner) : work_.reflex.remove(corner);
+  }
 }
 
 // Rounds over the corners. The first and every full round walk the whole
@@ -185,8 +217,14 @@ void EarCutter::start() {
 // ever longer diagonals across the polygon, while these stay short (each
 // round halves a finely divided curve). When no corner waits, a full
 // round follows; a full round without an ear leaves it to cutWhenStuck.
+// False for an outline that is not a simple polygon in its plane.
 bool EarCutter::run() {
   start();
+  // An outline that winds round more than once (a pentagram, whose corners
+  // are all convex) crosses itself: it has no ears to find.
+  if (zm_TurningNumber(ring_) != 1) {
+    return false;
+  }
   bool fullRound = true;
   while (remaining_ > 3) {
     bool anyEar = false;
@@ -240,8 +278,15 @@ void EarCutter::cut(int32_t corner) {
   }
   work_.next[pv] = nx;
   work_.prev[nx] = pv;
-  work_.edges.drop(corner);
-  work_.edges.file(pv, nx);
+  if (work_.reflex.isFiled(corner)) {
+    work_.reflex.remove(corner);
+  }
+  refile(pv);
+  refile(nx);
+  if (edgesBuilt_) {
+    work_.edges.drop(corner);
+    work_.edges.file(pv, nx);
+  }
   work_.isCut[corner] = 1;
   --remaining_;
   current_ = nx;
@@ -253,34 +298,44 @@ void EarCutter::cut(int32_t corner) {
   }
 }
 
-// No corner passed the cautious test in a full round: the first corner that
-// passes the exact one is cut, or else the flattest corner when it is flat
-// enough. Each costs a walk of the list, which well-shaped polygons never
-// need.
+// No corner passed the grid's test in a full round: the first corner that
+// passes the exact one is cut, or else the first that turns by nothing.
+// Each costs a walk of the list, which simple polygons never need.
 bool EarCutter::cutWhenStuck() {
+  if (!edgesBuilt_) {
+    buildEdges();
+  }
+  zm_EarEdges edges{work_.flat, work_.edges};
   int32_t corner = current_;
   do {
-    if (zm_IsEmptyEar(ring_, corner)) {
+    if (zm_IsEmptyEar(ring_, edges, corner)) {
       cut(corner);
       return true;
     }
     corner = work_.next[corner];
   } while (corner != current_);
-  int32_t flattest = -1;
-  double least = flatCorner;
   do {
-    const double turn = std::fabs(zm_CornerTurn(ring_, corner));
-    if (turn <= least) {
-      least = turn;
-      flattest = corner;
+    if (zm_CornerTurn(ring_, corner) == 0) {
+      cut(corner);
+      return true;
     }
     corner = work_.next[corner];
   } while (corner != current_);
-  if (flattest < 0) {
-    return false;
+  return false;
+}
+
+// The tree of the edges still in the polygon, kept up to date from now on.
+void EarCutter::buildEdges() {
+  const std::size_t size = work_.p.size();
+  work_.flat.resize(size);
+  work_.ends.resize(size);
+  for (std::size_t k = 0; k < size; ++k) {
+    work_.flat[k] = zm_Vector(work_.p[k].x, work_.p[k].y, 0.0);
+    work_.ends[k] = work_.isCut[k] != 0 ? -1 : work_.next[k];
   }
-  cut(flattest);
-  return true;
+  work_.edges.reset(work_.flat, zm_Vector(0, 0, 1));
+  work_.edges.fileAll(work_.ends);
+  edgesBuilt_ = true;
 }
 
 }  // namespace
@@ -326,11 +381,11 @@ void zm_Loop::MakeTesselateData() {
   }
   ScratchLease lease(tess().vertices.size());
   Scratch& work = lease.get();
-  if (!takeCorners(work, tess().vertices)) {
+  if (!takeCorners(work, tess().vertices, *normal)) {
     failTessellation();
     return;
   }
-  EarCutter cutter(work, *normal, tess().indices);
+  EarCutter cutter(work, tess().indices);
   if (!cutter.run()) {
     zm_ReportError("zm_Loop", "MakeTesselateData", 1, "Tesselate Error");
     setTessEnabled(0);

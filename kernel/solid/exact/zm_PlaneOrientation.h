@@ -1,0 +1,19 @@
+#pragma once
+
+// Exact orientation of points in a plane. The one place that includes the
+// exact geometry library: its headers are heavy, so every other file sees
+// only these declarations.
+
+// A point of the plane a loop is cut in.
+struct zm_PlanePoint {
+  double x, y;
+};
+
+inline bool operator==(const zm_PlanePoint& a, const zm_PlanePoint& b) {
+  return a.x == b.x && a.y == b.y;
+}
+
+// Which way c lies from the line through a and b, decided exactly for any
+// finite input: 1 to the left (a, b, c counter-clockwise), -1 to the right,
+// 0 on the line (or when two of the points are one).
+int zm_Orientation(const zm_PlanePoint& a, const zm_PlanePoint& b, const zm_PlanePoint& c);
