@@ -38,7 +38,7 @@ link() {
   # shellcheck disable=SC2046 # pkg-config prints one word per option
   "$compiler" -std=c++17 "${flags[@]}" -I"$root" "$root/tests/gui/core/link/$source" \
     "${libraries[@]}" $(pkg-config --libs x11 xext xtst freetype2 fontconfig egl gl glu) \
-    -lpng -ljpeg -pthread -o "$scratch/program" >"$scratch/link.log" 2>&1
+    -lpng -ljpeg -lacl -lgmp -pthread -o "$scratch/program" >"$scratch/link.log" 2>&1
 }
 
 if [[ $mode == without-sides ]]; then

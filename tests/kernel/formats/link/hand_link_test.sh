@@ -24,7 +24,7 @@ esac
 
 link() {
   "$compiler" -std=c++17 "${flags[@]}" -I"$root" "$root/tests/kernel/formats/link/read_stl_program.cpp" \
-    "${libraries[@]}" -lpng -ljpeg -pthread -o "$scratch/program" >"$scratch/link.log" 2>&1
+    "${libraries[@]}" -lpng -ljpeg -lacl -lgmp -pthread -o "$scratch/program" >"$scratch/link.log" 2>&1
 }
 
 if [[ $mode == without-formats ]]; then
