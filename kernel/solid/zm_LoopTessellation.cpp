@@ -225,8 +225,12 @@ bool EarCutter::run() {
   // An outline that winds round more than once (a pentagram, whose corners
   // are all convex) crosses itself: it has no ears to find. One that turns
   // round once but crosses itself would have ears, which the grid, knowing
-  // only the reflex corners, would cut into overlapping triangles.
-  if (zm_TurningNumber(ring_) != 1 || zm_OutlineCrossesItself(work_.p)) {
+  // only the reflex corners, would cut into overlapping triangles. One that
+  // turns round once with no reflex-like corner (none turns right or folds
+  // back) is a convex polygon: it cannot cross itself, and the sweep, the
+  // costliest step on a large one, is left out.
+  if (zm_TurningNumber(ring_) != 1 ||
+      (!work_.reflex.empty() && zm_OutlineCrossesItself(work_.p))) {
     return false;
   }
   bool fullRound = true;
