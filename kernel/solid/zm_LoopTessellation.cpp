@@ -16,8 +16,9 @@
 // When a full round of the list finds no such ear, the exact test by the
 // remaining edges (zm_IsEmptyEar) picks one, and failing that a corner where
 // the outline runs straight on or folds back on itself is cut off: a
-// triangle without area. Only when neither is found is the loop not cut: it
-// is not a simple polygon in its plane.
+// triangle without area. Only when neither is found, or when two edges cross
+// (zm_OutlineCrossesItself), is the loop not cut: it is not a simple polygon
+// in its plane.
 //
 // So a simple polygon of n corners (after those given twice in a row) gets
 // n - 2 triangles, none turned against the normal and none overlapping
@@ -37,6 +38,7 @@
 #include "kernel/solid/zm_LoopGeometry.h"
 #include "kernel/solid/zm_Vertex.h"
 #include "kernel/solid/zm_WalkGuard.h"
+#include "kernel/solid/exact/zm_PlaneOrientation.h"
 
 namespace {
 
@@ -221,8 +223,14 @@ void EarCutter::refile(int32_t corner) {
 bool EarCutter::run() {
   start();
   // An outline that winds round more than once (a pentagram, whose corners
-  // are all convex) crosses itself: it has no ears to find.
-  if (zm_TurningNumber(ring_) != 1) {
+  // are all convex) crosses itself: it has no ears to find. One that turns
+  // round once but crosses itself would have ears, which the grid, knowing
+  // only the reflex corners, would cut into overlapping triangles. One that
+  // turns round once with no reflex-like corner (none turns right or folds
+  // back) is a convex polygon: it cannot cross itself, and the sweep, the
+  // costliest step on a large one, is left out.
+  if (zm_TurningNumber(ring_) != 1 ||
+      (!work_.reflex.empty() && zm_OutlineCrossesItself(work_.p))) {
     return false;
   }
   bool fullRound = true;

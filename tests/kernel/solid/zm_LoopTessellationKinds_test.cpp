@@ -1,6 +1,8 @@
 // Faces that are simple polygons in their own plane but hard to cut: bent
 // out of it a little, very thin, or thin bands divided finely. Each must
-// come out as triangles that cover it exactly (zm_TriangleCoverFault).
+// come out as triangles that cover it exactly (zm_TriangleCoverFault). And
+// outlines that cross themselves yet turn round once in all, which must be
+// refused as they are not simple polygons.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -139,6 +141,52 @@ TEST(LoopTessellationKinds, BentThinAndFinelyDividedFacesAreCoveredExactly) {
     zm_ReportCapture reports;
     EXPECT_EQ(zm_TriangleCoverFault(*loop, c.points), "");
     EXPECT_TRUE(reports.texts().empty());
+  }
+}
+
+// A 10 x 10 square whose bottom edge has two twisted notches of the given
+// depth: one crossing out of the square and back (turning clockwise), one
+// crossing into it (turning counter-clockwise), so that the outline still
+// turns round once.
+std::vector<std::pair<double, double>> twistedNotches(double depth) {
+  const double d = depth;
+  return {{0, 0}, {2, 0},  {2 + d, -d}, {2, -d},  {2 + d, 0}, {6, 0},
+          {6 + d, d}, {6, d}, {6 + d, 0}, {10, 0}, {10, 10}, {0, 10}};
+}
+
+// A 10 x 10 square with a long thin notch from its bottom edge whose two
+// sides cross twice, like a twisted ribbon.
+std::vector<std::pair<double, double>> twistedSlit() {
+  return {{0, 0}, {4, 0}, {6, 3}, {4, 6}, {5, 8}, {6, 6}, {4, 3}, {6, 0}, {10, 0}, {10, 10}, {0, 10}};
+}
+
+std::vector<Case> crossingFaces() {
+  std::vector<Case> cases;
+  for (const double depth : {2.0, 1e-6}) {
+    Points flat;
+    for (const auto& [x, y] : twistedNotches(depth)) flat.push_back({x, y, 0});
+    cases.push_back({"square with twisted notches " + number(depth) + " deep", flat});
+    const double bend = depth > 1.0 ? 1e-3 : 0.0;
+    cases.push_back({"tilted square with twisted notches " + number(depth) + " deep, bent by " + number(bend),
+                     bent(twistedNotches(depth), bend)});
+  }
+  Points slit;
+  for (const auto& [x, y] : twistedSlit()) slit.push_back({x, y, 0});
+  cases.push_back({"square with a twisted slit", slit});
+  cases.push_back({"tilted square with a twisted slit", bent(twistedSlit(), 0.0)});
+  return cases;
+}
+
+TEST(LoopTessellationKinds, OutlinesThatCrossThemselvesAreRefused) {
+  for (const Case& c : crossingFaces()) {
+    SCOPED_TRACE(c.what);
+    zm_DataBase store;
+    zm_Loop* loop = zm_AddRing(store, c.points);
+    zm_ReportCapture reports;
+    EXPECT_FALSE(loop->isTesselated());
+    EXPECT_TRUE(loop->getTessIndices().empty());
+    EXPECT_EQ(reports.texts(),
+              std::vector<std::string>{"zm_Loop::MakeTesselateData -- ErrorCode 1\nTesselate Error"});
   }
 }
 
