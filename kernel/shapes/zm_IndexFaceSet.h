@@ -22,6 +22,33 @@ class zm_SolidBase;
 // (kernel/solid/zm_IndexFaceSetToSolid.cpp).
 void zm_ConvertFaceSetToSolid(const zm_IndexFaceSet& set, zm_SolidBase* solid);
 
+// What a build of a face set replaces, as a fresh set has it: one struct, so
+// that a read can set all of it aside and put it back whole (and a member
+// added here is carried with the rest).
+struct zm_FaceSetGeometry {
+  std::vector<zm_FVector> positions;
+  std::vector<zm_FVector> basePositions;  // rest places for skin animation
+  std::vector<zm_FVector> vertexNormals;
+  std::vector<zm_FVector> faceNormals;
+  std::vector<int> indices;
+  std::vector<int> edges;
+  zm_VertexFaceList vertexFaces;
+  bool changed = true;
+  std::vector<unsigned char> vertexUpdateFlags;
+  std::vector<unsigned char> faceUpdateFlags;
+  std::vector<int> modifiedVertices;
+  // Per vertex, 1 while it is in modifiedVertices: listing stays linear when
+  // every vertex moves.
+  std::vector<unsigned char> modifiedMarks;
+  // Vertices whose update flag is 1, so that a refresh visits only them.
+  std::vector<int> flaggedVertices;
+  std::vector<int> faceMaterialIds;
+  bool faceMaterialIdsSet = false;
+  int vertexCount = -1;
+  int faceCount = -1;
+  int faceType = 0;  // no faces
+};
+
 // The kernel's light polygon mesh: float vertex positions and a flat array of
 // 0-based vertex indices in which every face has the same number of corners,
 // all triangles or all quads. It keeps one normal per face and, once asked,
@@ -49,7 +76,7 @@ void zm_ConvertFaceSetToSolid(const zm_IndexFaceSet& set, zm_SolidBase* solid);
 // set links the library, and leaving it out fails the link on a zm_Formats
 // symbol. The members that have no place in the shape interface forward to
 // it (and convertToSolid to the solid library) from here for the same reason.
-class zm_IndexFaceSet : public zm_ParserData {
+class zm_IndexFaceSet : public zm_ParserData, private zm_FaceSetGeometry {
  public:
   // Face types: the number of corners every face has.
   static constexpr int noFaces = 0;
@@ -251,7 +278,6 @@ class zm_IndexFaceSet : public zm_ParserData {
   using SkinDataPointer = std::unique_ptr<zm_D3DXSkinData, SkinDataRelease>;
 
   struct Geometry;
-  void swapGeometry(Geometry& other) noexcept;
 
   bool hasFaces() const { return faceType == triangles || faceType == quads; }
   void refreshFaceNormal(int face);
@@ -266,27 +292,8 @@ class zm_IndexFaceSet : public zm_ParserData {
 
   const zm_ShapeFiles* files;
   zm_MatAdmin palette;
-  std::vector<zm_FVector> positions;
-  std::vector<zm_FVector> basePositions;  // rest places for skin animation
-  std::vector<zm_FVector> vertexNormals;
-  std::vector<zm_FVector> faceNormals;
-  std::vector<int> indices;
-  std::vector<int> edges;
-  zm_VertexFaceList vertexFaces;
-  bool changed = true;
-  std::vector<unsigned char> vertexUpdateFlags;
-  std::vector<unsigned char> faceUpdateFlags;
-  std::vector<int> modifiedVertices;
-  // Per vertex, 1 while it is in modifiedVertices: listing stays linear when
-  // every vertex moves.
-  std::vector<unsigned char> modifiedMarks;
-  // Vertices whose update flag is 1, so that a refresh visits only them.
-  std::vector<int> flaggedVertices;
-  std::vector<int> faceMaterialIds;
-  bool faceMaterialIdsSet = false;
   // The skeleton and key frames of a skinned DirectX mesh.
   SkinDataPointer skinData;
-  int vertexCount = -1;
-  int faceCount = -1;
-  int faceType = noFaces;
 };
+
+static_assert(zm_IndexFaceSet::noFaces == 0, "a fresh geometry has no faces");

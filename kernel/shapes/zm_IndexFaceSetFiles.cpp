@@ -13,64 +13,26 @@
 #include "kernel/shapes/zm_IndexFaceSet.h"
 #include "kernel/shapes/zm_ShapeFiles.h"
 
-// Every member that a build replaces, as a fresh set has them.
+// What a read set aside. The geometry's moves are member-wise moves of
+// vectors and numbers: setting aside and putting back cannot fail.
 struct zm_IndexFaceSet::Geometry final : zm_ParserData::Contents {
-  std::vector<zm_FVector> positions;
-  std::vector<zm_FVector> basePositions;
-  std::vector<zm_FVector> vertexNormals;
-  std::vector<zm_FVector> faceNormals;
-  std::vector<int> indices;
-  std::vector<int> edges;
-  zm_VertexFaceList vertexFaces;
-  bool changed = true;
-  std::vector<unsigned char> vertexUpdateFlags;
-  std::vector<unsigned char> faceUpdateFlags;
-  std::vector<int> modifiedVertices;
-  std::vector<unsigned char> modifiedMarks;
-  std::vector<int> flaggedVertices;
-  std::vector<int> faceMaterialIds;
-  bool faceMaterialIdsSet = false;
-  int vertexCount = -1;
-  int faceCount = -1;
-  int faceType = noFaces;
+  zm_FaceSetGeometry geometry;
 };
 
-static_assert(std::is_nothrow_move_constructible<zm_VertexFaceList>::value &&
-                  std::is_nothrow_move_assignable<zm_VertexFaceList>::value,
+static_assert(std::is_nothrow_swappable<zm_FaceSetGeometry>::value,
               "a set's contents move aside and back without failing");
-
-void zm_IndexFaceSet::swapGeometry(Geometry& other) noexcept {
-  using std::swap;
-  swap(positions, other.positions);
-  swap(basePositions, other.basePositions);
-  swap(vertexNormals, other.vertexNormals);
-  swap(faceNormals, other.faceNormals);
-  swap(indices, other.indices);
-  swap(edges, other.edges);
-  swap(vertexFaces, other.vertexFaces);
-  swap(changed, other.changed);
-  swap(vertexUpdateFlags, other.vertexUpdateFlags);
-  swap(faceUpdateFlags, other.faceUpdateFlags);
-  swap(modifiedVertices, other.modifiedVertices);
-  swap(modifiedMarks, other.modifiedMarks);
-  swap(flaggedVertices, other.flaggedVertices);
-  swap(faceMaterialIds, other.faceMaterialIds);
-  swap(faceMaterialIdsSet, other.faceMaterialIdsSet);
-  swap(vertexCount, other.vertexCount);
-  swap(faceCount, other.faceCount);
-  swap(faceType, other.faceType);
-}
 
 std::unique_ptr<zm_ParserData::Contents> zm_IndexFaceSet::setAsideForRead() {
   auto aside = std::make_unique<Geometry>();
-  swapGeometry(*aside);
+  std::swap<zm_FaceSetGeometry>(*this, aside->geometry);
   return aside;
 }
 
 // Contents of another kind of shape were never this set's: nothing to put
 // back.
 void zm_IndexFaceSet::putBack(std::unique_ptr<Contents> contents) noexcept {
-  if (auto* aside = dynamic_cast<Geometry*>(contents.get())) swapGeometry(*aside);
+  if (auto* aside = dynamic_cast<Geometry*>(contents.get()))
+    std::swap<zm_FaceSetGeometry>(*this, aside->geometry);
 }
 
 void zm_IndexFaceSet::SkinDataRelease::operator()(zm_D3DXSkinData* skin) const {
