@@ -18,9 +18,12 @@ std::string folderOf(const std::string& name) {
 }
 
 // A rename or a new name reaches the disk only with the folder's entry list.
+// A folder the saver may write but not read (a drop box) cannot be opened
+// to be synced: its entries reach the disk in the system's own time, and
+// that is no reason to refuse the save.
 bool syncFolder(const std::string& name) {
   const int fd = open(folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return errno == EACCES;
   const bool synced = fsync(fd) == 0;
   close(fd);
   return synced;

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <functional>
 #include <random>
 
 namespace {
@@ -36,10 +38,15 @@ bool readLink(const std::string& link, std::string* target) {
 
 // A temporary being written is "<folder>/.<name>.saving-<tail>"; once it
 // holds the whole new file for a copy in place it is renamed
-// ".<name>.saved-<tail>". The name is cut so that a whole temporary name
-// stays within 255 bytes.
+// ".<name>.saved-<tail>". A name longer than kLongestWholeName is cut so
+// that a whole temporary name stays within 255 bytes, and the cut ends in
+// a hash of the whole name: the temporaries of names that start alike stay
+// apart (the cleanup after one file's save must not take another file's
+// ".saved-" copy), and a cut name, longer than any name kept whole, is
+// never taken for one.
 const char kBeingWritten[] = "saving-";
 const char kComplete[] = "saved-";
+constexpr std::size_t kLongestWholeName = 200;
 
 struct TemporaryNames {
   std::string folder;  // with its closing slash; empty for the current folder
@@ -49,7 +56,13 @@ struct TemporaryNames {
 TemporaryNames temporaryNamesOf(const std::string& destination) {
   const std::size_t slash = destination.rfind('/');
   const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-  return {destination.substr(0, start), "." + destination.substr(start, 200) + "."};
+  std::string name = destination.substr(start);
+  if (name.size() > kLongestWholeName) {
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "~%016zx", std::hash<std::string>()(name));
+    name = name.substr(0, kLongestWholeName) + hash;
+  }
+  return {destination.substr(0, start), "." + name + "."};
 }
 
 // The tail "<process id>-<number>" of one of destination's temporaries of

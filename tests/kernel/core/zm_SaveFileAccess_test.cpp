@@ -76,6 +76,7 @@ struct AccessCase {
   int answer;  // 0 or the errno of the refusal
   mode_t modeAfter;
   bool inPlace;  // the old file itself holds the new bytes (same inode)
+  mode_t folderMode = 0777;  // the shared folder's mode
 };
 
 const AccessCase kAccessCases[] = {
@@ -93,6 +94,8 @@ const AccessCase kAccessCases[] = {
      EACCES, 0444, true},
     {"root's file in the saver's folder", "root", "root", 0644, "nobody", nullptr, true, "user.colour",
      EACCES, 0644, true},
+    {"another user's writable file in a folder the saver may not list", "daemon", "daemon", 0666, "nobody",
+     nullptr, false, "user.colour", 0, 0666, true, 0733},
 };
 
 }  // namespace
@@ -102,6 +105,7 @@ TEST(zm_SaveFileAccess, ASaveKeepsWhoMayReadAndWriteTheFile) {
   for (const AccessCase& c : kAccessCases) {
     SCOPED_TRACE(c.what);
     SharedFolder shared;
+    ASSERT_EQ(chmod(shared.path("").c_str(), c.folderMode), 0);
     std::string folder = shared.path("");
     if (c.inSaversFolder) {
       folder = shared.path("own");

@@ -1,8 +1,9 @@
 // Saves written over the old file in place (here: files with a second
 // name): the bytes copied in are this save's own whatever happens to the
 // temporary's name, a full disk is found before the old file is touched, a
-// kill at any moment leaves a whole version under a name the user finds,
-// and another process's lock on the file is not waited for without end.
+// kill at any moment leaves a whole version under a name the user finds
+// (which only a later save of the same file removes), and another
+// process's lock on the file is not waited for without end.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,10 +32,11 @@ using testsupport::fileBytes;
 using testsupport::folderEntries;
 using testsupport::writePlain;
 
-// A file "model" with a second name "same model" in a folder.
+// A file "model" (or another name) with a second name "same model" in a
+// folder.
 struct LinkedModel {
-  LinkedModel(const std::string& folder, const std::string& bytes)
-      : folder(folder), name(folder + "/model"), otherName(folder + "/same model") {
+  LinkedModel(const std::string& folder, const std::string& bytes, const std::string& base = "model")
+      : folder(folder), name(folder + "/" + base), otherName(folder + "/same model") {
     writePlain(name, bytes);
     link(name.c_str(), otherName.c_str());
   }
@@ -218,4 +221,53 @@ TEST(zm_SaveFileInPlace, ALockHeldElsewhereIsWaitedForAFewSecondsAtMost) {
   close(ready[1]);
   EXPECT_EQ(testsupport::answerWithin(save), 0);
   EXPECT_EQ(model.state("old bytes", "new bytes"), "new, new, 2 names");
+}
+
+namespace {
+
+// Saves bytes over the model in a child that the file size limit ends
+// (SIGXFSZ) in mid-copy, once the old file has grown to grownTo bytes.
+void saveEndedInMidCopy(const LinkedModel& model, const std::string& made, rlim_t grownTo) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    zm_SaveFile file;
+    if (!file.open(model.name, "wb")) _exit(1);
+    std::fwrite(made.data(), 1, made.size(), file.stream());
+    std::fflush(file.stream());
+    const rlimit limit = {grownTo, grownTo};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(file.commit() ? 0 : 1);
+  }
+  waitpid(child, nullptr, 0);
+}
+
+// Which version the folder's ".saved-" file holds, or "(none)".
+std::string completeCopy(const std::string& folder, const std::string& old, const std::string& made) {
+  for (const std::string& entry : folderEntries(folder)) {
+    if (entry.find(".saved-") != std::string::npos) return LinkedModel::holds(folder + "/" + entry, old, made);
+  }
+  return "(none)";
+}
+
+}  // namespace
+
+// Names too long for a temporary's name are cut there. A save of another
+// file whose name starts with the same 200 bytes removes nothing of the
+// model's; a save of the model itself does.
+TEST(zm_SaveFileInPlace, ASaveOfAnotherFileKeepsTheWholeCopyTheModelsEndedSaveLeft) {
+  const std::string start(200, 'm'), old(8192, 'o'), made(65536, 'n');
+  for (const std::string& other : {start, start + "2"}) {
+    SCOPED_TRACE(other.size());
+    zm_ScratchFolder scratch;
+    const std::string folder = scratch.path("");
+    const LinkedModel model(folder, old, start + "1");
+    saveEndedInMidCopy(model, made, old.size() + 4096);
+    ASSERT_EQ(LinkedModel::holds(model.name, old, made), "neither (12288 bytes)");
+    ASSERT_TRUE(testsupport::saveBytes(folder + other, "another file"));
+    EXPECT_EQ(completeCopy(folder, old, made), "new");
+    ASSERT_TRUE(testsupport::saveBytes(model.name, "final"));
+    EXPECT_EQ(completeCopy(folder, old, made), "(none)");
+    EXPECT_EQ(folderEntries(folder).size(), 3u);
+  }
 }
