@@ -9,8 +9,6 @@
 
 namespace {
 
-double component(const zm_Vector& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
-
 // A float at or below and one at or above a value, at most two float steps
 // away. Rounding to nearest lands within half a step, so the value is moved
 // a full step outwards first: no branch on which way the rounding went,
@@ -34,17 +32,10 @@ float up(double value) {
 
 }  // namespace
 
-zm_EdgeTree::zm_EdgeTree(const std::vector<zm_Vector>& corners, const zm_Vector& normal) {
-  reset(corners, normal);
-}
+zm_EdgeTree::zm_EdgeTree(const std::vector<zm_PlanePoint>& corners) { reset(corners); }
 
-void zm_EdgeTree::reset(const std::vector<zm_Vector>& corners, const zm_Vector& normal) {
+void zm_EdgeTree::reset(const std::vector<zm_PlanePoint>& corners) {
   corners_ = &corners;
-  // The plane of the two axes along which the normal is smallest.
-  const double n[3] = {std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z)};
-  const int dropped = n[0] >= n[1] && n[0] >= n[2] ? 0 : (n[1] >= n[2] ? 1 : 2);
-  axisU_ = dropped == 0 ? 1 : 0;
-  axisV_ = dropped == 2 ? 1 : 2;
   leaves_ = 1;
   // The arrays keep their length, so that a build writes each entry once.
   zm_ReserveWithHugePages(boxes_, 2 * corners.size());
@@ -61,39 +52,11 @@ void zm_EdgeTree::reset(const std::vector<zm_Vector>& corners, const zm_Vector& 
   built_ = 0;
 }
 
-zm_EdgeTree::Point zm_EdgeTree::project(const zm_Vector& p) const {
-  return {component(p, axisU_), component(p, axisV_)};
-}
-
-// A little more than the touch tests' tolerances: their direction test lets
-// a point about 3.5e-5 of a segment's length off it count as on it.
-double zm_EdgeTree::margin(const zm_Vector& a, const zm_Vector& b) {
-  return 1e-7 + 1e-4 * (a - b).length();
-}
-
-// Where the touch tests can find a point near the edge. The direction test
-// takes a point as on the edge when the directions from it to the two ends
-// are opposite within about 1.4e-4 radians: such points lie in the narrow
-// rhombus that leaves each end at that angle to the edge, 7.1e-5 of its
-// length wide on either side at the middle and coming to a point at the
-// ends. That rhombus lies within the edge's own box joined with a square of
-// half width margin() around its middle; the crossing test adds 1e-8 at
-// most. Widening the whole box by margin() instead would reach, near the
-// ends of a long edge, across many short edges beside it, as on the fine
-// spikes of a star, where every diagonal would then meet edges far away.
 zm_EdgeTree::Box zm_EdgeTree::edgeBox(int32_t start, int32_t end) const {
-  const zm_Vector& a = (*corners_)[static_cast<std::size_t>(start)];
-  const zm_Vector& b = (*corners_)[static_cast<std::size_t>(end)];
-  const Point pa = project(a);
-  const Point pb = project(b);
-  constexpr double crossingSlack = 1e-7;
-  const double middleSlack = margin(a, b);
-  const double mu = 0.5 * (pa.u + pb.u);
-  const double mv = 0.5 * (pa.v + pb.v);
-  return {down(std::min(std::min(pa.u, pb.u) - crossingSlack, mu - middleSlack)),
-          down(std::min(std::min(pa.v, pb.v) - crossingSlack, mv - middleSlack)),
-          up(std::max(std::max(pa.u, pb.u) + crossingSlack, mu + middleSlack)),
-          up(std::max(std::max(pa.v, pb.v) + crossingSlack, mv + middleSlack))};
+  const zm_PlanePoint& a = (*corners_)[static_cast<std::size_t>(start)];
+  const zm_PlanePoint& b = (*corners_)[static_cast<std::size_t>(end)];
+  return {down(std::min(a.x, b.x)), down(std::min(a.y, b.y)), up(std::max(a.x, b.x)),
+          up(std::max(a.y, b.y))};
 }
 
 zm_EdgeTree::Box zm_EdgeTree::join(const Box& left, const Box& right) {
@@ -197,29 +160,4 @@ void zm_EdgeTree::drop(int32_t start) {
   if (2 * filed_ < built_) {
     rebuild(false);
   }
-}
-
-namespace {
-
-// Whether both points lie on the same side of the line through a and b, each
-// farther from it than the margin.
-bool beyondLine(double au, double av, double bu, double bv, double pu, double pv, double qu,
-                double qv, double margin) {
-  const double du = bu - au;
-  const double dv = bv - av;
-  const double length = std::sqrt(du * du + dv * dv);
-  const double sideP = du * (pv - av) - dv * (pu - au);
-  const double sideQ = du * (qv - av) - dv * (qu - au);
-  const double limit = margin * length;
-  return (sideP > limit && sideQ > limit) || (sideP < -limit && sideQ < -limit);
-}
-
-}  // namespace
-
-bool zm_EdgeTree::mayTouch(const zm_Vector& a, const zm_Vector& b, const zm_Vector& c,
-                           const zm_Vector& d) const {
-  const double slack = 1e-7 + 1e-4 * std::max((a - b).length(), (c - d).length());
-  const Point pa = project(a), pb = project(b), pc = project(c), pd = project(d);
-  return !beyondLine(pa.u, pa.v, pb.u, pb.v, pc.u, pc.v, pd.u, pd.v, slack) &&
-         !beyondLine(pc.u, pc.v, pd.u, pd.v, pa.u, pa.v, pb.u, pb.v, slack);
 }

@@ -148,16 +148,14 @@ bool zm_IsEar(const zm_EarRing& ring, int32_t current) {
   });
 }
 
-bool zm_IsEmptyEar(const zm_EarRing& ring, zm_EarEdges& edges, int32_t current) {
+bool zm_IsEmptyEar(const zm_EarRing& ring, zm_EdgeTree& edges, int32_t current) {
   if (zm_CornerTurn(ring, current) <= 0) {
     return false;
   }
   const int32_t pv = ring.prev[current];
   const int32_t nx = ring.next[current];
   const Point triangle[3] = {ring.p[pv], ring.p[current], ring.p[nx]};
-  return !edges.tree.anyNear(
-      edges.flat[pv], edges.flat[current], edges.flat[nx], [&](int32_t start, int32_t end) {
-        return start != pv && start != current &&
-               entersTriangle(ring.p[start], ring.p[end], triangle);
-      });
+  return !edges.anyNear(triangle[0], triangle[1], triangle[2], [&](int32_t start, int32_t end) {
+    return start != pv && start != current && entersTriangle(ring.p[start], ring.p[end], triangle);
+  });
 }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "kernel/core/zm_Vector.h"
 #include "kernel/solid/exact/zm_PlaneOrientation.h"
 #include "kernel/solid/zm_CornerGrid.h"
 #include "kernel/solid/zm_EdgeTree.h"
@@ -46,14 +45,8 @@ bool zm_IsReflexLike(const zm_EarRing& ring, int32_t corner);
 // is; where the outline touches itself it may refuse one.
 bool zm_IsEar(const zm_EarRing& ring, int32_t corner);
 
-// The polygon's remaining edges, for the exact test: in a tree of boxes over
-// the plane's points as (x, y, 0).
-struct zm_EarEdges {
-  const std::vector<zm_Vector>& flat;
-  zm_EdgeTree& tree;
-};
-
 // An ear by the edges, for when the grid finds none: a convex corner whose
-// triangle no remaining edge runs into. Edges that only touch its sides or
-// corners are allowed, as where an outline touches itself.
-bool zm_IsEmptyEar(const zm_EarRing& ring, zm_EarEdges& edges, int32_t corner);
+// triangle no remaining edge (in the tree, over the ring's corners) runs
+// into. Edges that only touch its sides or corners are allowed, as where an
+// outline touches itself.
+bool zm_IsEmptyEar(const zm_EarRing& ring, zm_EdgeTree& edges, int32_t corner);

@@ -3,8 +3,10 @@
 #include "kernel/core/zm_Vector.h"
 #include "kernel/solid/exact/zm_PlaneOrientation.h"
 
-// The geometric tests that loop tessellation is built from. Points are 3D;
-// the segments tested lie in or near one plane.
+// Geometric tests on 3D points whose segments lie in or near one plane, by
+// fixed tolerances (the ear cutter itself decides by exact orientations in
+// the loop's plane), and the box and plane that tessellation measures a
+// loop's corners in.
 
 // c lies on the line through a and b (squared cross product below 1e-8).
 bool zm_PointsOnLine(const zm_Vector& a, const zm_Vector& b, const zm_Vector& c);

@@ -61,9 +61,8 @@ struct Scratch {
   std::vector<char> isWaiting;
   std::vector<char> isCut;
   zm_CornerGrid reflex;
-  std::vector<zm_Vector> flat;  // the corners as (x, y, 0), for the edge tree
-  std::vector<int32_t> ends;    // of the edges when the tree is built
-  zm_EdgeTree edges;            // built only when the grid finds no ear
+  std::vector<int32_t> ends;  // of the edges when the tree is built
+  zm_EdgeTree edges;          // built only when the grid finds no ear
 };
 
 // Up to this many corners the scratch is at most a few MB, which a thread
@@ -313,10 +312,9 @@ bool EarCutter::cutWhenStuck() {
   if (!edgesBuilt_) {
     buildEdges();
   }
-  zm_EarEdges edges{work_.flat, work_.edges};
   int32_t corner = current_;
   do {
-    if (zm_IsEmptyEar(ring_, edges, corner)) {
+    if (zm_IsEmptyEar(ring_, work_.edges, corner)) {
       cut(corner);
       return true;
     }
@@ -335,13 +333,11 @@ bool EarCutter::cutWhenStuck() {
 // The tree of the edges still in the polygon, kept up to date from now on.
 void EarCutter::buildEdges() {
   const std::size_t size = work_.p.size();
-  work_.flat.resize(size);
   work_.ends.resize(size);
   for (std::size_t k = 0; k < size; ++k) {
-    work_.flat[k] = zm_Vector(work_.p[k].x, work_.p[k].y, 0.0);
     work_.ends[k] = work_.isCut[k] != 0 ? -1 : work_.next[k];
   }
-  work_.edges.reset(work_.flat, zm_Vector(0, 0, 1));
+  work_.edges.reset(work_.p);
   work_.edges.fileAll(work_.ends);
   edgesBuilt_ = true;
 }

@@ -133,15 +133,23 @@ std::vector<Case> hardFaces() {
   return cases;
 }
 
-TEST(LoopTessellationKinds, BentThinAndFinelyDividedFacesAreCoveredExactly) {
-  for (const Case& c : hardFaces()) {
+// Calls check(loop, reports) for each case's ring, the reports captured.
+template <class Check>
+void forEachRing(const std::vector<Case>& cases, Check check) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     zm_DataBase store;
     zm_Loop* loop = zm_AddRing(store, c.points);
     zm_ReportCapture reports;
-    EXPECT_EQ(zm_TriangleCoverFault(*loop, c.points), "");
-    EXPECT_TRUE(reports.texts().empty());
+    check(*loop, c.points, reports);
   }
+}
+
+TEST(LoopTessellationKinds, BentThinAndFinelyDividedFacesAreCoveredExactly) {
+  forEachRing(hardFaces(), [](zm_Loop& loop, const Points& points, zm_ReportCapture& reports) {
+    EXPECT_EQ(zm_TriangleCoverFault(loop, points), "");
+    EXPECT_TRUE(reports.texts().empty());
+  });
 }
 
 // A 10 x 10 square whose bottom edge has two twisted notches of the given
@@ -178,16 +186,12 @@ std::vector<Case> crossingFaces() {
 }
 
 TEST(LoopTessellationKinds, OutlinesThatCrossThemselvesAreRefused) {
-  for (const Case& c : crossingFaces()) {
-    SCOPED_TRACE(c.what);
-    zm_DataBase store;
-    zm_Loop* loop = zm_AddRing(store, c.points);
-    zm_ReportCapture reports;
-    EXPECT_FALSE(loop->isTesselated());
-    EXPECT_TRUE(loop->getTessIndices().empty());
+  forEachRing(crossingFaces(), [](zm_Loop& loop, const Points&, zm_ReportCapture& reports) {
+    EXPECT_FALSE(loop.isTesselated());
+    EXPECT_TRUE(loop.getTessIndices().empty());
     EXPECT_EQ(reports.texts(),
               std::vector<std::string>{"zm_Loop::MakeTesselateData -- ErrorCode 1\nTesselate Error"});
-  }
+  });
 }
 
 }  // namespace
