@@ -74,7 +74,7 @@ std::string upToNul(std::string text) {
 
 // A read of another owner's text, on a property of its own of the window
 // until the owner is done with it. One the reader gave up on (abandoned; or
-// cut, its text complete) is drained: each increment that still comes is
+// full, its text complete) is drained: each increment that still comes is
 // deleted unread, which asks the owner for the next, until the empty one
 // that ends the transfer.
 struct Incoming {
@@ -84,9 +84,11 @@ struct Incoming {
   enum Stage { Asked, Incremental, Done } stage = Asked;
   bool abandoned = false;
   bool refused = false;  // no text of the target
-  bool cut = false;      // kMaxPaste bytes taken: the rest is drained
   std::string data;
   uint32_t lastProgress = 0;  // the request, the answer or the last increment
+
+  // kMaxPaste bytes taken: the rest is drained.
+  bool full() const { return data.size() >= kMaxPaste; }
 };
 
 // What a request for one target came to.
@@ -156,9 +158,8 @@ class Clipboard {
   Time ownedSince = 0;
   std::string owned;  // UTF-8
   std::vector<Outgoing> outgoing;
-  std::list<Incoming> incoming;       // oldest first
-  std::vector<Atom> freeProperties;   // made for earlier reads, whose owners are done with them
-  int propertiesMade = 0;
+  std::list<Incoming> incoming;  // oldest first
+  std::vector<Atom> properties;  // made for reads so far: free unless a transfer of incoming is on it
   bool timeSeen = false;
   Time seenTime = 0;
 };
@@ -426,15 +427,16 @@ Atom Clipboard::propertyType(Atom prop, unsigned long& bytes) {
   return actual;
 }
 
-// A property no transfer uses: one whose owner is done with it, or a new one.
+// A property no transfer uses: one made earlier whose owner is done with
+// it, or a new one.
 Atom Clipboard::freeProperty() {
-  if (!freeProperties.empty()) {
-    Atom prop = freeProperties.back();
-    freeProperties.pop_back();
-    return prop;
-  }
-  std::string name = "QUINTEL_CLIPBOARD_" + std::to_string(propertiesMade++);
-  return XInternAtom(dpy, name.c_str(), False);
+  for (Atom prop : properties)
+    if (std::none_of(incoming.begin(), incoming.end(),
+                     [&](const Incoming& in) { return in.property == prop; }))
+      return prop;
+  std::string name = "QUINTEL_CLIPBOARD_" + std::to_string(properties.size());
+  properties.push_back(XInternAtom(dpy, name.c_str(), False));
+  return properties.back();
 }
 
 Incoming* Clipboard::transferOn(Atom prop, Incoming::Stage stage) {
@@ -470,7 +472,6 @@ void Clipboard::progress(Incoming& in) {
 void Clipboard::finish(Incoming& in) {
   in.stage = Incoming::Done;
   if (!in.abandoned) return;
-  freeProperties.push_back(in.property);
   for (auto it = incoming.begin(); it != incoming.end(); ++it)
     if (&*it == &in) {
       incoming.erase(it);
@@ -516,7 +517,7 @@ void Clipboard::onSelectionNotify(const XSelectionEvent& ev) {
 void Clipboard::onIncrement(Incoming& in) {
   progress(in);
   unsigned long bytes = 0;
-  if (in.abandoned || in.cut) {
+  if (in.abandoned || in.full()) {
     propertyType(in.property, bytes);
     XDeleteProperty(dpy, window, in.property);
     XFlush(dpy);
@@ -527,7 +528,6 @@ void Clipboard::onIncrement(Incoming& in) {
   XFlush(dpy);
   if (part.empty()) return finish(in);
   in.data += part.substr(0, kMaxPaste - in.data.size());
-  in.cut = in.data.size() >= kMaxPaste;
 }
 
 // Asks the owner for one target on a property of the request's own, and
@@ -543,7 +543,7 @@ Reply Clipboard::convert(Atom target, int waitMs, std::string& out) {
   XConvertSelection(dpy, clipboard, target, it->property, window, it->time);
   XFlush(dpy);
   progress(*it);
-  auto done = [&] { return it->stage == Incoming::Done || it->cut; };
+  auto done = [&] { return it->stage == Incoming::Done || it->full(); };
   while (!done()) {
     uint32_t since = it->lastProgress;
     auto stepped = [&] { return done() || it->lastProgress != since; };
@@ -555,9 +555,9 @@ Reply Clipboard::convert(Atom target, int waitMs, std::string& out) {
 // The reader is done with its request: what came is its text, and what
 // still comes of it is drained.
 Reply Clipboard::endRequest(std::list<Incoming>::iterator it, std::string& out) {
-  Reply reply = it->cut || (it->stage == Incoming::Done && !it->refused) ? Reply::Text
-                : it->stage == Incoming::Done                            ? Reply::Refused
-                                                                         : Reply::NoAnswer;
+  Reply reply = it->full() || (it->stage == Incoming::Done && !it->refused) ? Reply::Text
+                : it->stage == Incoming::Done                               ? Reply::Refused
+                                                                            : Reply::NoAnswer;
   out = std::move(it->data);
   it->data.clear();
   it->abandoned = true;

@@ -25,8 +25,6 @@ using namespace testsupport;
 
 namespace {
 
-const char kChildFlag[] = "QUINTEL_EXIT_CHILD";
-const char kGoFile[] = "QUINTEL_EXIT_GO_FILE";
 const char kReady[] = "connected\n";
 const char kCameOut[] = "the thread came out of Xlib\n";
 constexpr int kChildStatus = 7;
@@ -44,13 +42,12 @@ bool waitsInPoll(pid_t tid) {
 // so, and once the test holds the server queries it again, which waits for
 // the server. While it waits, the process exits.
 TEST(ExitWhileInXlib, Child) {
-  const char* go = std::getenv(kGoFile);
-  if (!std::getenv(kChildFlag) || !go) GTEST_SKIP() << "run by the test below";
+  if (!goFile()) GTEST_SKIP() << "run by the test below";
   std::atomic<pid_t> tid{0};
   std::thread([&] {
     plat::cursorPos();
     (void)!write(STDOUT_FILENO, kReady, sizeof kReady - 1);
-    waitUntil([&] { return access(go, F_OK) == 0; }, 60000);
+    awaitGo();
     tid = pid_t(syscall(SYS_gettid));
     plat::cursorPos();
     (void)!write(STDOUT_FILENO, kCameOut, sizeof kCameOut - 1);
@@ -61,41 +58,32 @@ TEST(ExitWhileInXlib, Child) {
 }
 
 TEST(ExitWhileInXlib, WaitsForAThreadWaitingOnTheServerToComeOut) {
-  if (std::getenv(kChildFlag)) GTEST_SKIP() << "the child runs the other test";
+  if (goFile()) GTEST_SKIP() << "the child runs the other test";
   VirtualDisplay server;
   ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
   Display* dpy = XOpenDisplay(server.name().c_str());
   ASSERT_NE(dpy, nullptr);
 
-  char folder[] = "/tmp/quintel-exit-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::string go = std::string(folder) + "/go", out = std::string(folder) + "/out";
+  ChildFiles files;
+  ASSERT_TRUE(files.made());
   // The waiting thread keeps what it has: no leak check.
   pid_t pid = startTestChild("ExitWhileInXlib.Child",
-                             {"DISPLAY=" + server.name(), std::string(kChildFlag) + "=1",
-                              std::string(kGoFile) + "=" + go, "ASAN_OPTIONS=detect_leaks=0"},
-                             out);
+                             {"DISPLAY=" + server.name(), files.goEntry(), "ASAN_OPTIONS=detect_leaks=0"},
+                             files.out);
   ASSERT_GT(pid, 0);
 
-  EXPECT_TRUE(waitUntil([&] { return readFile(out).find(kReady) != std::string::npos; }, 60000));
+  EXPECT_TRUE(waitUntil([&] { return readFile(files.out).find(kReady) != std::string::npos; }, 60000));
   XGrabServer(dpy);
   XSync(dpy, False);
-  std::ofstream(go).put('\n');
+  files.sayGo();
   int status = 0;
-  bool ended = waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60000);
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
+  bool ended = awaitChildEnd(pid, status);
   XUngrabServer(dpy);
   XCloseDisplay(dpy);
-  std::string text = readFile(out);
+  std::string text = readFile(files.out);
   EXPECT_TRUE(ended);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kChildStatus) << "status " << status;
   EXPECT_NE(text.find(kCameOut), std::string::npos) << text;
-  unlink(go.c_str());
-  unlink(out.c_str());
-  rmdir(folder);
 }
 
 }  // namespace

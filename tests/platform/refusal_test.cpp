@@ -13,9 +13,7 @@
 
 #include <csignal>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -27,8 +25,6 @@ using namespace testsupport;
 
 namespace {
 
-const char kChildFlag[] = "QUINTEL_TRIAL_CHILD";
-const char kGoFile[] = "QUINTEL_TRIAL_GO_FILE";
 const char kOtherLine[] = "another thread's line\n";
 const char kWritten[] = "written\n";
 
@@ -117,12 +113,11 @@ class QuietServer {
 // The child: a thread attaches a queue, whose connection opens towards the
 // quiet server; meanwhile, once told, this thread writes a line.
 TEST(DisplayTrial, Child) {
-  const char* go = std::getenv(kGoFile);
-  if (!std::getenv(kChildFlag) || !go) GTEST_SKIP() << "run by the tests below";
+  if (!goFile()) GTEST_SKIP() << "run by the tests below";
   std::thread opener([] {
     if (plat::attachQueue()) plat::detachQueue();
   });
-  waitUntil([&] { return access(go, F_OK) == 0; }, 60000);
+  awaitGo();
   std::fputs(kOtherLine, stderr);
   (void)!write(STDOUT_FILENO, kWritten, sizeof kWritten - 1);
   opener.join();
@@ -138,31 +133,23 @@ void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 class WhileADisplayOpens : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(WhileADisplayOpens, AnotherThreadsLineReachesTheErrorStream) {
-  if (std::getenv(kChildFlag)) GTEST_SKIP() << "the child runs the other test";
+  if (goFile()) GTEST_SKIP() << "the child runs the other test";
   QuietServer server;
   ASSERT_FALSE(server.name().empty()) << "no free display number";
-  char folder[] = "/tmp/quintel-trial-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::string go = std::string(folder) + "/go", out = std::string(folder) + "/out",
-              err = std::string(folder) + "/err";
-  pid_t pid = startTestChild("DisplayTrial.Child",
-                             {"DISPLAY=" + server.name(), std::string(kChildFlag) + "=1",
-                              std::string(kGoFile) + "=" + go},
-                             out, err);
+  ChildFiles files;
+  ASSERT_TRUE(files.made());
+  pid_t pid = startTestChild("DisplayTrial.Child", {"DISPLAY=" + server.name(), files.goEntry()},
+                             files.out, files.err);
   ASSERT_GT(pid, 0);
 
   bool taken = server.takeClient();
-  std::ofstream(go).put('\n');
-  bool written = waitUntil([&] { return readFile(out).find(kWritten) != std::string::npos; });
+  files.sayGo();
+  bool written = waitUntil([&] { return readFile(files.out).find(kWritten) != std::string::npos; });
   if (GetParam().reason) server.refuse(GetParam().reason);
   server.hangUp();
   int status = 0;
-  bool ended = waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60000);
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  std::string said = readFile(err);
+  bool ended = awaitChildEnd(pid, status);
+  std::string said = readFile(files.err);
   std::string display = "\"" + server.name() + "\"";
   std::string report = GetParam().reason
                            ? "quintel: the X display " + display +
@@ -173,8 +160,6 @@ TEST_P(WhileADisplayOpens, AnotherThreadsLineReachesTheErrorStream) {
   EXPECT_TRUE(ended);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   EXPECT_EQ(said, kOtherLine + report);
-  for (const std::string& file : {go, out, err}) unlink(file.c_str());
-  rmdir(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, WhileADisplayOpens,

@@ -3,7 +3,10 @@
 // own: for what only a fresh process shows (its exit, its error stream, a
 // server of another depth).
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -11,6 +14,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/wait.h"
 
 extern char** environ;
 
@@ -52,6 +57,53 @@ inline pid_t startTestChild(const std::string& test, const std::vector<std::stri
 inline std::string readFile(const std::string& path) {
   std::ifstream in(path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The variable that gives a child the name of the file whose making lets it
+// on: set, the process is a test's child.
+constexpr char kGoFileVariable[] = "QUINTEL_TEST_GO_FILE";
+
+// In a test's child: the go file's name; null in any other run.
+inline const char* goFile() { return std::getenv(kGoFileVariable); }
+
+// In a test's child: waits until the test makes the go file.
+inline bool awaitGo() {
+  const char* go = goFile();
+  return go && waitUntil([&] { return access(go, F_OK) == 0; }, 60000);
+}
+
+// A folder of its own for a child's go file and output, removed with them.
+struct ChildFiles {
+  ChildFiles() {
+    if (!mkdtemp(folder)) return;
+    go = std::string(folder) + "/go";
+    out = std::string(folder) + "/out";
+    err = std::string(folder) + "/err";
+  }
+  ~ChildFiles() {
+    for (const std::string& file : {go, out, err}) unlink(file.c_str());
+    rmdir(folder);
+  }
+  ChildFiles(const ChildFiles&) = delete;
+  ChildFiles& operator=(const ChildFiles&) = delete;
+
+  bool made() const { return !go.empty(); }
+  // The entry of the child's environment that names the go file.
+  std::string goEntry() const { return std::string(kGoFileVariable) + "=" + go; }
+  void sayGo() const { std::ofstream(go).put('\n'); }
+
+  char folder[32] = "/tmp/quintel-child-XXXXXX";
+  std::string go, out, err;
+};
+
+// Waits (a minute at most) for the child to end; one that does not is
+// killed. Whether it ended by itself; status: how it ended.
+inline bool awaitChildEnd(pid_t pid, int& status) {
+  status = 0;
+  if (waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60000)) return true;
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return false;
 }
 
 }  // namespace testsupport
