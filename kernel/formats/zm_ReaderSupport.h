@@ -32,17 +32,18 @@ zm_FileHandle zm_OpenTextFile(const std::string& fileName);
 // that is lacking, it is dropped rather than ending the program.
 void zm_ReportOutOfMemory(const char* reader, const std::string& fileName) noexcept;
 
-// Runs one read of a model file into target (null when the reader fills
-// something other than a shape) and makes it all or nothing, whatever runs
-// out: the target's contents wait aside (zm_ParserData::setAsideForRead)
-// and come back when read answers false or throws std::bad_alloc. Running
-// out of memory is reported (zm_ReportOutOfMemory, with the reader's class
-// name and the file's) and answered with false. read should make its
-// reader itself: the reader and all it gathered are then gone before the
-// report is made. Every entry point of the readers goes through here; the
-// readers themselves let std::bad_alloc pass.
-template <class Read>
-bool zm_ReadWhole(zm_ParserData* target, const char* reader, const std::string& fileName,
+// Runs one read of a model file into target (a shape, or a textured face
+// set; null when the reader fills something else) and makes it all or
+// nothing, whatever runs out: the target's contents wait aside
+// (setAsideForRead, as zm_ParserData declares it) and come back when read
+// answers false or throws std::bad_alloc. Running out of memory is
+// reported (zm_ReportOutOfMemory, with the reader's class name and the
+// file's) and answered with false. read should make its reader itself: the
+// reader and all it gathered are then gone before the report is made.
+// Every entry point of the readers goes through here; the readers
+// themselves let std::bad_alloc pass.
+template <class Target, class Read>
+bool zm_ReadWhole(Target* target, const char* reader, const std::string& fileName,
                   Read&& read) noexcept {
   try {
     std::unique_ptr<zm_ParserData::Contents> aside =

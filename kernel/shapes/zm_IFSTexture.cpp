@@ -15,6 +15,29 @@ zm_IFSTexture::zm_IFSTexture(zm_Image* image, const zm_ShapeFiles& files)
 
 zm_IFSTexture::~zm_IFSTexture() = default;
 
+// What a read set aside: the face set's own contents and the texture's.
+struct zm_IFSTexture::Mapping final : zm_ParserData::Contents {
+  std::unique_ptr<zm_ParserData::Contents> faceSet;
+  std::vector<zm_UVCoord> texCoords;
+  std::vector<std::vector<int>> coincidentVertices;
+};
+
+std::unique_ptr<zm_ParserData::Contents> zm_IFSTexture::setAsideForRead() {
+  auto aside = std::make_unique<Mapping>();
+  aside->faceSet = faceSet->setAsideForRead();
+  texCoords.swap(aside->texCoords);
+  coincidentVertices.swap(aside->coincidentVertices);
+  return aside;
+}
+
+void zm_IFSTexture::putBack(std::unique_ptr<zm_ParserData::Contents> contents) noexcept {
+  auto* aside = dynamic_cast<Mapping*>(contents.get());
+  if (!aside) return;
+  faceSet->putBack(std::move(aside->faceSet));
+  texCoords.swap(aside->texCoords);
+  coincidentVertices.swap(aside->coincidentVertices);
+}
+
 void zm_IFSTexture::clear() {
   initBase();
   texCoords.clear();

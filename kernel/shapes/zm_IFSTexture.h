@@ -9,6 +9,7 @@
 #include "kernel/core/zm_UVCoord.h"
 #include "kernel/core/zm_Vector.h"
 #include "kernel/formats/zm_Formats.h"
+#include "kernel/shapes/zm_ParserData.h"
 
 class zm_IndexFaceSet;
 class zm_ShapeFiles;
@@ -73,6 +74,11 @@ class zm_IFSTexture : public zm_Texture {
   // which (with smooth split normals on) every group with a refreshed
   // member shares one normal again: the one a load gives an unmoved mesh.
   void updateVertexNormals();
+  // A read replaces the face set, the coordinates and the groups whole or
+  // not at all, as a shape's read does (zm_ParserData::setAsideForRead):
+  // they wait aside while it runs, and come back when it fails.
+  std::unique_ptr<zm_ParserData::Contents> setAsideForRead();
+  void putBack(std::unique_ptr<zm_ParserData::Contents> contents) noexcept;
   // The file entry points below and the posing belong to their readers
   // (kernel/formats/mqo, kernel/formats/x).
   // Poses the face set's skinned mesh at `time`.
@@ -98,6 +104,8 @@ class zm_IFSTexture : public zm_Texture {
   }
 
  private:
+  struct Mapping;
+
   void shareGroupNormal(int vertex);
   void restoreOwnNormal(int vertex);
 

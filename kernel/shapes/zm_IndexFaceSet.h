@@ -215,8 +215,9 @@ class zm_IndexFaceSet : public zm_ParserData, private zm_FaceSetGeometry {
   // before building leaves the set as it was.
   void clearForParse() override {}
   // The geometry, normals, edges, material ids and rest places wait aside
-  // while a file is read; the palette and the skin data stay, as a read
-  // replaces them only once it succeeded.
+  // while a file is read, and a copy of the palette and the material mode,
+  // which stay for the read to keep or replace; the skin data stays, as a
+  // read replaces it only once it succeeded.
   std::unique_ptr<Contents> setAsideForRead() override;
   void putBack(std::unique_ptr<Contents> contents) noexcept override;
   bool readSMFFile(std::string fileName) override;

@@ -14,9 +14,13 @@
 #include "kernel/shapes/zm_ShapeFiles.h"
 
 // What a read set aside. The geometry's moves are member-wise moves of
-// vectors and numbers: setting aside and putting back cannot fail.
+// vectors and numbers: setting aside and putting back cannot fail. The
+// palette and the material mode stay in the set, which a read may keep
+// (zm_ReplaceShape) or replace (zm_BuildWithPalette); a copy waits here.
 struct zm_IndexFaceSet::Geometry final : zm_ParserData::Contents {
   zm_FaceSetGeometry geometry;
+  zm_MatAdmin palette;
+  unsigned char materialMode = 0;
 };
 
 static_assert(std::is_nothrow_swappable<zm_FaceSetGeometry>::value,
@@ -24,6 +28,8 @@ static_assert(std::is_nothrow_swappable<zm_FaceSetGeometry>::value,
 
 std::unique_ptr<zm_ParserData::Contents> zm_IndexFaceSet::setAsideForRead() {
   auto aside = std::make_unique<Geometry>();
+  aside->palette = palette;
+  aside->materialMode = getMaterialMode();
   std::swap<zm_FaceSetGeometry>(*this, aside->geometry);
   return aside;
 }
@@ -31,8 +37,12 @@ std::unique_ptr<zm_ParserData::Contents> zm_IndexFaceSet::setAsideForRead() {
 // Contents of another kind of shape were never this set's: nothing to put
 // back.
 void zm_IndexFaceSet::putBack(std::unique_ptr<Contents> contents) noexcept {
-  if (auto* aside = dynamic_cast<Geometry*>(contents.get()))
-    std::swap<zm_FaceSetGeometry>(*this, aside->geometry);
+  auto* aside = dynamic_cast<Geometry*>(contents.get());
+  if (!aside) return;
+  std::swap<zm_FaceSetGeometry>(*this, aside->geometry);
+  palette.getPalette()->swap(*aside->palette.getPalette());
+  palette.setColorID(aside->palette.getColorID());
+  setMaterialMode(aside->materialMode);
 }
 
 void zm_IndexFaceSet::SkinDataRelease::operator()(zm_D3DXSkinData* skin) const {

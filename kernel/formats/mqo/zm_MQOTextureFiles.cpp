@@ -12,30 +12,39 @@
 #include "kernel/shapes/zm_IndexFaceSet.h"
 #include "kernel/shapes/zm_MeshTexture.h"
 
-// The copies a split made share one normal afterwards when smooth split
-// normals is on, so the split does not show in shading.
-bool zm_Formats::readMQOFile(zm_IFSTexture& texture, std::string fileName,
-                             std::string objectName, int materialFilter, bool splitByTexCoord) {
-  return zm_ReadWhole(texture.getIFS(), "zm_MQOParser", fileName, [&] {
+namespace {
+
+// One read into a textured face set, whole or nothing with its coordinates
+// and groups; read runs the reader on a file or on text. The copies a split
+// made share one normal afterwards when smooth split normals is on, so the
+// split does not show in shading.
+template <class Read>
+bool readTextured(zm_IFSTexture& texture, const std::string& source, bool splitByTexCoord,
+                  Read&& read) {
+  return zm_ReadWhole(&texture, "zm_MQOParser", source, [&] {
     zm_MQOParser parser;
     parser.setIFSTexture(&texture);
     parser.setSplitByTexCoord(splitByTexCoord);
-    if (!parser.readFile(fileName, objectName, materialFilter, true)) return false;
+    if (!read(parser)) return false;
     if (texture.getSmoothSplitNormals()) texture.smoothSplitNormals();
     return true;
+  });
+}
+
+}  // namespace
+
+bool zm_Formats::readMQOFile(zm_IFSTexture& texture, std::string fileName,
+                             std::string objectName, int materialFilter, bool splitByTexCoord) {
+  return readTextured(texture, fileName, splitByTexCoord, [&](zm_MQOParser& parser) {
+    return parser.readFile(fileName, objectName, materialFilter, true);
   });
 }
 
 // The same for text in memory, which has no header.
 bool zm_Formats::loadMQOData(zm_IFSTexture& texture, const std::string& text,
                              std::string objectName, int materialFilter, bool splitByTexCoord) {
-  return zm_ReadWhole(texture.getIFS(), "zm_MQOParser", "text in memory", [&] {
-    zm_MQOParser parser;
-    parser.setIFSTexture(&texture);
-    parser.setSplitByTexCoord(splitByTexCoord);
-    if (!parser.readMemory(text, objectName, materialFilter, true)) return false;
-    if (texture.getSmoothSplitNormals()) texture.smoothSplitNormals();
-    return true;
+  return readTextured(texture, "text in memory", splitByTexCoord, [&](zm_MQOParser& parser) {
+    return parser.readMemory(text, objectName, materialFilter, true);
   });
 }
 
@@ -43,7 +52,7 @@ bool zm_Formats::loadMQOData(zm_IFSTexture& texture, const std::string& text,
 // shape here.
 bool zm_Formats::readMQOFile(zm_MeshTexture& mesh, std::string fileName, std::string objectName,
                              bool splitByTexCoord) {
-  return zm_ReadWhole(nullptr, "zm_MQOParser", fileName, [&] {
+  return zm_ReadWhole(static_cast<zm_ParserData*>(nullptr), "zm_MQOParser", fileName, [&] {
     zm_MQOParser parser;
     parser.setMeshTexture(&mesh);
     parser.setSplitByTexCoord(splitByTexCoord);

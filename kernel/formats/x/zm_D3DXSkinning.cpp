@@ -69,16 +69,13 @@ void zm_Formats::applyAnimationAt(zm_IndexFaceSet& set, double time) {
 // The set is built, given its coordinates and skin and posed at its rest
 // pose only when the whole file was read; a failed read leaves the texture,
 // its face set, coordinates, groups and skin as they were. A .x mesh is never
-// split, so the groups of an earlier split go with the mesh they described.
+// split: the groups of an earlier split went aside with the mesh they
+// described, and the texture reads on without any.
 bool zm_Formats::loadD3DX(zm_IFSTexture& texture, std::string fileName, std::string objectName,
                           int materialFilter) {
-  return zm_ReadWhole(texture.getIFS(), "zm_D3DXParser", fileName, [&] {
+  return zm_ReadWhole(&texture, "zm_D3DXParser", fileName, [&] {
     zm_D3DXParser parser;
     parser.setTextureTarget(&texture);
-    if (!readSkinned(*texture.getIFS(), &parser, fileName, objectName, materialFilter, true)) {
-      return false;
-    }
-    texture.getCoincidentVertices()->clear();
-    return true;
+    return readSkinned(*texture.getIFS(), &parser, fileName, objectName, materialFilter, true);
   });
 }

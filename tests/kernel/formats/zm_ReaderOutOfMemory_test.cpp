@@ -1,5 +1,6 @@
 // A read that runs out of memory answers false, with a report, instead of
-// ending the program, and leaves the face set it read into as it was: each
+// ending the program, and leaves the textured face set it read into as it
+// was (geometry, palette, coordinates and groups): each
 // read runs in a child process whose memory is limited to what it holds and
 // a little more, the limit stepping through the read until the read
 // succeeds, and the child tells how the read ended.
@@ -9,7 +10,9 @@
 // instead of throwing, and reserves its address space at start, so the
 // sanitizer build limits the heap instead: the operator new of this test
 // program throws std::bad_alloc once the bytes it has handed out and not
-// yet taken back would pass the limit.
+// yet taken back would pass the limit. The same operator new can also fail
+// one chosen allocation, which reaches the read's last steps, after its
+// build, that a limit stepping up never fails alone.
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "kernel/formats/zm_ReaderTestSupport.h"
+#include "kernel/shapes/zm_IFSTexture.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -36,16 +40,20 @@
 #endif
 #endif
 
-#if defined(ZM_HEAP_LIMIT)
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 namespace {
 std::atomic<long long> heapInUse{0};
 std::atomic<long long> heapLimit{-1};  // none while negative
+// Allocations counted since the count was last set to 0, and the one of
+// them that fails (none while negative).
+std::atomic<long long> allocations{0};
+std::atomic<long long> failingAllocation{-1};
 }  // namespace
 
 void* operator new(std::size_t size) {
+  if (allocations++ == failingAllocation.load()) throw std::bad_alloc();
   void* memory = std::malloc(size == 0 ? 1 : size);
   if (!memory) throw std::bad_alloc();
   const auto bytes = static_cast<long long>(malloc_usable_size(memory));
@@ -63,7 +71,6 @@ void operator delete(void* memory) noexcept {
   std::free(memory);
 }
 void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
-#endif
 
 namespace {
 
@@ -92,11 +99,19 @@ bool limitTo(std::size_t more) {
 #endif
 }
 
-// A small model the set holds before each read: a tetrahedron.
-void buildSmallModel(zm_IndexFaceSet* set) {
+// A small model the texture holds before each read: a tetrahedron with a
+// material, a coordinate at every corner and a group list.
+void buildSmallModel(zm_IFSTexture* texture) {
+  zm_IndexFaceSet* set = texture->getIFS();
   const std::vector<zm_Vector> corners = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   const zm_readertest::Faces faces = {{1, 3, 2}, {1, 2, 4}, {2, 3, 4}, {1, 4, 3}};
   ASSERT_TRUE(set->buildFromLists(&corners, &faces, nullptr, true));
+  set->pushPalette(zm_Material());
+  set->setMaterialMode(ZM_MATMODE_ELEMENTS);
+  for (int f = 0; f < 4; ++f) {
+    for (int k = 0; k < 3; ++k) texture->setTextureCoord(f, k, zm_UVCoord(0.25 * k, 0.5));
+  }
+  *texture->getCoincidentVertices() = {{}, {}, {}, {}};
 }
 
 struct Snapshot {
@@ -104,38 +119,55 @@ struct Snapshot {
   std::vector<int> indices;
   std::vector<int> edges;
   std::vector<zm_FVector> normals;
+  int paletteSize;
+  unsigned char materialMode;
+  std::vector<zm_UVCoord> coords;
+  std::vector<std::vector<int>> groups;
   bool operator==(const Snapshot& other) const {
     return positions == other.positions && indices == other.indices && edges == other.edges &&
-           normals == other.normals;
+           normals == other.normals && paletteSize == other.paletteSize &&
+           materialMode == other.materialMode && coords == other.coords &&
+           groups == other.groups;
   }
 };
 
-Snapshot snapshotOf(const zm_IndexFaceSet& set) {
-  return {set.getPositions(), set.getIndices(), set.getEdges(), set.getVertexNormals()};
+Snapshot snapshotOf(zm_IFSTexture& texture) {
+  const zm_IndexFaceSet& set = *texture.getIFS();
+  return {set.getPositions(),       set.getIndices(),           set.getEdges(),
+          set.getVertexNormals(),   set.getPaletteSize(),       set.getMaterialMode(),
+          texture.getTextureCoords(), *texture.getCoincidentVertices()};
 }
 
-// Reads in a child limited to `more` bytes beyond what it holds.
-int outcomeUnderLimit(const std::function<bool(zm_IndexFaceSet&)>& read, std::size_t more,
-                      int vertices, int faces) {
+// Fails the allocation that is `count` allocations on from here.
+bool failAllocationAfter(long long count) {
+  allocations = 0;
+  failingAllocation = count;
+  return true;
+}
+
+// Reads in a child limited by `limit` (limitTo, failAllocationAfter).
+int outcomeUnderLimit(const std::function<bool(zm_IFSTexture&)>& read,
+                      const std::function<bool()>& limit, int vertices, int faces) {
   const pid_t child = fork();
   if (child == 0) {
     alarm(300);
-    zm_IndexFaceSet set;
-    buildSmallModel(&set);
-    const Snapshot before = snapshotOf(set);
-    if (!limitTo(more)) std::_Exit(noLimit);
+    zm_Image image(64, 64);
+    zm_IFSTexture texture(&image);
+    buildSmallModel(&texture);
+    const zm_IndexFaceSet& set = *texture.getIFS();
+    const Snapshot before = snapshotOf(texture);
+    if (!limit()) std::_Exit(noLimit);
     try {
-      const bool read_ = read(set);
-#if defined(ZM_HEAP_LIMIT)
+      const bool read_ = read(texture);
       heapLimit = -1;
-#endif
+      failingAllocation = -1;
       if (read_) {
         std::_Exit(set.getVertexSize() == vertices && set.getFaceSize() == faces &&
                            static_cast<int>(set.getEdges().size()) > 0
                        ? readAndReplaced
                        : readButWrong);
       }
-      std::_Exit(snapshotOf(set) == before ? refusedAndKept : refusedButChanged);
+      std::_Exit(snapshotOf(texture) == before ? refusedAndKept : refusedButChanged);
     } catch (...) {
       std::_Exit(escaped);
     }
@@ -167,30 +199,52 @@ struct Grid {
   }
 };
 
-std::string xFile(const Grid& grid) {
-  std::string vertices, faces;
-  grid.each([&](int x, int y) { vertices += std::to_string(x) + ";" + std::to_string(y) + ";0.5;,\n"; },
+// The texture coordinate of grid point (x, y) in a file's spelling.
+std::string coordOf(const Grid& grid, int x, int y, const char* separator) {
+  return std::to_string(double(x) / grid.n) + separator + std::to_string(double(y) / grid.n);
+}
+
+// With textured set, each vertex also gets a texture coordinate.
+std::string xFile(const Grid& grid, bool textured) {
+  std::string vertices, faces, coords;
+  grid.each([&](int x, int y) {
+              vertices += std::to_string(x) + ";" + std::to_string(y) + ";0.5;,\n";
+              coords += coordOf(grid, x, y, ";") + ";,\n";
+            },
             [&](int a, int b, int c) {
               faces += "3;" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + ";,\n";
             });
   vertices.replace(vertices.size() - 2, 1, ";");
   faces.replace(faces.size() - 2, 1, ";");
+  coords.replace(coords.size() - 2, 1, ";");
+  const std::string coordBlock =
+      textured ? "MeshTextureCoords {\n" + std::to_string(grid.vertices()) + ";\n" + coords + "}\n"
+               : "";
   return "xof 0302txt 0032\nFrame Body {\nMesh {\n" + std::to_string(grid.vertices()) + ";\n" +
-         vertices + std::to_string(grid.faces()) + ";\n" + faces + "}\n}\n";
+         vertices + std::to_string(grid.faces()) + ";\n" + faces + coordBlock + "}\n}\n";
 }
 
-std::string mqoFile(const Grid& grid) {
+// With textured set, the document also has a material, which every face
+// takes, and each face corner a texture coordinate.
+std::string mqoFile(const Grid& grid, bool textured) {
+  std::vector<std::string> coords;
   std::string vertices, faces;
-  grid.each([&](int x, int y) { vertices += std::to_string(x) + " " + std::to_string(y) + " 0.5\n"; },
+  grid.each([&](int x, int y) {
+              vertices += std::to_string(x) + " " + std::to_string(y) + " 0.5\n";
+              coords.push_back(coordOf(grid, x, y, " "));
+            },
             [&](int a, int b, int c) {
-              faces += "3 V(" + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + ")\n";
+              faces += "3 V(" + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + ")";
+              if (textured) faces += " M(0) UV(" + coords[a] + " " + coords[b] + " " + coords[c] + ")";
+              faces += "\n";
             });
-  return "Metasequoia Document\nFormat Text Ver 1.0\nObject \"obj1\" {\nvertex " +
+  const std::string material = textured ? "Material 1 {\n\"m\" col(1 1 1 1)\n}\n" : "";
+  return "Metasequoia Document\nFormat Text Ver 1.0\n" + material + "Object \"obj1\" {\nvertex " +
          std::to_string(grid.vertices()) + " {\n" + vertices + "}\nface " +
          std::to_string(grid.faces()) + " {\n" + faces + "}\n}\n";
 }
 
-std::string stlFile(const Grid& grid) {
+std::string stlFile(const Grid& grid, bool /*textured*/) {
   std::vector<std::string> points;
   std::string text = "solid grid\n";
   grid.each([&](int x, int y) { points.push_back(std::to_string(x) + " " + std::to_string(y) + " 0.5\n"); },
@@ -203,41 +257,72 @@ std::string stlFile(const Grid& grid) {
 
 struct Case {
   const char* name;
-  std::string (*text)(const Grid&);
+  std::string (*text)(const Grid&, bool textured);
+  bool textured;
   const char* suffix;
-  std::function<bool(zm_IndexFaceSet&, const std::string&)> read;
+  std::function<bool(zm_IFSTexture&, const std::string&)> read;
 };
+
+// The reads: into the face set alone, and into the textured set.
+std::vector<Case> readCases() {
+  return {
+      {".x", xFile, false, ".x",
+       [](zm_IFSTexture& texture, const std::string& path) {
+         return texture.getIFS()->loadD3DX(path, "", true);
+       }},
+      {"MQO", mqoFile, false, ".mqo",
+       [](zm_IFSTexture& texture, const std::string& path) {
+         return texture.getIFS()->readMQOFile(path, "obj1", true, false, false);
+       }},
+      {"STL", stlFile, false, ".stl",
+       [](zm_IFSTexture& texture, const std::string& path) {
+         return texture.getIFS()->readSTLFile(path, true, 0.0);
+       }},
+      {"textured .x", xFile, true, ".x",
+       [](zm_IFSTexture& texture, const std::string& path) {
+         return texture.loadD3DX(path, "", -1);
+       }},
+      {"textured MQO", mqoFile, true, ".mqo",
+       [](zm_IFSTexture& texture, const std::string& path) {
+         return texture.readMQOFile(path, "obj1", -1, false);
+       }},
+  };
+}
+
+// How many allocations a read into a fresh textured model makes (counted
+// on the second read, past any first-use allocation).
+long long allocationsOfRead(const std::function<bool(zm_IFSTexture&)>& read) {
+  long long count = 0;
+  for (int round = 0; round < 2; ++round) {
+    zm_Image image(64, 64);
+    zm_IFSTexture texture(&image);
+    buildSmallModel(&texture);
+    allocations = 0;
+    read(texture);
+    count = allocations.load();
+  }
+  return count;
+}
 
 }  // namespace
 
 // Every limit from none to enough for the whole read, in steps: each read
-// either succeeds or answers false with the set as it was, and the process
-// goes on either way.
+// either succeeds or answers false with the set and its texture as they
+// were, and the process goes on either way.
 TEST(ReaderOutOfMemory, AReadEitherReplacesTheSetOrLeavesItAsItWas) {
   const Grid grid(60);
-  const std::vector<Case> cases = {
-      {".x", xFile, ".x",
-       [](zm_IndexFaceSet& set, const std::string& path) { return set.loadD3DX(path, "", true); }},
-      {"MQO", mqoFile, ".mqo",
-       [](zm_IndexFaceSet& set, const std::string& path) {
-         return set.readMQOFile(path, "obj1", true, false, false);
-       }},
-      {"STL", stlFile, ".stl",
-       [](zm_IndexFaceSet& set, const std::string& path) {
-         return set.readSTLFile(path, true, 0.0);
-       }},
-  };
   constexpr std::size_t step = std::size_t{24} << 10;
   constexpr int mostSteps = 400;
-  for (const Case& c : cases) {
+  for (const Case& c : readCases()) {
     SCOPED_TRACE(c.name);
-    const zm_readertest::TextFile file(c.text(grid), c.suffix);
-    const auto read = [&](zm_IndexFaceSet& set) { return c.read(set, file.path()); };
+    const zm_readertest::TextFile file(c.text(grid, c.textured), c.suffix);
+    const auto read = [&](zm_IFSTexture& texture) { return c.read(texture, file.path()); };
     int refusals = 0;
     // The first step leaves room for the caller's copies of the arguments.
     int k = 1;
     for (; k < mostSteps; ++k) {
-      const int outcome = outcomeUnderLimit(read, k * step, grid.vertices(), grid.faces());
+      const int outcome = outcomeUnderLimit(read, [&] { return limitTo(k * step); },
+                                            grid.vertices(), grid.faces());
       ASSERT_TRUE(outcome == readAndReplaced || outcome == refusedAndKept)
           << "limit " << k * step << " bytes: outcome " << outcome;
       if (outcome == readAndReplaced) break;
@@ -245,5 +330,29 @@ TEST(ReaderOutOfMemory, AReadEitherReplacesTheSetOrLeavesItAsItWas) {
     }
     EXPECT_LT(k, mostSteps) << "no limit let the read through";
     EXPECT_GT(refusals, 5) << "the steps should go through the read";
+  }
+}
+
+// The last allocations of a read come after its build (coordinates, rest
+// places, palette): each of them failing alone still leaves the set and its
+// texture as they were.
+TEST(ReaderOutOfMemory, EachOfTheLastAllocationsOfAReadFailingLeavesTheSetAsItWas) {
+  const Grid grid(6);
+  constexpr long long lastAllocations = 40;
+  for (const Case& c : readCases()) {
+    SCOPED_TRACE(c.name);
+    const zm_readertest::TextFile file(c.text(grid, c.textured), c.suffix);
+    const auto read = [&](zm_IFSTexture& texture) { return c.read(texture, file.path()); };
+    const long long total = allocationsOfRead(read);
+    ASSERT_GT(total, lastAllocations);
+    int refusals = 0;
+    for (long long n = total - lastAllocations; n < total; ++n) {
+      const int outcome = outcomeUnderLimit(read, [&] { return failAllocationAfter(n); },
+                                            grid.vertices(), grid.faces());
+      ASSERT_TRUE(outcome == readAndReplaced || outcome == refusedAndKept)
+          << "allocation " << n << " of " << total << ": outcome " << outcome;
+      if (outcome == refusedAndKept) ++refusals;
+    }
+    EXPECT_GT(refusals, lastAllocations / 2) << "the failures should reach the read";
   }
 }
