@@ -66,12 +66,16 @@ TemporaryNames temporaryNamesOf(const std::string& destination) {
 }
 
 // The tail "<process id>-<number>" of one of destination's temporaries of
-// either kind; empty for any other name.
-std::string temporaryTail(const TemporaryNames& names, const std::string& name) {
+// either kind, and whether it is a ".saved-" one; an empty tail for any
+// other name.
+std::string temporaryTail(const TemporaryNames& names, const std::string& name, bool* complete) {
   if (name.compare(0, names.stem.size(), names.stem) != 0) return {};
   const std::size_t at = names.stem.size();
   for (const std::string kind : {kBeingWritten, kComplete}) {
-    if (name.compare(at, kind.size(), kind) == 0) return name.substr(at + kind.size());
+    if (name.compare(at, kind.size(), kind) == 0) {
+      *complete = kind == kComplete;
+      return name.substr(at + kind.size());
+    }
   }
   return {};
 }
@@ -174,7 +178,9 @@ void zm_RemoveLeftSaveTemporaries(const std::string& destination) {
   if (!folder) return;
   while (const dirent* entry = readdir(folder)) {
     const std::string name = entry->d_name;
-    if (!processIsGone(savingProcess(temporaryTail(names, name)))) continue;
+    bool complete = false;
+    const pid_t saver = savingProcess(temporaryTail(names, name, &complete));
+    if (!processIsGone(saver) && !(complete && saver == getpid())) continue;
     struct stat status;
     if (fstatat(dirfd(folder), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(status.st_mode)) {

@@ -30,7 +30,11 @@ std::string zm_CompleteSaveName(const std::string& temporary);
 
 // Removes the temporary files of both kinds that saves of destination left
 // behind when their process ended before they did (killed, say): those
-// whose process is gone and that nobody holds locked. Precondition: the
+// whose process is gone and that nobody holds locked; and this process's
+// own ".saved-" ones that nobody holds locked, which a failed save of its
+// own left (a ".saved-" name is only ever given under the lock, so an
+// unlocked one is no save's in progress; a ".saving-" one is locked only
+// just after it is made, so this process's own are left alone). Precondition: the
 // destination holds a complete file (a save's commit is done), for a
 // ".saved-" one may be the only whole copy of a file left cut short.
 void zm_RemoveLeftSaveTemporaries(const std::string& destination);

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -270,4 +271,29 @@ TEST(zm_SaveFileInPlace, ASaveOfAnotherFileKeepsTheWholeCopyTheModelsEndedSaveLe
     EXPECT_EQ(completeCopy(folder, old, made), "(none)");
     EXPECT_EQ(folderEntries(folder).size(), 3u);
   }
+}
+
+// A ".saved-" copy that a failed save of this same process left (its lock
+// let go) goes with the next completed save of the file; one that a save
+// of this process still holds, and this process's ".saving-" temporaries,
+// stay.
+TEST(zm_SaveFileInPlace, AWholeCopyThisProcessLeftGoesWithItsNextCompletedSave) {
+  zm_ScratchFolder scratch;
+  const std::string folder = scratch.path("");
+  const std::string own = std::to_string(getpid());
+  const std::string left = ".model.saved-" + own + "-7", held = ".model.saved-" + own + "-8",
+                    written = ".model.saving-" + own + "-9";
+  for (const std::string& name : {left, held, written}) writePlain(folder + name, "new");
+  const int holding = open((folder + held).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holding, 0);
+  ASSERT_EQ(flock(holding, LOCK_EX | LOCK_NB), 0);
+  ASSERT_TRUE(testsupport::saveBytes(folder + "model", "final"));
+  const std::vector<std::string> entries = folderEntries(folder);
+  auto has = [&](const std::string& name) {
+    return std::find(entries.begin(), entries.end(), name) != entries.end();
+  };
+  EXPECT_FALSE(has(left));
+  EXPECT_TRUE(has(held));
+  EXPECT_TRUE(has(written));
+  close(holding);
 }
