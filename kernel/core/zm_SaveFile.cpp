@@ -139,8 +139,12 @@ bool zm_SaveFile::copyIntoOldFile(int made) {
 
 // Renames the temporary to its ".saved-" name and checks that the name now
 // stands for this save's file (errno EBUSY when someone put another file
-// there meanwhile).
+// there meanwhile). The copy is the file's owner's to put back should the
+// copy in place be cut short: it is given to the old file's owner and
+// group where the saver may (root saving another user's file), its mode
+// staying private to that owner.
 bool zm_SaveFile::keepCompleteCopy(int made) {
+  (void)!fchown(made, old_.st_uid, old_.st_gid);
   const std::string complete = zm_CompleteSaveName(temporary_);
   if (std::rename(temporary_.c_str(), complete.c_str()) != 0) return false;
   temporary_ = complete;

@@ -297,3 +297,23 @@ TEST(zm_SaveFileInPlace, AWholeCopyThisProcessLeftGoesWithItsNextCompletedSave) 
   EXPECT_TRUE(has(written));
   close(holding);
 }
+
+// Root's save of another user's file cut short in mid-copy leaves the
+// whole copy to that user, and to nobody else.
+TEST(zm_SaveFileInPlace, AWholeCopyRootsSaveLeftIsTheFilesOwners) {
+  if (geteuid() != 0) GTEST_SKIP() << "saves another user's file: needs root";
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  zm_ScratchFolder scratch;
+  const std::string folder = scratch.path("");
+  const std::string old(8192, 'o'), made(65536, 'n');
+  const LinkedModel model(folder, old);
+  ASSERT_EQ(chown(model.name.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  saveEndedInMidCopy(model, made, old.size() + 4096);
+  ASSERT_EQ(completeCopy(folder, old, made), "new");
+  const std::string kept = folder + entryStarting(folder, ".model.saved-");
+  struct stat status;
+  ASSERT_EQ(stat(kept.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, nobody->pw_uid);
+  EXPECT_EQ(status.st_mode & 07077, 0u);
+}
