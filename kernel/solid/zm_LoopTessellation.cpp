@@ -12,7 +12,10 @@
 // The corners are kept in a circular list. Walking it, a convex corner whose
 // triangle with its neighbours holds no reflex corner (zm_IsEar, over a grid
 // of the reflex corners, whose cost does not grow with the triangle) becomes
-// a triangle and leaves the list, and the walk goes on past its neighbour.
+// a triangle and leaves the list, and the walk goes on past its neighbour;
+// so does a corner where the outline folds back, a triangle without area,
+// so that an outline running back along itself is eaten from its tip
+// without ever leaving the cutter stuck.
 // When a full round of the list finds no such ear, the exact test by the
 // remaining edges (zm_IsEmptyEar) picks one, and failing that a corner where
 // the outline runs straight on or folds back on itself is cut off: a
