@@ -39,6 +39,7 @@
 #include "kernel/solid/zm_Loop.h"
 #include "kernel/solid/zm_LoopEars.h"
 #include "kernel/solid/zm_LoopGeometry.h"
+#include "kernel/solid/zm_OutlineCrossing.h"
 #include "kernel/solid/zm_Vertex.h"
 #include "kernel/solid/zm_WalkGuard.h"
 #include "kernel/solid/exact/zm_PlaneOrientation.h"
@@ -66,6 +67,7 @@ struct Scratch {
   zm_CornerGrid reflex;
   std::vector<int32_t> ends;  // of the edges when the tree is built
   zm_EdgeTree edges;          // built only when the grid finds no ear
+  zm_CrossingScratch crossing;
 };
 
 // Up to this many corners the scratch is at most a few MB, which a thread
@@ -232,7 +234,7 @@ bool EarCutter::run() {
   // back) is a convex polygon: it cannot cross itself, and the sweep, the
   // costliest step on a large one, is left out.
   if (zm_TurningNumber(ring_) != 1 ||
-      (!work_.reflex.empty() && zm_OutlineCrossesItself(work_.p))) {
+      (!work_.reflex.empty() && zm_OutlineCrossesItself(work_.p, work_.crossing))) {
     return false;
   }
   bool fullRound = true;
