@@ -71,6 +71,40 @@ bool entersTriangle(const Point& a, const Point& b, const Point t[3]) {
   return left > 0 && right > 0;
 }
 
+// Whether the polygon's inside at corner `at` (whose outline comes from
+// `before` and goes on to `after`) reaches out along the ray towards q:
+// whether that ray lies in the closed angle swept counter-clockwise from
+// the edge out to the edge in. A fold's angle holds nothing (a fold is a
+// spike out of the polygon, as the turning number counts it), and neither
+// does a corner with an edge without length, where the angle is unknown.
+bool opensTowards(const Point& before, const Point& at, const Point& after, const Point& q) {
+  const int turn = zm_Orientation(before, at, after);
+  if (turn > 0) {
+    return zm_Orientation(at, after, q) >= 0 && zm_Orientation(at, q, before) >= 0;
+  }
+  if (turn < 0) {
+    return !(zm_Orientation(at, before, q) > 0 && zm_Orientation(at, q, after) > 0);
+  }
+  return strictlyBetween(before, at, after) && zm_Orientation(at, after, q) >= 0;
+}
+
+// Whether the diagonal of an ear at a convex corner leaves both its ends
+// into the polygon. Where the outline touches itself, a triangle that holds
+// no corner may still lie outside: between two spikes from one point.
+bool diagonalInside(const zm_EarRing& ring, int32_t pv, int32_t nx) {
+  const Point& a = ring.p[pv];
+  const Point& c = ring.p[nx];
+  return opensTowards(ring.p[ring.prev[pv]], a, ring.p[ring.next[pv]], c) &&
+         opensTowards(ring.p[ring.prev[nx]], c, ring.p[ring.next[nx]], a);
+}
+
+// A corner where the outline folds back on itself or meets an edge without
+// length: its triangle has no area, so cutting it off is always right, and
+// the new edge lies on the old ones.
+bool isFold(const Point& a, const Point& b, const Point& c) {
+  return zm_Orientation(a, b, c) == 0 && !strictlyBetween(a, b, c);
+}
+
 // Whether direction d lies in the lower half of the turn, at an angle in
 // [pi, 2 pi) from the x axis.
 bool lowerHalf(double dx, double dy) { return dy < 0.0 || (dy == 0.0 && dx < 0.0); }
@@ -132,8 +166,11 @@ bool zm_IsEar(const zm_EarRing& ring, int32_t current) {
   // The outline running on from a diagonal's end straight along it: the
   // corners there are straight, not in the grid, and would be left on the
   // new edge, bounding nothing.
+  if (isFold(a, b, c)) {
+    return true;
+  }
   if (zm_Orientation(a, b, c) <= 0 || strictlyBetween(a, ring.p[ring.prev[pv]], c) ||
-      strictlyBetween(a, ring.p[ring.next[nx]], c)) {
+      strictlyBetween(a, ring.p[ring.next[nx]], c) || !diagonalInside(ring, pv, nx)) {
     return false;
   }
   const Point low{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y})};
@@ -149,11 +186,11 @@ bool zm_IsEar(const zm_EarRing& ring, int32_t current) {
 }
 
 bool zm_IsEmptyEar(const zm_EarRing& ring, zm_EdgeTree& edges, int32_t current) {
-  if (zm_CornerTurn(ring, current) <= 0) {
-    return false;
-  }
   const int32_t pv = ring.prev[current];
   const int32_t nx = ring.next[current];
+  if (zm_CornerTurn(ring, current) <= 0 || !diagonalInside(ring, pv, nx)) {
+    return false;
+  }
   const Point triangle[3] = {ring.p[pv], ring.p[current], ring.p[nx]};
   return !edges.anyNear(triangle[0], triangle[1], triangle[2], [&](int32_t start, int32_t end) {
     return start != pv && start != current && entersTriangle(ring.p[start], ring.p[end], triangle);

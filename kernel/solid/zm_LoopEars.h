@@ -37,8 +37,10 @@ int zm_TurningNumber(const zm_EarRing& ring);
 bool zm_IsReflexLike(const zm_EarRing& ring, int32_t corner);
 
 // An ear by the grid: a convex corner whose triangle with its neighbours
-// holds no filed corner, on its sides included, and whose diagonal the
-// outline does not run on along from either end. A filed corner at one of the
+// holds no filed corner, on its sides included, whose diagonal the outline
+// does not run on along from either end and leaves both its ends into the
+// polygon; or a corner where the outline folds back on itself or meets an
+// edge without length, whose triangle has no area. A filed corner at one of the
 // triangle's own corners (where an outline touches itself, or runs to a hole
 // and back along a bridge) counts only when one of its edges runs into the
 // triangle's angle there. In a simple polygon the grid finds every ear there
@@ -46,7 +48,8 @@ bool zm_IsReflexLike(const zm_EarRing& ring, int32_t corner);
 bool zm_IsEar(const zm_EarRing& ring, int32_t corner);
 
 // An ear by the edges, for when the grid finds none: a convex corner whose
-// triangle no remaining edge (in the tree, over the ring's corners) runs
+// diagonal leaves both its ends into the polygon and whose triangle no
+// remaining edge (in the tree, over the ring's corners) runs
 // into. Edges that only touch its sides or corners are allowed, as where an
 // outline touches itself.
 bool zm_IsEmptyEar(const zm_EarRing& ring, zm_EdgeTree& edges, int32_t corner);

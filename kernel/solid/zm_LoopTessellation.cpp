@@ -12,7 +12,10 @@
 // The corners are kept in a circular list. Walking it, a convex corner whose
 // triangle with its neighbours holds no reflex corner (zm_IsEar, over a grid
 // of the reflex corners, whose cost does not grow with the triangle) becomes
-// a triangle and leaves the list, and the walk goes on past its neighbour.
+// a triangle and leaves the list, and the walk goes on past its neighbour;
+// so does a corner where the outline folds back, a triangle without area,
+// so that an outline running back along itself is eaten from its tip
+// without ever leaving the cutter stuck.
 // When a full round of the list finds no such ear, the exact test by the
 // remaining edges (zm_IsEmptyEar) picks one, and failing that a corner where
 // the outline runs straight on or folds back on itself is cut off: a
@@ -36,6 +39,7 @@
 #include "kernel/solid/zm_Loop.h"
 #include "kernel/solid/zm_LoopEars.h"
 #include "kernel/solid/zm_LoopGeometry.h"
+#include "kernel/solid/zm_OutlineCrossing.h"
 #include "kernel/solid/zm_Vertex.h"
 #include "kernel/solid/zm_WalkGuard.h"
 #include "kernel/solid/exact/zm_PlaneOrientation.h"
@@ -63,6 +67,7 @@ struct Scratch {
   zm_CornerGrid reflex;
   std::vector<int32_t> ends;  // of the edges when the tree is built
   zm_EdgeTree edges;          // built only when the grid finds no ear
+  zm_CrossingScratch crossing;
 };
 
 // Up to this many corners the scratch is at most a few MB, which a thread
@@ -229,7 +234,7 @@ bool EarCutter::run() {
   // back) is a convex polygon: it cannot cross itself, and the sweep, the
   // costliest step on a large one, is left out.
   if (zm_TurningNumber(ring_) != 1 ||
-      (!work_.reflex.empty() && zm_OutlineCrossesItself(work_.p))) {
+      (!work_.reflex.empty() && zm_OutlineCrossesItself(work_.p, work_.crossing))) {
     return false;
   }
   bool fullRound = true;

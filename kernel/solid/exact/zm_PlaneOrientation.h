@@ -19,10 +19,3 @@ inline bool operator==(const zm_PlanePoint& a, const zm_PlanePoint& b) {
 // finite input: 1 to the left (a, b, c counter-clockwise), -1 to the right,
 // 0 on the line (or when two of the points are one).
 int zm_Orientation(const zm_PlanePoint& a, const zm_PlanePoint& b, const zm_PlanePoint& c);
-
-// Whether two edges of the closed outline through the points (corner k to
-// corner k + 1, the last back to the first) cross: meet at one point inside
-// both, decided exactly. Edges that only touch (a corner on another edge or
-// on another corner, an edge run along twice as a bridge to a hole) do not
-// count. O(n log n) for a simple outline.
-bool zm_OutlineCrossesItself(const std::vector<zm_PlanePoint>& points);

@@ -1,5 +1,6 @@
 // Faces that are simple polygons in their own plane but hard to cut: bent
-// out of it a little, very thin, or thin bands divided finely. Each must
+// out of it a little, very thin, thin bands divided finely, or touching
+// themselves at shared corners or on their own edges. Each must
 // come out as triangles that cover it exactly (zm_TriangleCoverFault). And
 // outlines that cross themselves yet turn round once in all, which must be
 // refused as they are not simple polygons.
@@ -96,6 +97,44 @@ Points slot(int perArc, double width) {
   return points;
 }
 
+zm_Vector polar(double r, double angle) { return {r * std::cos(angle), r * std::sin(angle), 0}; }
+
+// Triangular petals round the origin, each from the origin out to two
+// corners at radius 100 and back: the outline touches itself at the origin
+// once per petal.
+Points flower(int petals) {
+  Points points;
+  for (int k = 0; k < petals; ++k) {
+    const double angle = 2.0 * M_PI * k / petals, width = 2.0 * M_PI / petals;
+    points.push_back({0, 0, 0});
+    points.push_back(polar(100, angle + 0.1 * width));
+    points.push_back(polar(100, angle + 0.6 * width));
+  }
+  return points;
+}
+
+// A star of tips at radius 100 and feet at 60, every second foot pulled
+// to the centre, where the outline touches itself.
+Points starWithFeetAtTheCentre(int corners) {
+  Points points;
+  for (int k = 0; k < corners; ++k) {
+    points.push_back(k % 4 == 1 ? zm_Vector(0, 0, 0) : polar(k % 2 == 1 ? 60.0 : 100.0, 2.0 * M_PI * k / corners));
+  }
+  return points;
+}
+
+// A sawtooth over a bar whose valleys come down onto the bar's own bottom
+// edge, touching it.
+Points sawtoothOnItsBase(int teeth) {
+  Points points{{0, -1, 0}, {double(teeth), -1, 0}, {double(teeth), 0, 0}};
+  for (int t = teeth; t >= 1; --t) {
+    if (t < teeth) points.push_back({double(t), -1, 0});
+    points.push_back({t - 0.5, 1, 0});
+  }
+  points.push_back({0, 0, 0});
+  return points;
+}
+
 std::string number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", value);
@@ -130,6 +169,14 @@ std::vector<Case> hardFaces() {
                        slot(perArc, width)});
     }
   }
+  for (const int petals : {3, 4, 100}) {
+    cases.push_back({"flower of " + std::to_string(petals) + " petals", flower(petals)});
+  }
+  for (const int corners : {12, 16, 400}) {
+    cases.push_back({"star of " + std::to_string(corners) + " with feet at the centre",
+                     starWithFeetAtTheCentre(corners)});
+  }
+  cases.push_back({"sawtooth on its base", sawtoothOnItsBase(50)});
   return cases;
 }
 
