@@ -98,13 +98,6 @@ bool diagonalInside(const zm_EarRing& ring, int32_t pv, int32_t nx) {
          opensTowards(ring.p[ring.prev[nx]], c, ring.p[ring.next[nx]], a);
 }
 
-// A corner where the outline folds back on itself or meets an edge without
-// length: its triangle has no area, so cutting it off is always right, and
-// the new edge lies on the old ones.
-bool isFold(const Point& a, const Point& b, const Point& c) {
-  return zm_Orientation(a, b, c) == 0 && !strictlyBetween(a, b, c);
-}
-
 // Whether direction d lies in the lower half of the turn, at an angle in
 // [pi, 2 pi) from the x axis.
 bool lowerHalf(double dx, double dy) { return dy < 0.0 || (dy == 0.0 && dx < 0.0); }
@@ -166,7 +159,9 @@ bool zm_IsEar(const zm_EarRing& ring, int32_t current) {
   // The outline running on from a diagonal's end straight along it: the
   // corners there are straight, not in the grid, and would be left on the
   // new edge, bounding nothing.
-  if (isFold(a, b, c)) {
+  // A fold: its triangle has no area, so cutting it off is always right,
+  // and the new edge lies on the old ones.
+  if (zm_IsFold(a, b, c)) {
     return true;
   }
   if (zm_Orientation(a, b, c) <= 0 || strictlyBetween(a, ring.p[ring.prev[pv]], c) ||

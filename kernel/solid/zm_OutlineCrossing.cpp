@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <queue>
 #include <set>
 #include <utility>
@@ -303,10 +302,6 @@ enum class Look { simple, crosses, unsure };
 constexpr std::size_t entriesPerEdge = 4;
 constexpr uint32_t crowdedBucket = 48;
 
-bool strictlyBetween(const Point& a, const Point& v, const Point& c) {
-  return (before(a, v) && before(v, c)) || (before(c, v) && before(v, a));
-}
-
 class QuickLook {
  public:
   QuickLook(const std::vector<Point>& p, zm_CrossingScratch& work)
@@ -369,7 +364,7 @@ bool QuickLook::anyFold() const {
   for (std::size_t k = 0; k < n_; ++k) {
     const Point& a = p_[(k + n_ - 1) % n_];
     const Point& c = p_[(k + 1) % n_];
-    if (zm_Orientation(a, p_[k], c) == 0 && !strictlyBetween(a, p_[k], c)) {
+    if (zm_IsFold(a, p_[k], c)) {
       return true;
     }
   }

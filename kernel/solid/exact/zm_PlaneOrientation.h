@@ -19,3 +19,8 @@ inline bool operator==(const zm_PlanePoint& a, const zm_PlanePoint& b) {
 // finite input: 1 to the left (a, b, c counter-clockwise), -1 to the right,
 // 0 on the line (or when two of the points are one).
 int zm_Orientation(const zm_PlanePoint& a, const zm_PlanePoint& b, const zm_PlanePoint& c);
+
+// Whether the outline folds back at b, coming from a and going on to c:
+// the three on one line and b not strictly between a and c (a corner whose
+// edges overlap, or one with an edge without length).
+bool zm_IsFold(const zm_PlanePoint& a, const zm_PlanePoint& b, const zm_PlanePoint& c);
