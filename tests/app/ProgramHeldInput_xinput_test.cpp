@@ -129,7 +129,9 @@ TEST_P(AKeyReleasedUnseen, IsUpForTheNextClick) {
   }
   program.clickWidget(Board, 300, 60);
   ASSERT_TRUE(waitFor([&] { return !program.litCells().empty(); }, kComesWithinMs));
-  for (const Lit& cell : program.litCells()) EXPECT_EQ(cell.rgb, kWhite) << std::hex << cell.rgb;
+  for (const Lit& cell : program.litCells())
+    EXPECT_EQ(cell.rgb, kWhite) << std::hex << cell.rgb << std::dec << " at " << cell.x << ","
+                                << cell.y << " (the click was at 300,60)";
 }
 
 std::string keyCaseName(const ::testing::TestParamInfo<KeyReleased>& info) {
