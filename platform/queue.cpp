@@ -290,7 +290,8 @@ void catchUpBeforePointerInput(ThreadState& ts, const XEvent& ev) {
     default: return;
   }
   if (ev.type == ButtonRelease) return;
-  if ((ts.keyboardAway || ts.releasesToCheck) && anyHeld(ts, false)) readBackKeysNow(ts);
+  if ((ts.keyboardAway || ts.releasesToCheck || ts.checkingReleases) && anyHeld(ts, false))
+    readBackKeysNow(ts);
 }
 
 void handleEvent(ThreadState& ts, XEvent& ev) {
@@ -316,8 +317,7 @@ void translateArrived(ThreadState& ts) {
 // it; those that arrive with it may come from before or after it. A key or
 // button that such an event changed is left to the events: only one that no
 // event changed and that is no longer held was released unseen.
-void checkReleases(ThreadState& ts) {
-  ts.releasesToCheck = false;
+void checkHeldInput(ThreadState& ts) {
   for (bool buttons : {true, false}) {
     translateArrived(ts);
     uint8_t before[256];
@@ -336,6 +336,17 @@ void checkReleases(ThreadState& ts) {
     held.buttons = (held.buttons & ~changed) | (ts.buttonsHeld & changed);
     noteMissedReleases(ts, held);
   }
+}
+
+// The check asked for by a focus change, a map or unmap, or a crossing with a
+// button held. A press that arrives with one of its answers was made after
+// what asked for it, so it is taken with the keys read back (a key released
+// during another client's grab is up for it), not with the table as it was.
+void checkReleases(ThreadState& ts) {
+  ts.releasesToCheck = false;
+  ts.checkingReleases = true;
+  checkHeldInput(ts);
+  ts.checkingReleases = false;
 }
 
 }  // namespace

@@ -200,6 +200,9 @@ struct ThreadState {
   // crossed one with a button held: what is held is read back once the
   // events read so far are translated.
   bool releasesToCheck = false;
+  // Such a check is under way: until its answer for the keys is noted, a
+  // press or drag motion taken with an answer reads the keys back itself.
+  bool checkingReleases = false;
   // The keys go elsewhere (the thread's windows lost the focus, or another
   // client grabbed the keyboard): while a key is held, the keys are read back
   // before each press or drag motion is taken, and so while releasesToCheck

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "platform/keyboard.h"
 #include "platform/testing.h"
@@ -356,6 +358,62 @@ TEST_F(Input, APressArrivingWithTheAnswerOfWhatIsHeldKeepsTheCapture) {
   EXPECT_EQ(plat::capturedWindow(thread.queue()), child) << "the held button was forgotten";
   button(1, false);
   EXPECT_TRUE(waitUntil([&] { return plat::capturedWindow(thread.queue()) == 0u; }, 20000));
+}
+
+// A key released during another client's keyboard grab is found up once
+// the grab ends; a press that arrives with the first answer of that check
+// (the buttons') is taken before the keys are read back, and must still see
+// the key up: it was released before the press was made.
+std::atomic<bool> pressOnNextRead{false};
+
+void pressTheLeftButtonOnceArmed() {
+  if (!pressOnNextRead.exchange(false)) return;
+  XTestFakeButtonEvent(pressingClient, 1, True, CurrentTime);
+  XSync(pressingClient, False);
+}
+
+TEST_F(Input, AKeyReleasedDuringAGrabIsUpForAPressArrivingWithTheCheck) {
+  key(keycode(XK_a), true);
+  ASSERT_TRUE(waitUntil([&] { return keys()['A'] & 0x80; }, 2000));
+  std::vector<plat::KeyChange> changes;
+  thread.run([&] { plat::takeKeyChanges(changes); });
+  // The window thread waits while the grab comes and goes, so that it meets
+  // both focus changes in one go and checks what is held only after them.
+  std::promise<void> waiting, open;
+  std::shared_future<void> gate = open.get_future().share();
+  std::thread holder([&] {
+    thread.run([&] {
+      waiting.set_value();
+      gate.wait();
+    });
+  });
+  waiting.get_future().wait();
+  ASSERT_EQ(XGrabKeyboard(server.dpy(), server.root(), False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime),
+            GrabSuccess);
+  key(keycode(XK_a), false);
+  XUngrabKeyboard(server.dpy(), CurrentTime);
+  server.sync();
+  pressingClient = server.dpy();
+  pressOnNextRead = true;
+  plat::testing::setHeldInputReadHook(&pressTheLeftButtonOnceArmed);
+  open.set_value();
+  holder.join();
+  bool pressed = waitUntil([&] { return keys()[plat::VK_LBUTTON] & 0x80; }, 20000);
+  plat::testing::setHeldInputReadHook(nullptr);
+  button(1, false);
+  ASSERT_TRUE(pressed);
+  ASSERT_TRUE(waitUntil([&] { return !(keys()['A'] & 0x80); }, 20000));
+  changes.clear();
+  thread.run([&] { plat::takeKeyChanges(changes); });
+  auto at = [&](uint8_t vk, bool down) {
+    return std::find_if(changes.begin(), changes.end(), [&](const plat::KeyChange& c) {
+             return !c.motion && c.virtualKey == vk && c.down == down;
+           }) - changes.begin();
+  };
+  ASSERT_LT(at('A', false), long(changes.size())) << "A's release is among the changes";
+  ASSERT_LT(at(plat::VK_LBUTTON, true), long(changes.size()));
+  EXPECT_LT(at('A', false), at(plat::VK_LBUTTON, true)) << "the press was taken with A held";
 }
 
 // A window minimised and restored (as a window manager does) with a button
