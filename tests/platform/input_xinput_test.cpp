@@ -388,17 +388,17 @@ TEST_F(Input, AKeyReleasedDuringAGrabIsUpForAPressArrivingWithTheCheck) {
     });
   });
   waiting.get_future().wait();
-  ASSERT_EQ(XGrabKeyboard(server.dpy(), server.root(), False, GrabModeAsync, GrabModeAsync,
-                          CurrentTime),
-            GrabSuccess);
+  int grabbed = XGrabKeyboard(server.dpy(), server.root(), False, GrabModeAsync, GrabModeAsync,
+                              CurrentTime);
   key(keycode(XK_a), false);
   XUngrabKeyboard(server.dpy(), CurrentTime);
   server.sync();
   pressingClient = server.dpy();
-  pressOnNextRead = true;
+  pressOnNextRead = grabbed == GrabSuccess;
   plat::testing::setHeldInputReadHook(&pressTheLeftButtonOnceArmed);
-  open.set_value();
+  open.set_value();  // on every path: the window thread must not be left waiting
   holder.join();
+  ASSERT_EQ(grabbed, GrabSuccess);
   bool pressed = waitUntil([&] { return keys()[plat::VK_LBUTTON] & 0x80; }, 20000);
   plat::testing::setHeldInputReadHook(nullptr);
   button(1, false);
