@@ -59,21 +59,24 @@ std::set<Display*>& openDisplays() {
   return *open;
 }
 
-// One line for the whole process, however many connections go. Connections
-// the exit cuts are not lost: nothing is said of them.
+// What the process says of its server, in one line however many connections
+// go or fail to open: when the server goes, a window thread that has not yet
+// opened its connection fails to open the display the program was running on,
+// which adds nothing to the loss the other connections report (nor the loss to
+// that failure, when the thread comes first).
+std::atomic_flag serverTroubleSaid = ATOMIC_FLAG_INIT;
+
+// Connections the exit cuts are not lost: nothing is said of them.
 int reportLostConnection(Display*) {
-  static std::atomic_flag said = ATOMIC_FLAG_INIT;
-  if (!processExiting() && !said.test_and_set())
+  if (!processExiting() && !serverTroubleSaid.test_and_set())
     std::fputs("quintel: the connection to the X server was lost\n", stderr);
   return 0;
 }
 
-// One line for the whole process, however many threads try: the display
-// Xlib was asked for, so that a wrong or dead DISPLAY is plain to see, and
-// the server's reason when it refused the connection.
+// The display Xlib was asked for, so that a wrong or dead DISPLAY is plain
+// to see, and the server's reason when it refused the connection.
 void reportUnopenedDisplay(const std::string& refusal) {
-  static std::atomic_flag said = ATOMIC_FLAG_INIT;
-  if (said.test_and_set()) return;
+  if (serverTroubleSaid.test_and_set()) return;
   const char* name = XDisplayName(nullptr);
   if (!name || !*name)
     std::fputs("quintel: cannot open an X display: DISPLAY is not set\n", stderr);

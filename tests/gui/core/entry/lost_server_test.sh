@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the program given on a server of its own, ends the server under it and
-# checks that the program ends by itself, non-zero but not by a signal, with
-# one line on its error stream.
+# checks that the program ends by itself with the status of a lost display
+# (1; not a signal, nor the shell's 126 or 127 for a program it could not
+# start), with one line on its error stream.
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -31,6 +32,6 @@ wait "$app"
 status=$?
 cat "$work/err"
 lines=$(wc -l <"$work/err")
-if [ "$status" -eq 0 ] || [ "$status" -ge 128 ]; then echo "exit status $status"; exit 1; fi
+if [ "$status" -ne 1 ]; then echo "exit status $status, not 1"; exit 1; fi
 if [ "$lines" -ne 1 ]; then echo "$lines lines on the error stream, not one"; exit 1; fi
 exit 0
