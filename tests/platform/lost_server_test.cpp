@@ -29,23 +29,27 @@ void openOnAnotherThread() {
   }).join();
 }
 
-// The children: the process's shared connection opens; once the server has
-// gone, one notices the loss first and then opens another connection, the
-// other the other way round.
-TEST(ServerGoneChild, LossFirst) {
-  if (!goFile()) GTEST_SKIP() << "run by the tests below";
+// In a child: the process's shared connection opens, the child says so and
+// waits until the test has ended the server.
+void connectAndAwaitTheServersEnd() {
   plat::cursorPos();
   (void)!write(STDOUT_FILENO, kConnected, sizeof kConnected - 1);
   awaitGo();
+}
+
+// The children: once the server has gone, one notices the loss first (its
+// shared connection asked again) and then opens another connection, the
+// other the other way round.
+TEST(ServerGoneChild, LossFirst) {
+  if (!goFile()) GTEST_SKIP() << "run by the tests below";
+  connectAndAwaitTheServersEnd();
   plat::cursorPos();
   openOnAnotherThread();
 }
 
 TEST(ServerGoneChild, OpenFirst) {
   if (!goFile()) GTEST_SKIP() << "run by the tests below";
-  plat::cursorPos();
-  (void)!write(STDOUT_FILENO, kConnected, sizeof kConnected - 1);
-  awaitGo();
+  connectAndAwaitTheServersEnd();
   openOnAnotherThread();
   plat::cursorPos();
 }
