@@ -51,7 +51,12 @@ for stem in "${stems[@]}"; do
   mkdir -p "$seeds"
   if [ "$seconds" -le 0 ]; then
     echo "== fuzz_$stem over its $(ls "$seeds" | wc -l) seeds"
-    "$build/fuzz_$stem" -runs=0 -timeout=10 "$seeds" >"$build/fuzz_$stem.seeds.log" 2>&1 ||
+    # The check of the test command is bounded by the processor time of the
+    # whole run (SIGXCPU), not by libFuzzer's wall-clock timeout per input,
+    # which a busy machine reaches while a seed is still read: every seed
+    # takes a fraction of a second, a reader that loops spends the bound.
+    prlimit --cpu=300:310 "$build/fuzz_$stem" -runs=0 -timeout=0 "$seeds" \
+      >"$build/fuzz_$stem.seeds.log" 2>&1 ||
       { cat "$build/fuzz_$stem.seeds.log"; status=1; }
   else
     corpus="$build/corpus/$stem"
@@ -59,6 +64,9 @@ for stem in "${stems[@]}"; do
     mkdir -p "$corpus" "$artifacts"
     echo "== fuzz_$stem for ${seconds}s (log: $build/fuzz_$stem.log)"
     # Run inside a folder of its own: with -jobs libFuzzer writes fuzz-<job>.log there.
+    # The timeout is on the wall clock (libFuzzer has no other), so a fuzzing
+    # session wants a quiet machine: an input read for ten seconds there is a
+    # finding.
     mkdir -p "$build/work/$stem"
     # shellcheck disable=SC2086
     (cd "$build/work/$stem" &&

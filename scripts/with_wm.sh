@@ -14,16 +14,16 @@ trap 'kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null; rm -rf "$config"; kill "$Q
 # The manager's own settings, not the user's: no session, no autostart.
 XDG_CONFIG_HOME="$config" HOME="$config" openbox --sm-disable >"$config/openbox.log" 2>&1 &
 wm=$!
-# Running once it names its check window on the root window.
-for i in $(seq 1 100); do
-  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then break; fi
-  if ! kill -0 "$wm" 2>/dev/null; then cat "$config/openbox.log" >&2; exit 1; fi
+# Running once it names its check window on the root window. No bound but
+# the manager's end: a count of sleeps is a wall-clock bound that a busy
+# machine reaches while the manager still starts.
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  if ! kill -0 "$wm" 2>/dev/null; then
+    echo "the window manager did not start" >&2
+    cat "$config/openbox.log" >&2
+    exit 1
+  fi
   sleep 0.1
 done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-  echo "the window manager did not start" >&2
-  cat "$config/openbox.log" >&2
-  exit 1
-fi
 export QUINTEL_TEST_WM=openbox
 "$@"

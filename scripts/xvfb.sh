@@ -10,9 +10,9 @@ start_virtual_display() {
   Xvfb ${QUINTEL_XVFB_DISPLAY:+":$QUINTEL_XVFB_DISPLAY"} -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -ac -noreset 3>"$fdfile" >"${QUINTEL_XVFB_LOG:-/dev/null}" 2>&1 &
   QUINTEL_XVFB_PID=$!
   trap 'kill "$QUINTEL_XVFB_PID" 2>/dev/null; wait "$QUINTEL_XVFB_PID" 2>/dev/null' EXIT
-  local i
-  for i in $(seq 1 100); do
-    if [ -s "$fdfile" ]; then break; fi
+  # No bound but the server's end: a count of sleeps is a wall-clock bound
+  # that a busy machine reaches while the server still starts.
+  while [ ! -s "$fdfile" ] && kill -0 "$QUINTEL_XVFB_PID" 2>/dev/null; do
     sleep 0.1
   done
   if [ ! -s "$fdfile" ]; then

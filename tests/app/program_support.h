@@ -37,6 +37,8 @@ struct Lit {
 bool waitFor(const std::function<bool()>& pred, int ms);
 // The bound of a wait for a state that is to come: a safety bound, generous
 // since a loaded machine takes seconds for what an idle one does at once.
+// It is on the wall clock because the states come from the program under
+// test and the X server, other processes whose time this one cannot measure.
 constexpr int kComesWithinMs = 30000;
 
 class RunningProgram {

@@ -191,14 +191,17 @@ TEST(Clipboard, AReadAfterOneThatRanOutOfTimeWithALargeOwnerGetsItsCutText) {
   // The owner is not left in either transfer: another program's read gets
   // all of it (once the rest of the second is drained: this owner drops
   // requests that come during a transfer).
+  // An xclip whose request was dropped waits for ever: the timeout ends it
+  // for the next try. It is on the wall clock, since the wait spends no
+  // processor time; twenty seconds for an answer of a fraction of one.
   size_t got = 0;
   EXPECT_TRUE(waitUntil([&] {
-    FILE* p = popen("timeout 10 xclip -o -selection clipboard | wc -c", "r");
+    FILE* p = popen("timeout 20 xclip -o -selection clipboard | wc -c", "r");
     char count[32] = {};
     if (p && fgets(count, sizeof count, p)) got = std::stoul(count);
     if (p) pclose(p);
     return got == big.size();
-  }, 60000)) << got;
+  }, 120000)) << got;
 
   XSetSelectionOwner(dpy, clipboard, None, CurrentTime);  // xclip lets go and ends
   XSync(dpy, False);

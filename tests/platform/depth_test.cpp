@@ -8,9 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <memory>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/surface.h"
@@ -58,6 +58,20 @@ bool channelHolds(unsigned long pixel, unsigned long mask, unsigned original) {
   return std::abs(decoded - int(original)) <= tolerance;
 }
 
+// How many times this thread has waited (for the server's answers among
+// others): a thread that makes a round trip per pixel waits for each answer,
+// one whose pixels are made on the client a few times in all. Counted, not
+// timed: a busy machine stretches a blit's time, not the number of its waits.
+long waitsOfThisThread() {
+  std::ifstream status("/proc/thread-self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    const std::string key = "voluntary_ctxt_switches:";
+    if (line.compare(0, key.size(), key) == 0) return std::atol(line.c_str() + key.size());
+  }
+  return -1;
+}
+
 TEST(Depths, ChildBlit) {
   const char* depth = std::getenv(kChildFlag);
   if (!depth) GTEST_SKIP() << "run by the test above on a server of its own";
@@ -82,14 +96,14 @@ TEST(Depths, ChildBlit) {
       p[3] = 255;
     }
   plat::ImageView view{pixels, w, h, w * 4};
-  auto start = std::chrono::steady_clock::now();
+  const long waitsBefore = waitsOfThisThread();
+  ASSERT_GE(waitsBefore, 0) << "the thread's waits are not counted here";
   plat::SurfaceHandle surface = plat::acquireSurface(window);
   plat::blit(surface.get(), 0, 0, view, 0, 0, w, h);
   surface.reset();
   plat::cursorPos();  // a round trip on the blitting connection: the image is there
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(ms, 1000) << "a round trip per pixel takes seconds (here 0.01 s)";
+  const long waits = waitsOfThisThread() - waitsBefore;
+  EXPECT_LT(waits, 1000) << "a round trip per pixel waits " << w * h << " times";
 
   Server server;
   server.sync();

@@ -53,7 +53,7 @@ TEST(ExitWhileInXlib, Child) {
     (void)!write(STDOUT_FILENO, kCameOut, sizeof kCameOut - 1);
     for (;;) pause();
   }).detach();
-  waitUntil([&] { return tid && waitsInPoll(tid); }, 60000);
+  waitUntil([&] { return tid && waitsInPoll(tid); }, kPeerComesWithinMs);
   std::exit(kChildStatus);
 }
 
@@ -72,7 +72,8 @@ TEST(ExitWhileInXlib, WaitsForAThreadWaitingOnTheServerToComeOut) {
                              files.out);
   ASSERT_GT(pid, 0);
 
-  EXPECT_TRUE(waitUntil([&] { return readFile(files.out).find(kReady) != std::string::npos; }, 60000));
+  EXPECT_TRUE(waitUntil([&] { return readFile(files.out).find(kReady) != std::string::npos; },
+                        kPeerComesWithinMs));
   XGrabServer(dpy);
   XSync(dpy, False);
   files.sayGo();

@@ -36,8 +36,9 @@ TEST_F(Waits, ACallerThatMayNotWaitHandsTheWorkOver) {
   WindowThread thread;
   plat::WindowId w = thread.create(windowSpec(30, 30, 20, 20));
   plat::setBlockingCallCheck(mustNotBlock);
+  plat::testing::setRequestWaitMs(60000);  // a call that waits hangs
   bool ok = true;
-  mustFinishWithin(3000, "calls that may not wait", [&] {
+  mustFinishWithin(kCallReturnsWithinMs, "calls that may not wait", [&] {
     EXPECT_EQ(plat::send(w, plat::MSG_USER + 3, 0, 0, &ok), 0);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(plat::showWindow(w, true));
@@ -70,7 +71,7 @@ TEST_F(Waits, AnOwnerThatDoesNotAnswerFailsTheCallInTime) {
   ASSERT_TRUE(waitUntil([&] { return busy.load(); }));
   plat::testing::setRequestWaitMs(200);
   bool ok = true;
-  mustFinishWithin(3000, "send to a busy owner", [&] {
+  mustFinishWithin(kCallReturnsWithinMs, "send to a busy owner", [&] {
     plat::send(w, plat::MSG_USER + 4, 0, 0, &ok);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(plat::moveResize(w, 1, 2, 30, 30));
@@ -96,8 +97,10 @@ TEST_F(Waits, AThreadThatEndsWithoutDetachingIsUnregistered) {
   ASSERT_NE(w, 0u);
   EXPECT_FALSE(plat::windowExists(w));
   EXPECT_FALSE(plat::post(queue, plat::MSG_USER));
+  plat::testing::setRequestWaitMs(60000);  // a call that waits hangs
   bool ok = true;
-  mustFinishWithin(3000, "send to an ended thread", [&] { plat::send(w, plat::MSG_USER, 0, 0, &ok); });
+  mustFinishWithin(kCallReturnsWithinMs, "send to an ended thread",
+                   [&] { plat::send(w, plat::MSG_USER, 0, 0, &ok); });
   EXPECT_FALSE(ok);
 }
 

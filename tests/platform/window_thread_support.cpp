@@ -87,7 +87,8 @@ bool WindowThread::run(const std::function<void()>& f) {
   // The task may write into its caller's frame (create's id), so giving up
   // early would let it write there after the caller has returned: the bound
   // only turns a thread that never runs it into a failure, long after a
-  // loaded machine would have run it.
+  // loaded machine would have run it. It is on the wall clock: the task
+  // waits for the X server, whose time no clock of this process measures.
   bool ok = finished.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
   if (ok) delete task;  // else the loop may still run it: leak rather than free under it
   return ok;

@@ -66,10 +66,16 @@ constexpr char kGoFileVariable[] = "QUINTEL_TEST_GO_FILE";
 // In a test's child: the go file's name; null in any other run.
 inline const char* goFile() { return std::getenv(kGoFileVariable); }
 
+// How long a test and its child wait for each other at most: two minutes,
+// for what takes a second on an idle machine. On the wall clock, since the
+// wait is for another process (and the X server it talks to), whose time
+// this one cannot measure; only one that hangs reaches it.
+constexpr int kPeerComesWithinMs = 120000;
+
 // In a test's child: waits until the test makes the go file.
 inline bool awaitGo() {
   const char* go = goFile();
-  return go && waitUntil([&] { return access(go, F_OK) == 0; }, 60000);
+  return go && waitUntil([&] { return access(go, F_OK) == 0; }, kPeerComesWithinMs);
 }
 
 // A folder of its own for a child's go file and output, removed with them.
@@ -96,11 +102,12 @@ struct ChildFiles {
   std::string go, out, err;
 };
 
-// Waits (a minute at most) for the child to end; one that does not is
-// killed. Whether it ended by itself; status: how it ended.
+// Waits (kPeerComesWithinMs at most) for the child to end; one that does not
+// is killed. Whether it ended by itself; status: how it ended.
 inline bool awaitChildEnd(pid_t pid, int& status) {
   status = 0;
-  if (waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60000)) return true;
+  if (waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, kPeerComesWithinMs))
+    return true;
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
   return false;

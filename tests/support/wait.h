@@ -17,7 +17,9 @@
 namespace testsupport {
 
 // The bound of a wait for a state that is to come: a last resort, met only
-// when the state never comes. A loaded two-core machine (four busy loops per
+// when the state never comes. The states come from the X server or from
+// threads waiting on it, whose time no processor clock of the waiting
+// thread measures, so the bound is on the wall clock. A loaded two-core machine (four busy loops per
 // core, a dozen test programs at once, sanitizers) takes seconds for what an
 // idle one does at once, so no wait for such a state is bounded closer than
 // kLeastWaitMs, whatever its caller asks.
@@ -41,11 +43,20 @@ inline bool waitUntil(const std::function<bool()>& pred, int ms = kStateComesWit
   return pred();
 }
 
+// The bound of a call that is to return without waiting for what it cannot
+// get (an owner that is busy, gone, or needs a lock the caller holds). A
+// call that waits spends no processor time, so the bound is on the wall
+// clock: thousands of times what such calls take, a bound that only a call
+// that hangs, or waits out a bound of the code under test, reaches. The
+// tests set the code's own waits longer (a minute) while they check such
+// calls, so that one that waits them out counts as hung.
+constexpr int kCallReturnsWithinMs = 30000;
+
 // Runs f on the calling thread; when it has not returned within ms
 // milliseconds of the monotonic clock the whole test program ends with a
 // failure (a hung call cannot be recovered from in-process). Unlike a wait
-// for a state, the bound is the caller's exactly: it tells a call that
-// returns at once from one that waits out a bound of the code under test.
+// for a state, the bound is the caller's exactly (kCallReturnsWithinMs, or
+// what the caller says).
 inline void mustFinishWithin(int ms, const char* what, const std::function<void()>& f) {
   std::mutex m;
   std::condition_variable returned;

@@ -9,17 +9,18 @@
 #include <cstdint>
 #include <string>
 
+#include "support/wait.h"
+
 namespace testsupport {
 
 class ServerBase {
  public:
-  // A busy server turns connections away for a moment: try for a while.
+  // A busy server turns connections away for a moment: try until it takes
+  // one, within the bound of a state that is to come (a count of tries is a
+  // wall-clock bound that a busy machine reaches).
   ServerBase() {
     keepGoingOnErrors();
-    for (int i = 0; i < 40 && !dpy_; ++i) {
-      if (i) usleep(5000);
-      dpy_ = XOpenDisplay(nullptr);
-    }
+    waitUntil([&] { return (dpy_ = XOpenDisplay(nullptr)) != nullptr; });
   }
   ~ServerBase() {
     if (dpy_) XCloseDisplay(dpy_);

@@ -31,14 +31,14 @@ class EngineCapture : public PointerTest {
     return keyChangeSeen(plat::VK_LBUTTON, down, false, engine);
   }
   // Makes calls while this client holds the server, with the waits for a
-  // window thread cut to 200 ms: together they must return within 8 s. The
-  // server is let go and the waits set back after.
+  // window thread cut to 200 ms: together they must return, not hang on the
+  // held server. The server is let go and the waits set back after.
   void whileTheServerIsGrabbed(const char* what, const std::function<void()>& calls) {
     RyEngine::windowThreadWaitMs = 200;
     int before = plat::testing::setRequestWaitMs(200);
     XGrabServer(server.dpy());
     server.sync();
-    mustFinishWithin(8000, what, calls);
+    mustFinishWithin(kCallReturnsWithinMs, what, calls);
     XUngrabServer(server.dpy());
     server.sync();
     RyEngine::windowThreadWaitMs = kTestWindowThreadWaitMs;

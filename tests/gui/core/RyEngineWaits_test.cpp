@@ -32,7 +32,7 @@ TEST_F(EngineWaits, CallsMadeUnderTheLockReturnAndAreCarriedOutAfter) {
   ASSERT_EQ(top->addChild(child, true), 1);
   auto* late = newStage(0, 0, 30, 30);
   unsigned long childXid = Server::xid(child);
-  mustFinishWithin(10000, "calls under globalLock", [&] {
+  mustFinishWithin(kCallReturnsWithinMs, "calls under globalLock", [&] {
     RyLockGuard hold(globalLock);
     EXPECT_EQ(top->show(), 1);
     EXPECT_EQ(top->resize(80, 70), 1);
@@ -59,7 +59,7 @@ TEST_F(EngineWaits, AnEngineDeletedUnderTheLockStillEndsItsThread) {
   auto* engine = new RyEngine;
   RyStageBase* top = openTop(40, 40, 60, 50, true, engine);
   unsigned long xid = Server::xid(top);
-  mustFinishWithin(10000, "deleting an engine under globalLock", [&] {
+  mustFinishWithin(kCallReturnsWithinMs, "deleting an engine under globalLock", [&] {
     RyLockGuard hold(globalLock);
     delete engine;
     EXPECT_TRUE(globalLockHeldByCaller()) << "the lock is held again after";
@@ -104,7 +104,7 @@ TEST_F(EngineWaits, AStageWhoseWindowAnotherClientDestroysLearnsItIsGone) {
            RyEngineTestAccess::windowMap(engine).empty();
   }));
   EXPECT_EQ(engine->mainStage, nullptr);
-  mustFinishWithin(5000, "calls on a stage whose window is gone", [&] {
+  mustFinishWithin(kCallReturnsWithinMs, "calls on a stage whose window is gone", [&] {
     EXPECT_EQ(top->show(), 0);
     top->resize(10, 10);
     top->setEnabled(false);

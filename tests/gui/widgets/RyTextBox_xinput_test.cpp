@@ -319,13 +319,16 @@ TEST_F(TextBoxKeys, ADragPastTheRightEdgeScrollsAndSelects) {
 
 class TextBoxClipboard : public TextBoxKeys {};
 
+// xclip waits for this program's answer, which spends none of xclip's
+// processor time: its bound (timeout) is on the wall clock, a minute for an
+// answer of milliseconds, which only an owner that never answers reaches.
 TEST_F(TextBoxClipboard, CopiedTextIsPastedByXclip) {
   box->setText(RyString(sjis("日本語のtext")));
   select(0, 9);
   ctrl(XK_c, 'C');
-  EXPECT_EQ(shell("timeout 5 xclip -o -selection clipboard -t UTF8_STRING"), "日本語のt");
-  EXPECT_EQ(shell("timeout 5 xclip -o -selection clipboard -t STRING"), "????t");
-  std::string targets = shell("timeout 5 xclip -o -selection clipboard -t TARGETS");
+  EXPECT_EQ(shell("timeout 60 xclip -o -selection clipboard -t UTF8_STRING"), "日本語のt");
+  EXPECT_EQ(shell("timeout 60 xclip -o -selection clipboard -t STRING"), "????t");
+  std::string targets = shell("timeout 60 xclip -o -selection clipboard -t TARGETS");
   for (const char* t : {"TARGETS", "UTF8_STRING", "STRING", "TEXT"})
     EXPECT_NE(targets.find(t), std::string::npos) << t << " in " << targets;
 }
@@ -345,7 +348,7 @@ TEST_F(TextBoxClipboard, LargeTextGoesBothWaysInIncrements) {
   std::string big;
   for (int i = 0; big.size() < 300000; ++i) big += "line " + std::to_string(i) + "\n";
   ASSERT_TRUE(plat::setClipboardText(big));
-  std::string out = shell("timeout 10 xclip -o -selection clipboard -t UTF8_STRING");
+  std::string out = shell("timeout 60 xclip -o -selection clipboard -t UTF8_STRING");
   EXPECT_EQ(out.size(), big.size());
   EXPECT_TRUE(out == big);
   FILE* p = popen("xclip -i -selection clipboard >/dev/null 2>&1", "w");

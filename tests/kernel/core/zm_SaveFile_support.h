@@ -28,7 +28,9 @@ int saveAs(const SaveUser& who, const std::function<bool()>& save);
 
 // What answerWithin gives for a child that has not answered within a
 // minute: a hang, far beyond what any of these saves takes on a busy
-// machine. The child is killed then.
+// machine. The child is killed then. The bound is on the wall clock because
+// the hang it tells is a wait (on a FIFO, a lock), which spends no processor
+// time.
 constexpr int kNoAnswer = -2;
 // Runs save in a forked child: 0 when it answers true, otherwise the errno
 // it left; kNoAnswer when it never returns.

@@ -83,7 +83,10 @@ class HangingSave {
 };
 
 // Waits for a temporary not among those known with at least minimumSize
-// bytes; its name, or nothing when it never comes.
+// bytes; its name, or nothing when it never comes. The file is another
+// process's work, which no processor clock of this one measures: the bound
+// is a minute of wall time, for a child that writes it in a fraction of a
+// second, a bound only a child that never writes it reaches.
 std::string waitForNewTemporary(const zm_ScratchFolder& folder, const std::vector<std::string>& known,
                                 off_t minimumSize) {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);

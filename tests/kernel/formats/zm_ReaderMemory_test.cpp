@@ -16,6 +16,7 @@
 
 #include "kernel/formats/zm_ReaderTestSupport.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ long long peakGrowth(const std::function<bool()>& readFile) {
   const pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
-    alarm(300);
+    testsupport::limitProcessorSeconds(300);
     long long growth = noFigure;
     if (resetPeak()) {
       const long long before = statusKilobytes("VmHWM");

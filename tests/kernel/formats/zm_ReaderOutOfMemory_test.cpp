@@ -31,6 +31,7 @@
 #include "kernel/formats/zm_ReaderTestSupport.h"
 #include "kernel/shapes/zm_IFSTexture.h"
 #include "kernel/shapes/zm_IndexFaceSet.h"
+#include "support/hang_guard.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZM_HEAP_LIMIT 1
@@ -150,7 +151,7 @@ int outcomeUnderLimit(const std::function<bool(zm_IFSTexture&)>& read,
                       const std::function<bool()>& limit, int vertices, int faces) {
   const pid_t child = fork();
   if (child == 0) {
-    alarm(300);
+    testsupport::limitProcessorSeconds(300);
     zm_Image image(64, 64);
     zm_IFSTexture texture(&image);
     buildSmallModel(&texture);

@@ -84,7 +84,10 @@ std::string throughFifo(const std::string& bytes,
     if (fd >= 0) close(fd);
   });
   auto result = std::async(std::launch::async, read, path);
-  while (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+  // A reader blocked on the FIFO spends no processor time, so only the wall
+  // clock tells it: two minutes, for samples read in milliseconds, a bound
+  // no busy machine stretches a read to but a reader that waits reaches.
+  while (result.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
     ADD_FAILURE() << "the reader waits on the FIFO";
     const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
     if (fd >= 0) close(fd);

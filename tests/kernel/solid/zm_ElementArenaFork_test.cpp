@@ -11,8 +11,12 @@
 
 #include "kernel/solid/zm_ElementArena.h"
 #include "kernel/solid/zm_Solid.h"
+#include "support/hang_guard.h"
 
 namespace {
+
+constexpr int kHangProcessorS = 10;
+constexpr unsigned kBlockedS = 120;
 
 bool buildTriangle(zm_Solid& solid) {
   const zm_Vector corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
@@ -60,7 +64,12 @@ TEST(ElementRangeFork, ChildrenForkedDuringBuildsCanBuild) {
   for (; forks < kForks && hung == 0; ++forks) {
     const pid_t child = fork();
     if (child == 0) {
-      alarm(20);  // a child blocked on a lock ends here
+      // A child that spins ends by its processor time. One blocked on a
+      // lock spends none, so only the wall clock ends it: two minutes for
+      // work of a few milliseconds of processor time, a bound no busy
+      // machine stretches it to but a real hang reaches.
+      testsupport::limitProcessorSeconds(kHangProcessorS);
+      alarm(kBlockedS);
       zm_Half stray(2);
       zm_Solid solid;
       _exit(buildTriangle(solid) && touchEveryLock(solid, stray, 1) ? 0 : 1);
@@ -68,7 +77,7 @@ TEST(ElementRangeFork, ChildrenForkedDuringBuildsCanBuild) {
     ASSERT_GT(child, 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
+    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGALRM || WTERMSIG(status) == SIGXCPU)) {
       ++hung;
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       ++failed;

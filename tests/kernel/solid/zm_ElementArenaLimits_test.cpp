@@ -22,6 +22,7 @@
 #include "kernel/solid/zm_ElementBlocks.h"
 #include "kernel/solid/zm_ElementLink.h"
 #include "kernel/solid/zm_Solid.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -37,10 +38,15 @@ std::size_t addressSpaceInUse() {
   return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
+// Over three times the processor time the largest case takes under
+// AddressSanitizer (half a minute).
+constexpr int kHangProcessorS = 120;
+
 // Lets the process reserve `more` bytes of address space beyond what it
-// holds; a hang ends the process after two minutes.
+// holds; a hang ends the process once it has spent kHangProcessorS of
+// processor time, however long a busy machine makes it wait for that.
 void limitAddressSpace(std::size_t more) {
-  alarm(120);
+  testsupport::limitProcessorSeconds(kHangProcessorS);
   const rlim_t limit = addressSpaceInUse() + more;
   const rlimit value{limit, limit};
   if (setrlimit(RLIMIT_AS, &value) != 0) {

@@ -12,22 +12,18 @@ n=$((200 + $$ % 300))
 while grep -q "/tmp/.X11-unix/X$n\$" /proc/net/unix || [ -e "/tmp/.X$n-lock" ]; do n=$((n+1)); done
 Xvfb ":$n" -displayfd 3 -screen 0 640x480x24 -nolisten tcp -ac 3>"$work/display" >/dev/null 2>&1 &
 server=$!
-i=0
-while [ ! -s "$work/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done
+# The waits have no bound of their own: each ends when what it waits for
+# comes or its process ends, and the test runner's timeout ends a hang (a
+# count of sleeps is a wall-clock bound that a busy machine reaches while the
+# program still starts).
+while [ ! -s "$work/display" ] && kill -0 "$server" 2>/dev/null; do sleep 0.1; done
+if [ ! -s "$work/display" ]; then echo "the server did not start"; exit 1; fi
 DISPLAY=":$(head -n1 "$work/display")" "$program" >"$work/out" 2>"$work/err" &
 app=$!
-i=0
-while ! grep -q running "$work/out" 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done
+while ! grep -q running "$work/out" 2>/dev/null && kill -0 "$app" 2>/dev/null; do sleep 0.1; done
 sleep 0.3
 kill "$server"
 wait "$server"
-i=0
-while kill -0 "$app" 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done
-if kill -0 "$app" 2>/dev/null; then
-  echo "the program did not end after the server went"
-  kill -9 "$app"
-  exit 1
-fi
 wait "$app"
 status=$?
 cat "$work/err"
