@@ -12,7 +12,9 @@
 #include <linux/capability.h>
 #include <pwd.h>
 #include <sys/acl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -248,5 +250,129 @@ TEST(zm_SaveFileAccess, CapabilitiesPassAsTheSetUserBitDoes) {
     EXPECT_EQ(fileBytes(name), "new bytes");
     EXPECT_EQ(statusOf(name).st_mode & 07777, c.modeAfter);
     EXPECT_EQ(getxattr(name.c_str(), "security.capability", nullptr, 0) > 0, c.keptAfter);
+  }
+}
+
+namespace {
+
+// The user nobody, in a forked child, writing into every save file of
+// "model" it finds in the folder, as soon as it finds it, again and again
+// until it is stopped; where it may write the folder it also puts a link
+// to a file only root may read in place of each. It says when it has
+// looked once.
+class SaveFileWriter {
+ public:
+  SaveFileWriter(const std::string& folder, const std::string& secret) {
+    int looked[2];
+    if (pipe(looked) != 0) return;
+    std::fflush(nullptr);
+    child_ = fork();
+    if (child_ == 0) {
+      if (setgid(getpwnam("nobody")->pw_gid) != 0 || setuid(userId("nobody")) != 0) _exit(1);
+      for (bool said = false;; said = true) {
+        for (const std::string& entry : folderEntries(folder)) {
+          if (entry.rfind(".model.sav", 0) == 0) meddle(folder + "/" + entry, secret);
+        }
+        if (!said && write(looked[1], "!", 1) != 1) _exit(1);
+      }
+    }
+    char said = 0;
+    if (child_ > 0) started_ = read(looked[0], &said, 1) == 1;
+    close(looked[0]);
+    close(looked[1]);
+  }
+  ~SaveFileWriter() {
+    if (child_ <= 0) return;
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  SaveFileWriter(const SaveFileWriter&) = delete;
+  SaveFileWriter& operator=(const SaveFileWriter&) = delete;
+
+  bool started() const { return started_; }
+
+ private:
+  static void meddle(const std::string& file, const std::string& secret) {
+    const int fd = open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      (void)!pwrite(fd, "nobody's", 8, 0);
+      close(fd);
+    }
+    if (rename(file.c_str(), (file + ".aside").c_str()) == 0) (void)!symlink(secret.c_str(), file.c_str());
+  }
+
+  pid_t child_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace
+
+// Root saves nobody's set-group-id file (group daemon, which nobody is not
+// in), or one carrying a capability, while nobody writes into the save's
+// files by their names: the saved file holds root's bytes with the old
+// file's privileges, or it holds none of them. Replaced whole, or written
+// in place (a file with a second name), where the bytes go through a whole
+// copy beside the file first; in a folder nobody may write, the copy in
+// place takes root's bytes, never those of a file put at the copy's name.
+TEST(zm_SaveFileAccess, NobodyElsesBytesGetTheFilesPrivileges) {
+  struct PrivilegeCase {
+    const char* what;
+    bool capability;  // else set-group-id
+    bool linked;      // a second name: written in place
+    const char* folderOwner;
+  };
+  const PrivilegeCase cases[] = {
+      {"set-group-id, replaced", false, false, "root"},
+      {"capability, replaced", true, false, "root"},
+      {"set-group-id, in place", false, true, "root"},
+      {"capability, in place", true, true, "root"},
+      {"set-group-id, in place, nobody's folder", false, true, "nobody"},
+  };
+  if (geteuid() != 0) GTEST_SKIP() << "saving another user's privileged file as root needs root";
+  vfs_cap_data capabilities = {};
+  capabilities.magic_etc = VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE;
+  capabilities.data[0].permitted = 1u << CAP_NET_RAW;
+  const std::string made = std::string(1 << 20, 'r') + std::string(63 << 20, 'R');  // root's
+  for (const PrivilegeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    zm_ScratchFolder scratch;
+    ASSERT_EQ(chmod(scratch.path("").c_str(), 0755), 0);
+    const std::string secret = scratch.path("secret");
+    testsupport::writePlain(secret, "root-only bytes");
+    ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+    const std::string folder = scratch.path("models");
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(chown(folder.c_str(), userId(c.folderOwner), groupId("nogroup")), 0);
+    const std::string name = folder + "/model";
+    testsupport::writePlain(name, "old bytes");
+    if (c.linked) {
+      ASSERT_EQ(link(name.c_str(), (folder + "/same model").c_str()), 0);
+    }
+    ASSERT_EQ(chown(name.c_str(), userId("nobody"), groupId("daemon")), 0);
+    ASSERT_EQ(chmod(name.c_str(), c.capability ? 0755 : 02755), 0);
+    if (c.capability) {
+      ASSERT_EQ(setxattr(name.c_str(), "security.capability", &capabilities, sizeof capabilities, 0), 0);
+    }
+    zm_SaveFile file;
+    ASSERT_TRUE(file.open(name, "wb"));
+    ASSERT_EQ(file.writesInPlace(), c.linked);
+    ASSERT_EQ(std::fwrite(made.data(), 1, made.size(), file.stream()), made.size());
+    ASSERT_EQ(std::fflush(file.stream()), 0);
+    bool saved = false;
+    {
+      SaveFileWriter nobody(folder, secret);
+      ASSERT_TRUE(nobody.started());
+      saved = file.commit();
+    }
+    const std::string bytes = fileBytes(name);
+    EXPECT_NE(bytes.substr(0, 15), "root-only bytes");
+    if (!saved) {
+      EXPECT_EQ(bytes, "old bytes");
+      continue;
+    }
+    const bool privileged = (statusOf(name).st_mode & S_ISGID) != 0 ||
+                            getxattr(name.c_str(), "security.capability", nullptr, 0) > 0;
+    EXPECT_TRUE(bytes == made || !privileged) << "the file begins with '" << bytes.substr(0, 8)
+                                               << "' and keeps its privileges";
   }
 }

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -39,37 +38,36 @@ mode_t modeOf(const std::string& name) {
   return lstat(name.c_str(), &status) == 0 ? status.st_mode : 0;
 }
 
-// The temporary files that saves of the folder's file "model" have made.
-std::vector<std::string> temporaries(const zm_ScratchFolder& folder) {
-  std::vector<std::string> found;
-  for (const std::string& name : folderEntries(folder.path(""))) {
-    if (name.rfind(".model.saving-", 0) == 0) found.push_back(name);
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
-// A child process that saves "model", writes bytes and waits to be
-// killed; killed at the latest when the test ends.
+// A child process that saves "model", writes bytes, says so and waits to
+// be killed; killed at the latest when the test ends.
 class HangingSave {
  public:
   explicit HangingSave(const zm_ScratchFolder& folder) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
     std::fflush(nullptr);
     child_ = fork();
-    if (child_ != 0) return;
-    zm_SaveFile file;
-    if (!file.open(folder.path("model"), "wb")) _exit(1);
-    const std::string block(1 << 20, 'x');
-    for (int written = 0; written < 16; ++written) {
-      std::fwrite(block.data(), 1, block.size(), file.stream());
-      std::fflush(file.stream());
+    if (child_ == 0) {
+      zm_SaveFile file;
+      if (!file.open(folder.path("model"), "wb")) _exit(1);
+      const std::string block(1 << 20, 'x');
+      for (int written = 0; written < 16; ++written) {
+        std::fwrite(block.data(), 1, block.size(), file.stream());
+        std::fflush(file.stream());
+      }
+      if (write(ready[1], "!", 1) != 1) _exit(1);
+      for (;;) pause();
     }
-    for (;;) pause();
+    char said = 0;
+    if (child_ > 0) started_ = read(ready[0], &said, 1) == 1;
+    close(ready[0]);
+    close(ready[1]);
   }
   ~HangingSave() { end(SIGKILL); }
   HangingSave(const HangingSave&) = delete;
   HangingSave& operator=(const HangingSave&) = delete;
 
+  bool started() const { return started_; }
   void end(int signal) {
     if (child_ <= 0) return;
     kill(child_, signal);
@@ -80,25 +78,8 @@ class HangingSave {
 
  private:
   pid_t child_ = 0;
+  bool started_ = false;
 };
-
-// Waits for a temporary not among those known with at least minimumSize
-// bytes; its name, or nothing when it never comes.
-std::string waitForNewTemporary(const zm_ScratchFolder& folder, const std::vector<std::string>& known,
-                                off_t minimumSize) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < giveUp) {
-    for (const std::string& name : temporaries(folder)) {
-      struct stat status;
-      if (std::find(known.begin(), known.end(), name) == known.end() &&
-          stat(folder.path(name).c_str(), &status) == 0 && status.st_size >= minimumSize) {
-        return name;
-      }
-    }
-    usleep(1000);
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -282,37 +263,33 @@ TEST(zm_SaveFile, LinksInAStickySharedFolderAreFollowedAsTheSystemFollowsThem) {
   }
 }
 
-// A save killed part way leaves the old file and its temporary file; the
-// next save of the same file removes that temporary, and leaves alone those
-// of saves still under way, in another process or in this one.
-TEST(zm_SaveFile, TheNextSaveRemovesTheTemporariesOfKilledSaves) {
+// A save killed part way leaves the old file, and nothing beside it: its
+// file has no name before it is complete. The saves still under way, in
+// another process or in this one, commit after it.
+TEST(zm_SaveFile, ASaveKilledPartWayLeavesNothingBehind) {
   for (int signal : {SIGKILL, SIGTERM}) {
     SCOPED_TRACE(signal);
     zm_ScratchFolder folder;
     const std::string name = folder.path("model");
     writePlain(name, "old");
+    const std::vector<std::string> onlyTheModel = {"model"};
     HangingSave running(folder);
-    const std::string runningTemporary = waitForNewTemporary(folder, {}, 0);
-    ASSERT_NE(runningTemporary, "");
+    ASSERT_TRUE(running.started());
     zm_SaveFile underWay;
     ASSERT_TRUE(underWay.open(name, "w"));
-    const std::vector<std::string> alive = temporaries(folder);
-    ASSERT_EQ(alive.size(), 2u);
 
     HangingSave killed(folder);
-    ASSERT_NE(waitForNewTemporary(folder, alive, 1 << 20), "");
+    ASSERT_TRUE(killed.started());
     killed.end(signal);
     EXPECT_EQ(fileBytes(name), "old");
-    EXPECT_EQ(temporaries(folder).size(), 3u);  // the killed save's is left
+    EXPECT_EQ(folderEntries(folder.path("")), onlyTheModel);
     ASSERT_TRUE(save(name, "new"));
     EXPECT_EQ(fileBytes(name), "new");
-    EXPECT_EQ(temporaries(folder), alive);
 
     running.end(SIGKILL);
     std::fputs("newer", underWay.stream());
     ASSERT_TRUE(underWay.commit());
     EXPECT_EQ(fileBytes(name), "newer");
-    ASSERT_TRUE(save(name, "newest"));
-    EXPECT_EQ(folderEntries(folder.path("")), std::vector<std::string>{"model"});
+    EXPECT_EQ(folderEntries(folder.path("")), onlyTheModel);
   }
 }
