@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -256,10 +257,9 @@ TEST(zm_SaveFileAccess, CapabilitiesPassAsTheSetUserBitDoes) {
 namespace {
 
 // The user nobody, in a forked child, writing into every save file of
-// "model" it finds in the folder, as soon as it finds it, again and again
-// until it is stopped; where it may write the folder it also puts a link
-// to a file only root may read in place of each. It says when it has
-// looked once.
+// "model" it finds in the folder, as soon as it finds it, until it is
+// stopped; where it may write the folder it also puts a link to a file
+// only root may read in place of each. It says when it has looked once.
 class SaveFileWriter {
  public:
   SaveFileWriter(const std::string& folder, const std::string& secret) {
@@ -269,9 +269,10 @@ class SaveFileWriter {
     child_ = fork();
     if (child_ == 0) {
       if (setgid(getpwnam("nobody")->pw_gid) != 0 || setuid(userId("nobody")) != 0) _exit(1);
+      std::set<ino_t> done;
       for (bool said = false;; said = true) {
         for (const std::string& entry : folderEntries(folder)) {
-          if (entry.rfind(".model.sav", 0) == 0) meddle(folder + "/" + entry, secret);
+          if (entry.rfind(".model.sav", 0) == 0) meddle(folder + "/" + entry, secret, &done);
         }
         if (!said && write(looked[1], "!", 1) != 1) _exit(1);
       }
@@ -292,9 +293,14 @@ class SaveFileWriter {
   bool started() const { return started_; }
 
  private:
-  static void meddle(const std::string& file, const std::string& secret) {
+  // Each file once: a later write would make the system take the
+  // privileges off again.
+  static void meddle(const std::string& file, const std::string& secret, std::set<ino_t>* done) {
+    struct stat status;
+    if (lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || done->count(status.st_ino)) return;
     const int fd = open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
+      done->insert(status.st_ino);
       (void)!pwrite(fd, "nobody's", 8, 0);
       close(fd);
     }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ struct LinkedModel {
     writePlain(name, bytes);
     link(name.c_str(), otherName.c_str());
   }
+  // The names only, for a model made otherwise.
+  explicit LinkedModel(const std::string& folder)
+      : folder(folder), name(folder + "/model"), otherName(folder + "/same model") {}
   // Which whole version each name holds, and how many names the folder has.
   std::string state(const std::string& old, const std::string& made) const {
     return holds(name, old, made) + ", " + holds(otherName, old, made) + ", " +
@@ -336,4 +340,64 @@ TEST(zm_SaveFileInPlace, ACompletedSaveRemovesOnlyTheSaveFilesNobodyHoldsLocked)
     EXPECT_EQ(access((folder + name).c_str(), F_OK) != 0, c.removed) << name;
   }
   for (int fd : holding) close(fd);
+}
+
+namespace {
+
+// Fills the file system the folder lies on with a file "filler", then cuts
+// it so that roughly room bytes are free.
+bool leaveFree(const std::string& folder, off_t room) {
+  const std::string filler = folder + "/filler";
+  const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const std::string block(1 << 16, 'f');
+  off_t size = 0;
+  for (ssize_t put; (put = write(fd, block.data(), block.size())) > 0;) size += put;
+  const bool cut = size > room && ftruncate(fd, size - room) == 0 && fsync(fd) == 0;
+  close(fd);
+  return cut;
+}
+
+}  // namespace
+
+// An ext2 file system reserves nothing (fallocate answers EOPNOTSUPP): the
+// old file is sparse, so overwriting it takes blocks for its holes. With
+// the disk filled so that only the new file fits beside it, the save fails
+// before any byte of the old file changes; with room enough, it saves.
+TEST(zm_SaveFileInPlace, WhereNothingCanBeReservedAFullDiskKeepsTheOldFile) {
+  struct RoomCase {
+    off_t free;
+    const char* after;
+  };
+  const RoomCase cases[] = {
+      {1280 << 10, "No space left on device: old, old, 3 names"},
+      {3 << 20, "saved: new, new, 3 names"},
+  };
+  if (system("command -v mkfs.ext2 >/dev/null") != 0) GTEST_SKIP() << "no mkfs.ext2 to make an ext2 disk";
+  const off_t length = 1 << 20;
+  const std::string old = std::string(length - 4096, '\0') + std::string(4096, 'o'), made(length, 'n');
+  for (const RoomCase& c : cases) {
+    SCOPED_TRACE(c.free);
+    zm_ScratchFolder scratch;
+    const std::string image = scratch.path("ext2.img"), disk = scratch.path("disk");
+    ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+    writePlain(image, "");
+    ASSERT_EQ(truncate(image.c_str(), 8 << 20), 0);
+    ASSERT_EQ(system(("mkfs.ext2 -q -F '" + image + "' >/dev/null 2>&1").c_str()), 0);
+    const testsupport::OwnMountsRun run = testsupport::inOwnMounts([&]() -> std::string {
+      if (system(("mount -o loop '" + image + "' '" + disk + "' 2>/dev/null").c_str()) != 0) return "no loop mount";
+      const LinkedModel model(disk + "/models");
+      if (mkdir(model.folder.c_str(), 0755) != 0) return "no folder";
+      const int fd = open(model.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      const bool sparse = fd >= 0 && pwrite(fd, old.data() + length - 4096, 4096, length - 4096) == 4096;
+      if (fd >= 0) close(fd);
+      if (!sparse || link(model.name.c_str(), model.otherName.c_str()) != 0) return "no model";
+      if (!leaveFree(model.folder, c.free)) return "not filled";
+      errno = 0;
+      const bool saved = testsupport::saveBytes(model.name, made);
+      return errnoName(saved ? 0 : errno) + ": " + model.state(old, made);
+    });
+    if (!run.ran || run.report == "no loop mount") GTEST_SKIP() << "no loop device mount of its own (needs root)";
+    EXPECT_EQ(run.report, c.after);
+  }
 }
