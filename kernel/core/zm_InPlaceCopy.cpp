@@ -16,9 +16,9 @@ namespace {
 constexpr int kLockTries = 200;
 constexpr useconds_t kLockStep = 10000;  // 200 tries of 10 ms: about two seconds
 
-// Copies source's bytes [from, to) to the same places in old.
-bool copyRange(int source, int old, off_t from, off_t to) {
-  std::vector<char> block(1 << 16);
+// Copies source's bytes [from, to) to the same places in old, through
+// block.
+bool copyRange(int source, int old, off_t from, off_t to, std::vector<char>& block) {
   while (from < to) {
     const std::size_t wanted = static_cast<std::size_t>(std::min<off_t>(to - from, block.size()));
     const ssize_t got = pread(source, block.data(), wanted, from);
@@ -105,10 +105,11 @@ bool zm_CopyInPlace(int source, int old, bool* touched) {
   if (fstat(source, &from) != 0 || fstat(old, &to) != 0) return false;
   const off_t length = from.st_size;
   const off_t oldLength = to.st_size;
+  std::vector<char> block(1 << 16);  // before anything changes: the copy allocates nothing
   if (!reserve(old, length, oldLength)) return false;
   if (length > oldLength) {
     *touched = true;
-    if (!copyRange(source, old, oldLength, length)) {
+    if (!copyRange(source, old, oldLength, length, block)) {
       const int why = errno;
       *touched = ftruncate(old, oldLength) != 0;
       errno = why;
@@ -116,6 +117,6 @@ bool zm_CopyInPlace(int source, int old, bool* touched) {
     }
   }
   *touched = true;
-  return copyRange(source, old, 0, std::min(length, oldLength)) && ftruncate(old, length) == 0 &&
+  return copyRange(source, old, 0, std::min(length, oldLength), block) && ftruncate(old, length) == 0 &&
          fsync(old) == 0;
 }

@@ -147,10 +147,20 @@ bool zm_SaveFile::finish() {
   std::FILE* file = file_;
   file_ = nullptr;
   if (std::fclose(file) != 0) return false;
-  syncFolder(destination_);
   closeOldFile();
-  zm_RemoveLeftSaveTemporaries(destination_, old_.st_ino);
+  tidyUp();
   return true;
+}
+
+// After the new bytes are in place, nothing that fails makes the save a
+// failed one: the folder's entries reach the disk in the system's own time,
+// and what earlier saves left is removed by a later one.
+void zm_SaveFile::tidyUp() noexcept {
+  try {
+    syncFolder(destination_);
+    zm_RemoveLeftSaveTemporaries(destination_, old_.st_ino);
+  } catch (...) {
+  }
 }
 
 // The new file takes the old one's extended attributes, access list and

@@ -93,6 +93,7 @@ class zm_SaveFile {
   bool copyIntoOldFile(int made);
   bool keepCompleteCopy(int made);
   void keepForTheOwner() noexcept;
+  void tidyUp() noexcept;
   void closeOldFile() noexcept;
 
   std::FILE* file_ = nullptr;

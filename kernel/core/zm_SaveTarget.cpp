@@ -126,6 +126,15 @@ bool linkIn(int fd, const std::string& name) {
   return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
+// Renames a named save file to a new name, never over another entry: by
+// a rename that refuses to replace, or where the file system has none (a
+// network one), by a second name and the first one's removal.
+bool renameAside(const std::string& name, const std::string& fresh) {
+  if (renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, fresh.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  return link(name.c_str(), fresh.c_str()) == 0 && unlink(name.c_str()) == 0;
+}
+
 bool sameFile(const struct stat& one, const struct stat& other) {
   return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
@@ -211,8 +220,7 @@ bool zm_NameSaveTemporary(int fd, const std::string& destination, zm_SaveName ki
   const TemporaryNames names = temporaryNamesOf(destination);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string fresh = freshName(names, kind, file);
-    const bool named = name->empty() ? linkIn(fd, fresh)
-                                     : renameat2(AT_FDCWD, name->c_str(), AT_FDCWD, fresh.c_str(), RENAME_NOREPLACE) == 0;
+    const bool named = name->empty() ? linkIn(fd, fresh) : renameAside(*name, fresh);
     if (named) {
       *name = fresh;
       return true;
