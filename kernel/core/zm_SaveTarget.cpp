@@ -103,18 +103,29 @@ std::string freshName(const TemporaryNames& names, zm_SaveName kind, ino_t file)
   return names.folder + names.stem + kComplete + std::to_string(file) + "-" + std::to_string(freshNumber());
 }
 
+// Whether text, from at on, is digits, or (with a dash) digits-digits.
+bool isNumber(const std::string& text, std::size_t at, bool dashed) {
+  const std::size_t end = text.find_first_not_of("0123456789", at);
+  if (end == at) return false;
+  if (end == std::string::npos) return !dashed;
+  return dashed && text[end] == '-' && isNumber(text, end + 1, false);
+}
+
 // Whether a folder entry is one of destination's save files, or a ".saved-"
 // one of the same file (inode) under another name.
 bool isSaveFileOf(const TemporaryNames& names, ino_t file, const std::string& entry) {
   if (entry.compare(0, names.stem.size(), names.stem) == 0) {
-    for (const char* kind : {kBeingWritten, kComplete}) {
-      if (entry.compare(names.stem.size(), std::strlen(kind), kind) == 0) return true;
+    const std::size_t at = names.stem.size();
+    if (entry.compare(at, std::strlen(kBeingWritten), kBeingWritten) == 0) {
+      return isNumber(entry, at + std::strlen(kBeingWritten), false);
+    }
+    if (entry.compare(at, std::strlen(kComplete), kComplete) == 0) {
+      return isNumber(entry, at + std::strlen(kComplete), true);
     }
   }
   const std::string ofFile = std::string(".") + kComplete + std::to_string(file) + "-";
   const std::size_t at = entry.rfind(ofFile);
-  return entry[0] == '.' && at != std::string::npos && at > 0 &&
-         entry.find_first_not_of("0123456789", at + ofFile.size()) == std::string::npos;
+  return entry[0] == '.' && at != std::string::npos && at > 0 && isNumber(entry, at + ofFile.size(), false);
 }
 
 // Links the unnamed file in under name: through its descriptor where the

@@ -297,10 +297,11 @@ class SaveFileWriter {
   // privileges off again.
   static void meddle(const std::string& file, const std::string& secret, std::set<ino_t>* done) {
     struct stat status;
-    if (lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || done->count(status.st_ino)) return;
+    if (lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || !done->insert(status.st_ino).second) {
+      return;
+    }
     const int fd = open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
-      done->insert(status.st_ino);
       (void)!pwrite(fd, "nobody's", 8, 0);
       close(fd);
     }
@@ -381,4 +382,65 @@ TEST(zm_SaveFileAccess, NobodyElsesBytesGetTheFilesPrivileges) {
     EXPECT_TRUE(bytes == made || !privileged) << "the file begins with '" << bytes.substr(0, 8)
                                                << "' and keeps its privileges";
   }
+}
+
+// Where the file system has no unnamed files (a network or FAT one), the
+// save's file has a name from the start. It stays the saver's: root's save
+// of another user's set-group-id file writes in place, and nobody writing
+// into the save's files by name gets no byte into it; a user's save of his
+// own file (of a group of his) still replaces it. A save that ends without committing leaves
+// its named file, which the next completed save removes.
+TEST(zm_SaveFileAccess, WithoutUnnamedFilesTheSaveFileStaysTheSavers) {
+  if (geteuid() != 0) GTEST_SKIP() << "saving another user's file as root needs root";
+  zm_ScratchFolder scratch;
+  ASSERT_EQ(chmod(scratch.path("").c_str(), 0755), 0);
+  const std::string secret = scratch.path("secret");
+  testsupport::writePlain(secret, "root-only bytes");
+  ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+  const std::string folder = scratch.path("models");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);  // nobody may write it
+  const std::string name = folder + "/model";
+  testsupport::writePlain(name, "old bytes");
+  ASSERT_EQ(chown(name.c_str(), userId("nobody"), groupId("daemon")), 0);
+  ASSERT_EQ(chmod(name.c_str(), 02775), 0);
+  const ino_t before = statusOf(name).st_ino;
+  const std::string made = std::string(1 << 20, 'r') + std::string(63 << 20, 'R');
+  const int answer = testsupport::answerWithin([&] {
+    if (!testsupport::refuseUnnamedFiles()) return false;
+    zm_SaveFile file;
+    if (!file.open(name, "wb") || !file.writesInPlace()) return false;
+    if (std::fwrite(made.data(), 1, made.size(), file.stream()) != made.size()) return false;
+    if (std::fflush(file.stream()) != 0) return false;
+    SaveFileWriter nobody(folder, secret);
+    return nobody.started() && file.commit();
+  });
+  ASSERT_EQ(answer, 0);
+  EXPECT_TRUE(fileBytes(name) == made) << "the file begins with '" << fileBytes(name).substr(0, 8) << "'";
+  EXPECT_EQ(statusOf(name).st_ino, before);
+  EXPECT_EQ(statusOf(name).st_mode & 07777, 02775u);
+  for (const std::string& entry : folderEntries(folder)) {
+    if (entry != "model") {
+      ASSERT_EQ(unlink((folder + "/" + entry).c_str()), 0) << "nobody's doing: " << entry;
+    }
+  }
+
+  const auto ownSave = [&](bool commit) {
+    return [&, commit] {
+      if (!testsupport::refuseUnnamedFiles()) return false;
+      zm_SaveFile file;
+      if (!file.open(name, "wb") || file.writesInPlace() || std::fputs("nobody's own", file.stream()) < 0) {
+        return false;
+      }
+      if (!commit && std::fflush(file.stream()) == 0) _exit(0);  // ends without a word, its file left
+      return file.commit();
+    };
+  };
+  ASSERT_EQ(testsupport::saveAs(user("nobody", "daemon"), ownSave(false)), 0);
+  EXPECT_EQ(folderEntries(folder).size(), 2u);
+  ASSERT_EQ(testsupport::saveAs(user("nobody", "daemon"), ownSave(true)), 0);
+  EXPECT_EQ(fileBytes(name), "nobody's own");
+  EXPECT_NE(statusOf(name).st_ino, before);
+  EXPECT_EQ(statusOf(name).st_mode & 07777, 02775u);
+  EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"model"});
 }

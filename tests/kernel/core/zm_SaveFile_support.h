@@ -34,6 +34,12 @@ constexpr int kNoAnswer = -2;
 // it left; kNoAnswer when it never returns.
 int answerWithin(const std::function<bool()>& save);
 
+// Makes this process's file systems seem to have no unnamed files: an
+// open with O_TMPFILE fails with EOPNOTSUPP from now on, as on a network
+// or FAT file system. For forked children only (it cannot be undone);
+// false when the system refuses the filter.
+bool refuseUnnamedFiles();
+
 // What work reported from a mount namespace of its own.
 struct OwnMountsRun {
   bool ran;            // false: the system gives no such namespace (not root, say)
