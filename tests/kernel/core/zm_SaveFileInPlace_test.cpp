@@ -401,3 +401,28 @@ TEST(zm_SaveFileInPlace, WhereNothingCanBeReservedAFullDiskKeepsTheOldFile) {
     EXPECT_EQ(run.report, c.after);
   }
 }
+
+// A file system that copies on write writes every overwritten block to a
+// new place: no room for the copy in place can be made certain there, and
+// it is refused before the old file changes. A file replaced whole is saved.
+TEST(zm_SaveFileInPlace, WhereEveryWriteCopiesTheCopyInPlaceIsRefused) {
+  if (system("command -v mkfs.btrfs >/dev/null") != 0) GTEST_SKIP() << "no mkfs.btrfs to make a btrfs disk";
+  zm_ScratchFolder scratch;
+  const std::string image = scratch.path("btrfs.img"), disk = scratch.path("disk");
+  ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+  writePlain(image, "");
+  ASSERT_EQ(truncate(image.c_str(), 128 << 20), 0);
+  ASSERT_EQ(system(("mkfs.btrfs -q -f '" + image + "' >/dev/null 2>&1").c_str()), 0);
+  const testsupport::OwnMountsRun run = testsupport::inOwnMounts([&]() -> std::string {
+    if (system(("mount -o loop '" + image + "' '" + disk + "' 2>/dev/null").c_str()) != 0) return "no loop mount";
+    const LinkedModel model(disk, "old bytes");
+    errno = 0;
+    const bool inPlace = testsupport::saveBytes(model.name, "new bytes");
+    const std::string linked = errnoName(inPlace ? 0 : errno) + ": " + model.state("old bytes", "new bytes");
+    if (unlink(model.otherName.c_str()) != 0) return "no unlink";
+    const bool replaced = testsupport::saveBytes(model.name, "new bytes");
+    return linked + "; alone " + errnoName(replaced ? 0 : errno) + ": " + fileBytes(model.name);
+  });
+  if (!run.ran || run.report == "no loop mount") GTEST_SKIP() << "no loop device mount of its own (needs root)";
+  EXPECT_EQ(run.report, "Operation not supported: old, old, 2 names; alone saved: new bytes");
+}
