@@ -99,8 +99,9 @@ unsigned long long freshNumber() {
 
 // A save file of destination's kind wanted, with a fresh number.
 std::string freshName(const TemporaryNames& names, zm_SaveName kind, ino_t file) {
-  if (kind == zm_SaveName::saving) return names.folder + names.stem + kBeingWritten + std::to_string(freshNumber());
-  return names.folder + names.stem + kComplete + std::to_string(file) + "-" + std::to_string(freshNumber());
+  const std::string start = names.folder + names.stem;
+  if (kind == zm_SaveName::saving) return start + kBeingWritten + std::to_string(freshNumber());
+  return start + kComplete + std::to_string(file) + "-" + std::to_string(freshNumber());
 }
 
 // Whether text, from at on, is digits, or (with a dash) digits-digits.

@@ -314,6 +314,21 @@ class SaveFileWriter {
 
 }  // namespace
 
+// A scratch folder holding a file only root may read ("secret") and a
+// folder "models" of the owner and mode given.
+struct ModelsBesideASecret {
+  ModelsBesideASecret(const char* owner, mode_t mode)
+      : secret(scratch.path("secret")), folder(scratch.path("models")) {
+    testsupport::writePlain(secret, "root-only bytes");
+    made = chmod(scratch.path("").c_str(), 0755) == 0 && chmod(secret.c_str(), 0600) == 0 &&
+           mkdir(folder.c_str(), mode) == 0 && chmod(folder.c_str(), mode) == 0 &&
+           chown(folder.c_str(), userId(owner), groupId("nogroup")) == 0;
+  }
+  zm_ScratchFolder scratch;
+  std::string secret, folder;
+  bool made = false;
+};
+
 // Root saves nobody's set-group-id file (group daemon, which nobody is not
 // in), or one carrying a capability, while nobody writes into the save's
 // files by their names: the saved file holds root's bytes with the old
@@ -342,14 +357,10 @@ TEST(zm_SaveFileAccess, NobodyElsesBytesGetTheFilesPrivileges) {
   const std::string made = std::string(1 << 20, 'r') + std::string(63 << 20, 'R');  // root's
   for (const PrivilegeCase& c : cases) {
     SCOPED_TRACE(c.what);
-    zm_ScratchFolder scratch;
-    ASSERT_EQ(chmod(scratch.path("").c_str(), 0755), 0);
-    const std::string secret = scratch.path("secret");
-    testsupport::writePlain(secret, "root-only bytes");
-    ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
-    const std::string folder = scratch.path("models");
-    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
-    ASSERT_EQ(chown(folder.c_str(), userId(c.folderOwner), groupId("nogroup")), 0);
+    const ModelsBesideASecret place(c.folderOwner, 0755);
+    ASSERT_TRUE(place.made);
+    const std::string& folder = place.folder;
+    const std::string& secret = place.secret;
     const std::string name = folder + "/model";
     testsupport::writePlain(name, "old bytes");
     if (c.linked) {
@@ -392,14 +403,10 @@ TEST(zm_SaveFileAccess, NobodyElsesBytesGetTheFilesPrivileges) {
 // its named file, which the next completed save removes.
 TEST(zm_SaveFileAccess, WithoutUnnamedFilesTheSaveFileStaysTheSavers) {
   if (geteuid() != 0) GTEST_SKIP() << "saving another user's file as root needs root";
-  zm_ScratchFolder scratch;
-  ASSERT_EQ(chmod(scratch.path("").c_str(), 0755), 0);
-  const std::string secret = scratch.path("secret");
-  testsupport::writePlain(secret, "root-only bytes");
-  ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
-  const std::string folder = scratch.path("models");
-  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);  // nobody may write it
+  const ModelsBesideASecret place("root", 0777);  // nobody may write the folder
+  ASSERT_TRUE(place.made);
+  const std::string& folder = place.folder;
+  const std::string& secret = place.secret;
   const std::string name = folder + "/model";
   testsupport::writePlain(name, "old bytes");
   ASSERT_EQ(chown(name.c_str(), userId("nobody"), groupId("daemon")), 0);

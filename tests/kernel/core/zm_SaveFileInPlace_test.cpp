@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -228,7 +227,9 @@ std::string saveFailingInMidCopy(const LinkedModel& model, const std::string& ma
   close(answer[1]);
   std::string said;
   char block[512];
-  for (ssize_t got; (got = read(answer[0], block, sizeof block)) > 0;) said.append(block, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = read(answer[0], block, sizeof block)) > 0;) {
+    said.append(block, static_cast<std::size_t>(got));
+  }
   close(answer[0]);
   waitpid(child, nullptr, 0);
   return said;
@@ -373,7 +374,6 @@ TEST(zm_SaveFileInPlace, WhereNothingCanBeReservedAFullDiskKeepsTheOldFile) {
       {1280 << 10, "No space left on device: old, old, 3 names"},
       {3 << 20, "saved: new, new, 3 names"},
   };
-  if (system("command -v mkfs.ext2 >/dev/null") != 0) GTEST_SKIP() << "no mkfs.ext2 to make an ext2 disk";
   const off_t length = 1 << 20;
   const std::string old = std::string(length - 4096, '\0') + std::string(4096, 'o'), made(length, 'n');
   for (const RoomCase& c : cases) {
@@ -381,11 +381,9 @@ TEST(zm_SaveFileInPlace, WhereNothingCanBeReservedAFullDiskKeepsTheOldFile) {
     zm_ScratchFolder scratch;
     const std::string image = scratch.path("ext2.img"), disk = scratch.path("disk");
     ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
-    writePlain(image, "");
-    ASSERT_EQ(truncate(image.c_str(), 8 << 20), 0);
-    ASSERT_EQ(system(("mkfs.ext2 -q -F '" + image + "' >/dev/null 2>&1").c_str()), 0);
+    if (!testsupport::makeDiskImage(image, "ext2", 8 << 20)) GTEST_SKIP() << "no mkfs.ext2 to make an ext2 disk";
     const testsupport::OwnMountsRun run = testsupport::inOwnMounts([&]() -> std::string {
-      if (system(("mount -o loop '" + image + "' '" + disk + "' 2>/dev/null").c_str()) != 0) return "no loop mount";
+      if (!testsupport::mountDiskImage(image, disk)) return "no loop mount";
       const LinkedModel model(disk + "/models");
       if (mkdir(model.folder.c_str(), 0755) != 0) return "no folder";
       const int fd = open(model.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -406,15 +404,12 @@ TEST(zm_SaveFileInPlace, WhereNothingCanBeReservedAFullDiskKeepsTheOldFile) {
 // new place: no room for the copy in place can be made certain there, and
 // it is refused before the old file changes. A file replaced whole is saved.
 TEST(zm_SaveFileInPlace, WhereEveryWriteCopiesTheCopyInPlaceIsRefused) {
-  if (system("command -v mkfs.btrfs >/dev/null") != 0) GTEST_SKIP() << "no mkfs.btrfs to make a btrfs disk";
   zm_ScratchFolder scratch;
   const std::string image = scratch.path("btrfs.img"), disk = scratch.path("disk");
   ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
-  writePlain(image, "");
-  ASSERT_EQ(truncate(image.c_str(), 128 << 20), 0);
-  ASSERT_EQ(system(("mkfs.btrfs -q -f '" + image + "' >/dev/null 2>&1").c_str()), 0);
+  if (!testsupport::makeDiskImage(image, "btrfs", 128 << 20)) GTEST_SKIP() << "no mkfs.btrfs to make a btrfs disk";
   const testsupport::OwnMountsRun run = testsupport::inOwnMounts([&]() -> std::string {
-    if (system(("mount -o loop '" + image + "' '" + disk + "' 2>/dev/null").c_str()) != 0) return "no loop mount";
+    if (!testsupport::mountDiskImage(image, disk)) return "no loop mount";
     const LinkedModel model(disk, "old bytes");
     errno = 0;
     const bool inPlace = testsupport::saveBytes(model.name, "new bytes");

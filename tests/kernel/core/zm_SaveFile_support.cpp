@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 
 #include "kernel/core/zm_SaveFile.h"
 
@@ -87,6 +88,18 @@ bool refuseUnnamedFiles() {
   const sock_fprog program = {static_cast<unsigned short>(sizeof rules / sizeof rules[0]), rules};
   return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
+}
+
+bool makeDiskImage(const std::string& image, const std::string& type, off_t size) {
+  if (std::system(("command -v mkfs." + type + " >/dev/null").c_str()) != 0) return false;
+  writePlain(image, "");
+  const std::string force = type == "btrfs" ? " -f" : " -F";
+  const std::string make = "mkfs." + type + " -q" + force + " '" + image + "' >/dev/null 2>&1";
+  return truncate(image.c_str(), size) == 0 && std::system(make.c_str()) == 0;
+}
+
+bool mountDiskImage(const std::string& image, const std::string& folder) {
+  return std::system(("mount -o loop '" + image + "' '" + folder + "' 2>/dev/null").c_str()) == 0;
 }
 
 OwnMountsRun inOwnMounts(const std::function<std::string()>& work) {

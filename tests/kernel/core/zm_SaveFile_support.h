@@ -49,4 +49,11 @@ struct OwnMountsRun {
 // by it alone and goes when it ends.
 OwnMountsRun inOwnMounts(const std::function<std::string()>& work);
 
+// Makes a file system of the type given ("ext2", "btrfs") in a new image
+// file of size bytes; false when its mkfs is missing or fails.
+bool makeDiskImage(const std::string& image, const std::string& type, off_t size);
+// Mounts the image on the folder through a loop device; for a mount
+// namespace of the caller's own (inOwnMounts), where it goes at the end.
+bool mountDiskImage(const std::string& image, const std::string& folder);
+
 }  // namespace testsupport
