@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -259,7 +260,8 @@ namespace {
 // The user nobody, in a forked child, writing into every save file of
 // "model" it finds in the folder, as soon as it finds it, until it is
 // stopped; where it may write the folder it also puts a link to a file
-// only root may read in place of each. It says when it has looked once.
+// only root may read in place of each, and a folder at each name it can
+// foresee a save file taking. It says when it has looked once.
 class SaveFileWriter {
  public:
   SaveFileWriter(const std::string& folder, const std::string& secret) {
@@ -306,6 +308,8 @@ class SaveFileWriter {
       close(fd);
     }
     if (rename(file.c_str(), (file + ".aside").c_str()) == 0) (void)!symlink(secret.c_str(), file.c_str());
+    const std::size_t kind = file.rfind(".saving-");
+    if (kind != std::string::npos) (void)!mkdir((file.substr(0, kind) + ".saved-" + file.substr(kind + 8)).c_str(), 0755);
   }
 
   pid_t child_ = 0;
@@ -335,7 +339,8 @@ struct ModelsBesideASecret {
 // file's privileges, or it holds none of them. Replaced whole, or written
 // in place (a file with a second name), where the bytes go through a whole
 // copy beside the file first; in a folder nobody may write, the copy in
-// place takes root's bytes, never those of a file put at the copy's name.
+// place takes root's bytes, never those of a file put at the copy's name,
+// and a folder put at a name nobody foresees does not stop it.
 TEST(zm_SaveFileAccess, NobodyElsesBytesGetTheFilesPrivileges) {
   struct PrivilegeCase {
     const char* what;
@@ -377,17 +382,16 @@ TEST(zm_SaveFileAccess, NobodyElsesBytesGetTheFilesPrivileges) {
     ASSERT_EQ(std::fwrite(made.data(), 1, made.size(), file.stream()), made.size());
     ASSERT_EQ(std::fflush(file.stream()), 0);
     bool saved = false;
+    int why = 0;
     {
       SaveFileWriter nobody(folder, secret);
       ASSERT_TRUE(nobody.started());
       saved = file.commit();
+      why = errno;
     }
     const std::string bytes = fileBytes(name);
     EXPECT_NE(bytes.substr(0, 15), "root-only bytes");
-    if (!saved) {
-      EXPECT_EQ(bytes, "old bytes");
-      continue;
-    }
+    ASSERT_TRUE(saved) << std::strerror(why);
     const bool privileged = (statusOf(name).st_mode & S_ISGID) != 0 ||
                             getxattr(name.c_str(), "security.capability", nullptr, 0) > 0;
     EXPECT_TRUE(bytes == made || !privileged) << "the file begins with '" << bytes.substr(0, 8)
