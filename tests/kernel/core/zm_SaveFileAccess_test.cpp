@@ -432,7 +432,7 @@ TEST(zm_SaveFileAccess, WithoutUnnamedFilesTheSaveFileStaysTheSavers) {
   EXPECT_EQ(statusOf(name).st_mode & 07777, 02775u);
   for (const std::string& entry : folderEntries(folder)) {
     if (entry != "model") {
-      ASSERT_EQ(unlink((folder + "/" + entry).c_str()), 0) << "nobody's doing: " << entry;
+      ASSERT_EQ(std::remove((folder + "/" + entry).c_str()), 0) << "nobody's doing: " << entry;
     }
   }
 
