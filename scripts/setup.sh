@@ -9,6 +9,9 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libacl1-dev
+  # The file systems the save tests make on loop devices: ext2, which
+  # reserves nothing, and btrfs, which copies on write.
+  e2fsprogs btrfs-progs
   libboost-dev libfast-float-dev
   assimp-utils
   libgl-dev libglu1-mesa-dev libosmesa6-dev

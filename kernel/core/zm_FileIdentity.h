@@ -8,7 +8,10 @@
 
 // Gives the new file (made) the owner and group of the old one (described by
 // old). False when the saver may not: another user's file saved by someone
-// who is not root, a group the saver is not in.
+// who is not root, a group the saver is not in. Precondition: no one but
+// the saver can open made (it has no name yet, or keeps its owner): its
+// new owner could otherwise write into it bytes that the privileges given
+// after (zm_TakeOverFileAttributes, the mode) would then cover.
 bool zm_TakeOverFileOwner(int made, const struct stat& old);
 
 // Gives the new file (made) the extended attributes of the old one, and

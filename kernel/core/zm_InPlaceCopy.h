@@ -13,10 +13,12 @@ bool zm_LockForCopyInPlace(int old);
 // then makes the system write it to the disk. Preconditions: source is
 // open for reading and complete, old open for writing and locked.
 //
-// The room the new length needs is taken before any byte of old changes
-// (reserved where the file system can; elsewhere the bytes past the old
-// end are written first, and old cut back to its length if they do not
-// fit). On false errno tells why, and *touched whether old was changed (it
-// is then neither version: a failure in mid-copy, which the reservation
-// leaves to disk errors).
+// The room the new length needs is made certain before any byte of old
+// changes: reserved where the file system can; elsewhere the holes within
+// old are filled with zeros (which changes none of its bytes) and the bytes
+// past the old end are written first, old cut back to its length if they do
+// not fit. A file system that copies on write cannot make it certain: the
+// copy is refused there (EOPNOTSUPP), old untouched. On false errno tells
+// why, and *touched whether old was changed (it is then neither version: a
+// failure in mid-copy, which the room made certain leaves to disk errors).
 bool zm_CopyInPlace(int source, int old, bool* touched);

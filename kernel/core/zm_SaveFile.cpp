@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "kernel/core/zm_FileIdentity.h"
 #include "kernel/core/zm_InPlaceCopy.h"
+#include "kernel/core/zm_ReportError.h"
 #include "kernel/core/zm_SaveTarget.h"
 
 namespace {
@@ -29,10 +32,6 @@ bool syncFolder(const std::string& name) {
   return synced;
 }
 
-bool sameFile(const struct stat& one, const struct stat& other) {
-  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 }  // namespace
 
 zm_SaveFile::~zm_SaveFile() { abandon(); }
@@ -43,24 +42,34 @@ zm_SaveFile::~zm_SaveFile() { abandon(); }
 // read-only mount); a regular file stays open for the copy in place.
 bool zm_SaveFile::open(const std::string& fileName, const char* mode) {
   if (file_ || fileName.empty()) return false;
+  const int keptErrno = errno;
   inPlace_ = false;
   oldTouched_ = false;
+  direct_ = false;
+  old_ = {};
+  keptCopy_.clear();
   if (!zm_FollowSaveLinks(fileName, &destination_)) return false;
   const int old = ::open(destination_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (old < 0) return errno == ENOENT && startReplacing(mode);
-  if (fstat(old, &old_) != 0) {
+  if (old < 0) {
+    if (errno != ENOENT || !startReplacing(mode)) return false;
+  } else if (fstat(old, &old_) != 0) {
     close(old);
     return false;
+  } else if (!S_ISREG(old_.st_mode)) {
+    if (!writeDirectly(old, mode)) return false;
+  } else {
+    oldFile_ = old;
+    inPlace_ = zm_IsMountedOnItsOwn(old);  // a rename cannot replace it
+    if (!startReplacing(mode)) return false;
   }
-  if (!S_ISREG(old_.st_mode)) return writeDirectly(old, mode);
-  oldFile_ = old;
-  return startReplacing(mode);
+  errno = keptErrno;
+  return true;
 }
 
 // A device or FIFO has no old contents to keep: it is written as it is, its
 // writes waiting as usual once it is open.
 bool zm_SaveFile::writeDirectly(int fd, const char* mode) {
-  temporary_.clear();
+  direct_ = true;
   const int flags = fcntl(fd, F_GETFL);
   if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 || !(file_ = fdopen(fd, mode))) {
     const int why = errno;
@@ -79,7 +88,7 @@ bool zm_SaveFile::startReplacing(const char* mode) {
     abandon();
     return false;
   }
-  if (oldFile_ >= 0) inPlace_ = old_.st_nlink > 1 || !zm_TakeOverFileOwner(made, old_);
+  if (oldFile_ >= 0) inPlace_ = inPlace_ || old_.st_nlink > 1 || !takeOverOwner(made);
   file_ = fdopen(made, mode);
   if (!file_) {
     close(made);
@@ -88,29 +97,70 @@ bool zm_SaveFile::startReplacing(const char* mode) {
   return file_ != nullptr;
 }
 
-bool zm_SaveFile::commit() {
+// The new file is given the old one's owner while it has no name: nobody
+// else can open it before it is complete and carries the old file's
+// privileges. Where it has a name from the start (a file system without
+// unnamed files), it must stay the saver's until then, which cannot be:
+// the privileges go with any change of owner, and would be given back
+// after it. Such a save writes in place.
+bool zm_SaveFile::takeOverOwner(int made) {
+  if (!temporary_.empty() && old_.st_uid != geteuid()) return false;
+  return zm_TakeOverFileOwner(made, old_);
+}
+
+// Everything that may fail, allocations too, is caught here: the save's
+// file, its lock and the old file are let go whatever happens.
+bool zm_SaveFile::commit() noexcept {
   if (!file_) return false;
-  std::FILE* file = file_;
-  file_ = nullptr;
-  // A full disk may show only when the stream's last buffer goes out.
-  bool written = std::fflush(file) == 0 && std::ferror(file) == 0;
-  if (temporary_.empty()) return std::fclose(file) == 0 && written;
-  const int made = fileno(file);
-  if (written && oldFile_ >= 0 && !inPlace_) inPlace_ = !takeOverAccess(made);
-  written = written && fsync(made) == 0;
-  if (written) written = inPlace_ ? copyIntoOldFile(made) : renameOverOldFile();
-  // The temporary stays open, and locked, until its bytes are in place.
-  written = std::fclose(file) == 0 && written;
-  if (!written) {
+  const int keptErrno = errno;
+  bool done = false;
+  try {
+    done = finish();
+  } catch (...) {
+    errno = ENOMEM;
+  }
+  if (!done) {
+    if (oldTouched_) keepForTheOwner();
     abandon();
     return false;
   }
-  if (inPlace_) unlink(temporary_.c_str());
-  syncFolder(destination_);
-  temporary_.clear();
-  closeOldFile();
-  zm_RemoveLeftSaveTemporaries(destination_);
+  errno = keptErrno;
   return true;
+}
+
+bool zm_SaveFile::finish() {
+  // A full disk may show only when the stream's last buffer goes out.
+  bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+  if (direct_) {
+    std::FILE* file = file_;
+    file_ = nullptr;
+    return std::fclose(file) == 0 && written;
+  }
+  const int made = fileno(file_);
+  if (written && oldFile_ >= 0 && !inPlace_) inPlace_ = !takeOverAccess(made);
+  written = written && fsync(made) == 0;
+  if (!written || !(inPlace_ ? copyIntoOldFile(made) : renameOverOldFile(made))) return false;
+  // The bytes are in place: the whole copy kept meanwhile goes, and then
+  // the lock with the file.
+  if (inPlace_) unlink(temporary_.c_str());
+  temporary_.clear();
+  std::FILE* file = file_;
+  file_ = nullptr;
+  if (std::fclose(file) != 0) return false;
+  closeOldFile();
+  tidyUp();
+  return true;
+}
+
+// After the new bytes are in place, nothing that fails makes the save a
+// failed one: the folder's entries reach the disk in the system's own time,
+// and what earlier saves left is removed by a later one.
+void zm_SaveFile::tidyUp() noexcept {
+  try {
+    syncFolder(destination_);
+    zm_RemoveLeftSaveTemporaries(destination_, old_.st_ino);
+  } catch (...) {
+  }
 }
 
 // The new file takes the old one's extended attributes, access list and
@@ -123,48 +173,64 @@ bool zm_SaveFile::takeOverAccess(int made) {
          fchmod(made, zm_ModeForReplacement(old_, now)) == 0;
 }
 
-bool zm_SaveFile::renameOverOldFile() {
-  return std::rename(temporary_.c_str(), destination_.c_str()) == 0;
+// The new file, complete and carrying its privileges, gets a name (when it
+// has none) and takes the destination's.
+bool zm_SaveFile::renameOverOldFile(int made) {
+  if (temporary_.empty() && !zm_NameSaveTemporary(made, destination_, zm_SaveName::saving, 0, &temporary_)) {
+    return false;
+  }
+  if (std::rename(temporary_.c_str(), destination_.c_str()) != 0) return false;
+  temporary_.clear();  // the name is the destination's now
+  return true;
 }
 
-// Copies the bytes this save wrote, read back through the temporary's own
-// descriptor (its name may be changed by whoever may write the folder),
-// over the old file. Before the old file is touched the temporary, whole
-// and on the disk, takes its ".saved-" name, under which it stays should
-// the copy be cut short (see zm_SaveTarget.h).
+// Copies the bytes this save wrote, read back through the save file's own
+// descriptor, over the old file. Before the old file is touched the save
+// file, whole and on the disk, takes a ".saved-" name, under which it stays
+// should the copy be cut short (see zm_SaveTarget.h).
 bool zm_SaveFile::copyIntoOldFile(int made) {
   if (!zm_LockForCopyInPlace(oldFile_) || !keepCompleteCopy(made)) return false;
   return zm_CopyInPlace(made, oldFile_, &oldTouched_);  // the lock goes with the old file's descriptor
 }
 
-// Renames the temporary to its ".saved-" name and checks that the name now
-// stands for this save's file (errno EBUSY when someone put another file
-// there meanwhile). The copy is the file's owner's to put back should the
-// copy in place be cut short: it is given to the old file's owner and
-// group where the saver may (root saving another user's file), its mode
-// staying private to that owner.
+// The bytes copied into the old file are read from the whole copy: it is
+// the saver's, and private, until the copy is done, so that no one else
+// can write what goes into the old file (whose privileges a write by the
+// saver keeps).
 bool zm_SaveFile::keepCompleteCopy(int made) {
-  (void)!fchown(made, old_.st_uid, old_.st_gid);
-  const std::string complete = zm_CompleteSaveName(temporary_);
-  if (std::rename(temporary_.c_str(), complete.c_str()) != 0) return false;
-  temporary_ = complete;
-  struct stat named, own;
-  if (lstat(complete.c_str(), &named) != 0 || fstat(made, &own) != 0) return false;
-  if (!sameFile(named, own)) {
-    errno = EBUSY;
-    return false;
-  }
-  return syncFolder(complete);
+  struct stat own;
+  if (fstat(made, &own) != 0) return false;
+  if (own.st_uid != geteuid() && fchown(made, geteuid(), static_cast<gid_t>(-1)) != 0) return false;
+  if (fchmod(made, 0600) != 0) return false;
+  if (!zm_NameSaveTemporary(made, destination_, zm_SaveName::saved, old_.st_ino, &temporary_)) return false;
+  return syncFolder(temporary_);
 }
 
-void zm_SaveFile::closeOldFile() {
+// The copy in place was cut short: the old file is neither version, and
+// the whole copy, kept, is the file's owner's to put back (given to the old
+// file's owner and group where the saver may: root saving another user's
+// file). The report names it.
+void zm_SaveFile::keepForTheOwner() noexcept {
+  const int keptErrno = errno;
+  if (file_) (void)!fchown(fileno(file_), old_.st_uid, old_.st_gid);
+  keptCopy_ = std::move(temporary_);
+  try {
+    zm_ReportError("zm_SaveFile", "commit", 1,
+                   "the copy into " + destination_ + " was cut short (" + std::strerror(keptErrno) +
+                       "): the whole new file is kept in " + keptCopy_);
+  } catch (...) {
+  }
+  errno = keptErrno;
+}
+
+void zm_SaveFile::closeOldFile() noexcept {
   if (oldFile_ >= 0) close(oldFile_);
   oldFile_ = -1;
 }
 
 // Once the copy in place has changed the old file, the complete copy is
 // the only whole version left: it is kept.
-void zm_SaveFile::abandon() {
+void zm_SaveFile::abandon() noexcept {
   const int keptErrno = errno;
   if (file_) std::fclose(file_);
   file_ = nullptr;

@@ -17,24 +17,39 @@
 // follows links itself; false with errno EACCES otherwise.
 bool zm_FollowSaveLinks(const std::string& name, std::string* target);
 
-// Creates a new temporary file beside destination, named
-// ".<name>.saving-<process id>-<number>", with the mode given (less the
-// umask), open for reading and writing and locked (flock) for as long as it
-// stays open; its descriptor, or -1 with errno set.
+// A save's own file beside destination, open for reading and writing and
+// locked (flock) for as long as it stays open: the lock is what tells every
+// other save that it is in use. Where the file system can, it has no name
+// (O_TMPFILE), so that no one else can open it before it is complete and
+// carries its privileges; *made is then empty. Elsewhere it is made under a
+// new name ".<name>.saving-<number>", owned by the saver with the mode given
+// (less the umask), in *made. Its descriptor, or -1 with errno set.
 int zm_CreateSaveTemporary(const std::string& destination, mode_t mode, std::string* made);
 
-// The name a temporary takes once it holds the whole new file, while its
-// bytes are copied over the old file in place:
-// ".<name>.saved-<process id>-<number>".
-std::string zm_CompleteSaveName(const std::string& temporary);
+// The two names a save's file takes beside destination: ".saving-" while it
+// waits to replace the destination, ".saved-" while its bytes are copied
+// over the old file (whose inode number the name carries, so that a save
+// made through the file's other name finds it too).
+enum class zm_SaveName { saving, saved };
 
-// Removes the temporary files of both kinds that saves of destination left
-// behind when their process ended before they did (killed, say): those
-// whose process is gone and that nobody holds locked; and this process's
-// own ".saved-" ones that nobody holds locked, which a failed save of its
-// own left (a ".saved-" name is only ever given under the lock, so an
-// unlocked one is no save's in progress; a ".saving-" one is locked only
-// just after it is made, so this process's own are left alone). Precondition: the
-// destination holds a complete file (a save's commit is done), for a
-// ".saved-" one may be the only whole copy of a file left cut short.
-void zm_RemoveLeftSaveTemporaries(const std::string& destination);
+// Gives a save's file (fd, locked, named *name or unnamed when *name is
+// empty) a new name of that kind, one nobody could foresee: linked in when
+// it had none, renamed (never over another entry) when it had one; *name
+// becomes it. False with errno set when no new name can be given.
+bool zm_NameSaveTemporary(int fd, const std::string& destination, zm_SaveName kind, ino_t file,
+                          std::string* name);
+
+// Removes the save files beside destination that nobody holds locked: the
+// ".saving-" ones of destination, and the ".saved-" ones of destination or
+// of the same file (inode) under another name. A running save holds its own
+// locked, whatever process, namespace or host it runs in; one a save left
+// when it failed or was killed is free. A file the saver may not open (to
+// look at its lock) is left. Precondition: the destination holds a complete
+// file (a save's commit is done), for a ".saved-" one may be the only whole
+// copy of a file left cut short.
+void zm_RemoveLeftSaveTemporaries(const std::string& destination, ino_t file);
+
+// Whether the open file is the root of a mount of its own (a file bound
+// over its name, as containers mount single files): it cannot be replaced
+// by a rename, only written.
+bool zm_IsMountedOnItsOwn(int fd);

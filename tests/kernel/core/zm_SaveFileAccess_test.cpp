@@ -12,12 +12,16 @@
 #include <linux/capability.h>
 #include <pwd.h>
 #include <sys/acl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -249,4 +253,205 @@ TEST(zm_SaveFileAccess, CapabilitiesPassAsTheSetUserBitDoes) {
     EXPECT_EQ(statusOf(name).st_mode & 07777, c.modeAfter);
     EXPECT_EQ(getxattr(name.c_str(), "security.capability", nullptr, 0) > 0, c.keptAfter);
   }
+}
+
+namespace {
+
+// The user nobody, in a forked child, writing into every save file of
+// "model" it finds in the folder, as soon as it finds it, until it is
+// stopped; where it may write the folder it also puts a link to a file
+// only root may read in place of each, and a folder at each name it can
+// foresee a save file taking. It says when it has looked once.
+class SaveFileWriter {
+ public:
+  SaveFileWriter(const std::string& folder, const std::string& secret) {
+    int looked[2];
+    if (pipe(looked) != 0) return;
+    std::fflush(nullptr);
+    child_ = fork();
+    if (child_ == 0) {
+      if (setgid(getpwnam("nobody")->pw_gid) != 0 || setuid(userId("nobody")) != 0) _exit(1);
+      std::set<ino_t> done;
+      for (bool said = false;; said = true) {
+        for (const std::string& entry : folderEntries(folder)) {
+          if (entry.rfind(".model.sav", 0) == 0) meddle(folder + "/" + entry, secret, &done);
+        }
+        if (!said && write(looked[1], "!", 1) != 1) _exit(1);
+      }
+    }
+    char said = 0;
+    if (child_ > 0) started_ = read(looked[0], &said, 1) == 1;
+    close(looked[0]);
+    close(looked[1]);
+  }
+  ~SaveFileWriter() {
+    if (child_ <= 0) return;
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  SaveFileWriter(const SaveFileWriter&) = delete;
+  SaveFileWriter& operator=(const SaveFileWriter&) = delete;
+
+  bool started() const { return started_; }
+
+ private:
+  // Each file once: a later write would make the system take the
+  // privileges off again.
+  static void meddle(const std::string& file, const std::string& secret, std::set<ino_t>* done) {
+    struct stat status;
+    if (lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || !done->insert(status.st_ino).second) {
+      return;
+    }
+    const int fd = open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      (void)!pwrite(fd, "nobody's", 8, 0);
+      close(fd);
+    }
+    if (rename(file.c_str(), (file + ".aside").c_str()) == 0) (void)!symlink(secret.c_str(), file.c_str());
+    const std::size_t kind = file.rfind(".saving-");
+    if (kind != std::string::npos) (void)!mkdir((file.substr(0, kind) + ".saved-" + file.substr(kind + 8)).c_str(), 0755);
+  }
+
+  pid_t child_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace
+
+// A scratch folder holding a file only root may read ("secret") and a
+// folder "models" of the owner and mode given.
+struct ModelsBesideASecret {
+  ModelsBesideASecret(const char* owner, mode_t mode)
+      : secret(scratch.path("secret")), folder(scratch.path("models")) {
+    testsupport::writePlain(secret, "root-only bytes");
+    made = chmod(scratch.path("").c_str(), 0755) == 0 && chmod(secret.c_str(), 0600) == 0 &&
+           mkdir(folder.c_str(), mode) == 0 && chmod(folder.c_str(), mode) == 0 &&
+           chown(folder.c_str(), userId(owner), groupId("nogroup")) == 0;
+  }
+  zm_ScratchFolder scratch;
+  std::string secret, folder;
+  bool made = false;
+};
+
+// Root saves nobody's set-group-id file (group daemon, which nobody is not
+// in), or one carrying a capability, while nobody writes into the save's
+// files by their names: the saved file holds root's bytes with the old
+// file's privileges, or it holds none of them. Replaced whole, or written
+// in place (a file with a second name), where the bytes go through a whole
+// copy beside the file first; in a folder nobody may write, the copy in
+// place takes root's bytes, never those of a file put at the copy's name,
+// and a folder put at a name nobody foresees does not stop it.
+TEST(zm_SaveFileAccess, NobodyElsesBytesGetTheFilesPrivileges) {
+  struct PrivilegeCase {
+    const char* what;
+    bool capability;  // else set-group-id
+    bool linked;      // a second name: written in place
+    const char* folderOwner;
+  };
+  const PrivilegeCase cases[] = {
+      {"set-group-id, replaced", false, false, "root"},
+      {"capability, replaced", true, false, "root"},
+      {"set-group-id, in place", false, true, "root"},
+      {"capability, in place", true, true, "root"},
+      {"set-group-id, in place, nobody's folder", false, true, "nobody"},
+  };
+  if (geteuid() != 0) GTEST_SKIP() << "saving another user's privileged file as root needs root";
+  vfs_cap_data capabilities = {};
+  capabilities.magic_etc = VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE;
+  capabilities.data[0].permitted = 1u << CAP_NET_RAW;
+  const std::string made = std::string(1 << 20, 'r') + std::string(63 << 20, 'R');  // root's
+  for (const PrivilegeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ModelsBesideASecret place(c.folderOwner, 0755);
+    ASSERT_TRUE(place.made);
+    const std::string& folder = place.folder;
+    const std::string& secret = place.secret;
+    const std::string name = folder + "/model";
+    testsupport::writePlain(name, "old bytes");
+    if (c.linked) {
+      ASSERT_EQ(link(name.c_str(), (folder + "/same model").c_str()), 0);
+    }
+    ASSERT_EQ(chown(name.c_str(), userId("nobody"), groupId("daemon")), 0);
+    ASSERT_EQ(chmod(name.c_str(), c.capability ? 0755 : 02755), 0);
+    if (c.capability) {
+      ASSERT_EQ(setxattr(name.c_str(), "security.capability", &capabilities, sizeof capabilities, 0), 0);
+    }
+    zm_SaveFile file;
+    ASSERT_TRUE(file.open(name, "wb"));
+    ASSERT_EQ(file.writesInPlace(), c.linked);
+    ASSERT_EQ(std::fwrite(made.data(), 1, made.size(), file.stream()), made.size());
+    ASSERT_EQ(std::fflush(file.stream()), 0);
+    bool saved = false;
+    int why = 0;
+    {
+      SaveFileWriter nobody(folder, secret);
+      ASSERT_TRUE(nobody.started());
+      saved = file.commit();
+      why = errno;
+    }
+    const std::string bytes = fileBytes(name);
+    EXPECT_NE(bytes.substr(0, 15), "root-only bytes");
+    ASSERT_TRUE(saved) << std::strerror(why);
+    const bool privileged = (statusOf(name).st_mode & S_ISGID) != 0 ||
+                            getxattr(name.c_str(), "security.capability", nullptr, 0) > 0;
+    EXPECT_TRUE(bytes == made || !privileged) << "the file begins with '" << bytes.substr(0, 8)
+                                               << "' and keeps its privileges";
+  }
+}
+
+// Where the file system has no unnamed files (a network or FAT one), the
+// save's file has a name from the start. It stays the saver's: root's save
+// of another user's set-group-id file writes in place, and nobody writing
+// into the save's files by name gets no byte into it; a user's save of his
+// own file (of a group of his) still replaces it. A save that ends without committing leaves
+// its named file, which the next completed save removes.
+TEST(zm_SaveFileAccess, WithoutUnnamedFilesTheSaveFileStaysTheSavers) {
+  if (geteuid() != 0) GTEST_SKIP() << "saving another user's file as root needs root";
+  const ModelsBesideASecret place("root", 0777);  // nobody may write the folder
+  ASSERT_TRUE(place.made);
+  const std::string& folder = place.folder;
+  const std::string& secret = place.secret;
+  const std::string name = folder + "/model";
+  testsupport::writePlain(name, "old bytes");
+  ASSERT_EQ(chown(name.c_str(), userId("nobody"), groupId("daemon")), 0);
+  ASSERT_EQ(chmod(name.c_str(), 02775), 0);
+  const ino_t before = statusOf(name).st_ino;
+  const std::string made = std::string(1 << 20, 'r') + std::string(63 << 20, 'R');
+  const int answer = testsupport::answerWithin([&] {
+    if (!testsupport::refuseUnnamedFiles()) return false;
+    zm_SaveFile file;
+    if (!file.open(name, "wb") || !file.writesInPlace()) return false;
+    if (std::fwrite(made.data(), 1, made.size(), file.stream()) != made.size()) return false;
+    if (std::fflush(file.stream()) != 0) return false;
+    SaveFileWriter nobody(folder, secret);
+    return nobody.started() && file.commit();
+  });
+  ASSERT_EQ(answer, 0);
+  EXPECT_TRUE(fileBytes(name) == made) << "the file begins with '" << fileBytes(name).substr(0, 8) << "'";
+  EXPECT_EQ(statusOf(name).st_ino, before);
+  EXPECT_EQ(statusOf(name).st_mode & 07777, 02775u);
+  for (const std::string& entry : folderEntries(folder)) {
+    if (entry != "model") {
+      ASSERT_EQ(std::remove((folder + "/" + entry).c_str()), 0) << "nobody's doing: " << entry;
+    }
+  }
+
+  const auto ownSave = [&](bool commit) {
+    return [&, commit] {
+      if (!testsupport::refuseUnnamedFiles()) return false;
+      zm_SaveFile file;
+      if (!file.open(name, "wb") || file.writesInPlace() || std::fputs("nobody's own", file.stream()) < 0) {
+        return false;
+      }
+      if (!commit && std::fflush(file.stream()) == 0) _exit(0);  // ends without a word, its file left
+      return file.commit();
+    };
+  };
+  ASSERT_EQ(testsupport::saveAs(user("nobody", "daemon"), ownSave(false)), 0);
+  EXPECT_EQ(folderEntries(folder).size(), 2u);
+  ASSERT_EQ(testsupport::saveAs(user("nobody", "daemon"), ownSave(true)), 0);
+  EXPECT_EQ(fileBytes(name), "nobody's own");
+  EXPECT_NE(statusOf(name).st_ino, before);
+  EXPECT_EQ(statusOf(name).st_mode & 07777, 02775u);
+  EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"model"});
 }

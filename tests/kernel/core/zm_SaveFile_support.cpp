@@ -1,15 +1,21 @@
 #include "zm_SaveFile_support.h"
 
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 
 #include "kernel/core/zm_SaveFile.h"
 
@@ -65,6 +71,35 @@ int answerWithin(const std::function<bool()>& save) {
     usleep(10000);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A system call filter: openat whose flags hold O_TMPFILE's own bit
+// answers EOPNOTSUPP; everything else passes.
+bool refuseUnnamedFiles() {
+  constexpr unsigned kUnnamedBit = 020000000;  // O_TMPFILE without O_DIRECTORY
+  sock_filter rules[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kUnnamedBit, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program = {static_cast<unsigned short>(sizeof rules / sizeof rules[0]), rules};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
+}
+
+bool makeDiskImage(const std::string& image, const std::string& type, off_t size) {
+  if (std::system(("command -v mkfs." + type + " >/dev/null").c_str()) != 0) return false;
+  writePlain(image, "");
+  const std::string force = type == "btrfs" ? " -f" : " -F";
+  const std::string make = "mkfs." + type + " -q" + force + " '" + image + "' >/dev/null 2>&1";
+  return truncate(image.c_str(), size) == 0 && std::system(make.c_str()) == 0;
+}
+
+bool mountDiskImage(const std::string& image, const std::string& folder) {
+  return std::system(("mount -o loop '" + image + "' '" + folder + "' 2>/dev/null").c_str()) == 0;
 }
 
 OwnMountsRun inOwnMounts(const std::function<std::string()>& work) {

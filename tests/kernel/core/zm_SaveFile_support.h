@@ -36,6 +36,12 @@ constexpr int kNoAnswer = -2;
 // it left; kNoAnswer when it never returns.
 int answerWithin(const std::function<bool()>& save);
 
+// Makes this process's file systems seem to have no unnamed files: an
+// open with O_TMPFILE fails with EOPNOTSUPP from now on, as on a network
+// or FAT file system. For forked children only (it cannot be undone);
+// false when the system refuses the filter.
+bool refuseUnnamedFiles();
+
 // What work reported from a mount namespace of its own.
 struct OwnMountsRun {
   bool ran;            // false: the system gives no such namespace (not root, say)
@@ -44,5 +50,12 @@ struct OwnMountsRun {
 // Runs work in a forked child with mounts of its own: what it mounts is seen
 // by it alone and goes when it ends.
 OwnMountsRun inOwnMounts(const std::function<std::string()>& work);
+
+// Makes a file system of the type given ("ext2", "btrfs") in a new image
+// file of size bytes; false when its mkfs is missing or fails.
+bool makeDiskImage(const std::string& image, const std::string& type, off_t size);
+// Mounts the image on the folder through a loop device; for a mount
+// namespace of the caller's own (inOwnMounts), where it goes at the end.
+bool mountDiskImage(const std::string& image, const std::string& folder);
 
 }  // namespace testsupport

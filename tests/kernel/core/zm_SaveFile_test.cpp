@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -13,10 +14,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -39,37 +41,36 @@ mode_t modeOf(const std::string& name) {
   return lstat(name.c_str(), &status) == 0 ? status.st_mode : 0;
 }
 
-// The temporary files that saves of the folder's file "model" have made.
-std::vector<std::string> temporaries(const zm_ScratchFolder& folder) {
-  std::vector<std::string> found;
-  for (const std::string& name : folderEntries(folder.path(""))) {
-    if (name.rfind(".model.saving-", 0) == 0) found.push_back(name);
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
-// A child process that saves "model", writes bytes and waits to be
-// killed; killed at the latest when the test ends.
+// A child process that saves "model", writes bytes, says so and waits to
+// be killed; killed at the latest when the test ends.
 class HangingSave {
  public:
   explicit HangingSave(const zm_ScratchFolder& folder) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
     std::fflush(nullptr);
     child_ = fork();
-    if (child_ != 0) return;
-    zm_SaveFile file;
-    if (!file.open(folder.path("model"), "wb")) _exit(1);
-    const std::string block(1 << 20, 'x');
-    for (int written = 0; written < 16; ++written) {
-      std::fwrite(block.data(), 1, block.size(), file.stream());
-      std::fflush(file.stream());
+    if (child_ == 0) {
+      zm_SaveFile file;
+      if (!file.open(folder.path("model"), "wb")) _exit(1);
+      const std::string block(1 << 20, 'x');
+      for (int written = 0; written < 16; ++written) {
+        std::fwrite(block.data(), 1, block.size(), file.stream());
+        std::fflush(file.stream());
+      }
+      if (write(ready[1], "!", 1) != 1) _exit(1);
+      for (;;) pause();
     }
-    for (;;) pause();
+    char said = 0;
+    if (child_ > 0) started_ = read(ready[0], &said, 1) == 1;
+    close(ready[0]);
+    close(ready[1]);
   }
   ~HangingSave() { end(SIGKILL); }
   HangingSave(const HangingSave&) = delete;
   HangingSave& operator=(const HangingSave&) = delete;
 
+  bool started() const { return started_; }
   void end(int signal) {
     if (child_ <= 0) return;
     kill(child_, signal);
@@ -80,28 +81,8 @@ class HangingSave {
 
  private:
   pid_t child_ = 0;
+  bool started_ = false;
 };
-
-// Waits for a temporary not among those known with at least minimumSize
-// bytes; its name, or nothing when it never comes. The file is another
-// process's work, which no processor clock of this one measures: the bound
-// is a minute of wall time, for a child that writes it in a fraction of a
-// second, a bound only a child that never writes it reaches.
-std::string waitForNewTemporary(const zm_ScratchFolder& folder, const std::vector<std::string>& known,
-                                off_t minimumSize) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < giveUp) {
-    for (const std::string& name : temporaries(folder)) {
-      struct stat status;
-      if (std::find(known.begin(), known.end(), name) == known.end() &&
-          stat(folder.path(name).c_str(), &status) == 0 && status.st_size >= minimumSize) {
-        return name;
-      }
-    }
-    usleep(1000);
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -285,37 +266,175 @@ TEST(zm_SaveFile, LinksInAStickySharedFolderAreFollowedAsTheSystemFollowsThem) {
   }
 }
 
-// A save killed part way leaves the old file and its temporary file; the
-// next save of the same file removes that temporary, and leaves alone those
-// of saves still under way, in another process or in this one.
-TEST(zm_SaveFile, TheNextSaveRemovesTheTemporariesOfKilledSaves) {
+// A save killed part way leaves the old file, and nothing beside it: its
+// file has no name before it is complete. The saves still under way, in
+// another process or in this one, commit after it.
+TEST(zm_SaveFile, ASaveKilledPartWayLeavesNothingBehind) {
   for (int signal : {SIGKILL, SIGTERM}) {
     SCOPED_TRACE(signal);
     zm_ScratchFolder folder;
     const std::string name = folder.path("model");
     writePlain(name, "old");
+    const std::vector<std::string> onlyTheModel = {"model"};
     HangingSave running(folder);
-    const std::string runningTemporary = waitForNewTemporary(folder, {}, 0);
-    ASSERT_NE(runningTemporary, "");
+    ASSERT_TRUE(running.started());
     zm_SaveFile underWay;
     ASSERT_TRUE(underWay.open(name, "w"));
-    const std::vector<std::string> alive = temporaries(folder);
-    ASSERT_EQ(alive.size(), 2u);
 
     HangingSave killed(folder);
-    ASSERT_NE(waitForNewTemporary(folder, alive, 1 << 20), "");
+    ASSERT_TRUE(killed.started());
     killed.end(signal);
     EXPECT_EQ(fileBytes(name), "old");
-    EXPECT_EQ(temporaries(folder).size(), 3u);  // the killed save's is left
+    EXPECT_EQ(folderEntries(folder.path("")), onlyTheModel);
     ASSERT_TRUE(save(name, "new"));
     EXPECT_EQ(fileBytes(name), "new");
-    EXPECT_EQ(temporaries(folder), alive);
 
     running.end(SIGKILL);
     std::fputs("newer", underWay.stream());
     ASSERT_TRUE(underWay.commit());
     EXPECT_EQ(fileBytes(name), "newer");
-    ASSERT_TRUE(save(name, "newest"));
-    EXPECT_EQ(folderEntries(folder.path("")), std::vector<std::string>{"model"});
+    EXPECT_EQ(folderEntries(folder.path("")), onlyTheModel);
+  }
+}
+
+// Containers mount single files over their names: such a file cannot be
+// replaced by a rename (EBUSY), and is written in place, whether it comes
+// from the same file system as its folder or another one.
+TEST(zm_SaveFile, AFileMountedOverItsNameIsSavedInPlace) {
+  for (bool fromAnotherDisk : {false, true}) {
+    SCOPED_TRACE(fromAnotherDisk ? "from another disk" : "from the same disk");
+    zm_ScratchFolder folder;
+    const std::string name = folder.path("model"), disk = folder.path("disk");
+    ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+    writePlain(name, "under the mount");
+    const testsupport::OwnMountsRun run = testsupport::inOwnMounts([&]() -> std::string {
+      if (fromAnotherDisk && mount("quintel", disk.c_str(), "tmpfs", 0, "size=1m") != 0) return "no tmpfs";
+      const std::string source = disk + "/mounted";
+      writePlain(source, "old bytes");
+      if (mount(source.c_str(), name.c_str(), nullptr, MS_BIND, nullptr) != 0) return "not bound";
+      errno = 0;
+      const bool saved = save(name, "new bytes");
+      const std::string answer = saved ? "saved" : std::strerror(errno);
+      return answer + ": " + fileBytes(name) + ", the source " + fileBytes(source) + ", " +
+             std::to_string(folderEntries(folder.path("")).size()) + " names";
+    });
+    if (!run.ran) GTEST_SKIP() << "no mount namespace of its own to bind a file in (needs root)";
+    EXPECT_EQ(run.report, "saved: new bytes, the source new bytes, 2 names");
+    EXPECT_EQ(fileBytes(name), "under the mount");
+  }
+}
+
+namespace {
+
+// Sends one byte down a pipe, or waits for it; false when the other end
+// went first.
+bool say(int fd) { return write(fd, "!", 1) == 1; }
+bool hear(int fd) {
+  char said = 0;
+  return read(fd, &said, 1) == 1;
+}
+
+// A process id free here: one that a process of another PID namespace may
+// have while it means nothing in this one.
+pid_t freeProcessId() {
+  for (pid_t id = 30000; id > 1000; --id) {
+    if (kill(id, 0) != 0 && errno == ESRCH) return id;
+  }
+  return 0;
+}
+
+// Runs save in a process of a PID namespace of its own, as the process id
+// given there; its answer (0 or errno), -1 when there is no such
+// namespace.
+int saveInOwnPids(pid_t id, const std::function<bool()>& save) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (unshare(CLONE_NEWPID) != 0) _exit(255);
+    const pid_t first = fork();  // the namespace's first process
+    if (first == 0) {
+      const std::string last = std::to_string(id - 1);
+      const int fd = open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
+      if (fd < 0 || write(fd, last.data(), last.size()) != static_cast<ssize_t>(last.size())) _exit(255);
+      close(fd);
+      const pid_t saver = fork();
+      if (saver == 0) _exit(getpid() != id ? 255 : save() ? 0 : errno);
+      int status = 0;
+      _exit(saver > 0 && waitpid(saver, &status, 0) == saver && WIFEXITED(status) ? WEXITSTATUS(status) : 255);
+    }
+    int status = 0;
+    _exit(first > 0 && waitpid(first, &status, 0) == first && WIFEXITED(status) ? WEXITSTATUS(status) : 255);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// A save running in another PID namespace (a container) has a process id
+// that means nothing here, or another process's. Another user's save of the
+// same file, committed meanwhile, leaves that save's file alone, and it
+// commits after it.
+TEST(zm_SaveFile, ASaveInAnotherPidNamespaceSurvivesAnotherUsersSave) {
+  if (geteuid() != 0) GTEST_SKIP() << "PID namespaces and the user nobody need root";
+  zm_ScratchFolder folder;
+  ASSERT_EQ(chmod(folder.path("").c_str(), 0777), 0);
+  const std::string name = folder.path("model");
+  writePlain(name, "old");
+  ASSERT_EQ(chown(name.c_str(), getpwnam("daemon")->pw_uid, getpwnam("daemon")->pw_gid), 0);
+  ASSERT_EQ(chmod(name.c_str(), 0666), 0);
+  int written[2], go[2];
+  ASSERT_EQ(pipe(written), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t id = freeProcessId();
+  ASSERT_NE(id, 0);
+  std::fflush(nullptr);
+  const pid_t running = fork();
+  if (running == 0) {
+    close(written[0]);
+    close(go[1]);
+    _exit(saveInOwnPids(id, [&] {
+      zm_SaveFile file;
+      if (!file.open(name, "w") || std::fputs("the contained save's", file.stream()) < 0) return false;
+      return std::fflush(file.stream()) == 0 && say(written[1]) && hear(go[0]) && file.commit();
+    }) & 0xff);
+  }
+  close(written[1]);
+  close(go[0]);
+  if (!hear(written[0])) {
+    waitpid(running, nullptr, 0);
+    GTEST_SKIP() << "no PID namespace of its own";
+  }
+  const passwd* nobody = getpwnam("nobody");
+  const auto nobodysSave = [&] { return save(name, "nobody's"); };
+  EXPECT_EQ(testsupport::saveAs({nobody->pw_uid, nobody->pw_gid, nobody->pw_gid}, nobodysSave), 0);
+  EXPECT_EQ(fileBytes(name), "nobody's");
+  ASSERT_TRUE(say(go[1]));
+  int status = 0;
+  ASSERT_EQ(waitpid(running, &status, 0), running);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+  EXPECT_EQ(fileBytes(name), "the contained save's");
+  EXPECT_EQ(folderEntries(folder.path("")), std::vector<std::string>{"model"});
+  close(written[0]);
+  close(go[1]);
+}
+
+// A save that succeeds leaves errno as it found it, whatever the system
+// answered on the way; and its commit cannot throw (an exception would
+// leave its file open and locked).
+TEST(zm_SaveFile, ASuccessfulSaveLeavesErrnoAsItFoundIt) {
+  static_assert(noexcept(std::declval<zm_SaveFile&>().commit()), "commit() lets go of everything itself");
+  zm_ScratchFolder folder;
+  writePlain(folder.path("old"), "old");
+  writePlain(folder.path("linked"), "old");
+  ASSERT_EQ(link(folder.path("linked").c_str(), folder.path("same").c_str()), 0);
+  ASSERT_EQ(symlink("old", folder.path("link").c_str()), 0);
+  ASSERT_EQ(symlink("missing", folder.path("dangling").c_str()), 0);
+  for (const char* name : {"new", "old", "linked", "link", "dangling"}) {
+    SCOPED_TRACE(name);
+    errno = EDOM;
+    ASSERT_TRUE(save(folder.path(name), "new"));
+    EXPECT_EQ(errno, EDOM);
   }
 }
