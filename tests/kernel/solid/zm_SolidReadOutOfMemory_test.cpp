@@ -331,3 +331,59 @@ TEST(SolidReadOutOfMemory, EachAllocationOfAReadFailingLeavesTheSolidEmpty) {
     EXPECT_GT(refusals, total / 2) << "the failures should reach the read";
   }
 }
+
+// Emptying a solid and destroying it need no memory, whatever its elements
+// hold beside them and whether or not the process has used those tables
+// before: each case runs in a child forked from a parent that has not.
+TEST(SolidReadOutOfMemory, EmptyingAndDestroyingASolidTakeNoMemory) {
+  const Grid grid(3);
+  struct Case {
+    const char* what;
+    std::function<bool(zm_Solid&)> fill;
+  };
+  const std::vector<Case> cases = {
+      {"bare vertices, the tables beside them never used",
+       [](zm_Solid& solid) {
+         for (int i = 0; i < 100; ++i) solid.MakeVertex(zm_Vector(i, 0, 0));
+         return solid.vertexCount() == 100;
+       }},
+      {"a built solid with every value beside its elements",
+       [&](zm_Solid& solid) {
+         if (!solid.buildFromLists(&grid.positions, &grid.faces, nullptr, true)) return false;
+         solid.pushPalette(zm_Material());
+         solid.setAttrII(1, 2);
+         for (int id = 1; id <= solid.vertexCount(); ++id) {
+           zm_Vertex* vertex = solid.vertexById(id);
+           vertex->setDrawSize(2.0);
+           vertex->setMaterialID(0);
+           vertex->setAttrII(1, id);
+           vertex->getNorm();
+         }
+         for (int id = 1; id <= solid.edgeCount(); ++id) {
+           solid.edgeById(id)->setDrawWidth(3.0);
+           solid.edgeById(id)->setMaterialID(0);
+         }
+         for (int id = 1; id <= solid.loopCount(); ++id) {
+           solid.loopById(id)->setTag(id);
+           solid.loopById(id)->setNoDrawFlag(1);
+           solid.loopById(id)->setMaterialID(0);
+         }
+         return true;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int outcome = inChild([&] {
+      auto* solid = new zm_Solid;
+      if (!c.fill(*solid)) return 1;
+      failAllocationsFrom(0);
+      solid->clearData(true);
+      const bool emptied = solid->isEmpty();
+      delete solid;
+      const long long tried = allocations.load();
+      failingFrom = -1;
+      return emptied && tried == 0 ? 0 : 2;
+    });
+    EXPECT_EQ(outcome, 0);
+  }
+}
