@@ -37,46 +37,7 @@
 #include "kernel/solid/zm_ElementArena.h"
 #include "kernel/solid/zm_Solid.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZM_HEAP_LIMIT_ONLY 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZM_HEAP_LIMIT_ONLY 1
-#endif
-#endif
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-std::atomic<long long> heapInUse{0};
-std::atomic<long long> heapLimit{-1};  // none while negative
-// Allocations counted since the count was last set to 0, and the first of
-// them that fails, with every one after it (none while negative).
-std::atomic<long long> allocations{0};
-std::atomic<long long> failingFrom{-1};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  const long long from = failingFrom.load();
-  if (allocations++ >= from && from >= 0) throw std::bad_alloc();
-  void* memory = std::malloc(size == 0 ? 1 : size);
-  if (!memory) throw std::bad_alloc();
-  const auto bytes = static_cast<long long>(malloc_usable_size(memory));
-  const long long limit = heapLimit.load();
-  if (limit >= 0 && heapInUse.load() + bytes > limit) {
-    std::free(memory);
-    throw std::bad_alloc();
-  }
-  heapInUse += bytes;
-  return memory;
-}
-void operator delete(void* memory) noexcept {
-  if (!memory) return;
-  heapInUse -= static_cast<long long>(malloc_usable_size(memory));
-  std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
+#include "kernel/zm_LimitedHeap.h"
 
 namespace {
 
@@ -93,7 +54,7 @@ enum Outcome {
 
 // Limits a child to what it holds now and `more` bytes besides.
 bool limitTo(std::size_t more) {
-#if !defined(ZM_HEAP_LIMIT_ONLY)
+#if !defined(ZM_ADDRESS_SANITIZER)
   std::ifstream statm("/proc/self/statm");
   std::size_t pages = 0;
   statm >> pages;
