@@ -6,18 +6,19 @@
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_ElementSide.h"
 #include "kernel/solid/zm_Half.h"
+#include "kernel/solid/zm_Lasting.h"
 
 namespace {
 
 zm_ElementSide<double>& drawWidths() {
   // Never freed: elements of solids destroyed during exit still reach it.
-  static auto* const side = new zm_ElementSide<double>;
+  static zm_Lasting<zm_ElementSide<double>> side;
   return *side;
 }
 
 zm_ElementSide<zm_Curve*>& curves() {
   // Never freed: elements of solids destroyed during exit still reach it.
-  static auto* const side = new zm_ElementSide<zm_Curve*>;
+  static zm_Lasting<zm_ElementSide<zm_Curve*>> side;
   return *side;
 }
 

@@ -1,12 +1,11 @@
 #include "kernel/solid/zm_ElementArena.h"
 
 #include <algorithm>
-#include <map>
 #include <mutex>
 #include <new>
-#include <vector>
 
 #include "kernel/solid/zm_ForkSafeLock.h"
+#include "kernel/solid/zm_Lasting.h"
 
 namespace zm_ElementArena {
 
@@ -26,6 +25,19 @@ constexpr std::size_t kShareOfWhatIsLeft = 4;
 
 std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
+// A block handed back, waiting in its own first bytes for a request of its
+// size (every block owns at least its 64-byte unit: blocks start 64-byte
+// aligned in pieces whose ends are too). Handing a block back thus takes no
+// memory: it happens while a store is emptied, also when memory has run out.
+// Blocks of one size form a list; the first of each size also links to the
+// first of the next size.
+struct FreedBlock {
+  FreedBlock* nextOfSize;
+  FreedBlock* nextSize;
+  std::size_t bytes;
+};
+static_assert(sizeof(FreedBlock) <= 64, "a freed block holds its links in its first unit");
+
 // A reserved stretch of address space and the codes it backs. Pieces are
 // never given back, so a code once handed out keeps its address.
 struct Piece {
@@ -40,13 +52,48 @@ struct Range {
   Piece pieces[kChunks];
   std::atomic<std::size_t> pieceCount{0};
   std::size_t chunksTaken = 0;
-  std::map<std::size_t, std::vector<std::uintptr_t>> freed;  // addresses by size
+  FreedBlock* freed = nullptr;  // the first block of the first size
 };
 
 Range& range() {
   // Never freed: the range outlives every element store, static ones included.
-  static Range* const instance = new Range;
+  static zm_Lasting<Range> instance;
   return *instance;
+}
+
+// The link that leads to the first freed block of the size: one of the list
+// of sizes, its end when no block of the size waits. The sizes are few (a
+// handful per kind of element), so the walk is short.
+FreedBlock** sizeLink(Range& r, std::size_t bytes) {
+  FreedBlock** link = &r.freed;
+  while (*link != nullptr && (*link)->bytes != bytes) {
+    link = &(*link)->nextSize;
+  }
+  return link;
+}
+
+// A freed block of the size, out of the lists, or null.
+void* takeFreed(Range& r, std::size_t bytes) {
+  FreedBlock** link = sizeLink(r, bytes);
+  FreedBlock* block = *link;
+  if (block == nullptr) {
+    return nullptr;
+  }
+  FreedBlock* next = block->nextOfSize;
+  if (next != nullptr) {
+    next->nextSize = block->nextSize;
+    *link = next;
+  } else {
+    *link = block->nextSize;
+  }
+  return block;
+}
+
+// Puts the block first among the freed blocks of its size.
+void keepFreed(Range& r, void* memory, std::size_t bytes) {
+  FreedBlock** link = sizeLink(r, bytes);
+  FreedBlock* first = *link;
+  *link = new (memory) FreedBlock{first, first != nullptr ? first->nextSize : nullptr, bytes};
 }
 
 // Room for bytes in the piece at the given alignment, or 0.
@@ -146,11 +193,8 @@ std::size_t reservedBytes() {
 void* allocate(std::size_t bytes) {
   Range& r = range();
   const std::lock_guard<zm_ForkSafeLock> hold(r.lock);
-  const auto reusable = r.freed.find(bytes);
-  if (reusable != r.freed.end() && !reusable->second.empty()) {
-    const std::uintptr_t address = reusable->second.back();
-    reusable->second.pop_back();
-    return reinterpret_cast<void*>(address);
+  if (void* reused = takeFreed(r, bytes)) {
+    return reused;
   }
   const bool huge = bytes >= kHugePage;
   const std::size_t alignment = huge ? kHugePage : 64;
@@ -171,13 +215,15 @@ void* allocate(std::size_t bytes) {
   return memory;
 }
 
-void release(void* memory, std::size_t bytes) {
+void release(void* memory, std::size_t bytes) noexcept {
+  // Before another thread can take it: only the page that is to hold the
+  // links stays.
   if (bytes >= kDiscardFrom) {
-    discardPages(memory, bytes);
+    discardPages(static_cast<char*>(memory) + sizeof(FreedBlock), bytes - sizeof(FreedBlock));
   }
   Range& r = range();
   const std::lock_guard<zm_ForkSafeLock> hold(r.lock);
-  r.freed[bytes].push_back(reinterpret_cast<std::uintptr_t>(memory));
+  keepFreed(r, memory, bytes);
 }
 
 }  // namespace zm_ElementArena

@@ -45,8 +45,9 @@ extern std::atomic<std::size_t> strayCount;
 // the range cannot grow to hold it.
 void* allocate(std::size_t bytes);
 // Pre: memory came from allocate(bytes). Post: it is handed out again for the
-// same size; from 2 MB on its pages go back to the system first.
-void release(void* memory, std::size_t bytes);
+// same size; from 2 MB on its pages but the first go back to the system
+// first. Takes no memory and cannot fail.
+void release(void* memory, std::size_t bytes) noexcept;
 
 // Returns pages of the range, or of a range reserved with reserve, to the
 // system (whole pages inside [begin, begin + bytes) only).

@@ -2,6 +2,7 @@
 
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_ElementSide.h"
+#include "kernel/solid/zm_Lasting.h"
 
 struct zm_ElementBase::Aside {
   zm_Attribute attributes;
@@ -16,7 +17,7 @@ namespace {
 template <class Aside>
 zm_ElementSide<Aside>& asides() {
   // Never freed: elements of solids destroyed during exit still reach it.
-  static auto* const side = new zm_ElementSide<Aside>;
+  static zm_Lasting<zm_ElementSide<Aside>> side;
   return *side;
 }
 
@@ -113,7 +114,7 @@ void zm_ElementBase::clearAttributes() {
 // Reads on an element without a table answer as an empty zm_Attribute does.
 const zm_Attribute& zm_ElementBase::attributesOrNone() const {
   // Never freed: elements read it up to the end of the program.
-  static const zm_Attribute* const none = new zm_Attribute;
+  static zm_Lasting<zm_Attribute> none;
   const Aside* record = findAside();
   return record != nullptr ? record->attributes : *none;
 }

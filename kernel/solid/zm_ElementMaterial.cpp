@@ -2,6 +2,7 @@
 
 #include "kernel/solid/zm_Edge.h"
 #include "kernel/solid/zm_ElementSide.h"
+#include "kernel/solid/zm_Lasting.h"
 #include "kernel/solid/zm_Loop.h"
 #include "kernel/solid/zm_Vertex.h"
 
@@ -18,12 +19,12 @@ using VertexIds = zm_ElementColumn<int32_t, sizeof(zm_Vertex)>;
 
 // Never freed: elements of solids destroyed during exit still reach them.
 LinkKindIds& linkKindIds() {
-  static auto* const column = new LinkKindIds;
+  static zm_Lasting<LinkKindIds> column;
   return *column;
 }
 
 VertexIds& vertexIds() {
-  static auto* const column = new VertexIds;
+  static zm_Lasting<VertexIds> column;
   return *column;
 }
 

@@ -7,6 +7,7 @@
 
 #include "kernel/solid/zm_ElementArena.h"
 #include "kernel/solid/zm_ForkSafeLock.h"
+#include "kernel/solid/zm_Lasting.h"
 
 namespace zm_ElementArena {
 
@@ -28,7 +29,7 @@ struct Strays {
 
 Strays& strays() {
   // Never freed: elements of solids destroyed during exit still reach it.
-  static Strays* const instance = new Strays;
+  static zm_Lasting<Strays> instance;
   return *instance;
 }
 

@@ -1,7 +1,6 @@
 #include "kernel/solid/zm_ForkSafeLock.h"
 
-#include <algorithm>
-#include <vector>
+#include "kernel/solid/zm_Lasting.h"
 
 #if defined(__unix__)
 #include <pthread.h>
@@ -11,34 +10,37 @@ namespace {
 
 struct Registry {
   std::mutex lock;
-  std::vector<zm_ForkSafeLock*> locks;  // in the order they were made
+  zm_ForkSafeLock* first = nullptr;  // the oldest
+  zm_ForkSafeLock* last = nullptr;   // the newest
 };
 
 Registry& registry() {
   // Never freed: locks of static objects leave it during exit.
-  static Registry* const instance = new Registry;
+  static zm_Lasting<Registry> instance;
   return *instance;
 }
 
+}  // namespace
+
 // The registry's lock stays held from prepare to parent or child, so that no
 // lock comes or goes while the process is copied.
-void takeAll() {
+void zm_ForkSafeLock::takeAll() {
   Registry& r = registry();
   r.lock.lock();
-  for (zm_ForkSafeLock* lock : r.locks) {
+  for (zm_ForkSafeLock* lock = r.first; lock != nullptr; lock = lock->next_) {
     lock->lock();
   }
 }
 
-void releaseAll() {
+void zm_ForkSafeLock::releaseAll() {
   Registry& r = registry();
-  for (auto lock = r.locks.rbegin(); lock != r.locks.rend(); ++lock) {
-    (*lock)->unlock();
+  for (zm_ForkSafeLock* lock = r.last; lock != nullptr; lock = lock->previous_) {
+    lock->unlock();
   }
   r.lock.unlock();
 }
 
-void hookIntoFork() {
+zm_ForkSafeLock::zm_ForkSafeLock() {
 #if defined(__unix__)
   static const bool hooked = [] {
     pthread_atfork(takeAll, releaseAll, releaseAll);
@@ -46,19 +48,16 @@ void hookIntoFork() {
   }();
   (void)hooked;
 #endif
-}
-
-}  // namespace
-
-zm_ForkSafeLock::zm_ForkSafeLock() {
-  hookIntoFork();
   Registry& r = registry();
   const std::lock_guard<std::mutex> hold(r.lock);
-  r.locks.push_back(this);
+  previous_ = r.last;
+  (previous_ != nullptr ? previous_->next_ : r.first) = this;
+  r.last = this;
 }
 
 zm_ForkSafeLock::~zm_ForkSafeLock() {
   Registry& r = registry();
   const std::lock_guard<std::mutex> hold(r.lock);
-  r.locks.erase(std::find(r.locks.begin(), r.locks.end(), this));
+  (previous_ != nullptr ? previous_->next_ : r.first) = next_;
+  (next_ != nullptr ? next_->previous_ : r.last) = previous_;
 }

@@ -10,6 +10,9 @@
 //
 // Code holding one of these must not take another one (the fork takes them
 // all, in the order they were made).
+//
+// The locks are listed through links in themselves: making one takes no
+// memory, so the tables that hold them can be made when memory has run out.
 class zm_ForkSafeLock {
  public:
   zm_ForkSafeLock();
@@ -21,5 +24,12 @@ class zm_ForkSafeLock {
   void unlock() { mutex_.unlock(); }
 
  private:
+  // Before a fork: every lock, in the order they were made. After it, on
+  // both sides: every lock let go, the last made first.
+  static void takeAll();
+  static void releaseAll();
+
   std::mutex mutex_;
+  zm_ForkSafeLock* previous_ = nullptr;  // made before this one
+  zm_ForkSafeLock* next_ = nullptr;      // made after this one
 };

@@ -5,24 +5,25 @@
 #include "kernel/core/zm_ReportError.h"
 #include "kernel/solid/zm_ElementSide.h"
 #include "kernel/solid/zm_Half.h"
+#include "kernel/solid/zm_Lasting.h"
 
 namespace {
 
 zm_ElementColumn<zm_Vector, sizeof(zm_Loop)>& normals() {
   // Never freed: elements of solids destroyed during exit still reach it.
-  static auto* const column = new zm_ElementColumn<zm_Vector, sizeof(zm_Loop)>;
+  static zm_Lasting<zm_ElementColumn<zm_Vector, sizeof(zm_Loop)>> column;
   return *column;
 }
 
 zm_ElementSide<int32_t>& noDrawFlags() {
   // Never freed: elements of solids destroyed during exit still reach it.
-  static auto* const side = new zm_ElementSide<int32_t>;
+  static zm_Lasting<zm_ElementSide<int32_t>> side;
   return *side;
 }
 
 zm_ElementSide<int32_t>& tags() {
   // Never freed: elements of solids destroyed during exit still reach it.
-  static auto* const side = new zm_ElementSide<int32_t>;
+  static zm_Lasting<zm_ElementSide<int32_t>> side;
   return *side;
 }
 
@@ -85,7 +86,7 @@ namespace {
 template <class Tessellation>
 zm_ElementSide<Tessellation>& tessellations() {
   // Never freed: elements of solids destroyed during exit still reach it.
-  static auto* const side = new zm_ElementSide<Tessellation>;
+  static zm_Lasting<zm_ElementSide<Tessellation>> side;
   return *side;
 }
 

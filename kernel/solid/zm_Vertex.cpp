@@ -7,6 +7,7 @@
 #include "kernel/solid/zm_Edge.h"
 #include "kernel/solid/zm_ElementSide.h"
 #include "kernel/solid/zm_Half.h"
+#include "kernel/solid/zm_Lasting.h"
 #include "kernel/solid/zm_Loop.h"
 #include "kernel/solid/zm_WalkGuard.h"
 
@@ -14,13 +15,13 @@ namespace {
 
 zm_ElementColumn<zm_Vector, sizeof(zm_Vertex)>& normals() {
   // Never freed: elements of solids destroyed during exit still reach it.
-  static auto* const column = new zm_ElementColumn<zm_Vector, sizeof(zm_Vertex)>;
+  static zm_Lasting<zm_ElementColumn<zm_Vector, sizeof(zm_Vertex)>> column;
   return *column;
 }
 
 zm_ElementSide<double>& drawSizes() {
   // Never freed: elements of solids destroyed during exit still reach it.
-  static auto* const side = new zm_ElementSide<double>;
+  static zm_Lasting<zm_ElementSide<double>> side;
   return *side;
 }
 

@@ -13,6 +13,14 @@ bool holds(const std::string& line, const char* tag) { return line.find(tag) != 
 // The number of "PgSz" or the indices of "Pgon" start this far after the tag.
 constexpr std::size_t valueOffset = 5;
 
+// Told by the byte's value, not by the locale, where a byte past ASCII may
+// read as a letter or a blank.
+bool isBlankOrSign(unsigned char c) {
+  const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+  const bool sign = c > ' ' && c < 0x7F && !std::isalnum(c);
+  return blank || sign;
+}
+
 }  // namespace
 
 bool zm_3DCParser::readFile(const std::string& fileName, bool merge) {
@@ -77,16 +85,17 @@ bool zm_3DCParser::scanVertices(std::FILE* file, bool merge, Mesh* mesh) {
 }
 
 // The coordinates start at the first number after the tag. A word passed
-// over on the way ("inf", "nan(0x1)") would be a coordinate that is no
-// number, and taking the numbers after it would shift the others: the line
-// is refused, as is one without a number, which would shift every later
-// index by one.
+// over on the way ("inf", "nan(0x1)", a full-width digit, a no-break space)
+// would be a coordinate that is no number, and taking the numbers after it
+// would shift the others: only blanks and ASCII signs may come between, and
+// any other line is refused, as is one without a number, which would shift
+// every later index by one.
 bool zm_3DCParser::readPosition(const std::string& line, zm_Vector* point) {
   const std::size_t tagEnd = line.find("Posn") + 4;
   const std::size_t at = line.find_first_of("0123456789+-.", tagEnd);
   if (at == std::string::npos) return false;
   for (std::size_t i = tagEnd; i < at; ++i) {
-    if (std::isalnum(static_cast<unsigned char>(line[i]))) return false;
+    if (!isBlankOrSign(static_cast<unsigned char>(line[i]))) return false;
   }
   return zm_ReadPoint(line, at, point);
 }

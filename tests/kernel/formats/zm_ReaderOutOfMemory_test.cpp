@@ -33,45 +33,7 @@
 #include "kernel/shapes/zm_IndexFaceSet.h"
 #include "support/hang_guard.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZM_HEAP_LIMIT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZM_HEAP_LIMIT 1
-#endif
-#endif
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-std::atomic<long long> heapInUse{0};
-std::atomic<long long> heapLimit{-1};  // none while negative
-// Allocations counted since the count was last set to 0, and the one of
-// them that fails (none while negative).
-std::atomic<long long> allocations{0};
-std::atomic<long long> failingAllocation{-1};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (allocations++ == failingAllocation.load()) throw std::bad_alloc();
-  void* memory = std::malloc(size == 0 ? 1 : size);
-  if (!memory) throw std::bad_alloc();
-  const auto bytes = static_cast<long long>(malloc_usable_size(memory));
-  const long long limit = heapLimit.load();
-  if (limit >= 0 && heapInUse.load() + bytes > limit) {
-    std::free(memory);
-    throw std::bad_alloc();
-  }
-  heapInUse += bytes;
-  return memory;
-}
-void operator delete(void* memory) noexcept {
-  if (!memory) return;
-  heapInUse -= static_cast<long long>(malloc_usable_size(memory));
-  std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
+#include "kernel/zm_LimitedHeap.h"
 
 namespace {
 
@@ -87,7 +49,7 @@ enum Outcome {
 
 // Limits a child to what it holds now and `more` bytes besides.
 bool limitTo(std::size_t more) {
-#if defined(ZM_HEAP_LIMIT)
+#if defined(ZM_ADDRESS_SANITIZER)
   heapLimit = heapInUse.load() + static_cast<long long>(more);
   return true;
 #else

@@ -21,6 +21,35 @@ TEST(ElementArena, BlocksAreAlignedAndHandedOutAgainBySize) {
   zm_ElementArena::release(block, 1000);
 }
 
+// Freed blocks wait by size, the last freed handed out first, whatever the
+// order in which sizes come and go; a size never freed gets new memory.
+TEST(ElementArena, FreedBlocksOfManySizesAreHandedOutEachBySize) {
+  const std::vector<std::size_t> sizes = {64, 1000, 96, 4096, 1, 64 * 1024, 3 << 20};
+  std::vector<std::vector<void*>> blocks(sizes.size());
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t s = 0; s < sizes.size(); ++s) {
+      blocks[s].push_back(zm_ElementArena::allocate(sizes[s]));
+    }
+  }
+  // Handed back across the sizes, the middle ones first.
+  for (std::size_t s : {3u, 0u, 6u, 1u, 5u, 2u, 4u}) {
+    for (void* block : blocks[s]) zm_ElementArena::release(block, sizes[s]);
+  }
+  for (std::size_t s : {6u, 0u, 2u, 4u, 1u, 3u, 5u}) {
+    for (auto block = blocks[s].rbegin(); block != blocks[s].rend(); ++block) {
+      EXPECT_EQ(zm_ElementArena::allocate(sizes[s]), *block) << sizes[s];
+    }
+  }
+  void* fresh = zm_ElementArena::allocate(777);
+  for (const std::vector<void*>& ofSize : blocks) {
+    for (void* block : ofSize) EXPECT_NE(fresh, block);
+  }
+  zm_ElementArena::release(fresh, 777);
+  for (std::size_t s = 0; s < sizes.size(); ++s) {
+    for (void* block : blocks[s]) zm_ElementArena::release(block, sizes[s]);
+  }
+}
+
 // Links are 32 bits whether the element is in the element range (a store's)
 // or not (on the stack), and both kinds link to each other.
 TEST(ElementArena, LinksReachElementsInAndOutsideTheRange) {

@@ -81,6 +81,9 @@ TEST(C3DCParser, FilesThatRead) {
        true, 4, {{1, 2, 4}}},
       {"Posn outside a vertex chunk is no vertex",
        "3DC\nPosn 9 9 9\n" + square + polygonChunk(3, {"0,1,2"}), true, 4, {{1, 2, 3}}},
+      {"ASCII signs before the numbers are passed over",
+       "3DC\n" + vertexChunk({"= 0 0 0", ": 1 0 0", "[ 1 1 0"}) + polygonChunk(3, {"0,1,2"}), false,
+       3, {{1, 2, 3}}},
       {"Pgon outside a polygon chunk is no polygon",
        "3DC\n" + square + "Pgon 7,7,7\n" + polygonChunk(3, {"0,1,2"}), true, 4, {{1, 2, 3}}},
   };
@@ -109,6 +112,16 @@ TEST(C3DCParser, FilesThatFailLeaveTheShapeUntouched) {
       {"an empty polygon", "3DC\n" + square + polygonChunk(0, {""})},
       {"a Posn without a number", "3DC\n" + vertexChunk({"x y z"}) + polygonChunk(1, {"0"})},
       {"a coordinate too large", "3DC\n" + vertexChunk({"1e999 0 0"})},
+      // A word of bytes outside ASCII before the numbers is no number: passed
+      // over, the coordinates would shift.
+      {"a full-width digit in UTF-8 before the numbers",
+       "3DC\n" + vertexChunk({"\xEF\xBC\x91 5 6"}) + polygonChunk(1, {"0"})},
+      {"a full-width digit in CP932 before the numbers",
+       "3DC\n" + vertexChunk({"\x82\x50 5 6"}) + polygonChunk(1, {"0"})},
+      {"a no-break space before the numbers",
+       "3DC\n" + vertexChunk({"\xC2\xA0 5 6"}) + polygonChunk(1, {"0"})},
+      {"a byte 0xFF before the numbers", "3DC\n" + vertexChunk({"\xFF 5 6"}) + polygonChunk(1, {"0"})},
+      {"a control byte before the numbers", "3DC\n" + vertexChunk({"\x01 5 6"}) + polygonChunk(1, {"0"})},
       {"no polygons at all", "3DC\n" + square},
       // Cut short: a full disk or an interrupted copy.
       {"cut before the object closes", "3DC\nvmda {\n" + square + polygonChunk(3, {"0,1,2"})},
