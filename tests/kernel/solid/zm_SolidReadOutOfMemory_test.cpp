@@ -38,6 +38,7 @@
 #include "kernel/solid/zm_Solid.h"
 
 #include "kernel/zm_LimitedHeap.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -80,8 +81,7 @@ bool failAllocationsFrom(long long count) {
 int inChild(const std::function<int()>& body) {
   const pid_t child = fork();
   if (child == 0) {
-    const rlimit cpu{60, 60};
-    setrlimit(RLIMIT_CPU, &cpu);
+    testsupport::limitProcessorSeconds(60);
     std::_Exit(body());
   }
   int status = 0;
