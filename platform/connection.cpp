@@ -273,7 +273,7 @@ bool displayLost() { return x11::anyLost; }
 
 bool connectionLost() {
   x11::ThreadState* ts = x11::thisThread();
-  return ts ? ts->displayLost || x11::connectionLost(ts->dpy) : false;
+  return ts ? x11::anyLost || ts->displayLost : false;
 }
 
 }  // namespace plat
