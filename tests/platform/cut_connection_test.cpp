@@ -106,7 +106,7 @@ TEST_P(CutConnection, EndsTheProgramWithOneLine) {
 // Cut before any answer, within the setup's answer, just after it, and in
 // the middle of the running program's stream.
 INSTANTIATE_TEST_SUITE_P(AnswersPassed, CutConnection,
-                         ::testing::Values(size_t(0), size_t(100), size_t(2000), size_t(6000),
+                         ::testing::Values(size_t(0), size_t(100), size_t(2000), size_t(6000), size_t(9560), size_t(9600), size_t(9700), size_t(10000), size_t(12000),
                                            size_t(30000), size_t(100000), size_t(200000)),
                          [](const ::testing::TestParamInfo<size_t>& info) {
                            return "At" + std::to_string(info.param);
