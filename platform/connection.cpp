@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <csetjmp>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <map>
 #include <set>
 #include <string>
 
@@ -63,11 +65,13 @@ std::set<Display*>& lostDisplays() {
 }
 std::atomic<bool> anyLost{false};
 
-// The connections open now, for the exit to end the calls still waiting on
-// them. Never destroyed, as the set above.
+// The connections open now, with the process that opened each, for the
+// exit to end the calls still waiting on them: a child forked without exec
+// shares its parent's sockets and must leave them alone. Never destroyed, as
+// the set above.
 std::mutex openDisplaysMutex;
-std::set<Display*>& openDisplays() {
-  static auto* open = new std::set<Display*>;
+std::map<Display*, pid_t>& openDisplays() {
+  static auto* open = new std::map<Display*, pid_t>;
   return *open;
 }
 
@@ -197,11 +201,12 @@ void closeDisplay(Display* dpy, XIM im, const std::map<int, XFontSet>& fontSets)
   XCloseDisplay(dpy);
 }
 
-// Every open connection stops taking and giving bytes. The descriptors stay
-// open, so no number is reused under Xlib.
+// Every connection this process opened stops taking and giving bytes. The
+// descriptors stay open, so no number is reused under Xlib.
 void cutOpenConnections() {
   std::lock_guard<std::mutex> hold(openDisplaysMutex);
-  for (Display* dpy : openDisplays()) shutdown(ConnectionNumber(dpy), SHUT_RDWR);
+  for (auto [dpy, opener] : openDisplays())
+    if (opener == getpid()) shutdown(ConnectionNumber(dpy), SHUT_RDWR);
 }
 
 // Xlib would end the process when the connection is lost while
@@ -238,7 +243,7 @@ Display* openDisplay() {
       Display* dpy = openUnlessLost();
       if (dpy) {
         std::lock_guard<std::mutex> holdOpen(openDisplaysMutex);
-        openDisplays().insert(dpy);
+        openDisplays()[dpy] = getpid();
         return dpy;
       }
       if (anyLost) return nullptr;  // said as a lost connection

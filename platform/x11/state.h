@@ -63,14 +63,16 @@ struct DisplayAnswer {
 // withinMs from now (on the monotonic clock). Reads the authority file
 // through libXau: called inside an XUse, one at a time (libXau's buffer).
 DisplayAnswer askDisplay(const char* name, int withinMs);
-// Shuts every open connection down (its descriptor stays open), so that a
-// call waiting on the server fails as on a lost connection and comes out.
+// Shuts every connection this process opened down (its descriptor stays
+// open), so that a call waiting on the server fails as on a lost connection
+// and comes out.
 void cutOpenConnections();
 
 // ---- the exit (exit.cpp)
 
 // Registers the exit's wait for the threads inside Xlib (again: it is in
-// place from the start) to run before the handlers registered so far.
+// place from the start) to run before the handlers registered so far,
+// libXau's among them.
 void guardXAtExit();
 // Whether the process has begun to exit.
 bool processExiting();
