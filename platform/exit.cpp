@@ -1,7 +1,8 @@
 // The exit of the process against the threads inside Xlib: the libraries'
 // own teardown (Xlib frees the locks its calls take, libXau the buffer that
 // names the authority file), which the C library runs after the exit
-// handlers registered after it, must find no thread inside an Xlib call.
+// handlers registered after it, must find no thread inside an Xlib or
+// libXau call.
 //
 // One handler does it all: once the process exits, a thread that would
 // enter Xlib stops at its XUse for good; the calls in progress are waited
@@ -67,6 +68,13 @@ void stopXAtExit(int status, void*) {
 // threads: only the forking thread's own call counts.
 void forgetOtherThreads() { xUsers = xUseDepth > 0 ? 1 : 0; }
 
+// libXau registers the freeing of the buffer that names the authority file
+// the first time it names it. Were that inside a connection's opening, the
+// exit (handlers run last registered first, and one registered while the
+// exit runs is run next) would free it under the thread that opens: it is
+// made to do so here, at load, before the wait below is registered.
+[[maybe_unused]] const char* const authorityNamedAtLoad = XauFileName();
+
 // In place before main runs, hence before any thread of the process can
 // reach Xlib, whenever the program exits: a window thread that is still
 // starting (opening its connection) when main returns is waited for too.
@@ -77,13 +85,8 @@ void forgetOtherThreads() { xUsers = xUseDepth > 0 ? 1 : 0; }
 
 // Handlers run last registered first: registered again once Xlib is set up,
 // the wait runs before the handlers registered until then (static
-// destructors, other libraries'). libXau registers the freeing of its
-// buffer the first time it names the authority file, inside the first
-// connection's opening: it is made to do so here, first.
-void guardXAtExit() {
-  XauFileName();
-  on_exit(stopXAtExit, nullptr);
-}
+// destructors, other libraries').
+void guardXAtExit() { on_exit(stopXAtExit, nullptr); }
 
 bool processExiting() { return exiting; }
 

@@ -71,8 +71,7 @@ void cutOpenConnections();
 // ---- the exit (exit.cpp)
 
 // Registers the exit's wait for the threads inside Xlib (again: it is in
-// place from the start) to run before the handlers registered so far,
-// libXau's among them.
+// place from the start) to run before the handlers registered so far.
 void guardXAtExit();
 // Whether the process has begun to exit.
 bool processExiting();

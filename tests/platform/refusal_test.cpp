@@ -138,7 +138,7 @@ class QuietServer {
 
 // The child: a thread attaches a queue, whose connection opens towards the
 // quiet server; meanwhile, once told, this thread writes a line.
-TEST(DisplayTrial, Child) {
+TEST(OpeningDisplay, Child) {
   if (!goFile()) GTEST_SKIP() << "run by the tests below";
   if (std::getenv(kRefuseUnshare)) {
     ASSERT_TRUE(refuseUnshare());
@@ -171,7 +171,7 @@ TEST_P(WhileADisplayOpens, AnotherThreadsLineReachesTheErrorStream) {
   ASSERT_TRUE(files.made());
   std::vector<std::string> environment{"DISPLAY=" + server.name(), files.goEntry()};
   if (GetParam().filtered) environment.push_back(std::string(kRefuseUnshare) + "=1");
-  pid_t pid = startTestChild("DisplayTrial.Child", environment, files.out, files.err);
+  pid_t pid = startTestChild("OpeningDisplay.Child", environment, files.out, files.err);
   ASSERT_GT(pid, 0);
 
   bool taken = server.takeClient();
