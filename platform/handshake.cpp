@@ -109,15 +109,17 @@ int openRemote(const Place& place, Clock::time_point deadline, bool& nameFound) 
   std::string port = std::to_string(kX11Port + place.display);
   nameFound = getaddrinfo(place.host.c_str(), port.c_str(), &hints, &found) == 0;
   if (!nameFound) return -1;
-  int fd = -1;
+  int fd = -1, error = ECONNREFUSED;
   for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
     fd = newSocket(a->ai_family);
     if (fd >= 0 && !connectBy(fd, a->ai_addr, a->ai_addrlen, deadline)) {
+      error = errno;
       close(fd);
       fd = -1;
     }
   }
   freeaddrinfo(found);
+  errno = error;
   return fd;
 }
 
@@ -263,6 +265,10 @@ DisplayAnswer askDisplay(const char* name, int withinMs) {
   bool nameFound = true;
   int fd = place.host.empty() ? openLocal(place.display, deadline)
                               : openRemote(place, deadline, nameFound);
+  // As the connection library does, a local display without a socket is
+  // looked for on this machine's TCP port too.
+  if (fd < 0 && place.host.empty() && (errno == ENOENT || errno == ECONNREFUSED))
+    fd = openRemote({"localhost", place.display}, deadline, nameFound);
   if (fd < 0) {
     answer.kind = !nameFound ? DisplayAnswer::kUnreachable
                   : errno == ETIMEDOUT ? DisplayAnswer::kSilent

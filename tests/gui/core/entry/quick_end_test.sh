@@ -54,4 +54,4 @@ if [ "$reports" -ne 0 ]; then
   echo "$reports sanitizer reports, the first:"
   head -c 4000 "$(ls "$work"/report* | head -n1)"
 fi
-cp "$work"/report* /tmp/i68/reports/ 2>/dev/null; [ $failed -eq 0 ] && [ "$reports" -eq 0 ]
+[ $failed -eq 0 ] && [ "$reports" -eq 0 ]
