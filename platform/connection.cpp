@@ -310,7 +310,7 @@ bool displayLost() { return x11::anyLost; }
 
 bool connectionLost() {
   x11::ThreadState* ts = x11::thisThread();
-  return ts ? x11::anyLost || ts->displayLost : false;
+  return ts ? ts->displayLost || x11::connectionLost(ts->dpy) : false;
 }
 
 }  // namespace plat

@@ -99,11 +99,8 @@ bool take(Message& out);
 // posted or a request made of it, or ms milliseconds pass.
 void waitForMessage(int ms);
 
-// The calling thread has a queue and the process has lost a connection to
-// the display server, its own or another (the server went, or the way to it
-// broke): its loop should end, however and wherever the loss came (take and
-// get find nothing more once its own connection is lost; its windows are
-// gone).
+// The calling thread's connection to the display server is lost: its loop
+// should end (take and get find nothing more; its windows are gone).
 bool connectionLost();
 // Some connection of the process was lost (the server went away, or one of
 // the process's connections was killed). Reported once on the error stream.

@@ -1,7 +1,9 @@
 // A connection to the server cut at any point of the server's answers (as a
 // network or a forwarded display drops, or a server fails just after taking
-// the connection) ends the program the same way: its window thread leaves
-// its loop, the process says one line and ends by itself, never by a signal.
+// the connection) ends the program the same way: the process learns of it
+// whichever connection noticed, says one line and ends by itself, never by a
+// signal, and a thread still painting meanwhile makes no request that could
+// not be sent.
 // The server is a real one behind a proxy of the test's own that cuts each
 // connection once so many bytes of answers have passed on it.
 #include <gtest/gtest.h>
@@ -35,13 +37,15 @@ const char kEnded[] = "the window thread ended\n";
 intptr_t plainProc(const plat::Message& msg) { return plat::defaultWindowProc(msg); }
 
 // The child, as the library's engine runs: a window thread with a shown
-// window and a loop that ends when its connection is lost, and this thread
-// painting into the window and asking where the pointer is on every pass,
-// until the window thread has ended. A bound only a hang reaches.
+// window and a loop that ends when its connection is lost or it is told to
+// stop, and this thread painting into the window and asking where the
+// pointer is on every pass; once the process has lost a connection it tells
+// the window thread to stop, and paints on until that thread has ended. A
+// bound only a hang reaches.
 TEST(CutConnectionChild, PaintsUntilTheWindowThreadEnds) {
   if (!goFile()) GTEST_SKIP() << "run by the tests below";
   std::atomic<plat::WindowId> window{0};
-  std::atomic<bool> ended{false};
+  std::atomic<bool> stop{false}, ended{false};
   std::thread windowThread([&] {
     if (plat::attachQueue()) {
       plat::registerWindowClass("CUT", plainProc, plat::Background{});
@@ -52,7 +56,7 @@ TEST(CutConnectionChild, PaintsUntilTheWindowThreadEnds) {
       plat::showWindow(made, true);
       window = made;
       plat::Message msg;
-      while (!plat::connectionLost()) {
+      while (!stop && !plat::connectionLost()) {
         if (plat::take(msg))
           plat::dispatch(msg);
         else
@@ -70,6 +74,7 @@ TEST(CutConnectionChild, PaintsUntilTheWindowThreadEnds) {
     if (!surface && window) surface = plat::acquireSurface(window);
     if (surface) plat::blit(surface.get(), 0, 0, image, 0, 0, 64, 64);
     plat::cursorPos();
+    if (plat::displayLost()) stop = true;
   }
   surface.reset();
   windowThread.join();
