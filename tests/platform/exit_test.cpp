@@ -94,60 +94,55 @@ TEST(ExitWhileInXlib, ForkingChild) {
   std::exit(kChildStatus);
 }
 
-TEST(ExitWhileInXlib, WaitsForAThreadWaitingOnTheServerToComeOut) {
-  if (goFile()) GTEST_SKIP() << "the child runs the other test";
+// A server of the test's own, held by the test (grabbed) once the child
+// named has said its thread is connected and the child let go on. The
+// waiting thread keeps what it has: no leak check.
+class HeldServerChild : public ::testing::Test {
+ protected:
+  void start(const char* child) {
+    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
+    dpy = XOpenDisplay(server.name().c_str());
+    ASSERT_NE(dpy, nullptr);
+    ASSERT_TRUE(files.made());
+    pid = startTestChild(child,
+                         {"DISPLAY=" + server.name(), files.goEntry(), "ASAN_OPTIONS=detect_leaks=0"},
+                         files.out);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(waitUntil([&] { return said(kReady); }, 60000));
+    XGrabServer(dpy);
+    XSync(dpy, False);
+    files.sayGo();
+  }
+  void TearDown() override {
+    if (dpy) XCloseDisplay(dpy);
+  }
+  bool said(const char* line) { return readFile(files.out).find(line) != std::string::npos; }
+
   VirtualDisplay server;
-  ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
-  Display* dpy = XOpenDisplay(server.name().c_str());
-  ASSERT_NE(dpy, nullptr);
-
+  Display* dpy = nullptr;
   ChildFiles files;
-  ASSERT_TRUE(files.made());
-  // The waiting thread keeps what it has: no leak check.
-  pid_t pid = startTestChild("ExitWhileInXlib.Child",
-                             {"DISPLAY=" + server.name(), files.goEntry(), "ASAN_OPTIONS=detect_leaks=0"},
-                             files.out);
-  ASSERT_GT(pid, 0);
+  pid_t pid = -1;
+};
 
-  EXPECT_TRUE(waitUntil([&] { return readFile(files.out).find(kReady) != std::string::npos; }, 60000));
-  XGrabServer(dpy);
-  XSync(dpy, False);
-  files.sayGo();
+TEST_F(HeldServerChild, TheExitWaitsForAThreadWaitingOnTheServerToComeOut) {
+  if (goFile()) GTEST_SKIP() << "the child runs the other test";
+  ASSERT_NO_FATAL_FAILURE(start("ExitWhileInXlib.Child"));
   int status = 0;
   bool ended = awaitChildEnd(pid, status);
   XUngrabServer(dpy);
-  XCloseDisplay(dpy);
-  std::string text = readFile(files.out);
   EXPECT_TRUE(ended);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kChildStatus) << "status " << status;
-  EXPECT_NE(text.find(kCameOut), std::string::npos) << text;
+  EXPECT_TRUE(said(kCameOut)) << readFile(files.out);
 }
 
-TEST(ExitWhileInXlib, AForkedChildEndsAtOnceAndLeavesTheConnectionAlone) {
+TEST_F(HeldServerChild, AForkedChildEndsAtOnceAndLeavesTheConnectionAlone) {
   if (goFile()) GTEST_SKIP() << "the child runs the other test";
-  VirtualDisplay server;
-  ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
-  Display* dpy = XOpenDisplay(server.name().c_str());
-  ASSERT_NE(dpy, nullptr);
-
-  ChildFiles files;
-  ASSERT_TRUE(files.made());
-  pid_t pid = startTestChild("ExitWhileInXlib.ForkingChild",
-                             {"DISPLAY=" + server.name(), files.goEntry(), "ASAN_OPTIONS=detect_leaks=0"},
-                             files.out);
-  ASSERT_GT(pid, 0);
-
-  EXPECT_TRUE(waitUntil([&] { return readFile(files.out).find(kReady) != std::string::npos; }, 60000));
-  XGrabServer(dpy);
-  XSync(dpy, False);
-  files.sayGo();
-  bool forkedChildEnded =
-      waitUntil([&] { return readFile(files.out).find(kForkedChildEnded) != std::string::npos; }, 60000);
+  ASSERT_NO_FATAL_FAILURE(start("ExitWhileInXlib.ForkingChild"));
+  bool forkedChildEnded = waitUntil([&] { return said(kForkedChildEnded); }, 60000);
   XUngrabServer(dpy);
   XSync(dpy, False);
   int status = 0;
   bool ended = awaitChildEnd(pid, status);
-  XCloseDisplay(dpy);
   std::string text = readFile(files.out);
   EXPECT_TRUE(forkedChildEnded) << text;
   EXPECT_TRUE(ended);
