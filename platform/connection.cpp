@@ -3,8 +3,10 @@
 #include <langinfo.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <clocale>
+#include <csetjmp>
 #include <csignal>
 #include <cstring>
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <map>
 #include <set>
 #include <string>
 
@@ -27,6 +30,17 @@ std::once_flag initFlag;
 // Opening a connection reads the authority file through a static buffer of
 // libXau: connections are opened one at a time.
 std::mutex openMutex;
+// How long a server has to answer a connection's setup. A running server
+// answers at once, also on a loaded machine: one that has not answered by
+// then is stuck, or no X server.
+constexpr int kSetupAnswerMs = 10000;
+// Trying again helps only where something can change by itself: no server
+// takes the connection yet (one starting, or its queue of waiting
+// connections full), or it closed the connection before it answered.
+constexpr int kOpenAttempts = 40;
+constexpr int kOpenPauseMs = 5;
+// A display's name is said up to this many bytes.
+constexpr size_t kNameShown = 200;
 std::atomic<unsigned long> absorbedErrors{0};
 
 // The windows of one thread may be destroyed while another thread still draws
@@ -51,11 +65,13 @@ std::set<Display*>& lostDisplays() {
 }
 std::atomic<bool> anyLost{false};
 
-// The connections open now, for the exit to end the calls still waiting on
-// them. Never destroyed, as the set above.
+// The connections open now, with the process that opened each, for the
+// exit to end the calls still waiting on them: a child forked without exec
+// shares its parent's sockets and must leave them alone. Never destroyed, as
+// the set above.
 std::mutex openDisplaysMutex;
-std::set<Display*>& openDisplays() {
-  static auto* open = new std::set<Display*>;
+std::map<Display*, pid_t>& openDisplays() {
+  static auto* open = new std::map<Display*, pid_t>;
   return *open;
 }
 
@@ -66,31 +82,45 @@ std::set<Display*>& openDisplays() {
 // that failure, when the thread comes first).
 std::atomic_flag serverTroubleSaid = ATOMIC_FLAG_INIT;
 
+// Where the thread that is inside XOpenDisplay goes back to when the
+// connection is lost under it (see openUnlessLost).
+thread_local std::jmp_buf* lostWhileOpening = nullptr;
+
 // Connections the exit cuts are not lost: nothing is said of them.
 int reportLostConnection(Display*) {
   if (!processExiting() && !serverTroubleSaid.test_and_set())
     std::fputs("quintel: the connection to the X server was lost\n", stderr);
+  if (lostWhileOpening) std::longjmp(*lostWhileOpening, 1);
   return 0;
 }
 
-// The display Xlib was asked for, so that a wrong or dead DISPLAY is plain
-// to see, and the server's reason when it refused the connection.
-void reportUnopenedDisplay(const std::string& refusal) {
+// The display asked for, so that a wrong or dead DISPLAY is plain to see
+// (cut when it is longer than any name of a display), and what its server
+// said.
+void reportUnopenedDisplay(const char* name, const DisplayAnswer& answer) {
   if (serverTroubleSaid.test_and_set()) return;
-  const char* name = XDisplayName(nullptr);
-  if (!name || !*name)
+  if (!name || !*name) {
     std::fputs("quintel: cannot open an X display: DISPLAY is not set\n", stderr);
-  else if (!refusal.empty())
-    std::fprintf(stderr, "quintel: the X display \"%s\" refused the connection: %s\n", name,
-                 refusal.c_str());
+    return;
+  }
+  std::string shown(name, strnlen(name, kNameShown));
+  if (name[shown.size()]) shown += "...";
+  if (answer.kind == DisplayAnswer::kRefused)
+    std::fprintf(stderr, "quintel: the X display \"%s\" refused the connection: %s\n",
+                 shown.c_str(), answer.reason.c_str());
+  else if (answer.kind == DisplayAnswer::kSilent)
+    std::fprintf(stderr, "quintel: the X display \"%s\" does not answer\n", shown.c_str());
   else
-    std::fprintf(stderr, "quintel: cannot open the X display \"%s\"\n", name);
+    std::fprintf(stderr, "quintel: cannot open the X display \"%s\"\n", shown.c_str());
 }
 
 // Xlib would end the process here. Instead the connection is marked lost and
 // the call that noticed returns: the thread that owns the connection sees the
 // mark and leaves its loop (a window thread ends its engine), the others
-// stop using it.
+// stop using it. Xlib locked the connection for this thread before it called
+// the handlers (for the exit it expected): the lock is given back, so that
+// another thread's call on it, made before it saw the mark, fails and comes
+// back instead of waiting for ever.
 void leaveLostConnection(Display* dpy, void*) {
   {
     std::lock_guard<std::mutex> hold(lostMutex);
@@ -102,6 +132,7 @@ void leaveLostConnection(Display* dpy, void*) {
     openDisplays().erase(dpy);
   }
   anyLost = true;
+  XUnlockDisplay(dpy);
 }
 
 bool utf8Codeset() {
@@ -170,50 +201,57 @@ void closeDisplay(Display* dpy, XIM im, const std::map<int, XFontSet>& fontSets)
   XCloseDisplay(dpy);
 }
 
-// Every open connection stops taking and giving bytes. The descriptors stay
-// open, so no number is reused under Xlib.
+// Every connection this process opened stops taking and giving bytes. The
+// descriptors stay open, so no number is reused under Xlib.
 void cutOpenConnections() {
   std::lock_guard<std::mutex> hold(openDisplaysMutex);
-  for (Display* dpy : openDisplays()) shutdown(ConnectionNumber(dpy), SHUT_RDWR);
+  for (auto [dpy, opener] : openDisplays())
+    if (opener == getpid()) shutdown(ConnectionNumber(dpy), SHUT_RDWR);
 }
 
-// The names of the displays whose server has taken a connection of the
-// process (under openMutex; kept past the exit). A trial is made until then:
-// a server that took one is not asked twice, and should it refuse later
-// after all, the connection library says why itself.
-std::set<std::string>& acceptingDisplays() {
-  static auto* accepting = new std::set<std::string>;
-  return *accepting;
+// Xlib would end the process when the connection is lost while
+// XOpenDisplay still makes its first requests (a display's own handler can
+// only be set once it returns): the process-wide handler jumps back here
+// instead, and the half-made display is left alone. The loss is the
+// process's, as any other.
+Display* openUnlessLost() {
+  std::jmp_buf back;
+  if (setjmp(back)) {
+    lostWhileOpening = nullptr;
+    anyLost = true;
+    return nullptr;
+  }
+  lostWhileOpening = &back;
+  Display* dpy = XOpenDisplay(nullptr);
+  lostWhileOpening = nullptr;
+  if (dpy) XSetIOErrorExitHandler(dpy, leaveLostConnection, nullptr);
+  return dpy;
 }
 
+// The server is asked first (askDisplay): Xlib opens a connection only to
+// a server that has just taken one and answered.
 Display* openDisplay() {
   XUse use;  // the first thing: setting Xlib up is a call into it too
   initOnce();
-  // A busy server turns connections away for a moment when its queue of
-  // waiting ones is full: try again for a while before giving up. A server
-  // that answered and refused (a wrong or missing cookie) says no again.
   const char* name = std::getenv("DISPLAY");
-  int attempts = name && *name ? 40 : 1;
-  std::string refusal;
-  for (int i = 0; i < attempts && refusal.empty(); ++i) {
-    if (i) sleepMs(5);
+  DisplayAnswer answer;
+  for (int i = 0; i < kOpenAttempts && !processExiting(); ++i) {
+    if (i) sleepMs(kOpenPauseMs);
     std::lock_guard<std::mutex> hold(openMutex);
-    std::string display = name ? name : "";
-    if (!acceptingDisplays().count(display)) {
-      DisplayTrial trial = tryDisplay();
-      refusal = trial.refusal;
-      if (trial.caught && !trial.accepted) continue;
-      if (trial.accepted) acceptingDisplays().insert(display);
+    answer = askDisplay(name, kSetupAnswerMs);
+    if (answer.kind == DisplayAnswer::kAccepted) {
+      Display* dpy = openUnlessLost();
+      if (dpy) {
+        std::lock_guard<std::mutex> holdOpen(openDisplaysMutex);
+        openDisplays()[dpy] = getpid();
+        return dpy;
+      }
+      if (anyLost) return nullptr;  // said as a lost connection
+      break;
     }
-    Display* dpy = XOpenDisplay(nullptr);
-    if (dpy) {
-      XSetIOErrorExitHandler(dpy, leaveLostConnection, nullptr);
-      std::lock_guard<std::mutex> holdOpen(openDisplaysMutex);
-      openDisplays().insert(dpy);
-      return dpy;
-    }
+    if (answer.kind != DisplayAnswer::kNoServer && answer.kind != DisplayAnswer::kHungUp) break;
   }
-  reportUnopenedDisplay(refusal);
+  if (!processExiting()) reportUnopenedDisplay(name, answer);
   return nullptr;
 }
 
@@ -234,8 +272,7 @@ Display* appDisplay() {
   return dpy;
 }
 
-// Null once the connection is lost: Xlib leaves a lost connection locked by
-// the thread that noticed, and any other thread's call would wait for ever.
+// Null once the connection is lost: a call on it would only fail.
 Display* callerDisplay() {
   ThreadState* ts = thisThread();
   Display* dpy = ts ? ts->dpy : appDisplay();
@@ -250,7 +287,7 @@ const Atoms& atoms() {
   if (!ready) {
     Atoms& a = all;
     Display* dpy = appDisplay();
-    if (!dpy) return all;  // asked again once there is a display
+    if (!dpy || connectionLost(dpy)) return all;  // asked again once there is a display
     XUse use;
     ready = true;
     a.wmProtocols = intern(dpy, "WM_PROTOCOLS");

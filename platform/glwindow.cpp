@@ -159,12 +159,14 @@ GLWindowContextHandle createWindowGLContext(WindowId window) {
 bool makeWindowGLContextCurrent(GLWindowContext* context) {
   if (!context) return false;
   x11::XUse use;
+  if (x11::connectionLost(context->dpy)) return false;
   return glXMakeCurrent(context->dpy, context->xid, context->context) == True;
 }
 
 void swapWindowGLBuffers(GLWindowContext* context) {
   if (!context) return;
   x11::XUse use;
+  if (x11::connectionLost(context->dpy)) return;
   glXSwapBuffers(context->dpy, context->xid);
 }
 
@@ -177,7 +179,7 @@ const void* currentGLShareGroup() {
 
 void GLWindowContextRelease::operator()(GLWindowContext* context) const {
   std::unique_ptr<GLWindowContext> owned(context);
-  {
+  if (!x11::connectionLost(owned->dpy)) {
     x11::XUse use;
     if (glXGetCurrentContext() == owned->context) glXMakeCurrent(owned->dpy, None, nullptr);
     glXDestroyContext(owned->dpy, owned->context);

@@ -87,6 +87,7 @@ class PixelMaker {
     uint32_t key = uint32_t(bgra[2]) << 16 | uint32_t(bgra[1]) << 8 | bgra[0];
     auto it = known_.find(key);
     if (it != known_.end()) return it->second;
+    if (connectionLost(dpy_)) return 0;  // each request would stay in Xlib's buffer
     XColor col{};
     col.red = uint16_t(bgra[2] * 257);
     col.green = uint16_t(bgra[1] * 257);
@@ -182,6 +183,7 @@ SurfaceHandle acquireSurface(WindowId window) {
 void SurfaceRelease::operator()(Surface* surface) const {
   std::unique_ptr<Surface> owned(surface);
   XUse use;
+  if (connectionLost(owned->dpy)) return;
   XFreeGC(owned->dpy, owned->gc);
   XFlush(owned->dpy);
 }
@@ -193,7 +195,11 @@ void put(Surface* surface, int dstX, int dstY, const ImageView& image, int srcX,
   if (!surface || !image.pixels || image.width <= 0 || image.height <= 0) return;
   Copy c{srcX, srcY, dstX, dstY, width, height};
   if (!clip(c, image, surface->width, surface->height)) return;
+  // Xlib keeps the requests made on a lost connection in its buffer, never
+  // sent, and crashes once it is full: a surface whose connection is lost
+  // takes no more.
   Display* dpy = surface->dpy;
+  if (connectionLost(dpy)) return;
   int screen = DefaultScreen(dpy);
   Visual* visual = DefaultVisual(dpy, screen);
   int depth = DefaultDepth(dpy, screen);

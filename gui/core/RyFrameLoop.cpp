@@ -3,10 +3,18 @@
 #include "gui/core/Ry2DLink.h"
 #include "gui/core/RyAnimation.h"
 #include "gui/core/RyEngine.h"
+#include "platform/queue.h"
 #include "platform/time.h"
 
 bool runFrameSteps(RyEngine* engine) {
   if (!engine || engine->stopRequested || engine->finished) return false;
+  // A connection of the process lost, whichever (the main thread's shared
+  // one may go while the window thread's stays): the program ends as when
+  // its window's connection goes.
+  if (plat::displayLost()) {
+    engine->requestStop();
+    return false;
+  }
   if (!engine->pollInput()) return false;
   if (!engine->makeEvents()) return false;
   if (!engine->dispatchEvents()) return false;

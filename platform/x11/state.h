@@ -45,21 +45,27 @@ Display* appDisplay();
 // The calling thread's own connection when it has a queue, else appDisplay().
 Display* callerDisplay();
 
-// What trying the default display in a thread of its own told: whether the
-// server took the connection, and else the reason it gave for refusing it
-// (empty when there was no server to answer). Not caught when the thread
-// could not have an error stream of its own: nothing was tried.
-struct DisplayTrial {
-  bool caught = false;
-  bool accepted = false;
-  std::string refusal;
+// What a display's server said to a connection's setup (handshake.cpp).
+struct DisplayAnswer {
+  enum Kind {
+    kUnreachable,  // no such display: a name that does not parse or resolve
+    kNoServer,     // nothing took the connection (no server there yet, or its queue is full)
+    kHungUp,       // the server closed the connection before it answered
+    kSilent,       // no answer within the bound
+    kRefused,      // the server turned the connection away, for the reason given
+    kAccepted,
+  };
+  Kind kind = kUnreachable;
+  std::string reason;
 };
-// Opens and closes a connection in a thread of its own, where the
-// connection library's writing to the error stream is caught; the process's
-// error stream is not touched (refusal.cpp). One at a time, as openDisplay.
-DisplayTrial tryDisplay();
-// Shuts every open connection down (its descriptor stays open), so that a
-// call waiting on the server fails as on a lost connection and comes out.
+// Makes the setup of a connection to the named display on a socket of its
+// own, with the cookie of the authority file, and closes it again; gives up
+// withinMs from now (on the monotonic clock). Reads the authority file
+// through libXau: called inside an XUse, one at a time (libXau's buffer).
+DisplayAnswer askDisplay(const char* name, int withinMs);
+// Shuts every connection this process opened down (its descriptor stays
+// open), so that a call waiting on the server fails as on a lost connection
+// and comes out.
 void cutOpenConnections();
 
 // ---- the exit (exit.cpp)

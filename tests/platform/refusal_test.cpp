@@ -1,21 +1,32 @@
 // What another thread writes to the error stream while a display is being
 // opened reaches the error stream, and is not taken for the server's reason
 // for refusing the connection; a refusal is still said in one line with its
-// reason. The server is a socket of the test's own under a display number
-// of its own, which takes the connection and answers only when told to.
+// reason, also where a seccomp filter refuses the process calls that would
+// give a thread descriptors of its own (as container runtimes' filters do);
+// a server that takes the connection and never answers is said to be so,
+// and the process ends. The server is a socket of the test's own under a
+// display number of its own, which takes the connection and answers only
+// when told to.
 #include <gtest/gtest.h>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/queue.h"
 #include "support/test_child.h"
@@ -27,6 +38,21 @@ namespace {
 
 const char kOtherLine[] = "another thread's line\n";
 const char kWritten[] = "written\n";
+// Set in a child's environment: the child refuses itself unshare.
+const char kRefuseUnshare[] = "QUINTEL_TEST_REFUSE_UNSHARE";
+
+// A filter on every thread of the process that fails unshare with EPERM.
+bool refuseUnshare() {
+  sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_unshare, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{sizeof code / sizeof code[0], code};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) == 0;
+}
 
 // Listens where the connection library looks first for display :N (the
 // abstract socket name of the local transport), on a number no server
@@ -112,8 +138,11 @@ class QuietServer {
 
 // The child: a thread attaches a queue, whose connection opens towards the
 // quiet server; meanwhile, once told, this thread writes a line.
-TEST(DisplayTrial, Child) {
+TEST(OpeningDisplay, Child) {
   if (!goFile()) GTEST_SKIP() << "run by the tests below";
+  if (std::getenv(kRefuseUnshare)) {
+    ASSERT_TRUE(refuseUnshare());
+  }
   std::thread opener([] {
     if (plat::attachQueue()) plat::detachQueue();
   });
@@ -125,7 +154,9 @@ TEST(DisplayTrial, Child) {
 
 struct Ending {
   const char* name;
-  const char* reason;  // the server's refusal; none: it hangs up
+  const char* reason;  // the server's refusal; none: it hangs up, or says nothing
+  bool silent;         // the server never answers
+  bool filtered;       // unshare is refused
 };
 
 void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
@@ -138,23 +169,26 @@ TEST_P(WhileADisplayOpens, AnotherThreadsLineReachesTheErrorStream) {
   ASSERT_FALSE(server.name().empty()) << "no free display number";
   ChildFiles files;
   ASSERT_TRUE(files.made());
-  pid_t pid = startTestChild("DisplayTrial.Child", {"DISPLAY=" + server.name(), files.goEntry()},
-                             files.out, files.err);
+  std::vector<std::string> environment{"DISPLAY=" + server.name(), files.goEntry()};
+  if (GetParam().filtered) environment.push_back(std::string(kRefuseUnshare) + "=1");
+  pid_t pid = startTestChild("OpeningDisplay.Child", environment, files.out, files.err);
   ASSERT_GT(pid, 0);
 
   bool taken = server.takeClient();
   files.sayGo();
   bool written = waitUntil([&] { return readFile(files.out).find(kWritten) != std::string::npos; });
   if (GetParam().reason) server.refuse(GetParam().reason);
-  server.hangUp();
+  if (!GetParam().silent) server.hangUp();
   int status = 0;
   bool ended = awaitChildEnd(pid, status);
+  server.hangUp();
   std::string said = readFile(files.err);
   std::string display = "\"" + server.name() + "\"";
-  std::string report = GetParam().reason
-                           ? "quintel: the X display " + display +
-                                 " refused the connection: " + GetParam().reason + "\n"
-                           : "quintel: cannot open the X display " + display + "\n";
+  std::string report =
+      GetParam().reason ? "quintel: the X display " + display + " refused the connection: " +
+                              GetParam().reason + "\n"
+      : GetParam().silent ? "quintel: the X display " + display + " does not answer\n"
+                          : "quintel: cannot open the X display " + display + "\n";
   EXPECT_TRUE(taken);
   EXPECT_TRUE(written);
   EXPECT_TRUE(ended);
@@ -163,8 +197,11 @@ TEST_P(WhileADisplayOpens, AnotherThreadsLineReachesTheErrorStream) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, WhileADisplayOpens,
-                         ::testing::Values(Ending{"HangsUp", nullptr},
-                                           Ending{"Refuses", "no entry for this client"}),
+                         ::testing::Values(Ending{"HangsUp", nullptr, false, false},
+                                           Ending{"Refuses", "no entry for this client", false, false},
+                                           Ending{"RefusesWhereUnshareIsNot", "no entry for this client",
+                                                  false, true},
+                                           Ending{"NeverAnswers", nullptr, true, false}),
                          [](const ::testing::TestParamInfo<Ending>& info) {
                            return std::string(info.param.name);
                          });

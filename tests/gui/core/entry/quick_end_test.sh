@@ -1,11 +1,17 @@
 #!/bin/sh
 # Runs the program given many times, several at once, beside busy loops that
 # starve it, on the display in DISPLAY: every run must end with status 0 and
-# its line, never with a signal.
+# its line, never with a signal, and no sanitizer may report anything (its
+# reports go to files: one written from a thread whose error stream is not
+# the process's would be lost otherwise).
 #   quick_end_test.sh <program> <runs> <side by side> <busy loops>
 program=$1 runs=$2 width=$3 loops=$4
 expected="a stage made"
 work=$(mktemp -d)
+for tool in ASAN UBSAN TSAN; do
+  eval "current=\${${tool}_OPTIONS:-}"
+  export "${tool}_OPTIONS=${current:+$current:}log_path=$work/report"
+done
 busy=""
 trap 'kill $busy 2>/dev/null; rm -rf "$work"' EXIT
 i=0
@@ -43,4 +49,9 @@ while [ $i -lt "$runs" ]; do
   i=$((i+1))
 done
 echo "$failed of $runs runs failed"
-[ $failed -eq 0 ]
+reports=$(ls "$work"/report* 2>/dev/null | wc -l)
+if [ "$reports" -ne 0 ]; then
+  echo "$reports sanitizer reports, the first:"
+  head -c 4000 "$(ls "$work"/report* | head -n1)"
+fi
+[ $failed -eq 0 ] && [ "$reports" -eq 0 ]
