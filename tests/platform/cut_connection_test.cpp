@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -24,6 +23,7 @@
 #include "platform/time.h"
 #include "platform/window.h"
 #include "support/cutting_proxy.h"
+#include "support/hang_guard.h"
 #include "support/test_child.h"
 #include "support/virtual_display.h"
 #include "support/wait.h"
@@ -40,8 +40,7 @@ intptr_t plainProc(const plat::Message& msg) { return plat::defaultWindowProc(ms
 // window and a loop that ends when its connection is lost or it is told to
 // stop, and this thread painting into the window and asking where the
 // pointer is on every pass; once the process has lost a connection it tells
-// the window thread to stop, and paints on until that thread has ended. A
-// bound only a hang reaches.
+// the window thread to stop, and paints on until that thread has ended.
 TEST(CutConnectionChild, PaintsUntilTheWindowThreadEnds) {
   if (!goFile()) GTEST_SKIP() << "run by the tests below";
   std::atomic<plat::WindowId> window{0};
@@ -69,8 +68,10 @@ TEST(CutConnectionChild, PaintsUntilTheWindowThreadEnds) {
   std::vector<uint32_t> pixels(64 * 64, 0xFF336699u);
   plat::ImageView image{reinterpret_cast<const uint8_t*>(pixels.data()), 64, 64, 64 * 4};
   plat::SurfaceHandle surface;
-  auto giveUp = deadlineIn(kStateComesWithinMs);
-  while (!ended && std::chrono::steady_clock::now() < giveUp) {
+  // Until the window thread ends: the loop spins, so a child that never
+  // sees the loss reaches the bound on its processor time.
+  testsupport::limitProcessorSeconds(120);
+  while (!ended) {
     if (!surface && window) surface = plat::acquireSurface(window);
     if (surface) plat::blit(surface.get(), 0, 0, image, 0, 0, 64, 64);
     plat::cursorPos();
@@ -111,8 +112,10 @@ TEST_P(CutConnection, EndsTheProgramWithOneLine) {
 // Cut before any answer, within the setup's answer, just after it, and in
 // the middle of the running program's stream.
 INSTANTIATE_TEST_SUITE_P(AnswersPassed, CutConnection,
-                         ::testing::Values(size_t(0), size_t(100), size_t(2000), size_t(6000), size_t(9560), size_t(9600), size_t(9700), size_t(10000), size_t(12000),
-                                           size_t(30000), size_t(100000), size_t(200000)),
+                         ::testing::Values(size_t(0), size_t(100), size_t(2000), size_t(6000),
+                                           size_t(9560), size_t(9600), size_t(9700), size_t(10000),
+                                           size_t(12000), size_t(30000), size_t(100000),
+                                           size_t(200000)),
                          [](const ::testing::TestParamInfo<size_t>& info) {
                            return "At" + std::to_string(info.param);
                          });
