@@ -1,9 +1,9 @@
 // Cutting a loop into triangles by ear clipping, in the loop's own plane.
 //
-// The ring's corners are taken in the units of the face's box (zm_UnitBox)
-// and projected at right angles onto the plane across the loop's normal,
-// seen from the normal's side, where a simple outline runs counter-
-// clockwise (the normal agrees with the ring's area vector). Every decision from then on is an exact orientation of
+// The ring's corners are projected along the axis the loop's normal is most
+// along (zm_PlaneFrame), seen from the normal's side, where a simple outline
+// runs counter-clockwise (the normal agrees with the ring's area vector);
+// the projected coordinates are the corners' own, not rounded. Every decision from then on is an exact orientation of
 // the projected points (zm_Orientation), so a face is cut alike whether it is
 // flat or bent a little, thin or broad, small or huge. A corner given twice
 // in a row, in the plane, is taken once: the edge between the two has no
@@ -111,14 +111,6 @@ class ScratchLease {
 // The corners of the ring in its plane, without the second of two at one
 // place in a row; false when fewer than three are left.
 bool takeCorners(Scratch& work, const std::vector<zm_Vertex*>& ring, const zm_Vector& normal) {
-  zm_UnitBox box;
-  for (const zm_Vertex* vertex : ring) {
-    box.include(vertex->getPos());
-  }
-  box.close();
-  if (!box.hasExtent()) {
-    return false;
-  }
   const zm_PlaneFrame frame(normal);
   std::vector<zm_PlanePoint>& p = work.p;
   p.clear();
@@ -126,7 +118,7 @@ bool takeCorners(Scratch& work, const std::vector<zm_Vertex*>& ring, const zm_Ve
   zm_ReserveWithHugePages(p, ring.size());
   zm_ReserveWithHugePages(work.ringIndex, ring.size());
   for (std::size_t k = 0; k < ring.size(); ++k) {
-    const zm_PlanePoint point = frame.project(box.toUnit(ring[k]->getPos()));
+    const zm_PlanePoint point = frame.project(ring[k]->getPos());
     if (p.empty() || !(point == p.back())) {
       p.push_back(point);
       work.ringIndex.push_back(static_cast<int32_t>(k));

@@ -45,6 +45,23 @@ Points bridgedHoles(int holes) {
   return points;
 }
 
+// Triangular petals from the origin, petal k between the directions k / m
+// and (k + 1) / m of a turn, out to radius 100 on its first side and 50 on
+// its second, so that neighbours touch along a side; visited in order but
+// for petals i and j, which trade places. Then the passes through the origin
+// cross there (between four directions no two of them share) and nowhere
+// else, among passes of which most share a direction with another.
+Points petalsCrossingAtTheCentre(int petals, int i, int j) {
+  Points points;
+  for (int v = 0; v < petals; ++v) {
+    const int k = v == i ? j : v == j ? i : v;
+    points.push_back({0, 0});
+    points.push_back(polar(100, 2.0 * M_PI * k / petals));
+    points.push_back(polar(50, 2.0 * M_PI * (k + 1) / petals));
+  }
+  return points;
+}
+
 struct Case {
   std::string what;
   Points points;
@@ -170,6 +187,10 @@ TEST(OutlineCrossing, TellsCrossingFromTouching) {
       {"flower of 4 petals", flower(4), false},
       {"flower of 30,000 petals", flower(30000), false},
       {"square with 5,000 bridged holes", bridgedHoles(5000), false},
+      {"9 petals touching along their sides", petalsCrossingAtTheCentre(9, 0, 0), false},
+      {"9 petals crossing at the centre", petalsCrossingAtTheCentre(9, 2, 6), true},
+      {"40 petals crossing at the centre", petalsCrossingAtTheCentre(40, 5, 30), true},
+      {"30,000 petals crossing at the centre", petalsCrossingAtTheCentre(30000, 100, 20000), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
