@@ -225,7 +225,7 @@ bool EarCutter::run() {
   // turns round once with no reflex-like corner (none turns right or folds
   // back) is a convex polygon: it cannot cross itself, and the sweep, the
   // costliest step on a large one, is left out.
-  if (zm_TurningNumber(ring_) != 1 ||
+  if (!zm_TurnsRoundOnce(ring_) ||
       (!work_.reflex.empty() && zm_OutlineCrossesItself(work_.p, work_.crossing))) {
     return false;
   }

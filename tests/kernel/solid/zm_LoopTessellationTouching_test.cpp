@@ -92,6 +92,16 @@ std::vector<Case> notchesUnderScalings() {
 std::vector<Case> fixtures() {
   std::vector<Case> cases;
   const auto add = [&cases](const std::vector<Case>& more) { cases.insert(cases.end(), more.begin(), more.end()); };
+  add(rotationsAndMirrors("hair bent at a corner",
+                          {{1, 1}, {2, 1}, {3, 0}, {4, 0}, {3, 0}, {2, 1}, {1, 1}, {-2, 0}, {-3, 0}},
+                          Expect::covered));
+  add(rotationsAndMirrors("figure eight along a run back and forth",
+                          {{1, 1}, {0, 0}, {2, 0}, {3, 3}, {0, 0}, {2, 0}, {0, 0}, {0, 2}},
+                          Expect::refused));
+  add(rotationsAndMirrors("square with a slit from its top edge",
+                          {{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 1}, {2, 4}, {0, 4}}, Expect::covered));
+  add(rotationsAndMirrors("triangle with a slit along its edge",
+                          {{0, 0}, {2, 3}, {1, 2}, {2, 3}, {0, 1}}, Expect::covered));
   add(rotationsAndMirrors("hexagon whose corner vectors cancel",
                           {{1, 2}, {0, 0}, {3, 3}, {6, 4}, {3, 4}, {0, 5}}, Expect::covered));
   add(notchesUnderScalings());
