@@ -150,8 +150,9 @@ bool lowerHalf(double dx, double dy) { return dy < 0.0 || (dy == 0.0 && dx < 0.0
 // the end of a slit into it (zm_FoldTurn). Each fold whose way its passes
 // do not tell is counted counter-clockwise; turned clockwise, it would
 // lower the count by one.
-bool zm_TurnsRoundOnce(const zm_EarRing& ring) {
-  int turns = 0, untold = 0;
+bool zm_TurnsRoundOnce(const zm_EarRing& ring, int& untold) {
+  int turns = 0;
+  untold = 0;
   const auto n = static_cast<int32_t>(ring.p.size());
   for (int32_t corner = 0; corner < n; ++corner) {
     const Point& a = ring.p[ring.prev[corner]];

@@ -31,8 +31,9 @@ int zm_CornerTurn(const zm_EarRing& ring, int32_t corner);
 // and for one that only touches itself (a pentagram turns round twice). A
 // corner where the outline folds back on itself is a half turn, its way
 // told by the order of its two passes (zm_FoldTurn); where they do not tell,
-// either way is allowed. Pre: the list is the whole outline, none cut yet.
-bool zm_TurnsRoundOnce(const zm_EarRing& ring);
+// either way is allowed, and they are counted in `untold`. Pre: the list is
+// the whole outline, none cut yet.
+bool zm_TurnsRoundOnce(const zm_EarRing& ring, int& untold);
 
 // Every corner but a convex one and one where the outline runs straight on:
 // the corners an ear test must look for.

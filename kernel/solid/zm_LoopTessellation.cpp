@@ -40,6 +40,7 @@
 #include "kernel/solid/zm_LoopEars.h"
 #include "kernel/solid/zm_LoopGeometry.h"
 #include "kernel/solid/zm_OutlineCrossing.h"
+#include "kernel/solid/zm_TriangleOverlap.h"
 #include "kernel/solid/zm_Vertex.h"
 #include "kernel/solid/zm_WalkGuard.h"
 #include "kernel/solid/exact/zm_PlaneOrientation.h"
@@ -65,6 +66,7 @@ struct Scratch {
   std::vector<char> isWaiting;
   std::vector<char> isCut;
   zm_CornerGrid reflex;
+  std::vector<int32_t> cuts;  // the triangles cut, as indices into p
   std::vector<int32_t> ends;  // of the edges when the tree is built
   zm_EdgeTree edges;          // built only when the grid finds no ear
   zm_CrossingScratch crossing;
@@ -156,6 +158,7 @@ class EarCutter {
   int32_t remaining_ = 0;
   int32_t current_ = 0;
   bool edgesBuilt_ = false;
+  int untoldFolds_ = 0;
 };
 
 void EarCutter::start() {
@@ -171,6 +174,7 @@ void EarCutter::start() {
     work_.round[i] = i;
   }
   work_.waiting.clear();
+  work_.cuts.clear();
   work_.isWaiting.assign(size, 0);
   work_.isCut.assign(size, 0);
   fileReflexCorners();
@@ -225,7 +229,7 @@ bool EarCutter::run() {
   // turns round once with no reflex-like corner (none turns right or folds
   // back) is a convex polygon: it cannot cross itself, and the sweep, the
   // costliest step on a large one, is left out.
-  if (!zm_TurnsRoundOnce(ring_) ||
+  if (!zm_TurnsRoundOnce(ring_, untoldFolds_) ||
       (!work_.reflex.empty() && zm_OutlineCrossesItself(work_.p, work_.crossing))) {
     return false;
   }
@@ -250,10 +254,14 @@ bool EarCutter::run() {
     planNextRound(fullRound);
   }
   const int32_t last[3] = {work_.prev[current_], current_, work_.next[current_]};
+  if (zm_Orientation(work_.p[last[0]], work_.p[last[1]], work_.p[last[2]]) < 0) {
+    return false;
+  }
   for (const int32_t corner : last) {
     triangles_.push_back(work_.ringIndex[corner]);
+    work_.cuts.push_back(corner);
   }
-  return true;
+  return untoldFolds_ == 0 || !zm_TrianglesOverlap(work_.p, work_.cuts);
 }
 
 void EarCutter::planNextRound(bool& fullRound) {
@@ -279,6 +287,7 @@ void EarCutter::cut(int32_t corner) {
   const int32_t nx = work_.next[corner];
   for (const int32_t k : {pv, corner, nx}) {
     triangles_.push_back(work_.ringIndex[k]);
+    work_.cuts.push_back(k);
   }
   work_.next[pv] = nx;
   work_.prev[nx] = pv;

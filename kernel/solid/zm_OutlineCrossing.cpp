@@ -1,5 +1,7 @@
 #include "kernel/solid/zm_OutlineCrossing.h"
 
+#include "kernel/solid/zm_PassOrder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -53,8 +55,9 @@ class Sweep {
     bool operator()(int32_t a, int32_t b) const { return sweep->below(a, b); }
   };
   struct Pass {
-    int32_t label;  // the corner at the place, or n + chain for an edge through it
-    Point toward;   // the edge's other end
+    int32_t label;         // the corner at the place, or n + chain for an edge through it
+    Point toward;          // the edge's other end
+    zm_PassWalker walker;  // from the place along the ray
   };
   struct Later {
     const Sweep* sweep;
@@ -73,6 +76,8 @@ class Sweep {
   bool below(int32_t a, int32_t b) const;
   bool visit(const Point& place, std::size_t& nextStart);
   bool passesInterleave();
+  bool tiedPassesCross();
+  bool pairCrosses(std::size_t a, std::size_t b) const;
   void schedule(int32_t chain) { events_.push({corner(chain, chains_[chain].at + 1), chain}); }
 
   const std::vector<Point>& p_;
@@ -92,6 +97,7 @@ class Sweep {
   std::vector<int32_t> firstRay_;  // of each pass label, while its second is not yet seen; else -1
   std::vector<Chord> chords_;
   std::vector<Chord> open_;
+  std::vector<std::size_t> otherRay_;  // of each ray, the other ray of its pass
 };
 
 void Sweep::buildChains() {
@@ -172,7 +178,8 @@ bool Sweep::visit(const Point& place, std::size_t& nextStart) {
   for (auto it = oldBlock_.rbegin(); it != oldBlock_.rend(); ++it) {
     const int32_t c = *it;
     const bool endsHere = end(c) == place;
-    passes_.push_back({endsHere ? corner(c, chains_[c].at + 1) : n_ + c, start(c)});
+    passes_.push_back({endsHere ? corner(c, chains_[c].at + 1) : n_ + c, start(c),
+                       {corner(c, chains_[c].at), -chains_[c].step}});
     if (!endsHere) {
       newBlock_.push_back(c);
     } else {
@@ -195,7 +202,8 @@ bool Sweep::visit(const Point& place, std::size_t& nextStart) {
     return turn != 0 ? turn > 0 : a < b;
   });
   for (const int32_t c : newBlock_) {
-    passes_.push_back({start(c) == place ? corner(c, chains_[c].at) : n_ + c, end(c)});
+    passes_.push_back({start(c) == place ? corner(c, chains_[c].at) : n_ + c, end(c),
+                       {corner(c, chains_[c].at + 1), chains_[c].step}});
   }
   if (passesInterleave()) return true;
   const auto belowIt = low == order_.begin() ? order_.end() : std::prev(low);
@@ -249,7 +257,55 @@ bool Sweep::passesInterleave() {
     if (!open_.empty() && open_.back().from < chord.from && open_.back().to < chord.to) return true;
     open_.push_back(chord);
   }
+  return tiedPassesCross();
+}
+
+// Passes with a group in common, pair by pair: their rays in one group are
+// put in order by the passes' order across the run they share
+// (zm_PassSide; counter-clockwise round the place is from the right of the
+// ray to its left), and two passes whose rays then alternate cross. Where
+// the order is not told, the two only touch.
+bool Sweep::tiedPassesCross() {
+  otherRay_.assign(passes_.size(), 0);
+  for (std::size_t k = 0; k < passes_.size(); ++k) {
+    int32_t& first = firstRay_[static_cast<std::size_t>(passes_[k].label)];
+    if (first < 0) {
+      first = static_cast<int32_t>(k);
+      continue;
+    }
+    otherRay_[k] = static_cast<std::size_t>(first);
+    otherRay_[static_cast<std::size_t>(first)] = k;
+    first = -1;
+  }
+  for (std::size_t start = 0; start < passes_.size();) {
+    std::size_t end = start + 1;
+    while (end < passes_.size() && group_[end] == group_[start]) ++end;
+    for (std::size_t a = start; a < end; ++a) {
+      for (std::size_t b = a + 1; b < end; ++b) {
+        if (passes_[a].label != passes_[b].label && pairCrosses(a, b)) return true;
+      }
+    }
+    start = end;
+  }
   return false;
+}
+
+// Whether the passes of rays a and b (in one group) cross: the four rays
+// round the place, by group and within a group by the order across, with
+// those of one pass separating those of the other.
+bool Sweep::pairCrosses(std::size_t a, std::size_t b) const {
+  std::size_t rays[4] = {a, otherRay_[a], b, otherRay_[b]};
+  bool told = true;
+  const auto before = [&](std::size_t r, std::size_t q) {
+    if (group_[r] != group_[q]) return group_[r] < group_[q];
+    const int side = zm_PassSide(p_, place_, passes_[r].walker, passes_[q].walker);
+    told = told && side != 0;
+    return side > 0;  // q left of r: r comes first counter-clockwise
+  };
+  std::sort(rays, rays + 4, before);
+  if (!told) return false;
+  const int32_t first = passes_[rays[0]].label;
+  return passes_[rays[1]].label != first && passes_[rays[2]].label == first;
 }
 
 // The quick look: whether any two edges of the outline meet at all, other

@@ -51,7 +51,9 @@ bool zm_SameRay(const zm_PlanePoint& x, const zm_PlanePoint& u, const zm_PlanePo
 // further to the left lay on the left. Where one folds back and the other
 // goes on, the folded pass lies, with its way back, wholly on one side of
 // the other: the answer is that of its way back against the other's way
-// there, which are followed on, turned round, with the sides swapped. Each
+// there, which are followed on, turned round, with the sides swapped. Two
+// that fold back at one place may lie one inside the other or side by side:
+// that is not told. Each
 // round moves a walker on by a corner; rounds beyond twice the corners mean
 // the walkers are going round the same loop.
 int zm_PassSide(const std::vector<zm_PlanePoint>& p, const zm_PlanePoint& at, zm_PassWalker a,
@@ -71,9 +73,9 @@ int zm_PassSide(const std::vector<zm_PlanePoint>& p, const zm_PlanePoint& at, zm
     if (bArrives) b.next = wrap(b.next + b.step, n);
     const Point& oa = p[a.next];
     const Point& ob = p[b.next];
-    if (zm_SameRay(x, oa, ob)) continue;
     const bool aFolds = zm_SameRay(x, oa, back), bFolds = zm_SameRay(x, ob, back);
     if (aFolds && bFolds) return 0;
+    if (zm_SameRay(x, oa, ob)) continue;
     if (!aFolds && !bFolds) return sign * (furtherLeft(x, back, oa, ob) ? 1 : -1);
     if (aFolds) {
       b = turnedRound(p, x, b);
