@@ -29,6 +29,7 @@
 // back along a bridge; some of the triangles then have no area.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kernel/core/zm_ReportError.h"
@@ -222,6 +223,16 @@ void EarCutter::refile(int32_t corner) {
 // False for an outline that is not a simple polygon in its plane.
 bool EarCutter::run() {
   start();
+  // The normal's way follows the ring's area vector, summed in rounded
+  // arithmetic: for a sliver whose area is at the rounding's scale it may
+  // be the wrong way. The exact area of the corners as projected decides,
+  // and an outline round a clockwise area is cut in the mirror.
+  if (zm_AreaSign(work_.p) < 0) {
+    for (zm_PlanePoint& q : work_.p) {
+      std::swap(q.x, q.y);
+    }
+    start();
+  }
   // An outline that winds round more than once (a pentagram, whose corners
   // are all convex) crosses itself: it has no ears to find. One that turns
   // round once but crosses itself would have ears, which the grid, knowing
