@@ -98,6 +98,7 @@ class Sweep {
   std::vector<Chord> chords_;
   std::vector<Chord> open_;
   std::vector<std::size_t> otherRay_;  // of each ray, the other ray of its pass
+  mutable zm_PassSideMemo sides_;
 };
 
 void Sweep::buildChains() {
@@ -298,7 +299,7 @@ bool Sweep::pairCrosses(std::size_t a, std::size_t b) const {
   bool told = true;
   const auto before = [&](std::size_t r, std::size_t q) {
     if (group_[r] != group_[q]) return group_[r] < group_[q];
-    const int side = zm_PassSide(p_, place_, passes_[r].walker, passes_[q].walker);
+    const int side = zm_PassSide(p_, place_, passes_[r].walker, passes_[q].walker, &sides_);
     told = told && side != 0;
     return side > 0;  // q left of r: r comes first counter-clockwise
   };

@@ -1,5 +1,7 @@
 #include "kernel/solid/zm_PassOrder.h"
 
+#include <utility>
+
 namespace {
 
 using Point = zm_PlanePoint;
@@ -57,12 +59,26 @@ bool zm_SameRay(const zm_PlanePoint& x, const zm_PlanePoint& u, const zm_PlanePo
 // round moves a walker on by a corner; rounds beyond twice the corners mean
 // the walkers are going round the same loop.
 int zm_PassSide(const std::vector<zm_PlanePoint>& p, const zm_PlanePoint& at, zm_PassWalker a,
-                zm_PassWalker b) {
+                zm_PassWalker b, zm_PassSideMemo* memo) {
   const auto n = static_cast<int32_t>(p.size());
+  std::vector<std::pair<uint64_t, int>> visited;  // each pair of walkers and the sign there
+  const auto answer = [&](int side) {
+    if (memo != nullptr) {
+      for (const auto& [key, sign] : visited) memo->sides[key] = static_cast<int8_t>(side * sign);
+    }
+    return side;
+  };
   Point x = at;
   int sign = 1;
   for (int32_t round = 0; round < 2 * n + 4; ++round) {
-    if (a.next == b.next && a.step == b.step) return 0;
+    if (memo != nullptr) {
+      const uint64_t key = (uint64_t(uint32_t(a.next)) << 33) | (uint64_t(a.step > 0) << 32) |
+                           (uint64_t(uint32_t(b.next)) << 1) | uint64_t(b.step > 0);
+      const auto known = memo->sides.find(key);
+      if (known != memo->sides.end()) return answer(sign * known->second);
+      visited.push_back({key, sign});
+    }
+    if (a.next == b.next && a.step == b.step) return answer(0);
     const Point back = x;
     const Point& ha = p[a.next];
     const Point& hb = p[b.next];
@@ -74,9 +90,9 @@ int zm_PassSide(const std::vector<zm_PlanePoint>& p, const zm_PlanePoint& at, zm
     const Point& oa = p[a.next];
     const Point& ob = p[b.next];
     const bool aFolds = zm_SameRay(x, oa, back), bFolds = zm_SameRay(x, ob, back);
-    if (aFolds && bFolds) return 0;
+    if (aFolds && bFolds) return answer(0);
     if (zm_SameRay(x, oa, ob)) continue;
-    if (!aFolds && !bFolds) return sign * (furtherLeft(x, back, oa, ob) ? 1 : -1);
+    if (!aFolds && !bFolds) return answer(sign * (furtherLeft(x, back, oa, ob) ? 1 : -1));
     if (aFolds) {
       b = turnedRound(p, x, b);
     } else {
@@ -84,7 +100,7 @@ int zm_PassSide(const std::vector<zm_PlanePoint>& p, const zm_PlanePoint& at, zm
     }
     sign = -sign;
   }
-  return 0;
+  return answer(0);
 }
 
 int zm_FoldTurn(const std::vector<zm_PlanePoint>& p, int32_t corner) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "kernel/solid/exact/zm_PlaneOrientation.h"
@@ -25,13 +26,20 @@ struct zm_PassWalker {
 // Whether u and v lie on one ray from x, neither at x.
 bool zm_SameRay(const zm_PlanePoint& x, const zm_PlanePoint& u, const zm_PlanePoint& v);
 
+// The answers of zm_PassSide for one outline, kept for every pair of
+// walkers it went through: along a run shared by two passes, each place
+// asks again what the walk from the last one found, at no cost.
+struct zm_PassSideMemo {
+  std::unordered_map<uint64_t, int8_t> sides;
+};
+
 // Pre: both walkers stand at `at` and head in one direction. Which side of
 // the pass of `a` that of `b` lies on, seen heading that way: 1 left, -1
 // right, 0 when following them does not tell (they never part, or both
 // fold back at one place, or the outline crosses itself so that no order
 // holds).
 int zm_PassSide(const std::vector<zm_PlanePoint>& p, const zm_PlanePoint& at, zm_PassWalker a,
-                zm_PassWalker b);
+                zm_PassWalker b, zm_PassSideMemo* memo = nullptr);
 
 // Pre: the outline folds back at `corner` (zm_IsFold, edges of length).
 // 1 when the fold is the tip of a hair out of the polygon, whose inside lies

@@ -63,6 +63,17 @@ Points petalsCrossingAtTheCentre(int petals, int i, int j) {
   return points;
 }
 
+// A square with a square hole reached from its bottom side by a bridge run
+// up and back down, divided into `pieces` edges each way.
+Points finelyBridgedHole(int pieces) {
+  Points points{{0, 0}};
+  for (int k = 0; k <= pieces; ++k) points.push_back({5, 6.0 * k / pieces});
+  for (const zm_PlanePoint& p : Points{{4, 6}, {4, 8}, {6, 8}, {6, 6}}) points.push_back(p);
+  for (int k = pieces; k >= 0; --k) points.push_back({5, 6.0 * k / pieces});
+  for (const zm_PlanePoint& p : Points{{10, 0}, {10, 10}, {0, 10}}) points.push_back(p);
+  return points;
+}
+
 struct Case {
   std::string what;
   Points points;
@@ -215,6 +226,7 @@ TEST(OutlineCrossing, TellsCrossingFromTouching) {
       {"flower of 4 petals", flower(4), false},
       {"flower of 30,000 petals", flower(30000), false},
       {"square with 5,000 bridged holes", bridgedHoles(5000), false},
+      {"square with a hole bridged by 40,000 edges each way", finelyBridgedHole(40000), false},
       {"9 petals touching along their sides", petalsCrossingAtTheCentre(9, 0, 0), false},
       {"9 petals crossing at the centre", petalsCrossingAtTheCentre(9, 2, 6), true},
       {"40 petals crossing at the centre", petalsCrossingAtTheCentre(40, 5, 30), true},
