@@ -10,7 +10,10 @@
 // grow about linearly: each step's printed ratio should be near 10 (goal at
 // most 12), far from 100. The rectangle and the comb are also timed against
 // a circle of as many corners, interleaved round by round (goal at most 3x
-// at 1,000,000). Every run checks that it made n - 2 triangles.
+// at 1,000,000), and so are shapes whose corners crowd: the star, a star at
+// random radii, a band bent round like a glyph's C, and petals from one
+// centre (these at fewer corners: they grow far faster than linearly).
+// Every run checks that it made n - 2 triangles.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -24,7 +27,7 @@
 
 namespace {
 
-enum Shape { circle, star, ragged, rectangle, comb };
+enum Shape { circle, star, ragged, rectangle, comb, randomStar, band, petals };
 
 // A deterministic number in [0, 1).
 double random(uint64_t& state) {
@@ -72,6 +75,28 @@ zm_Vector combPoint(int n, int k) {
   }
 }
 
+// Corners where they crowd: a star at random radii from 0.5 to 1; a band
+// of 300 degrees of the annulus from radius 1 to 0.9, like a glyph's C,
+// half the corners on each arc; n / 3 triangular petals from one centre,
+// which every petal passes through.
+zm_Vector crowdedPoint(int n, int shape, int k, uint64_t& state) {
+  if (shape == randomStar) {
+    const double angle = 2.0 * M_PI * k / n, r = 0.5 + 0.5 * random(state);
+    return {r * std::cos(angle), r * std::sin(angle), 0};
+  }
+  if (shape == band) {
+    const int half = n / 2;
+    const bool outer = k < half;
+    const int along = outer ? k : n - 1 - k;
+    const double angle = (300.0 / 180.0) * M_PI * along / (half - 1), r = outer ? 1.0 : 0.9;
+    return {r * std::cos(angle), r * std::sin(angle), 0};
+  }
+  const int petal = k / 3, count = n / 3;
+  if (k % 3 == 0 || petal >= count) return {0, 0, 0};
+  const double angle = 2.0 * M_PI * (petal + (k % 3 == 1 ? 0.1 : 0.6)) / count;
+  return {std::cos(angle), std::sin(angle), 0};
+}
+
 zm_Loop* addRing(zm_DataBase& store, int n, int shape) {
   zm_Loop* loop = store.newLoop();
   std::vector<zm_Half*> ring;
@@ -80,6 +105,7 @@ zm_Loop* addRing(zm_DataBase& store, int n, int shape) {
     zm_Vertex* vertex = store.newVertex();
     vertex->setPos(shape == rectangle ? rectanglePoint(n, k)
                    : shape == comb    ? combPoint(n, k)
+                   : shape >= randomStar ? crowdedPoint(n, shape, k, state)
                                       : roundPoint(n, shape, k, state));
     ring.push_back(store.newHalf());
     ring.back()->setV(vertex);
@@ -104,7 +130,8 @@ double secondsToTessellate(zm_Loop* loop, int n) {
 }
 
 const char* shapeName(int shape) {
-  const char* names[] = {"circle", "star", "ragged ring", "3 x 1 rectangle", "comb"};
+  const char* names[] = {"circle", "star", "ragged ring", "3 x 1 rectangle", "comb",
+                         "random star", "C band", "petals"};
   return names[shape];
 }
 
@@ -183,7 +210,8 @@ void BM_TessellationAgainstCircle(benchmark::State& state) {
 }
 BENCHMARK(BM_TessellationAgainstCircle)
     ->ArgNames({"shape", "corners"})
-    ->ArgsProduct({{rectangle, comb}, {10000, 100000, 1000000}})
+    ->ArgsProduct({{rectangle, comb, star, randomStar, band}, {10000, 100000, 1000000}})
+    ->ArgsProduct({{petals}, {3000, 30000}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

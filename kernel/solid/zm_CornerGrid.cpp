@@ -23,7 +23,9 @@ void zm_CornerGrid::reset(const std::vector<zm_PlanePoint>& corners, std::size_t
   // corner wherever they lie along the outline; a box thinner than a cell
   // gets one row or column.
   const double cells = static_cast<double>(std::max<std::size_t>(expected, 1));
-  const double width = right - left_, height = top - bottom_;
+  // A box wider than the largest double (corners near its ends) has one cell.
+  const bool measurable = std::isfinite(right - left_) && std::isfinite(top - bottom_);
+  const double width = measurable ? right - left_ : 0.0, height = measurable ? top - bottom_ : 0.0;
   double columns = 1.0, rows = 1.0;
   if (width > 0.0 && height > 0.0) {
     columns = std::sqrt(cells * (width / height));

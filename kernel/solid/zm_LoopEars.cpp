@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kernel/solid/zm_PassOrder.h"
+
 namespace {
 
 using Point = zm_PlanePoint;
@@ -35,13 +37,48 @@ bool edgeEntersAt(const zm_EarRing& ring, int32_t r, const Point& at, const Poin
          insideAngle(at, after, before, ring.p[ring.next[r]]);
 }
 
-// Whether the counter-clockwise triangle abc, on its sides included, holds
-// the filed corner r; at one of its corners, only when r's edges enter it.
-bool blocks(const zm_EarRing& ring, int32_t r, const Point& a, const Point& b, const Point& c) {
+int32_t wrap(int32_t k, int32_t n) { return (k % n + n) % n; }
+
+// Whether the filed corner r, at the triangle's corner x, lies inside the
+// triangle once the passes are moved apart: an edge of r runs on along the
+// side from x towards `toward`, an edge of the outline whose pass from x is
+// `side`, and r's pass lies on the triangle's side of it (`inward`: 1 when
+// the triangle lies left of the side seen from x, -1 when right).
+bool liesInsideAlong(const zm_EarRing& ring, int32_t r, const Point& x, const Point& toward,
+                     zm_PassWalker side, int inward) {
+  const auto n = static_cast<int32_t>(ring.p.size());
+  const zm_PassWalker own[2] = {{ring.prev[r], -1}, {ring.next[r], 1}};
+  for (const zm_PassWalker& walker : own) {
+    if (walker.next == wrap(r + walker.step, n) && zm_SameRay(x, ring.p[walker.next], toward) &&
+        zm_PassSide(ring.p, x, side, walker) == inward) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the counter-clockwise triangle of the ear (pv, current, nx), on
+// its sides included, holds the filed corner r; at one of its corners, only
+// when r's edges enter it there, or when r's pass runs on along a side that
+// is an edge of the outline on the triangle's side of that edge's pass (a
+// hair out of the polygon, bent where the ear would cut it off).
+bool blocks(const zm_EarRing& ring, int32_t r, int32_t pv, int32_t current, int32_t nx) {
+  const auto n = static_cast<int32_t>(ring.p.size());
+  const Point& a = ring.p[pv];
+  const Point& b = ring.p[current];
+  const Point& c = ring.p[nx];
   const Point& q = ring.p[r];
-  if (q == a) return edgeEntersAt(ring, r, a, b, c);
-  if (q == b) return edgeEntersAt(ring, r, b, c, a);
-  if (q == c) return edgeEntersAt(ring, r, c, a, b);
+  const bool edgeIn = wrap(pv + 1, n) == current, edgeOut = wrap(current + 1, n) == nx;
+  if (q == a) {
+    return edgeEntersAt(ring, r, a, b, c) || (edgeIn && liesInsideAlong(ring, r, a, b, {current, 1}, 1));
+  }
+  if (q == b) {
+    return edgeEntersAt(ring, r, b, c, a) || (edgeIn && liesInsideAlong(ring, r, b, a, {pv, -1}, -1)) ||
+           (edgeOut && liesInsideAlong(ring, r, b, c, {nx, 1}, 1));
+  }
+  if (q == c) {
+    return edgeEntersAt(ring, r, c, a, b) || (edgeOut && liesInsideAlong(ring, r, c, b, {current, -1}, -1));
+  }
   return zm_Orientation(a, b, q) >= 0 && zm_Orientation(b, c, q) >= 0 &&
          zm_Orientation(c, a, q) >= 0;
 }
@@ -108,9 +145,14 @@ bool lowerHalf(double dx, double dy) { return dy < 0.0 || (dy == 0.0 && dx < 0.0
 // half turn passes it exactly when it goes from the lower half of the
 // directions to the upper one (counter-clockwise) or back (clockwise). The
 // halves follow from the signs of exact differences, the turn's way from an
-// exact orientation, so the count is exact.
-int zm_TurningNumber(const zm_EarRing& ring) {
+// exact orientation, so the count is exact. A fold turns by half a turn,
+// counter-clockwise at the tip of a hair out of the polygon, clockwise at
+// the end of a slit into it (zm_FoldTurn). Each fold whose way its passes
+// do not tell is counted counter-clockwise; turned clockwise, it would
+// lower the count by one.
+bool zm_TurnsRoundOnce(const zm_EarRing& ring, int& untold) {
   int turns = 0;
+  untold = 0;
   const auto n = static_cast<int32_t>(ring.p.size());
   for (int32_t corner = 0; corner < n; ++corner) {
     const Point& a = ring.p[ring.prev[corner]];
@@ -121,15 +163,19 @@ int zm_TurningNumber(const zm_EarRing& ring) {
     if (inLower == outLower) {
       continue;
     }
-    const int turn = zm_Orientation(a, b, c);
-    const bool folds = turn == 0 && !(b == a) && !(c == b);
-    if ((turn > 0 || folds) && inLower) {
+    int turn = zm_Orientation(a, b, c);
+    if (turn == 0 && !(b == a) && !(c == b)) {
+      turn = zm_FoldTurn(ring.p, corner);  // a half turn
+      untold += turn == 0 ? 1 : 0;
+      turn = turn == 0 ? 1 : turn;
+    }
+    if (turn > 0 && inLower) {
       ++turns;
     } else if (turn < 0 && !inLower) {
       --turns;
     }
   }
-  return turns;
+  return turns - untold <= 1 && 1 <= turns;
 }
 
 int zm_CornerTurn(const zm_EarRing& ring, int32_t corner) {
@@ -176,7 +222,7 @@ bool zm_IsEar(const zm_EarRing& ring, int32_t current) {
         q.y > high.y) {
       return false;
     }
-    return blocks(ring, r, a, b, c);
+    return blocks(ring, r, pv, current, nx);
   });
 }
 

@@ -26,11 +26,14 @@ struct zm_EarRing {
 // back on itself or at an edge without length.
 int zm_CornerTurn(const zm_EarRing& ring, int32_t corner);
 
-// How many times the outline's direction turns round counter-clockwise
-// along the list: 1 for a simple polygon running counter-clockwise, and for
-// one that only touches itself; 2 for a pentagram. A corner where the
-// outline folds back on itself counts as a half turn counter-clockwise.
-int zm_TurningNumber(const zm_EarRing& ring);
+// Whether the outline's direction can turn round once counter-clockwise
+// along the list, as it does for a simple polygon running counter-clockwise
+// and for one that only touches itself (a pentagram turns round twice). A
+// corner where the outline folds back on itself is a half turn, its way
+// told by the order of its two passes (zm_FoldTurn); where they do not tell,
+// either way is allowed, and they are counted in `untold`. Pre: the list is
+// the whole outline, none cut yet.
+bool zm_TurnsRoundOnce(const zm_EarRing& ring, int& untold);
 
 // Every corner but a convex one and one where the outline runs straight on:
 // the corners an ear test must look for.

@@ -1,6 +1,7 @@
 #include "kernel/solid/zm_LoopGeometry.h"
 
 #include <cmath>
+#include <utility>
 
 
 namespace {
@@ -119,16 +120,16 @@ zm_Vector zm_UnitBox::toUnit(const zm_Vector& p) const {
   return (p * 0.5 - halfMiddle_) / halfOfHalfExtent_;
 }
 
-// The first direction is at right angles to the normal and to the axis it is
-// least along, the second the normal crossed with the first: (u, v, normal)
-// is a right-handed frame.
+// Dropping axis d leaves the next two axes after it, (d + 1, d + 2) counted
+// round, a right-handed pair with d: in that order when the normal points
+// along +d, swapped when it points along -d.
 zm_PlaneFrame::zm_PlaneFrame(const zm_Vector& normal) {
-  const double n[3] = {std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z)};
-  const zm_Vector axis = n[0] <= n[1] && n[0] <= n[2] ? zm_Vector(1, 0, 0)
-                         : n[1] <= n[2]               ? zm_Vector(0, 1, 0)
-                                                      : zm_Vector(0, 0, 1);
-  u_ = axis ^ normal;
-  u_.normalize();
-  v_ = normal ^ u_;
-  v_.normalize();
+  const double n[3] = {normal.x, normal.y, normal.z};
+  const double a[3] = {std::fabs(n[0]), std::fabs(n[1]), std::fabs(n[2])};
+  const int dropped = a[0] >= a[1] && a[0] >= a[2] ? 0 : a[1] >= a[2] ? 1 : 2;
+  first_ = (dropped + 1) % 3;
+  second_ = (dropped + 2) % 3;
+  if (n[dropped] < 0.0) {
+    std::swap(first_, second_);
+  }
 }

@@ -61,17 +61,20 @@ class zm_UnitBox {
   double halfOfHalfExtent_ = 0.0;
 };
 
-// The projection at right angles onto a plane through the origin, given its
-// unit normal: each point's coordinates along two unit directions in the
-// plane, the second a quarter turn counter-clockwise from the first seen
-// from the normal's side, so that a ring running counter-clockwise about the
-// normal runs counter-clockwise in the plane. For a normal along an axis the
-// directions are axes too, and the projection is exact.
+// The projection along the axis the normal is most along: each point's two
+// other coordinates, taken in the order that makes a ring running counter-
+// clockwise about the normal run counter-clockwise in the plane. The
+// coordinates are the points' own, unrounded, so exact tests on them see
+// corners on one line in space (or in the plane of a bent face, seen along
+// that axis) exactly as they are, at any size.
 class zm_PlaneFrame {
  public:
   explicit zm_PlaneFrame(const zm_Vector& normal);
-  zm_PlanePoint project(const zm_Vector& p) const { return {p * u_, p * v_}; }
+  zm_PlanePoint project(const zm_Vector& p) const {
+    const double c[3] = {p.x, p.y, p.z};
+    return {c[first_], c[second_]};
+  }
 
  private:
-  zm_Vector u_, v_;
+  int first_ = 0, second_ = 1;
 };

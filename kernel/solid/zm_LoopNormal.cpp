@@ -90,7 +90,10 @@ class CornerStream {
 // instead of cancelling it. Where the reflex corners outweigh the convex ones
 // (a star with deep spikes) that sum points to the back, so the normal is
 // turned to agree with the ring's winding, its area vector, when the ring has
-// one. The ring is walked three times, for its box, its corners and its
+// one. Where the corner vectors cancel (or are all zero, as when every corner
+// is given twice) they are turned to agree with the area vector instead, and
+// where even the turned sum vanishes the area vector itself is the normal:
+// a ring without a normal is one without either (the bow-tie). The ring is walked three times, for its box, its corners and its
 // corners again, rather than its positions copied: most loops are triangles,
 // and this way no loop needs memory of its own.
 //
@@ -134,12 +137,16 @@ bool zm_Loop::SetNormal() {
     ringLength += (origin - previous).length();
     if (sumCorners.count() >= 3) {  // fewer: every corner vector is zero
       sumCorners.finish();
+      const zm_Vector& towards = sum.length() > undefinedNormal * ringLength ? sum : area;
       CornerStream turnCorners([&](const zm_Vector& corner) {
-        normal += corner * sum < 0.0 ? -corner : corner;
+        normal += corner * towards < 0.0 ? -corner : corner;
       });
       walkPositions(oneH_, [&](const zm_Vector& p) { turnCorners.add(box.toUnit(p)); });
       turnCorners.finish();
     }
+  }
+  if (!(normal.length() > undefinedNormal * ringLength)) {
+    normal = area;
   }
   const double length = normal.length();
   if (!(length > undefinedNormal * ringLength)) {

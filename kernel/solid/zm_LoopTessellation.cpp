@@ -1,9 +1,9 @@
 // Cutting a loop into triangles by ear clipping, in the loop's own plane.
 //
-// The ring's corners are taken in the units of the face's box (zm_UnitBox)
-// and projected at right angles onto the plane across the loop's normal,
-// seen from the normal's side, where a simple outline runs counter-
-// clockwise (the normal agrees with the ring's area vector). Every decision from then on is an exact orientation of
+// The ring's corners are projected along the axis the loop's normal is most
+// along (zm_PlaneFrame), seen from the normal's side, where a simple outline
+// runs counter-clockwise (the normal agrees with the ring's area vector);
+// the projected coordinates are the corners' own, not rounded. Every decision from then on is an exact orientation of
 // the projected points (zm_Orientation), so a face is cut alike whether it is
 // flat or bent a little, thin or broad, small or huge. A corner given twice
 // in a row, in the plane, is taken once: the edge between the two has no
@@ -29,6 +29,7 @@
 // back along a bridge; some of the triangles then have no area.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kernel/core/zm_ReportError.h"
@@ -40,6 +41,7 @@
 #include "kernel/solid/zm_LoopEars.h"
 #include "kernel/solid/zm_LoopGeometry.h"
 #include "kernel/solid/zm_OutlineCrossing.h"
+#include "kernel/solid/zm_TriangleOverlap.h"
 #include "kernel/solid/zm_Vertex.h"
 #include "kernel/solid/zm_WalkGuard.h"
 #include "kernel/solid/exact/zm_PlaneOrientation.h"
@@ -65,6 +67,7 @@ struct Scratch {
   std::vector<char> isWaiting;
   std::vector<char> isCut;
   zm_CornerGrid reflex;
+  std::vector<int32_t> cuts;  // the triangles cut, as indices into p
   std::vector<int32_t> ends;  // of the edges when the tree is built
   zm_EdgeTree edges;          // built only when the grid finds no ear
   zm_CrossingScratch crossing;
@@ -111,14 +114,6 @@ class ScratchLease {
 // The corners of the ring in its plane, without the second of two at one
 // place in a row; false when fewer than three are left.
 bool takeCorners(Scratch& work, const std::vector<zm_Vertex*>& ring, const zm_Vector& normal) {
-  zm_UnitBox box;
-  for (const zm_Vertex* vertex : ring) {
-    box.include(vertex->getPos());
-  }
-  box.close();
-  if (!box.hasExtent()) {
-    return false;
-  }
   const zm_PlaneFrame frame(normal);
   std::vector<zm_PlanePoint>& p = work.p;
   p.clear();
@@ -126,7 +121,7 @@ bool takeCorners(Scratch& work, const std::vector<zm_Vertex*>& ring, const zm_Ve
   zm_ReserveWithHugePages(p, ring.size());
   zm_ReserveWithHugePages(work.ringIndex, ring.size());
   for (std::size_t k = 0; k < ring.size(); ++k) {
-    const zm_PlanePoint point = frame.project(box.toUnit(ring[k]->getPos()));
+    const zm_PlanePoint point = frame.project(ring[k]->getPos());
     if (p.empty() || !(point == p.back())) {
       p.push_back(point);
       work.ringIndex.push_back(static_cast<int32_t>(k));
@@ -164,6 +159,7 @@ class EarCutter {
   int32_t remaining_ = 0;
   int32_t current_ = 0;
   bool edgesBuilt_ = false;
+  int untoldFolds_ = 0;
 };
 
 void EarCutter::start() {
@@ -179,6 +175,7 @@ void EarCutter::start() {
     work_.round[i] = i;
   }
   work_.waiting.clear();
+  work_.cuts.clear();
   work_.isWaiting.assign(size, 0);
   work_.isCut.assign(size, 0);
   fileReflexCorners();
@@ -226,6 +223,16 @@ void EarCutter::refile(int32_t corner) {
 // False for an outline that is not a simple polygon in its plane.
 bool EarCutter::run() {
   start();
+  // The normal's way follows the ring's area vector, summed in rounded
+  // arithmetic: for a sliver whose area is at the rounding's scale it may
+  // be the wrong way. The exact area of the corners as projected decides,
+  // and an outline round a clockwise area is cut in the mirror.
+  if (zm_AreaSign(work_.p) < 0) {
+    for (zm_PlanePoint& q : work_.p) {
+      std::swap(q.x, q.y);
+    }
+    start();
+  }
   // An outline that winds round more than once (a pentagram, whose corners
   // are all convex) crosses itself: it has no ears to find. One that turns
   // round once but crosses itself would have ears, which the grid, knowing
@@ -233,7 +240,7 @@ bool EarCutter::run() {
   // turns round once with no reflex-like corner (none turns right or folds
   // back) is a convex polygon: it cannot cross itself, and the sweep, the
   // costliest step on a large one, is left out.
-  if (zm_TurningNumber(ring_) != 1 ||
+  if (!zm_TurnsRoundOnce(ring_, untoldFolds_) ||
       (!work_.reflex.empty() && zm_OutlineCrossesItself(work_.p, work_.crossing))) {
     return false;
   }
@@ -258,10 +265,14 @@ bool EarCutter::run() {
     planNextRound(fullRound);
   }
   const int32_t last[3] = {work_.prev[current_], current_, work_.next[current_]};
+  if (zm_Orientation(work_.p[last[0]], work_.p[last[1]], work_.p[last[2]]) < 0) {
+    return false;
+  }
   for (const int32_t corner : last) {
     triangles_.push_back(work_.ringIndex[corner]);
+    work_.cuts.push_back(corner);
   }
-  return true;
+  return untoldFolds_ == 0 || !zm_TrianglesOverlap(work_.p, work_.cuts);
 }
 
 void EarCutter::planNextRound(bool& fullRound) {
@@ -287,6 +298,7 @@ void EarCutter::cut(int32_t corner) {
   const int32_t nx = work_.next[corner];
   for (const int32_t k : {pv, corner, nx}) {
     triangles_.push_back(work_.ringIndex[k]);
+    work_.cuts.push_back(k);
   }
   work_.next[pv] = nx;
   work_.prev[nx] = pv;

@@ -1,5 +1,7 @@
 #include "kernel/solid/zm_OutlineCrossing.h"
 
+#include "kernel/solid/zm_PassOrder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -41,9 +43,6 @@ struct Chain {
 };
 
 constexpr int32_t probe = -1;  // in the order: the place being visited
-// Up to this many rays round a place, passes with a shared direction are
-// looked at pair by pair.
-constexpr std::size_t pairwiseLimit = 16;
 
 class Sweep {
  public:
@@ -56,8 +55,9 @@ class Sweep {
     bool operator()(int32_t a, int32_t b) const { return sweep->below(a, b); }
   };
   struct Pass {
-    int32_t label;  // the corner at the place, or n + chain for an edge through it
-    Point toward;   // the edge's other end
+    int32_t label;         // the corner at the place, or n + chain for an edge through it
+    Point toward;          // the edge's other end
+    zm_PassWalker walker;  // from the place along the ray
   };
   struct Later {
     const Sweep* sweep;
@@ -76,7 +76,8 @@ class Sweep {
   bool below(int32_t a, int32_t b) const;
   bool visit(const Point& place, std::size_t& nextStart);
   bool passesInterleave();
-  bool anyPairAlternates() const;
+  bool tiedPassesCross();
+  bool pairCrosses(std::size_t a, std::size_t b) const;
   void schedule(int32_t chain) { events_.push({corner(chain, chains_[chain].at + 1), chain}); }
 
   const std::vector<Point>& p_;
@@ -89,10 +90,15 @@ class Sweep {
       events_{Later{this}};  // (corner, chain): where each chain's current edge ends
   std::vector<int32_t> oldBlock_, newBlock_;
   std::vector<Pass> passes_;
-  std::vector<int32_t> stack_;
-  std::vector<char> open_;
-  std::vector<char> mark_;
+  struct Chord {
+    int from, to;  // the groups of a pass's two rays, from < to
+  };
   std::vector<int> group_;  // of each pass's ray: the same for rays in one direction
+  std::vector<int32_t> firstRay_;  // of each pass label, while its second is not yet seen; else -1
+  std::vector<Chord> chords_;
+  std::vector<Chord> open_;
+  std::vector<std::size_t> otherRay_;  // of each ray, the other ray of its pass
+  mutable zm_PassSideMemo sides_;
 };
 
 void Sweep::buildChains() {
@@ -115,8 +121,7 @@ void Sweep::buildChains() {
     const Point& pb = p_[chains_[b].first];
     return before(pa, pb) || (pa == pb && a < b);
   });
-  open_.assign(static_cast<std::size_t>(n_) + chains_.size(), 0);
-  mark_.assign(open_.size(), 0);
+  firstRay_.assign(static_cast<std::size_t>(n_) + chains_.size(), -1);
 }
 
 // The order under the sweep at the place being visited. Every edge in it
@@ -174,7 +179,8 @@ bool Sweep::visit(const Point& place, std::size_t& nextStart) {
   for (auto it = oldBlock_.rbegin(); it != oldBlock_.rend(); ++it) {
     const int32_t c = *it;
     const bool endsHere = end(c) == place;
-    passes_.push_back({endsHere ? corner(c, chains_[c].at + 1) : n_ + c, start(c)});
+    passes_.push_back({endsHere ? corner(c, chains_[c].at + 1) : n_ + c, start(c),
+                       {corner(c, chains_[c].at), -chains_[c].step}});
     if (!endsHere) {
       newBlock_.push_back(c);
     } else {
@@ -197,7 +203,8 @@ bool Sweep::visit(const Point& place, std::size_t& nextStart) {
     return turn != 0 ? turn > 0 : a < b;
   });
   for (const int32_t c : newBlock_) {
-    passes_.push_back({start(c) == place ? corner(c, chains_[c].at) : n_ + c, end(c)});
+    passes_.push_back({start(c) == place ? corner(c, chains_[c].at) : n_ + c, end(c),
+                       {corner(c, chains_[c].at + 1), chains_[c].step}});
   }
   if (passesInterleave()) return true;
   const auto belowIt = low == order_.begin() ? order_.end() : std::prev(low);
@@ -215,74 +222,91 @@ bool Sweep::visit(const Point& place, std::size_t& nextStart) {
 // The passes round the place, counter-clockwise: whether two of them
 // alternate, the two rays of one separating those of the other. Rays that
 // leave the place in one direction (edges running on together) have no
-// known order: two passes with a direction in common only touch. Where
-// there are none such, the passes must nest like brackets; where there are,
-// pass pairs are looked at one by one up to a limit, and beyond it the
-// passes with a shared direction are left out and the rest must nest.
+// known order: they form one group, and two passes with a group in common
+// only touch. So each pass is a chord between the groups of its rays, and
+// the passes cross exactly when two chords do, between four distinct groups
+// in alternation: chords sorted by their first group (and the longer first
+// among those from one group) must nest like brackets, each inside the
+// innermost one still open past its start. O(k log k) for k passes, at any
+// count.
 bool Sweep::passesInterleave() {
   const std::size_t in = passes_.size() - newBlock_.size();
   group_.assign(passes_.size(), 0);
-  bool tied = false;
   for (std::size_t k = 1; k < passes_.size(); ++k) {
     const bool same =
         k != in && zm_Orientation(place_, passes_[k - 1].toward, passes_[k].toward) == 0;
     group_[k] = same ? group_[k - 1] : group_[k - 1] + 1;
-    tied = tied || same;
   }
-  if (tied && passes_.size() <= pairwiseLimit) {
-    return anyPairAlternates();
-  }
-  std::vector<char>& skip = mark_;
-  if (tied) {
-    for (std::size_t k = 1; k < passes_.size(); ++k) {
-      if (group_[k] == group_[k - 1]) {
-        skip[static_cast<std::size_t>(passes_[k].label)] = 1;
-        skip[static_cast<std::size_t>(passes_[k - 1].label)] = 1;
-      }
-    }
-  }
-  bool interleave = false;
-  stack_.clear();
-  for (const Pass& pass : passes_) {
-    const auto label = static_cast<std::size_t>(pass.label);
-    if (skip[label] != 0) {
+  chords_.clear();
+  for (std::size_t k = 0; k < passes_.size(); ++k) {
+    int32_t& first = firstRay_[static_cast<std::size_t>(passes_[k].label)];
+    if (first < 0) {
+      first = static_cast<int32_t>(k);
       continue;
     }
-    char& open = open_[label];
-    if (!stack_.empty() && stack_.back() == pass.label) {
-      stack_.pop_back();
-      open = 0;
-    } else if (open != 0) {
-      interleave = true;
-    } else {
-      open = 1;
-      stack_.push_back(pass.label);
+    if (group_[static_cast<std::size_t>(first)] != group_[k]) {
+      chords_.push_back({group_[static_cast<std::size_t>(first)], group_[k]});
     }
+    first = -1;
   }
-  for (const Pass& pass : passes_) {
-    open_[static_cast<std::size_t>(pass.label)] = 0;
-    skip[static_cast<std::size_t>(pass.label)] = 0;
+  std::sort(chords_.begin(), chords_.end(), [](const Chord& a, const Chord& b) {
+    return a.from < b.from || (a.from == b.from && a.to > b.to);
+  });
+  open_.clear();
+  for (const Chord& chord : chords_) {
+    while (!open_.empty() && open_.back().to <= chord.from) open_.pop_back();
+    if (!open_.empty() && open_.back().from < chord.from && open_.back().to < chord.to) return true;
+    open_.push_back(chord);
   }
-  return interleave;
+  return tiedPassesCross();
 }
 
-// Pass by pass: whether the two rays of one lie on either side of one ray
-// of another, in directions none of the four shares.
-bool Sweep::anyPairAlternates() const {
-  const std::size_t size = passes_.size();
-  for (std::size_t a1 = 0; a1 < size; ++a1) {
-    for (std::size_t a2 = a1 + 1; a2 < size; ++a2) {
-      if (passes_[a2].label != passes_[a1].label) continue;
-      for (std::size_t b1 = a1 + 1; b1 < a2; ++b1) {
-        for (std::size_t b2 = a2 + 1; b2 < size; ++b2) {
-          if (passes_[b2].label != passes_[b1].label) continue;
-          const int ga1 = group_[a1], ga2 = group_[a2], gb1 = group_[b1], gb2 = group_[b2];
-          if (ga1 != gb1 && ga1 != gb2 && ga2 != gb1 && ga2 != gb2) return true;
-        }
+// Passes with a group in common, pair by pair: their rays in one group are
+// put in order by the passes' order across the run they share
+// (zm_PassSide; counter-clockwise round the place is from the right of the
+// ray to its left), and two passes whose rays then alternate cross. Where
+// the order is not told, the two only touch.
+bool Sweep::tiedPassesCross() {
+  otherRay_.assign(passes_.size(), 0);
+  for (std::size_t k = 0; k < passes_.size(); ++k) {
+    int32_t& first = firstRay_[static_cast<std::size_t>(passes_[k].label)];
+    if (first < 0) {
+      first = static_cast<int32_t>(k);
+      continue;
+    }
+    otherRay_[k] = static_cast<std::size_t>(first);
+    otherRay_[static_cast<std::size_t>(first)] = k;
+    first = -1;
+  }
+  for (std::size_t start = 0; start < passes_.size();) {
+    std::size_t end = start + 1;
+    while (end < passes_.size() && group_[end] == group_[start]) ++end;
+    for (std::size_t a = start; a < end; ++a) {
+      for (std::size_t b = a + 1; b < end; ++b) {
+        if (passes_[a].label != passes_[b].label && pairCrosses(a, b)) return true;
       }
     }
+    start = end;
   }
   return false;
+}
+
+// Whether the passes of rays a and b (in one group) cross: the four rays
+// round the place, by group and within a group by the order across, with
+// those of one pass separating those of the other.
+bool Sweep::pairCrosses(std::size_t a, std::size_t b) const {
+  std::size_t rays[4] = {a, otherRay_[a], b, otherRay_[b]};
+  bool told = true;
+  const auto before = [&](std::size_t r, std::size_t q) {
+    if (group_[r] != group_[q]) return group_[r] < group_[q];
+    const int side = zm_PassSide(p_, place_, passes_[r].walker, passes_[q].walker, &sides_);
+    told = told && side != 0;
+    return side > 0;  // q left of r: r comes first counter-clockwise
+  };
+  std::sort(rays, rays + 4, before);
+  if (!told) return false;
+  const int32_t first = passes_[rays[0]].label;
+  return passes_[rays[1]].label != first && passes_[rays[2]].label == first;
 }
 
 // The quick look: whether any two edges of the outline meet at all, other

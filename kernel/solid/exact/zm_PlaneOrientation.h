@@ -24,3 +24,9 @@ int zm_Orientation(const zm_PlanePoint& a, const zm_PlanePoint& b, const zm_Plan
 // the three on one line and b not strictly between a and c (a corner whose
 // edges overlap, or one with an edge without length).
 bool zm_IsFold(const zm_PlanePoint& a, const zm_PlanePoint& b, const zm_PlanePoint& c);
+
+// The sign of the area the closed outline through the points encloses,
+// counted with its winding: 1 counter-clockwise, -1 clockwise, 0 none.
+// Exact for any finite points: summed in doubles, and again in rationals
+// when the sum is within its rounding error of zero.
+int zm_AreaSign(const std::vector<zm_PlanePoint>& points);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/solid/zm_OutlineCrossing.h"
+#include "kernel/solid/zm_WeakSimplicity_support.h"
 
 namespace {
 
@@ -42,6 +43,34 @@ Points bridgedHoles(int holes) {
   points.push_back({2.0 * holes + 1, 0});
   points.push_back({2.0 * holes + 1, 2});
   points.push_back({0, 2});
+  return points;
+}
+
+// Triangular petals from the origin, petal k between the directions k / m
+// and (k + 1) / m of a turn, out to radius 100 on its first side and 50 on
+// its second, so that neighbours touch along a side; visited in order but
+// for petals i and j, which trade places. Then the passes through the origin
+// cross there (between four directions no two of them share) and nowhere
+// else, among passes of which most share a direction with another.
+Points petalsCrossingAtTheCentre(int petals, int i, int j) {
+  Points points;
+  for (int v = 0; v < petals; ++v) {
+    const int k = v == i ? j : v == j ? i : v;
+    points.push_back({0, 0});
+    points.push_back(polar(100, 2.0 * M_PI * k / petals));
+    points.push_back(polar(50, 2.0 * M_PI * (k + 1) / petals));
+  }
+  return points;
+}
+
+// A square with a square hole reached from its bottom side by a bridge run
+// up and back down, divided into `pieces` edges each way.
+Points finelyBridgedHole(int pieces) {
+  Points points{{0, 0}};
+  for (int k = 0; k <= pieces; ++k) points.push_back({5, 6.0 * k / pieces});
+  for (const zm_PlanePoint& p : Points{{4, 6}, {4, 8}, {6, 8}, {6, 6}}) points.push_back(p);
+  for (int k = pieces; k >= 0; --k) points.push_back({5, 6.0 * k / pieces});
+  for (const zm_PlanePoint& p : Points{{10, 0}, {10, 10}, {0, 10}}) points.push_back(p);
   return points;
 }
 
@@ -122,15 +151,36 @@ bool crossesSlowly(const Points& p) {
   return false;
 }
 
+std::vector<zm_RationalPoint> rational(const Points& p) {
+  std::vector<zm_RationalPoint> exact;
+  for (const zm_PlanePoint& q : p) exact.push_back({mpq_class(q.x), mpq_class(q.y)});
+  return exact;
+}
+
+// Whether the outline's area vector does not vanish. Those that enclose no
+// area are not checked against the reference: no normal, no triangles.
+bool enclosesArea(const Points& p) {
+  mpq_class twice = 0;
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    const zm_PlanePoint& a = p[k];
+    const zm_PlanePoint& b = p[(k + 1) % p.size()];
+    twice += mpq_class(a.x) * mpq_class(b.y) - mpq_class(b.x) * mpq_class(a.y);
+  }
+  return twice != 0;
+}
+
 // Small outlines on a coarse lattice, where corners meet, edges overlap and
-// corners fall on other edges all the time.
+// corners fall on other edges all the time. The slow way leaves passes
+// with a direction in common touching; the sweep orders them by where they
+// part, which finds more crossings, each of them one that the outline
+// cannot be moved apart from (checked on the smaller outlines).
 TEST(OutlineCrossing, AgreesWithEveryPlaceAndEdgePairOnSmallLatticeOutlines) {
   uint64_t state = 7;
   const auto draw = [&](int below) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
     return static_cast<int>((state >> 33) % static_cast<uint64_t>(below));
   };
-  int crossing = 0;
+  int crossing = 0, crossingAlongRuns = 0;
   for (int round = 0; round < 200000; ++round) {
     const bool large = round % 100 == 0;
     const int n = 4 + draw(large ? 200 : round % 10 == 0 ? 24 : 7);
@@ -143,13 +193,19 @@ TEST(OutlineCrossing, AgreesWithEveryPlaceAndEdgePairOnSmallLatticeOutlines) {
     if (p.back() == p.front()) continue;
     const bool expected = crossesSlowly(p);
     crossing += expected ? 1 : 0;
-    if (zm_OutlineCrossesItself(p) != expected) {
-      std::string text;
-      for (const zm_PlanePoint& q : p) text += " (" + std::to_string(q.x) + "," + std::to_string(q.y) + ")";
-      FAIL() << "outline" << text << " should " << (expected ? "" : "not ") << "cross itself";
+    const bool crosses = zm_OutlineCrossesItself(p);
+    if (crosses == expected) continue;
+    std::string text;
+    for (const zm_PlanePoint& q : p) text += " (" + std::to_string(q.x) + "," + std::to_string(q.y) + ")";
+    if (expected) FAIL() << "outline" << text << " should cross itself";
+    // Passes along a shared run, put in order by where they part.
+    ++crossingAlongRuns;
+    if (p.size() <= 12 && enclosesArea(p) && zm_IsWeaklySimple(rational(p))) {
+      FAIL() << "outline" << text << " should not cross itself";
     }
   }
   EXPECT_GT(crossing, 1000);
+  EXPECT_GT(crossingAlongRuns, 100);
 }
 
 TEST(OutlineCrossing, TellsCrossingFromTouching) {
@@ -170,6 +226,11 @@ TEST(OutlineCrossing, TellsCrossingFromTouching) {
       {"flower of 4 petals", flower(4), false},
       {"flower of 30,000 petals", flower(30000), false},
       {"square with 5,000 bridged holes", bridgedHoles(5000), false},
+      {"square with a hole bridged by 40,000 edges each way", finelyBridgedHole(40000), false},
+      {"9 petals touching along their sides", petalsCrossingAtTheCentre(9, 0, 0), false},
+      {"9 petals crossing at the centre", petalsCrossingAtTheCentre(9, 2, 6), true},
+      {"40 petals crossing at the centre", petalsCrossingAtTheCentre(40, 5, 30), true},
+      {"30,000 petals crossing at the centre", petalsCrossingAtTheCentre(30000, 100, 20000), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

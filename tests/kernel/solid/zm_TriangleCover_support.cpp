@@ -14,22 +14,22 @@ namespace {
 using Point = zm_PlanePoint;
 using Triangle = std::array<int32_t, 3>;
 
-// Twice the area, as a fraction of the square of the outline's size, up to
-// which a triangle counts as flat: three corners on one line in the face's
-// plane, which rounding alone turns one way or the other once the face is
-// tilted or bent.
-constexpr double flatArea = 2e-15;
-
-// Coordinates along two unit directions at right angles to the normal and to
-// each other, (u, v, normal) right-handed, from the first point: a face far
-// from the origin keeps the precision of its own size.
+// The points' own coordinates but along the axis the normal is most along,
+// in the order that keeps a ring running counter-clockwise about the normal
+// counter-clockwise in the plane: exact, and for a bent face the plane in
+// which its tessellation is decided.
 std::vector<Point> projected(const std::vector<zm_Vector>& points, const zm_Vector& normal) {
-  zm_Vector u = std::fabs(normal.x) < 0.6 ? zm_Vector(1, 0, 0) ^ normal : zm_Vector(0, 1, 0) ^ normal;
-  u.normalize();
-  zm_Vector v = normal ^ u;
-  v.normalize();
+  const double n[3] = {normal.x, normal.y, normal.z};
+  const int along = std::fabs(n[0]) >= std::fabs(n[1]) && std::fabs(n[0]) >= std::fabs(n[2]) ? 0
+                    : std::fabs(n[1]) >= std::fabs(n[2])                                   ? 1
+                                                                                            : 2;
+  int u = (along + 1) % 3, v = (along + 2) % 3;
+  if (n[along] < 0) std::swap(u, v);
   std::vector<Point> plane;
-  for (const zm_Vector& p : points) plane.push_back({(p - points[0]) * u, (p - points[0]) * v});
+  for (const zm_Vector& p : points) {
+    const double c[3] = {p.x, p.y, p.z};
+    plane.push_back({c[u], c[v]});
+  }
   return plane;
 }
 
@@ -123,8 +123,6 @@ std::string zm_TriangleCoverFault(zm_Loop& loop, const std::vector<zm_Vector>& p
            std::to_string(points.size()) + " corners";
   }
   const std::vector<Point> p = projected(points, *loop.getNormal());
-  double size = 0.0;
-  for (const Point& q : p) size = std::max({size, std::fabs(q.x - p[0].x), std::fabs(q.y - p[0].y)});
   std::vector<Triangle> all, withArea;
   for (std::size_t i = 0; i < indices.size(); i += 3) {
     const Triangle t{indices[i], indices[i + 1], indices[i + 2]};
@@ -132,14 +130,11 @@ std::string zm_TriangleCoverFault(zm_Loop& loop, const std::vector<zm_Vector>& p
       return "triangle " + std::to_string(i / 3) + " repeats a corner";
     }
     all.push_back(t);
-    const Point& a = p[t[0]];
-    const Point& b = p[t[1]];
-    const Point& c = p[t[2]];
-    const double twiceArea = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    if (std::fabs(twiceArea) <= flatArea * size * size) {
+    const int turn = zm_Orientation(p[t[0]], p[t[1]], p[t[2]]);
+    if (turn == 0) {
       continue;
     }
-    if (zm_Orientation(a, b, c) <= 0) {
+    if (turn < 0) {
       return "triangle " + std::to_string(i / 3) + " is turned against the normal";
     }
     withArea.push_back(t);
