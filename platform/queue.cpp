@@ -39,30 +39,6 @@ bool mayWait() {
   return !(check && check());
 }
 
-// Prefers composing at the spot the window gives (over the spot) to a
-// composition window of the input method's own. The locale and its
-// modifiers are process-wide: set once (the modifiers string is freed and
-// replaced while XOpenIM reads it), and input methods are opened one at a
-// time.
-void openInputMethod(ThreadState& ts) {
-  static std::mutex m;
-  std::lock_guard<std::mutex> hold(m);
-  initLocaleOnce();
-  ts.im = XOpenIM(ts.dpy, nullptr, nullptr, nullptr);
-  if (!ts.im) return;
-  XIMStyles* styles = nullptr;
-  if (XGetIMValues(ts.im, XNQueryInputStyle, &styles, nullptr) || !styles) return;
-  const XIMStyle preferred[] = {XIMPreeditPosition | XIMStatusNothing,
-                                XIMPreeditNothing | XIMStatusNothing,
-                                XIMPreeditNone | XIMStatusNone};
-  for (XIMStyle want : preferred) {
-    for (unsigned short i = 0; i < styles->count_styles && !ts.imStyle; ++i)
-      if (styles->supported_styles[i] == want) ts.imStyle = want;
-    if (ts.imStyle) break;
-  }
-  XFree(styles);
-}
-
 void finishRequest(SyncRequest& req, bool ok, intptr_t result) {
   Registry& reg = registry();
   {
@@ -193,6 +169,7 @@ void detach(ThreadState& ts) {
       reg.windows.erase(id);
     }
   }
+  stopAwaitingInputMethod(ts);
   closeDisplay(ts.dpy, ts.im, ts.imFontSets);
   close(ts.wakeFd);
 }
@@ -297,11 +274,12 @@ void catchUpBeforePointerInput(ThreadState& ts, const XEvent& ev) {
 void handleEvent(ThreadState& ts, XEvent& ev) {
   catchUpBeforePointerInput(ts, ev);
   beforeInputMethod(ts, ev);
-  if (XFilterEvent(&ev, None)) {  // the input method's own traffic, or a key it took
+  bool filtered = XFilterEvent(&ev, None);  // the input method's own traffic, or a key it took
+  afterInputMethod(ts);
+  if (filtered)
     translateFilteredKey(ts, ev);
-    return;
-  }
-  translateEvent(ts, ev);
+  else
+    translateEvent(ts, ev);
 }
 
 // The events that reached the connection so far.

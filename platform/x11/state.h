@@ -96,6 +96,16 @@ struct ClassRec {
   Background background;
 };
 
+// The place and font height of a composition over the spot.
+struct ImeSpot {
+  int x = 0, y = 0, height = 0;
+  bool given = false;
+  bool operator==(const ImeSpot& o) const {
+    return given == o.given && x == o.x && y == o.y && height == o.height;
+  }
+  bool operator!=(const ImeSpot& o) const { return !(*this == o); }
+};
+
 struct WindowRec {
   WindowId id = 0;
   Window xid = 0;
@@ -117,6 +127,9 @@ struct WindowRec {
   int echoX = 0, echoY = 0, echoW = 0, echoH = 0;
   XIC ic = nullptr;
   bool imeOpen = false;           // the input method took the last key pressed
+  // Where the window's procedure last asked the composition to be, and where
+  // the input context has it (see setImeComposition).
+  ImeSpot spotAsked, spotSet;
 };
 
 struct SyncRequest {
@@ -186,6 +199,9 @@ struct ThreadState {
   XIM im = nullptr;
   XIMStyle imStyle = 0;                  // the input contexts' style; 0 without an input method
   std::map<int, XFontSet> imFontSets;    // by pixel height, for composing in place
+  bool imGone = false;      // Xlib has just closed the input method: its server went
+  bool imAwaited = false;   // the thread waits for a server to come (instantiate callback)
+  bool imCame = false;      // a server came since the last event was filtered
   std::deque<Message> input;  // translated X events, oldest first
   uint8_t keys[256] = {};
   std::deque<KeyChange> keyChanges;  // since the owner last took them, oldest first
@@ -258,6 +274,15 @@ void setTopLevelProperties(Display* dpy, Window xid, const WindowSpec& request, 
 void setWindowManagerLimits(Display* dpy, Window xid, const SizeLimits& limits);
 
 // ---- the input method (ime.cpp)
+
+// Opens the thread's input method when its server is there, else waits for
+// one to come; see afterInputMethod.
+void openInputMethod(ThreadState& ts);
+// Once an event has been through the input method (XFilterEvent): drops the
+// input method whose server went, and takes up one that came.
+void afterInputMethod(ThreadState& ts);
+// Stops waiting for a server, before the connection closes.
+void stopAwaitingInputMethod(ThreadState& ts);
 
 // An input context for a new window in the thread's style, null without an
 // input method; selects the events it needs besides eventMask.
