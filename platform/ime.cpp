@@ -2,6 +2,8 @@
 // the spot the window gives, in a font set of the height it asks for, the
 // context's focus, and whether the input method takes the keys. A server
 // that goes leaves the windows with plain keys; one that comes is taken up.
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -25,7 +27,7 @@ XFontSet fontSetOf(ThreadState& ts, int height) {
   char** missing = nullptr;
   int missingCount = 0;
   char* fallback = nullptr;
-  XFontSet set = XCreateFontSet(ts.dpy, pattern, &missing, &missingCount, &fallback);
+  XFontSet set = XCreateFontSet(ts.imDpy, pattern, &missing, &missingCount, &fallback);
   if (missing) XFreeStringList(missing);
   if (set) ts.imFontSets[height] = set;
   return set;
@@ -49,27 +51,42 @@ XVaNestedList spotAttributes(ThreadState& ts, XPoint& spot, int x, int y, int he
   return XVaCreateNestedList(0, XNSpotLocation, &spot, XNFontSet, set, nullptr);
 }
 
+// The input method's own connection, with the window and atoms of its
+// alarm (see ImAlarm).
+void connectInputMethod(ThreadState& ts) {
+  if (ts.imDpy) return;
+  ts.imDpy = openDisplay();
+  if (!ts.imDpy) return;
+  XSetWindowAttributes attrs{};
+  ts.imAlarm.window = XCreateWindow(ts.imDpy, DefaultRootWindow(ts.imDpy), -1, -1, 1, 1, 0, 0,
+                                    InputOnly, CopyFromParent, 0, &attrs);
+  ts.imAlarm.protocol = XInternAtom(ts.imDpy, "_XIM_PROTOCOL", False);
+  ts.imAlarm.nothing = XInternAtom(ts.imDpy, "_QUINTEL_IM_NO_ANSWER", False);
+}
+
 void onServerCame(Display*, XPointer client, XPointer) {
   reinterpret_cast<ThreadState*>(client)->imCame = true;
 }
 
 // The thread takes up the next server that comes (XIM_SERVERS changes on
-// the root window; the event goes through XFilterEvent like any other).
+// the root window; the event goes through XFilterEvent like any other). A
+// server already listed as the thread starts waiting is the one that did
+// not answer: the thread waits for the next.
 void awaitInputMethod(ThreadState& ts) {
-  if (ts.imAwaited) return;
-  ts.imAwaited = XRegisterIMInstantiateCallback(ts.dpy, nullptr, nullptr, nullptr, onServerCame,
+  if (ts.imAwaited || ts.displayLost) return;
+  connectInputMethod(ts);
+  if (!ts.imDpy) return;
+  ts.imAwaited = XRegisterIMInstantiateCallback(ts.imDpy, nullptr, nullptr, nullptr, onServerCame,
                                                 reinterpret_cast<XPointer>(&ts));
+  ts.imCame = false;
 }
 
-// Xlib calls this as it closes the input method of a server that went, and
-// destroys its contexts: from here on none of them may be used, not even to
-// be closed or destroyed. A window that was composing hears that the input
-// method stopped taking its keys.
-void onServerGone(XIM, XPointer client, XPointer) {
-  ThreadState& ts = *reinterpret_cast<ThreadState*>(client);
+// The thread's windows take plain keys from here on (none of the input
+// method's contexts may be used again, not even to be destroyed); a window
+// that was composing hears that the input method stopped taking its keys.
+void forgetContexts(ThreadState& ts) {
   ts.im = nullptr;
   ts.imStyle = 0;
-  ts.imGone = true;
   std::vector<WindowId> composing;
   {
     Registry& reg = registry();
@@ -90,6 +107,31 @@ void onServerGone(XIM, XPointer client, XPointer) {
     msg.lparam = 0;
     ts.input.push_back(msg);
   }
+}
+
+// Xlib calls this as it closes the input method of a server that went, and
+// destroys its contexts.
+void onServerGone(XIM, XPointer client, XPointer) {
+  ThreadState& ts = *reinterpret_cast<ThreadState*>(client);
+  forgetContexts(ts);
+  ts.imGone = true;
+}
+
+// The server did not answer in time: the input method's connection is cut
+// (the server frees what it held), and with it go the input method, its
+// contexts, its font sets and the wait for a server; none of them may be
+// used again, and the connection is left as it is. The thread waits for no
+// other server: Xlib tries out a server still listed as the wait begins,
+// and that one does not answer.
+void abandonInputMethod(ThreadState& ts) {
+  if (!connectionLost(ts.imDpy)) shutdown(ConnectionNumber(ts.imDpy), SHUT_RDWR);
+  forgetContexts(ts);
+  ts.imDpy = nullptr;
+  ts.imAlarm = ImAlarm{};
+  ts.imFontSets.clear();
+  ts.imAwaited = false;
+  ts.imGone = false;
+  ts.imCame = false;
 }
 
 // Prefers composing at the spot the window gives (over the spot) to a
@@ -123,7 +165,7 @@ void giveWindowsContexts(ThreadState& ts) {
   XGetInputFocus(ts.dpy, &focus, &revert);
   for (auto [id, xid] : windows) {
     XWindowAttributes attrs{};
-    if (!XGetWindowAttributes(ts.dpy, xid, &attrs)) continue;
+    if (!ts.im || !XGetWindowAttributes(ts.dpy, xid, &attrs)) continue;
     XIC ic = createInputContext(ts, xid, attrs.your_event_mask);
     if (!ic) continue;
     Registry& reg = registry();
@@ -131,16 +173,29 @@ void giveWindowsContexts(ThreadState& ts) {
     WindowRec* rec = findWindow(reg, id);
     if (!rec || rec->destroying || rec->ic) {
       lock.unlock();
-      XDestroyIC(ic);
+      destroyInputContext(ts, ic);
       continue;
     }
     rec->ic = ic;
     lock.unlock();
-    if (xid == focus) XSetICFocus(ic);
+    if (xid == focus) askInputMethod(ts, [ic] { XSetICFocus(ic); });
   }
 }
 
 }  // namespace
+
+bool askInputMethod(ThreadState& ts, const std::function<void()>& call) {
+  if (!ts.imDpy) return false;
+  bool late = false;
+  {
+    ImServerWait wait(ts.imDpy, ts.imAlarm);
+    call();
+    late = wait.late();
+  }
+  if (!late && !connectionLost(ts.imDpy)) return true;
+  abandonInputMethod(ts);
+  return false;
+}
 
 // The locale and its modifiers are process-wide: set once (the modifiers
 // string is freed and replaced while XOpenIM reads it), and input methods
@@ -149,11 +204,15 @@ void openInputMethod(ThreadState& ts) {
   static std::mutex m;
   std::lock_guard<std::mutex> hold(m);
   initLocaleOnce();
-  ts.im = XOpenIM(ts.dpy, nullptr, nullptr, nullptr);
-  if (!ts.im) return awaitInputMethod(ts);
-  XIMCallback gone{reinterpret_cast<XPointer>(&ts), onServerGone};
-  XSetIMValues(ts.im, XNDestroyCallback, &gone, nullptr);
-  chooseStyle(ts);
+  connectInputMethod(ts);
+  bool answered = askInputMethod(ts, [&ts] {
+    ts.im = XOpenIM(ts.imDpy, nullptr, nullptr, nullptr);
+    if (!ts.im) return;
+    XIMCallback gone{reinterpret_cast<XPointer>(&ts), onServerGone};
+    XSetIMValues(ts.im, XNDestroyCallback, &gone, nullptr);
+    chooseStyle(ts);
+  });
+  if (!ts.im && answered) awaitInputMethod(ts);
 }
 
 void afterInputMethod(ThreadState& ts) {
@@ -163,37 +222,45 @@ void afterInputMethod(ThreadState& ts) {
   }
   if (!ts.imCame) return;
   ts.imCame = false;
-  if (ts.im || ts.displayLost) return;
-  XUnregisterIMInstantiateCallback(ts.dpy, nullptr, nullptr, nullptr, onServerCame,
+  if (ts.im || ts.displayLost || !ts.imDpy) return;
+  XUnregisterIMInstantiateCallback(ts.imDpy, nullptr, nullptr, nullptr, onServerCame,
                                    reinterpret_cast<XPointer>(&ts));
   ts.imAwaited = false;
   openInputMethod(ts);
   if (ts.im) giveWindowsContexts(ts);
 }
 
-void stopAwaitingInputMethod(ThreadState& ts) {
-  if (!ts.imAwaited || ts.displayLost || connectionLost(ts.dpy)) return;
-  XUnregisterIMInstantiateCallback(ts.dpy, nullptr, nullptr, nullptr, onServerCame,
-                                   reinterpret_cast<XPointer>(&ts));
-  ts.imAwaited = false;
+void closeInputMethod(ThreadState& ts) {
+  if (!ts.imDpy || connectionLost(ts.imDpy)) return;
+  if (ts.imAwaited)
+    XUnregisterIMInstantiateCallback(ts.imDpy, nullptr, nullptr, nullptr, onServerCame,
+                                     reinterpret_cast<XPointer>(&ts));
+  ImServerWait wait(ts.imDpy, ts.imAlarm);
+  closeDisplay(ts.imDpy, ts.im, ts.imFontSets);
+}
+
+void destroyInputContext(ThreadState& ts, XIC ic) {
+  askInputMethod(ts, [ic] { XDestroyIC(ic); });
 }
 
 XIC createInputContext(ThreadState& ts, Window xid, long eventMask) {
   if (!ts.im || !ts.imStyle) return nullptr;
   XIC ic = nullptr;
-  if (ts.imStyle & XIMPreeditPosition) {
-    XPoint spot{};
-    XVaNestedList attrs = spotAttributes(ts, spot, 0, 0, kDefaultFontHeight);
-    ic = XCreateIC(ts.im, XNInputStyle, ts.imStyle, XNClientWindow, xid, XNFocusWindow, xid,
-                   XNPreeditAttributes, attrs, nullptr);
-    XFree(attrs);
-  }
-  if (!ic && ts.im)
-    ic = XCreateIC(ts.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid,
-                   XNFocusWindow, xid, nullptr);
-  if (!ic) return nullptr;
   long filter = 0;
-  XGetICValues(ic, XNFilterEvents, &filter, nullptr);
+  bool answered = askInputMethod(ts, [&] {
+    if (ts.imStyle & XIMPreeditPosition) {
+      XPoint spot{};
+      XVaNestedList attrs = spotAttributes(ts, spot, 0, 0, kDefaultFontHeight);
+      ic = XCreateIC(ts.im, XNInputStyle, ts.imStyle, XNClientWindow, xid, XNFocusWindow, xid,
+                     XNPreeditAttributes, attrs, nullptr);
+      XFree(attrs);
+    }
+    if (!ic)
+      ic = XCreateIC(ts.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                     xid, XNFocusWindow, xid, nullptr);
+    if (ic) XGetICValues(ic, XNFilterEvents, &filter, nullptr);
+  });
+  if (!answered || !ic) return nullptr;
   XSelectInput(ts.dpy, xid, eventMask | filter);
   return ic;
 }
@@ -203,10 +270,12 @@ void focusInputContext(WindowId window, bool focused) {
   if (!ts) return;
   XIC ic = contextOf(*ts, window);
   if (!ic) return;
-  if (focused)
-    XSetICFocus(ic);
-  else
-    XUnsetICFocus(ic);
+  askInputMethod(*ts, [ic, focused] {
+    if (focused)
+      XSetICFocus(ic);
+    else
+      XUnsetICFocus(ic);
+  });
 }
 
 void noteImeOpen(ThreadState& ts, WindowId window, bool open) {
@@ -253,10 +322,12 @@ void beforeInputMethod(ThreadState& ts, XEvent& ev) {
     ic = rec->ic;
     spot = rec->spotSet = rec->spotAsked;
   }
-  XPoint at{};
-  XVaNestedList attrs = spotAttributes(ts, at, spot.x, spot.y, spot.height);
-  XSetICValues(ic, XNPreeditAttributes, attrs, nullptr);
-  XFree(attrs);
+  askInputMethod(ts, [&] {
+    XPoint at{};
+    XVaNestedList attrs = spotAttributes(ts, at, spot.x, spot.y, spot.height);
+    XSetICValues(ic, XNPreeditAttributes, attrs, nullptr);
+    XFree(attrs);
+  });
 }
 
 }  // namespace plat::x11

@@ -29,6 +29,10 @@ bool serverSharesImages();
 // start); returns the value before.
 int setRequestWaitMs(int ms);
 
+// Sets how long a window thread waits for its input-method server before it
+// goes on without it (5000 ms at start); returns the value before.
+int setImServerWaitMs(int ms);
+
 // Calls hook (null: none) on the owning thread between a move or resize's
 // request reaching the server and the owner's wait for the server to have
 // done it: there another client's change gets the serial of the request.

@@ -11,8 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/core/RyFrameLoop.h"
@@ -35,12 +39,15 @@ enum class Step {
   Kill,        // SIGKILL, and the server's process and window gone
   Start,       // a new server, listed
   FocusAway,   // the focus to another client's window and back
+  Stop,        // SIGSTOP: the server answers no more (continued as the case ends)
+  KillNow,     // SIGKILL with nothing awaited: the program may be waiting for it
 };
 
 struct ServerCase {
   const char* name;
   std::vector<Step> steps;
   const char* textBeforeXyz;  // UTF-8; then x y z typed last go in plain
+  const char* orBeforeXyz = nullptr;  // also right: a commit the server made as it was killed
 };
 
 const ServerCase kCases[] = {
@@ -53,6 +60,9 @@ const ServerCase kCases[] = {
      {Step::Toggle, Step::ComposeKa, Step::Kill, Step::Start, Step::Toggle, Step::ComposeKa,
       Step::Kill},
      ""},
+    {"Stopped", {Step::TypeA, Step::Stop}, "a"},
+    {"StoppedWhileComposing", {Step::Toggle, Step::ComposeKa, Step::Stop}, ""},
+    {"KilledDuringACommit", {Step::Toggle, Step::ComposeKa, Step::KillNow}, "", "か"},
 };
 
 TEST(InputMethodServerGone, BoxTakesPlainKeysAndAServerThatComesIsUsed) {
@@ -90,6 +100,51 @@ void focusAwayAndBack(Server& server, unsigned long boxXid) {
   server.sync();
 }
 
+// A stopped server is continued as the case ends, or after the last resort
+// wait: a program that waited for it for good would hang the test. What the
+// box takes must come while the server is still stopped.
+class Continuer {
+ public:
+  ~Continuer() { finish(); }
+  void stopped(pid_t pid) {
+    finish();
+    server = pid;
+    done = false;
+    continuedEarly = false;
+    kill(pid, SIGSTOP);
+    thread = std::thread([this] {
+      std::unique_lock<std::mutex> lock(m);
+      if (!ended.wait_for(lock, std::chrono::milliseconds(kServerAnswersWithinMs),
+                          [this] { return done; })) {
+        kill(server, SIGCONT);
+        continuedEarly = true;
+      }
+    });
+  }
+  void finish() {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      done = true;
+    }
+    ended.notify_all();
+    if (thread.joinable()) thread.join();
+    if (server) kill(server, SIGCONT);
+    server = 0;
+  }
+  bool continuedBeforeTheEnd() {
+    std::lock_guard<std::mutex> lock(m);
+    return continuedEarly;
+  }
+
+ private:
+  std::mutex m;
+  std::condition_variable ended;
+  std::thread thread;
+  pid_t server = 0;
+  bool done = true;
+  bool continuedEarly = false;
+};
+
 TEST(InputMethodServerGone, Child) {
   const char* name = std::getenv(kCaseVariable);
   if (!std::getenv("QUINTEL_IME_CHILD") || !name) GTEST_SKIP() << "run by the test above";
@@ -99,6 +154,7 @@ TEST(InputMethodServerGone, Child) {
   ASSERT_NE(c, nullptr) << name;
   Server server;
   InputMethodServer im(server);
+  Continuer continuer;
   std::string why;
   if (!im.start(&why)) {
     std::fprintf(stderr, "%s\n", why.c_str());
@@ -132,6 +188,15 @@ TEST(InputMethodServerGone, Child) {
       case Step::Commit: ASSERT_TRUE(typist.key(XK_Return)); break;
       case Step::Kill: im.stop(SIGKILL); break;
       case Step::Start: ASSERT_TRUE(im.start(&why)) << why; break;
+      case Step::Stop: continuer.stopped(im.pid()); break;
+      case Step::KillNow: {
+        Display* dpy = server.dpy();
+        XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Return), True, CurrentTime);
+        XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Return), False, CurrentTime);
+        server.sync();
+        kill(im.pid(), SIGKILL);
+        break;
+      }
       case Step::FocusAway:
         focusAwayAndBack(server, boxXid);
         ASSERT_TRUE(comes(focused, "the keyboard focus back in the box"));
@@ -140,8 +205,12 @@ TEST(InputMethodServerGone, Child) {
   }
   ASSERT_TRUE(typist.type({XK_x, XK_y, XK_z}));
   std::string want = plat::utf8ToCp932(std::string(c->textBeforeXyz) + "xyz");
-  ASSERT_TRUE(comes([&] { return text() == want; }, "the box's text " + want))
+  std::string orWant = c->orBeforeXyz ? plat::utf8ToCp932(std::string(c->orBeforeXyz) + "xyz") : want;
+  ASSERT_TRUE(comes([&] { return text() == want || text() == orWant; },
+                    "the box's text " + plat::cp932ToUtf8(want)))
       << plat::cp932ToUtf8(text());
+  EXPECT_FALSE(continuer.continuedBeforeTheEnd())
+      << "the program went on only once the stopped server was continued";
   EXPECT_FALSE(locked([&] { return box->stageRealisation()->imeOpen; }))
       << "the box knows that nothing composes";
   delete box;
