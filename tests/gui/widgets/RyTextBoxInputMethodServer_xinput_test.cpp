@@ -160,21 +160,11 @@ TEST(InputMethodServerGone, Child) {
     std::fprintf(stderr, "%s\n", why.c_str());
     std::exit(kCannotRun);
   }
-  XTestFakeMotionEvent(server.dpy(), -1, 100, 60, CurrentTime);
-  RyStageBase* top = openTop(40, 40, 500, 40, true);
-  auto* box = new RyTextBox("");
-  ASSERT_EQ(top->addChild(box->asStage(), true), 1);
-  box->onAttached();
-  box->moveTo(10, 10);
-  box->setFocus();
-  unsigned long boxXid = Server::xid(box->stageRealisation());
-  auto focused = [&] {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(server.dpy(), &focus, &revert);
-    return focus == boxXid;
-  };
-  ASSERT_TRUE(comes(focused, "the keyboard focus in the box"));
+  FocusedBox focusedBox;
+  ASSERT_TRUE(focusedBox.open(server));
+  RyTextBox* box = focusedBox.box;
+  unsigned long boxXid = focusedBox.xid;
+  auto focused = [&] { return focusedBox.focused(server); };
   auto text = [&] { return box->getText().toStdString(); };
   Typist typist(server);
   for (Step step : c->steps) {
@@ -213,9 +203,6 @@ TEST(InputMethodServerGone, Child) {
       << "the program went on only once the stopped server was continued";
   EXPECT_FALSE(locked([&] { return box->stageRealisation()->imeOpen; }))
       << "the box knows that nothing composes";
-  delete box;
-  delete top;
-  freeDeletedObjects();
 }
 
 }  // namespace

@@ -59,20 +59,10 @@ TEST(InputMethod, RomajiConvertedByTheServerArrivesAsTheResultText) {
 TEST(InputMethod, Child) {
   if (!std::getenv(kChildFlag)) GTEST_SKIP() << "run by the test above with the server";
   Server server;
-  XTestFakeMotionEvent(server.dpy(), -1, 100, 60, CurrentTime);
-  RyStageBase* top = openTop(40, 40, 500, 40, true);
-  auto* box = new RyTextBox("");
-  ASSERT_EQ(top->addChild(box->asStage(), true), 1);
-  box->onAttached();
-  box->moveTo(10, 10);
-  box->setFocus();
-  unsigned long boxXid = Server::xid(box->stageRealisation());
-  ASSERT_TRUE(comes([&] {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(server.dpy(), &focus, &revert);
-    return focus == boxXid;
-  }, "the keyboard focus in the box"));
+  FocusedBox focusedBox;
+  ASSERT_TRUE(focusedBox.open(server));
+  RyTextBox* box = focusedBox.box;
+  unsigned long boxXid = focusedBox.xid;
   auto text = [&] { return box->getText().toStdString(); };
   Typist typist(server);
   ASSERT_TRUE(typist.key(XK_a));
@@ -106,9 +96,6 @@ TEST(InputMethod, Child) {
     EXPECT_TRUE(isDoubleByteCharAt(RyString(converted), int(i))) << plat::cp932ToUtf8(converted);
   int x = locked([] { return globalEngine->imeX(); });
   EXPECT_EQ(x, box->textWidth(box->getText()) + 2) << "the composition point follows the caret";
-  delete box;
-  delete top;
-  freeDeletedObjects();
 }
 
 }  // namespace

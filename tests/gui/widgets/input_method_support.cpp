@@ -12,6 +12,7 @@
 #include <locale.h>
 
 #include "gui/core/RyFrameLoop.h"
+#include "gui/core/RyStageItem.h"
 #include "platform/keyboard.h"
 
 extern char** environ;
@@ -131,6 +132,34 @@ void InputMethodServer::stop(int signal) {
   // The display frees a client's windows and selections together once it
   // sees the connection closed: the server's window is destroyed by then.
   waitUntil([&] { return !serverListed(server.dpy(), "@server=uim"); }, kServerComesWithinMs);
+}
+
+FocusedBox::~FocusedBox() {
+  delete box;
+  delete top;
+  freeDeletedObjects();
+}
+
+bool FocusedBox::open(Server& server) {
+  XTestFakeMotionEvent(server.dpy(), -1, 100, 60, CurrentTime);
+  top = openTop(40, 40, 500, 40, true);
+  box = new RyTextBox("");
+  if (top->addChild(box->asStage(), true) != 1) {
+    ADD_FAILURE() << "the box is no child of its window";
+    return false;
+  }
+  box->onAttached();
+  box->moveTo(10, 10);
+  box->setFocus();
+  xid = Server::xid(box->stageRealisation());
+  return comes([&] { return focused(server); }, "the keyboard focus in the box");
+}
+
+bool FocusedBox::focused(Server& server) const {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(server.dpy(), &focus, &revert);
+  return focus == xid;
 }
 
 namespace {

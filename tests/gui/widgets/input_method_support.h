@@ -6,6 +6,8 @@
 #include "gui/core/engine_support.h"
 
 #include <X11/keysym.h>
+
+#include "gui/widgets/RyTextBox.h"
 #include <sys/types.h>
 
 #include <functional>
@@ -67,6 +69,22 @@ class InputMethodServer {
  private:
   Server& server;
   pid_t pid_ = 0;
+};
+
+// A text box in a shown top-level window, with the keyboard focus; gone with
+// its window when let go.
+struct FocusedBox {
+  FocusedBox() = default;
+  ~FocusedBox();
+  FocusedBox(const FocusedBox&) = delete;
+  FocusedBox& operator=(const FocusedBox&) = delete;
+  // Opens it and waits for the focus; false (a failure added) when it never came.
+  bool open(Server& server);
+  bool focused(Server& server) const;
+
+  RyStageBase* top = nullptr;
+  RyTextBox* box = nullptr;
+  unsigned long xid = 0;
 };
 
 // Types one key at a time: each waits until the key's release shows in the
