@@ -11,6 +11,10 @@ namespace plat::testing {
 // The X window id of a window, 0 when it is gone.
 unsigned long xWindowOf(WindowId window);
 
+// Whether a window has a context of an input method now: a server that came
+// has been taken up for it.
+bool hasInputContext(WindowId window);
+
 // Delivers a result string (CP932) as the input method would commit it.
 bool commitImeText(WindowId window, const std::string& cp932);
 

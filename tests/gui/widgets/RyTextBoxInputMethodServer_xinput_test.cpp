@@ -23,6 +23,7 @@
 #include "gui/core/RyStageItem.h"
 #include "gui/widgets/RyTextBox.h"
 #include "platform/cp932.h"
+#include "platform/testing.h"
 
 using namespace testsupport;
 
@@ -177,7 +178,15 @@ TEST(InputMethodServerGone, Child) {
         break;
       case Step::Commit: ASSERT_TRUE(typist.key(XK_Return)); break;
       case Step::Kill: im.stop(SIGKILL); break;
-      case Step::Start: ASSERT_TRUE(im.start(&why)) << why; break;
+      case Step::Start:
+        // The server's coming reaches the program on the connection of its
+        // input method, the keys on another: keys typed before it has taken
+        // the server up would go in plain.
+        ASSERT_TRUE(im.start(&why)) << why;
+        ASSERT_TRUE(comes(
+            [&] { return plat::testing::hasInputContext(box->stageRealisation()->window); },
+            "a context of the server that came"));
+        break;
       case Step::Stop: continuer.stopped(im.pid()); break;
       case Step::KillNow: {
         Display* dpy = server.dpy();
