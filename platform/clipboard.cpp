@@ -81,6 +81,7 @@ struct Incoming {
   Atom property = 0;
   Atom target = 0;
   Time time = 0;
+  Window owner = 0;  // the selection's owner as the request went
   enum Stage { Asked, Incremental, Done } stage = Asked;
   bool abandoned = false;
   bool refused = false;  // no text of the target
@@ -128,12 +129,15 @@ class Clipboard {
   void sendIncrement(Outgoing& out);
   void onPropertyNotify(const XPropertyEvent& ev);
   void dropStaleTransfers();
+  void dropDeadDrains();
+  void dropDrain(std::list<Incoming>::iterator it);
   // Handles events until done() holds or deadline passes.
   bool pumpUntil(const std::function<bool()>& done, uint32_t deadline);
   Time serverTime();
-  Reply convert(Atom target, int waitMs, std::string& out);
+  Reply convert(Atom target, Window owner, int waitMs, std::string& out);
   Reply endRequest(std::list<Incoming>::iterator it, std::string& out);
   void onSelectionNotify(const XSelectionEvent& ev);
+  void onLateAnswer(const XSelectionEvent& ev);
   void onIncrement(Incoming& in);
   std::list<Incoming>::iterator requestOf(const XSelectionEvent& ev);
   Incoming* transferOn(Atom prop, Incoming::Stage stage);
@@ -160,6 +164,9 @@ class Clipboard {
   std::vector<Outgoing> outgoing;
   std::list<Incoming> incoming;  // oldest first
   std::vector<Atom> properties;  // made for reads so far: free unless a transfer of incoming is on it
+  // Properties of drained transfers dropped unfinished: their owner may
+  // still write there, so no other read uses them.
+  std::vector<Atom> retired;
   bool timeSeen = false;
   Time seenTime = 0;
 };
@@ -319,12 +326,37 @@ void Clipboard::sendIncrement(Outgoing& out) {
   XFlush(dpy);
 }
 
+// Answers whose reader stopped taking increments, and drained transfers
+// whose owner stopped sending them, are dropped.
 void Clipboard::dropStaleTransfers() {
   uint32_t now = tickCount();
   std::vector<Outgoing> live;
   for (Outgoing& out : outgoing)
     if (now - out.lastActivity < kIncrIdleMs) live.push_back(std::move(out));
   outgoing.swap(live);
+  for (auto it = incoming.begin(); it != incoming.end();) {
+    auto next = std::next(it);
+    if (it->abandoned && it->stage == Incoming::Incremental && now - it->lastProgress >= kIncrIdleMs)
+      dropDrain(it);
+    it = next;
+  }
+}
+
+void Clipboard::dropDrain(std::list<Incoming>::iterator it) {
+  retired.push_back(it->property);
+  incoming.erase(it);
+}
+
+// A drained transfer whose owner's window is gone will never end.
+void Clipboard::dropDeadDrains() {
+  for (auto it = incoming.begin(); it != incoming.end();) {
+    auto next = std::next(it);
+    XWindowAttributes attrs;
+    if (it->abandoned && it->stage == Incoming::Incremental &&
+        !XGetWindowAttributes(dpy, it->owner, &attrs))
+      dropDrain(it);
+    it = next;
+  }
 }
 
 void Clipboard::serve(const XSelectionRequestEvent& req) {
@@ -432,7 +464,8 @@ Atom Clipboard::propertyType(Atom prop, unsigned long& bytes) {
 Atom Clipboard::freeProperty() {
   for (Atom prop : properties)
     if (std::none_of(incoming.begin(), incoming.end(),
-                     [&](const Incoming& in) { return in.property == prop; }))
+                     [&](const Incoming& in) { return in.property == prop; }) &&
+        std::find(retired.begin(), retired.end(), prop) == retired.end())
       return prop;
   std::string name = "QUINTEL_CLIPBOARD_" + std::to_string(properties.size());
   properties.push_back(XInternAtom(dpy, name.c_str(), False));
@@ -445,13 +478,15 @@ Incoming* Clipboard::transferOn(Atom prop, Incoming::Stage stage) {
   return nullptr;
 }
 
-// The request an answer is for: the one on its property or, for a refusal
-// (which names none), the oldest of its target unanswered, of its time when
-// the owner gave that back.
+// The request an answer is for: the one on its property, of its time (an
+// answer to an earlier request on that property, given up on, is none of
+// its business) or, for a refusal (which names none), the oldest of its
+// target unanswered, of its time when the owner gave that back.
 std::list<Incoming>::iterator Clipboard::requestOf(const XSelectionEvent& ev) {
   auto asked = [&](const Incoming& in) {
     return in.stage == Incoming::Asked && in.target == ev.target &&
-           (ev.property == None || in.property == ev.property);
+           (ev.property == None ||
+            (in.property == ev.property && (ev.time == in.time || ev.time == CurrentTime)));
   };
   auto first = incoming.end();
   for (auto it = incoming.begin(); it != incoming.end(); ++it) {
@@ -479,14 +514,33 @@ void Clipboard::finish(Incoming& in) {
     }
 }
 
+// An answer to a request given up on: deleted unread, and an incremental
+// transfer it begins is drained. Left alone when a request waits on that
+// property: the late answer wrote over it, and the current answer, when it
+// comes, writes again.
+void Clipboard::onLateAnswer(const XSelectionEvent& ev) {
+  if (ev.property == None || transferOn(ev.property, Incoming::Asked)) return;
+  unsigned long bytes = 0;
+  if (propertyType(ev.property, bytes) == incr) {
+    Incoming drain;
+    drain.property = ev.property;
+    drain.target = ev.target;
+    drain.time = ev.time;
+    drain.owner = XGetSelectionOwner(dpy, clipboard);
+    drain.stage = Incoming::Incremental;
+    drain.abandoned = true;
+    progress(drain);
+    incoming.push_back(drain);
+  }
+  XDeleteProperty(dpy, window, ev.property);
+  XFlush(dpy);
+}
+
 // An owner's answer: the text, a refusal, or the start of an incremental
 // transfer, whose first increment the deletion of the property asks for.
 void Clipboard::onSelectionNotify(const XSelectionEvent& ev) {
   auto it = requestOf(ev);
-  if (it == incoming.end()) {
-    if (ev.property != None) XDeleteProperty(dpy, window, ev.property);  // nobody's
-    return;
-  }
+  if (it == incoming.end()) return onLateAnswer(ev);
   Incoming& in = *it;
   progress(in);
   if (ev.property == None) {
@@ -533,10 +587,11 @@ void Clipboard::onIncrement(Incoming& in) {
 // Asks the owner for one target on a property of the request's own, and
 // waits while the answer and its increments keep coming, each within waitMs
 // of the one before.
-Reply Clipboard::convert(Atom target, int waitMs, std::string& out) {
+Reply Clipboard::convert(Atom target, Window owner, int waitMs, std::string& out) {
   Incoming request;
   request.property = freeProperty();
   request.target = target;
+  request.owner = owner;
   request.time = serverTime();
   incoming.push_back(request);
   auto it = std::prev(incoming.end());
@@ -552,16 +607,34 @@ Reply Clipboard::convert(Atom target, int waitMs, std::string& out) {
   return endRequest(it, out);
 }
 
+// A UTF-8 text of kMaxPaste bytes or more ends at the last whole character
+// of its first kMaxPaste bytes.
+void cutAtCharacter(std::string& text) {
+  if (text.size() < kMaxPaste) return;
+  text.resize(kMaxPaste);
+  size_t lead = text.size();
+  while (lead > 0 && text.size() - lead < 3 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80)
+    --lead;
+  if (lead == 0) return;
+  --lead;
+  unsigned char c = static_cast<unsigned char>(text[lead]);
+  size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  if (text.size() - lead < length) text.resize(lead);
+}
+
 // The reader is done with its request: what came is its text, and what
-// still comes of it is drained.
+// still comes of it is drained. A request that had no answer is dropped at
+// once: its property is free for the next (a late answer to it is told
+// apart by its time), so unanswered requests leave no names behind.
 Reply Clipboard::endRequest(std::list<Incoming>::iterator it, std::string& out) {
   Reply reply = it->full() || (it->stage == Incoming::Done && !it->refused) ? Reply::Text
                 : it->stage == Incoming::Done                               ? Reply::Refused
                                                                             : Reply::NoAnswer;
   out = std::move(it->data);
+  if (reply == Reply::Text && it->target == utf8) cutAtCharacter(out);
   it->data.clear();
   it->abandoned = true;
-  if (it->stage == Incoming::Done) finish(*it);
+  if (it->stage == Incoming::Done || it->stage == Incoming::Asked) incoming.erase(it);
   return reply;
 }
 
@@ -577,11 +650,12 @@ std::string Clipboard::read(int waitMs) {
       if (in.abandoned && in.stage == Incoming::Incremental) return true;
     return false;
   };
+  dropDeadDrains();
   pumpUntil([&] { return !draining(); }, tickCount() + uint32_t(waitMs));
   std::string bytes;
-  Reply reply = convert(utf8, waitMs, bytes);
+  Reply reply = convert(utf8, owner, waitMs, bytes);
   if (reply == Reply::Text) return upToNul(bytes);
-  if (reply == Reply::Refused && convert(XA_STRING, waitMs, bytes) == Reply::Text)
+  if (reply == Reply::Refused && convert(XA_STRING, owner, waitMs, bytes) == Reply::Text)
     return latin1ToUtf8(upToNul(bytes));
   return "";
 }

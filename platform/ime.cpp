@@ -1,7 +1,12 @@
 // The input method of a thread's windows: input contexts that compose over
 // the spot the window gives, in a font set of the height it asks for, the
-// context's focus, and whether the input method takes the keys.
+// context's focus, and whether the input method takes the keys. A server
+// that goes leaves the windows with plain keys; one that comes is taken up.
+#include <sys/socket.h>
+
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #include "platform/x11/state.h"
 
@@ -22,7 +27,7 @@ XFontSet fontSetOf(ThreadState& ts, int height) {
   char** missing = nullptr;
   int missingCount = 0;
   char* fallback = nullptr;
-  XFontSet set = XCreateFontSet(ts.dpy, pattern, &missing, &missingCount, &fallback);
+  XFontSet set = XCreateFontSet(ts.imDpy, pattern, &missing, &missingCount, &fallback);
   if (missing) XFreeStringList(missing);
   if (set) ts.imFontSets[height] = set;
   return set;
@@ -46,24 +51,216 @@ XVaNestedList spotAttributes(ThreadState& ts, XPoint& spot, int x, int y, int he
   return XVaCreateNestedList(0, XNSpotLocation, &spot, XNFontSet, set, nullptr);
 }
 
+// The input method's own connection, with the window and atoms of its
+// alarm (see ImAlarm).
+void connectInputMethod(ThreadState& ts) {
+  if (ts.imDpy) return;
+  ts.imDpy = openDisplay();
+  if (!ts.imDpy) return;
+  XSetWindowAttributes attrs{};
+  ts.imAlarm.window = XCreateWindow(ts.imDpy, DefaultRootWindow(ts.imDpy), -1, -1, 1, 1, 0, 0,
+                                    InputOnly, CopyFromParent, 0, &attrs);
+  ts.imAlarm.protocol = XInternAtom(ts.imDpy, "_XIM_PROTOCOL", False);
+  ts.imAlarm.nothing = XInternAtom(ts.imDpy, "_QUINTEL_IM_NO_ANSWER", False);
+}
+
+void onServerCame(Display*, XPointer client, XPointer) {
+  reinterpret_cast<ThreadState*>(client)->imCame = true;
+}
+
+// The thread takes up the next server that comes (XIM_SERVERS changes on
+// the root window; the event goes through XFilterEvent like any other). A
+// server already listed as the thread starts waiting is the one that did
+// not answer: the thread waits for the next.
+void awaitInputMethod(ThreadState& ts) {
+  if (ts.imAwaited || ts.displayLost) return;
+  connectInputMethod(ts);
+  if (!ts.imDpy) return;
+  ts.imAwaited = XRegisterIMInstantiateCallback(ts.imDpy, nullptr, nullptr, nullptr, onServerCame,
+                                                reinterpret_cast<XPointer>(&ts));
+  ts.imCame = false;
+}
+
+// The thread's windows take plain keys from here on (none of the input
+// method's contexts may be used again, not even to be destroyed); a window
+// that was composing hears that the input method stopped taking its keys.
+void forgetContexts(ThreadState& ts) {
+  ts.im = nullptr;
+  ts.imStyle = 0;
+  std::vector<WindowId> composing;
+  {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    for (auto& [id, rec] : reg.windows) {
+      if (rec.owner != ts.queue) continue;
+      rec.ic = nullptr;
+      rec.spotSet = ImeSpot{};
+      if (rec.imeOpen) composing.push_back(id);
+      rec.imeOpen = false;
+    }
+  }
+  for (WindowId id : composing) {
+    Message msg;
+    msg.window = id;
+    msg.code = MSG_IME_NOTIFY;
+    msg.wparam = IMN_SETOPENSTATUS;
+    msg.lparam = 0;
+    ts.input.push_back(msg);
+  }
+}
+
+// Xlib calls this as it closes the input method of a server that went, and
+// destroys its contexts.
+void onServerGone(XIM, XPointer client, XPointer) {
+  ThreadState& ts = *reinterpret_cast<ThreadState*>(client);
+  forgetContexts(ts);
+  ts.imGone = true;
+}
+
+// The server did not answer in time: the input method's connection is cut
+// (the server frees what it held), and with it go the input method, its
+// contexts, its font sets and the wait for a server; none of them may be
+// used again, and the connection is left as it is. The thread waits for no
+// other server: Xlib tries out a server still listed as the wait begins,
+// and that one does not answer.
+void abandonInputMethod(ThreadState& ts) {
+  if (!connectionLost(ts.imDpy)) shutdown(ConnectionNumber(ts.imDpy), SHUT_RDWR);
+  forgetContexts(ts);
+  ts.imDpy = nullptr;
+  ts.imAlarm = ImAlarm{};
+  ts.imFontSets.clear();
+  ts.imAwaited = false;
+  ts.imGone = false;
+  ts.imCame = false;
+}
+
+// Prefers composing at the spot the window gives (over the spot) to a
+// composition window of the input method's own.
+void chooseStyle(ThreadState& ts) {
+  XIMStyles* styles = nullptr;
+  if (XGetIMValues(ts.im, XNQueryInputStyle, &styles, nullptr) || !styles) return;
+  const XIMStyle preferred[] = {XIMPreeditPosition | XIMStatusNothing,
+                                XIMPreeditNothing | XIMStatusNothing,
+                                XIMPreeditNone | XIMStatusNone};
+  for (XIMStyle want : preferred) {
+    for (unsigned short i = 0; i < styles->count_styles && !ts.imStyle; ++i)
+      if (styles->supported_styles[i] == want) ts.imStyle = want;
+    if (ts.imStyle) break;
+  }
+  XFree(styles);
+}
+
+// Every window of the thread that exists now gets a context of the input
+// method that came; the one with the focus has it focused.
+void giveWindowsContexts(ThreadState& ts) {
+  std::vector<std::pair<WindowId, Window>> windows;
+  {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    for (auto& [id, rec] : reg.windows)
+      if (rec.owner == ts.queue && !rec.destroying) windows.emplace_back(id, rec.xid);
+  }
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(ts.dpy, &focus, &revert);
+  for (auto [id, xid] : windows) {
+    XWindowAttributes attrs{};
+    if (!ts.im || !XGetWindowAttributes(ts.dpy, xid, &attrs)) continue;
+    XIC ic = createInputContext(ts, xid, attrs.your_event_mask);
+    if (!ic) continue;
+    Registry& reg = registry();
+    std::unique_lock<std::mutex> lock(reg.mutex);
+    WindowRec* rec = findWindow(reg, id);
+    if (!rec || rec->destroying || rec->ic) {
+      lock.unlock();
+      destroyInputContext(ts, ic);
+      continue;
+    }
+    rec->ic = ic;
+    lock.unlock();
+    if (xid == focus) askInputMethod(ts, [ic] { XSetICFocus(ic); });
+  }
+}
+
 }  // namespace
+
+bool askInputMethod(ThreadState& ts, const std::function<void()>& call) {
+  if (!ts.imDpy) return false;
+  bool late = false;
+  {
+    ImServerWait wait(ts.imDpy, ts.imAlarm);
+    call();
+    late = wait.late();
+  }
+  if (!late && !connectionLost(ts.imDpy)) return true;
+  abandonInputMethod(ts);
+  return false;
+}
+
+// The locale and its modifiers are process-wide: set once (the modifiers
+// string is freed and replaced while XOpenIM reads it), and input methods
+// are opened one at a time. No server there: the thread waits for one.
+void openInputMethod(ThreadState& ts) {
+  static std::mutex m;
+  std::lock_guard<std::mutex> hold(m);
+  initLocaleOnce();
+  connectInputMethod(ts);
+  bool answered = askInputMethod(ts, [&ts] {
+    ts.im = XOpenIM(ts.imDpy, nullptr, nullptr, nullptr);
+    if (!ts.im) return;
+    XIMCallback gone{reinterpret_cast<XPointer>(&ts), onServerGone};
+    XSetIMValues(ts.im, XNDestroyCallback, &gone, nullptr);
+    chooseStyle(ts);
+  });
+  if (!ts.im && answered) awaitInputMethod(ts);
+}
+
+void afterInputMethod(ThreadState& ts) {
+  if (ts.imGone) {
+    ts.imGone = false;
+    awaitInputMethod(ts);
+  }
+  if (!ts.imCame) return;
+  ts.imCame = false;
+  if (ts.im || ts.displayLost || !ts.imDpy) return;
+  XUnregisterIMInstantiateCallback(ts.imDpy, nullptr, nullptr, nullptr, onServerCame,
+                                   reinterpret_cast<XPointer>(&ts));
+  ts.imAwaited = false;
+  openInputMethod(ts);
+  if (ts.im) giveWindowsContexts(ts);
+}
+
+void closeInputMethod(ThreadState& ts) {
+  if (!ts.imDpy || connectionLost(ts.imDpy)) return;
+  if (ts.imAwaited)
+    XUnregisterIMInstantiateCallback(ts.imDpy, nullptr, nullptr, nullptr, onServerCame,
+                                     reinterpret_cast<XPointer>(&ts));
+  ImServerWait wait(ts.imDpy, ts.imAlarm);
+  closeDisplay(ts.imDpy, ts.im, ts.imFontSets);
+}
+
+void destroyInputContext(ThreadState& ts, XIC ic) {
+  askInputMethod(ts, [ic] { XDestroyIC(ic); });
+}
 
 XIC createInputContext(ThreadState& ts, Window xid, long eventMask) {
   if (!ts.im || !ts.imStyle) return nullptr;
   XIC ic = nullptr;
-  if (ts.imStyle & XIMPreeditPosition) {
-    XPoint spot{};
-    XVaNestedList attrs = spotAttributes(ts, spot, 0, 0, kDefaultFontHeight);
-    ic = XCreateIC(ts.im, XNInputStyle, ts.imStyle, XNClientWindow, xid, XNFocusWindow, xid,
-                   XNPreeditAttributes, attrs, nullptr);
-    XFree(attrs);
-  }
-  if (!ic)
-    ic = XCreateIC(ts.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid,
-                   XNFocusWindow, xid, nullptr);
-  if (!ic) return nullptr;
   long filter = 0;
-  XGetICValues(ic, XNFilterEvents, &filter, nullptr);
+  bool answered = askInputMethod(ts, [&] {
+    if (ts.imStyle & XIMPreeditPosition) {
+      XPoint spot{};
+      XVaNestedList attrs = spotAttributes(ts, spot, 0, 0, kDefaultFontHeight);
+      ic = XCreateIC(ts.im, XNInputStyle, ts.imStyle, XNClientWindow, xid, XNFocusWindow, xid,
+                     XNPreeditAttributes, attrs, nullptr);
+      XFree(attrs);
+    }
+    if (!ic)
+      ic = XCreateIC(ts.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                     xid, XNFocusWindow, xid, nullptr);
+    if (ic) XGetICValues(ic, XNFilterEvents, &filter, nullptr);
+  });
+  if (!answered || !ic) return nullptr;
   XSelectInput(ts.dpy, xid, eventMask | filter);
   return ic;
 }
@@ -73,10 +270,12 @@ void focusInputContext(WindowId window, bool focused) {
   if (!ts) return;
   XIC ic = contextOf(*ts, window);
   if (!ic) return;
-  if (focused)
-    XSetICFocus(ic);
-  else
-    XUnsetICFocus(ic);
+  askInputMethod(*ts, [ic, focused] {
+    if (focused)
+      XSetICFocus(ic);
+    else
+      XUnsetICFocus(ic);
+  });
 }
 
 void noteImeOpen(ThreadState& ts, WindowId window, bool open) {
@@ -95,6 +294,10 @@ void noteImeOpen(ThreadState& ts, WindowId window, bool open) {
   ts.input.push_back(msg);
 }
 
+// The window's procedure says where to compose (setImeComposition, which
+// only notes it: the procedure may hold a lock of its own, and telling the
+// input method is a round trip to another process); the spot goes to the
+// input context after the procedure has returned, when it moved.
 void beforeInputMethod(ThreadState& ts, XEvent& ev) {
   if (ev.type != KeyPress || ev.xkey.keycode == 0 || !(ts.imStyle & XIMPreeditPosition)) return;
   WindowId window;
@@ -109,6 +312,22 @@ void beforeInputMethod(ThreadState& ts, XEvent& ev) {
   msg.window = window;
   msg.code = MSG_IME_STARTCOMPOSITION;
   callProc(msg);
+  XIC ic = nullptr;
+  ImeSpot spot;
+  {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    WindowRec* rec = findWindow(reg, window);
+    if (!rec || !rec->ic || !rec->spotAsked.given || rec->spotAsked == rec->spotSet) return;
+    ic = rec->ic;
+    spot = rec->spotSet = rec->spotAsked;
+  }
+  askInputMethod(ts, [&] {
+    XPoint at{};
+    XVaNestedList attrs = spotAttributes(ts, at, spot.x, spot.y, spot.height);
+    XSetICValues(ic, XNPreeditAttributes, attrs, nullptr);
+    XFree(attrs);
+  });
 }
 
 }  // namespace plat::x11
@@ -118,14 +337,12 @@ namespace plat {
 bool setImeComposition(WindowId window, int x, int y, int fontHeight) {
   x11::ThreadState* ts = x11::thisThread();
   if (!ts || !(ts->imStyle & XIMPreeditPosition) || ts->displayLost) return false;
-  XIC ic = x11::contextOf(*ts, window);
-  if (!ic) return false;
-  x11::XUse use;
-  XPoint spot{};
-  XVaNestedList attrs = x11::spotAttributes(*ts, spot, x, y, fontHeight);
-  char* failed = XSetICValues(ic, XNPreeditAttributes, attrs, nullptr);
-  XFree(attrs);
-  return failed == nullptr;
+  x11::Registry& reg = x11::registry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  x11::WindowRec* rec = x11::findWindow(reg, window);
+  if (!rec || rec->owner != ts->queue || !rec->ic) return false;
+  rec->spotAsked = x11::ImeSpot{x, y, fontHeight, true};
+  return true;
 }
 
 }  // namespace plat

@@ -252,18 +252,27 @@ HeldInput readHeldInput(ThreadState& ts, bool buttons) {
   }
   for (uint8_t vk : kButtonKeys) keys.set(vk);
   held.keys = keys;
+  held.coversKeys = true;
   held.x = ts.keptX;
   held.y = ts.keptY;
   return held;
 }
 
-// Generic modifiers follow their sides.
+// Generic modifiers follow their sides. A modifier pressed while the keys
+// went elsewhere applies to the keys that come here: Shift held as the focus
+// arrives makes the first letter a capital.
 void noteMissedReleases(ThreadState& ts, const HeldInput& held) {
   uint32_t now = tickCount();
   for (int vk = 1; vk < 256; ++vk) {
     bool generic = vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU;
-    if (generic || held.keys[size_t(vk)] || !(ts.keys[vk] & 0x80)) continue;
-    noteKey(ts, uint8_t(vk), false, held.x, held.y, now, false, true);
+    if (generic) continue;
+    bool down = (ts.keys[vk] & 0x80) != 0;
+    if (down && !held.keys[size_t(vk)]) {
+      noteKey(ts, uint8_t(vk), false, held.x, held.y, now, false, true);
+    } else if (!down && held.coversKeys && held.keys[size_t(vk)] &&
+               !held.changedByEvents[size_t(vk)] && genericOf(uint8_t(vk))) {
+      noteKey(ts, uint8_t(vk), true, held.x, held.y, now, true, true);
+    }
   }
   if (held.coversButtons) noteButtonsHeld(ts, held.buttons);
 }

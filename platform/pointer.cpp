@@ -190,6 +190,13 @@ namespace plat::testing {
 
 unsigned long xWindowOf(WindowId window) { return x11::xidOf(window); }
 
+bool hasInputContext(WindowId window) {
+  x11::Registry& reg = x11::registry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  const x11::WindowRec* rec = x11::findWindow(reg, window);
+  return rec && rec->ic;
+}
+
 bool commitImeText(WindowId window, const std::string& cp932) {
   Message msg;
   msg.window = window;

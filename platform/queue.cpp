@@ -39,30 +39,6 @@ bool mayWait() {
   return !(check && check());
 }
 
-// Prefers composing at the spot the window gives (over the spot) to a
-// composition window of the input method's own. The locale and its
-// modifiers are process-wide: set once (the modifiers string is freed and
-// replaced while XOpenIM reads it), and input methods are opened one at a
-// time.
-void openInputMethod(ThreadState& ts) {
-  static std::mutex m;
-  std::lock_guard<std::mutex> hold(m);
-  initLocaleOnce();
-  ts.im = XOpenIM(ts.dpy, nullptr, nullptr, nullptr);
-  if (!ts.im) return;
-  XIMStyles* styles = nullptr;
-  if (XGetIMValues(ts.im, XNQueryInputStyle, &styles, nullptr) || !styles) return;
-  const XIMStyle preferred[] = {XIMPreeditPosition | XIMStatusNothing,
-                                XIMPreeditNothing | XIMStatusNothing,
-                                XIMPreeditNone | XIMStatusNone};
-  for (XIMStyle want : preferred) {
-    for (unsigned short i = 0; i < styles->count_styles && !ts.imStyle; ++i)
-      if (styles->supported_styles[i] == want) ts.imStyle = want;
-    if (ts.imStyle) break;
-  }
-  XFree(styles);
-}
-
 void finishRequest(SyncRequest& req, bool ok, intptr_t result) {
   Registry& reg = registry();
   {
@@ -155,8 +131,10 @@ void waitForActivity(ThreadState& ts, int ms) {
     return;
   }
   if (XQLength(ts.dpy) > 0) return;  // events already read from the connection
-  pollfd fds[2] = {{ConnectionNumber(ts.dpy), POLLIN, 0}, {ts.wakeFd, POLLIN, 0}};
-  poll(fds, 2, ms);
+  if (ts.imDpy && XQLength(ts.imDpy) > 0) return;
+  pollfd fds[3] = {{ConnectionNumber(ts.dpy), POLLIN, 0}, {ts.wakeFd, POLLIN, 0},
+                   {ts.imDpy ? ConnectionNumber(ts.imDpy) : -1, POLLIN, 0}};
+  poll(fds, 3, ms);
   if (fds[1].revents & POLLIN) {
     uint64_t count;
     if (read(ts.wakeFd, &count, sizeof count) < 0) count = 0;  // nonblocking: drained
@@ -193,7 +171,8 @@ void detach(ThreadState& ts) {
       reg.windows.erase(id);
     }
   }
-  closeDisplay(ts.dpy, ts.im, ts.imFontSets);
+  closeInputMethod(ts);
+  closeDisplay(ts.dpy, nullptr);
   close(ts.wakeFd);
 }
 
@@ -246,6 +225,7 @@ void readBackKeysNow(ThreadState& ts) {
   XEvent unused;
   XCheckIfEvent(ts.dpy, &unused, noteQueuedChange, reinterpret_cast<XPointer>(&queued));
   held.keys |= queued.keys;
+  held.changedByEvents = queued.keys;
   noteMissedReleases(ts, held);
 }
 
@@ -294,22 +274,51 @@ void catchUpBeforePointerInput(ThreadState& ts, const XEvent& ev) {
     readBackKeysNow(ts);
 }
 
+// The input method's filters belong to its own connection: an event of the
+// thread's connection goes through them as one of that connection. A server
+// that did not answer took nothing.
+bool filterThroughInputMethod(ThreadState& ts, const XEvent& ev) {
+  if (!ts.imDpy) return false;
+  XEvent copy = ev;
+  copy.xany.display = ts.imDpy;
+  bool filtered = false;
+  bool answered = askInputMethod(ts, [&] { filtered = XFilterEvent(&copy, None); });
+  return answered && filtered;
+}
+
 void handleEvent(ThreadState& ts, XEvent& ev) {
   catchUpBeforePointerInput(ts, ev);
   beforeInputMethod(ts, ev);
-  if (XFilterEvent(&ev, None)) {  // the input method's own traffic, or a key it took
+  // The input method's own traffic, or a key it took.
+  bool filtered = filterThroughInputMethod(ts, ev);
+  afterInputMethod(ts);
+  if (filtered)
     translateFilteredKey(ts, ev);
-    return;
+  else
+    translateEvent(ts, ev);
+}
+
+// What the input method put back (committed text, keys it let through)
+// and its server's traffic, read before the next event of the thread's
+// connection: a key's answer follows the key.
+void pumpInputMethodEvents(ThreadState& ts) {
+  while (ts.imDpy) {
+    bool more = XPending(ts.imDpy) > 0;
+    if (!askInputMethod(ts, [] {}) || !more) return;
+    XEvent ev;
+    XNextEvent(ts.imDpy, &ev);
+    handleEvent(ts, ev);
   }
-  translateEvent(ts, ev);
 }
 
 // The events that reached the connection so far.
 void translateArrived(ThreadState& ts) {
+  pumpInputMethodEvents(ts);
   for (int n = XPending(ts.dpy); n > 0; --n) {
     XEvent ev;
     XNextEvent(ts.dpy, &ev);
     handleEvent(ts, ev);
+    pumpInputMethodEvents(ts);
   }
 }
 
@@ -331,7 +340,10 @@ void checkHeldInput(ThreadState& ts) {
     translateArrived(ts);
     if (connectionLost(ts.dpy)) return;
     for (int vk = 0; vk < 256; ++vk)
-      if ((before[vk] ^ ts.keys[vk]) & 0x80) held.keys.set(size_t(vk));
+      if ((before[vk] ^ ts.keys[vk]) & 0x80) {
+        held.keys.set(size_t(vk));
+        held.changedByEvents.set(size_t(vk));
+      }
     unsigned changed = buttonsBefore ^ ts.buttonsHeld;
     held.buttons = (held.buttons & ~changed) | (ts.buttonsHeld & changed);
     noteMissedReleases(ts, held);
@@ -356,6 +368,7 @@ void checkReleases(ThreadState& ts) {
 void pumpEvents(ThreadState& ts) {
   if (ts.displayLost) return;
   for (;;) {
+    pumpInputMethodEvents(ts);
     bool more = XPending(ts.dpy) > 0;
     if (connectionLost(ts.dpy)) {
       ts.displayLost = true;

@@ -11,6 +11,10 @@ namespace plat::testing {
 // The X window id of a window, 0 when it is gone.
 unsigned long xWindowOf(WindowId window);
 
+// Whether a window has a context of an input method now: a server that came
+// has been taken up for it.
+bool hasInputContext(WindowId window);
+
 // Delivers a result string (CP932) as the input method would commit it.
 bool commitImeText(WindowId window, const std::string& cp932);
 
@@ -28,6 +32,10 @@ bool serverSharesImages();
 // Sets how long a call waits for another thread before it fails (5000 ms at
 // start); returns the value before.
 int setRequestWaitMs(int ms);
+
+// Sets how long a window thread waits for its input-method server before it
+// goes on without it (5000 ms at start); returns the value before.
+int setImServerWaitMs(int ms);
 
 // Calls hook (null: none) on the owning thread between a move or resize's
 // request reaching the server and the owner's wait for the server to have

@@ -135,7 +135,7 @@ bool destroyOwnedWindow(ThreadState& ts, WindowId id, bool alreadyGone) {
   if (gone.empty()) return false;
   if (!ts.displayLost) {
     for (const WindowRec& rec : gone)
-      if (rec.ic) XDestroyIC(rec.ic);
+      if (rec.ic) destroyInputContext(ts, rec.ic);
     if (!alreadyGone) {
       XDestroyWindow(ts.dpy, gone.front().xid);
       XSync(ts.dpy, False);  // gone on the server when the caller goes on

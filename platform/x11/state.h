@@ -102,6 +102,16 @@ struct ClassRec {
   Background background;
 };
 
+// The place and font height of a composition over the spot.
+struct ImeSpot {
+  int x = 0, y = 0, height = 0;
+  bool given = false;
+  bool operator==(const ImeSpot& o) const {
+    return given == o.given && x == o.x && y == o.y && height == o.height;
+  }
+  bool operator!=(const ImeSpot& o) const { return !(*this == o); }
+};
+
 struct WindowRec {
   WindowId id = 0;
   Window xid = 0;
@@ -123,6 +133,9 @@ struct WindowRec {
   int echoX = 0, echoY = 0, echoW = 0, echoH = 0;
   XIC ic = nullptr;
   bool imeOpen = false;           // the input method took the last key pressed
+  // Where the window's procedure last asked the composition to be, and where
+  // the input context has it (see setImeComposition).
+  ImeSpot spotAsked, spotSet;
 };
 
 struct SyncRequest {
@@ -186,12 +199,31 @@ struct KeyTable {
   uint8_t numpadVk[256] = {};  // keypad digits and decimal with Num Lock on
 };
 
+// What ends Xlib's wait for an input-method server's answer: a message of
+// the input-method protocol (a ClientMessage of type _XIM_PROTOCOL, which
+// Xlib's wait takes whatever window it names) that announces the answer in
+// a property that is not there, so that reading it fails. Sent to a window
+// of the input method's own connection, made for it.
+struct ImAlarm {
+  Window window = 0;
+  Atom protocol = 0;
+  Atom nothing = 0;
+};
+
 struct ThreadState {
   QueueId queue = 0;
   Display* dpy = nullptr;
+  // The input method's own connection (see ImServerWait): its server's
+  // traffic, and the events the input method puts back (committed text, keys
+  // it let through), come there.
+  Display* imDpy = nullptr;
+  ImAlarm imAlarm;
   XIM im = nullptr;
   XIMStyle imStyle = 0;                  // the input contexts' style; 0 without an input method
   std::map<int, XFontSet> imFontSets;    // by pixel height, for composing in place
+  bool imGone = false;      // Xlib has just closed the input method: its server went
+  bool imAwaited = false;   // the thread waits for a server to come (instantiate callback)
+  bool imCame = false;      // a server came since the last event was filtered
   std::deque<Message> input;  // translated X events, oldest first
   uint8_t keys[256] = {};
   std::deque<KeyChange> keyChanges;  // since the owner last took them, oldest first
@@ -265,6 +297,39 @@ void setWindowManagerLimits(Display* dpy, Window xid, const SizeLimits& limits);
 
 // ---- the input method (ime.cpp)
 
+// Opens the thread's input method when its server is there, else waits for
+// one to come; see afterInputMethod.
+void openInputMethod(ThreadState& ts);
+// Once an event has been through the input method (XFilterEvent): drops the
+// input method whose server went, and takes up one that came.
+void afterInputMethod(ThreadState& ts);
+// Closes the input method and its connection, as the thread ends.
+void closeInputMethod(ThreadState& ts);
+// Runs a call into the input method within the bound on waiting for its
+// server; false when the server did not answer in time (or went): then the
+// thread goes on without the input method.
+bool askInputMethod(ThreadState& ts, const std::function<void()>& call);
+// Destroys a window's input context.
+void destroyInputContext(ThreadState& ts, XIC ic);
+
+// Held around every call into a thread's input method (imewait.cpp): when
+// the server has not answered within imServerWaitMs, a watcher thread sends
+// the alarm, which ends Xlib's wait for the server's answer, and the call
+// comes out failing.
+class ImServerWait {
+ public:
+  ImServerWait(Display* imDpy, const ImAlarm& alarm);
+  ~ImServerWait();
+  ImServerWait(const ImServerWait&) = delete;
+  ImServerWait& operator=(const ImServerWait&) = delete;
+  // The server did not answer in time: the alarm was sent.
+  bool late() const;
+
+ private:
+  void* entry = nullptr;
+};
+extern std::atomic<int> imServerWaitMs;
+
 // An input context for a new window in the thread's style, null without an
 // input method; selects the events it needs besides eventMask.
 XIC createInputContext(ThreadState& ts, Window xid, long eventMask);
@@ -296,8 +361,8 @@ void learnServerClock(ThreadState& ts);
 // Keeps a key's or button's change in the table and, as takeKeyChanges tells,
 // among the changes when its window takes input (takesInput), and a release
 // anyway when its press was kept. at: the pointer's place on the screen;
-// tick: when it happened; foundLater: a release read back from the server,
-// with no event (see KeyChange). True when the change was kept.
+// tick: when it happened; foundLater: a release, or a modifier's press, read
+// back from the server, with no event (see KeyChange). True when the change was kept.
 bool noteKey(ThreadState& ts, uint8_t vk, bool down, int rootX, int rootY, uint32_t tick,
              bool takesInput, bool foundLater = false);
 // Keeps a move of the pointer among the changes while a button whose press
@@ -308,8 +373,12 @@ void noteMotion(ThreadState& ts, int rootX, int rootY, uint32_t tick);
 // covers them, and the pointer.
 struct HeldInput {
   std::bitset<256> keys;
+  // Keys that events read with the answer change themselves: the answer
+  // tells nothing of them (they count as held).
+  std::bitset<256> changedByEvents;
   unsigned buttons = 0;
   bool coversButtons = false;
+  bool coversKeys = false;
   int x = 0, y = 0;
 };
 // Asks the server for the pointer buttons held (buttons) or the keys held.
@@ -317,8 +386,9 @@ HeldInput readHeldInput(ThreadState& ts, bool buttons);
 // The pointer buttons held, for the capture (events.cpp).
 void noteButtonsHeld(ThreadState& ts, unsigned held);
 // Keeps the releases the thread did not see (its windows unmapped or without
-// the focus meanwhile) of what is not held, and the buttons held for the
-// capture.
+// the focus meanwhile) of what is not held, the presses of the modifiers
+// held meanwhile (no other key's press: that would be typing), and the
+// buttons held for the capture.
 void noteMissedReleases(ThreadState& ts, const HeldInput& held);
 // Whether the table holds a pointer button (buttons) or a key down.
 bool anyHeld(const ThreadState& ts, bool buttons);

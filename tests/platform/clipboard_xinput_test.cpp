@@ -155,28 +155,64 @@ void stopTheOwner() {
   if (pid_t pid = stopAtIncrements.exchange(0)) kill(pid, SIGSTOP);
 }
 
+// A common command-line owner of the text, in a file of the test's; it ends
+// once it no longer owns the clipboard (see XclipOwner::end).
+class XclipOwner {
+ public:
+  XclipOwner(const std::string& name, const std::string& text)
+      : path(::testing::TempDir() + name), dpy(XOpenDisplay(nullptr)) {
+    clipboard = XInternAtom(dpy, "CLIPBOARD", False);
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return;
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+    Window before = XGetSelectionOwner(dpy, clipboard);
+    const char* argv[] = {"xclip", "-quiet", "-i", "-selection", "clipboard", path.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid, "xclip", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    owning = pid && waitUntil([&] {
+      Window now = XGetSelectionOwner(dpy, clipboard);
+      return now != None && now != before;
+    });
+  }
+  ~XclipOwner() {
+    end();
+    XCloseDisplay(dpy);
+    unlink(path.c_str());
+  }
+  // Takes the clipboard away: xclip lets go and ends.
+  void end() {
+    if (!pid) return;
+    XSetSelectionOwner(dpy, clipboard, None, CurrentTime);
+    XSync(dpy, False);
+    int status = 0;
+    if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
+      ADD_FAILURE() << "xclip did not end";
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    pid = 0;
+  }
+  std::string path;
+  Display* dpy;
+  Atom clipboard;
+  pid_t pid = 0;
+  bool owning = false;
+};
+
 // A common command-line owner holding tens of megabytes, stopped while the
 // first read waits for its first increment and let go on afterwards.
 TEST(Clipboard, AReadAfterOneThatRanOutOfTimeWithALargeOwnerGetsItsCutText) {
-  std::string path = ::testing::TempDir() + "clipboard_large.txt";
   std::string big;
   big.reserve(20u << 20);
   for (int i = 0; big.size() < (20u << 20); ++i) big += "line " + std::to_string(i) + "\n";
-  FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  fwrite(big.data(), 1, big.size(), f);
-  fclose(f);
-  pid_t owner = 0;
-  const char* argv[] = {"xclip", "-quiet", "-i", "-selection", "clipboard", path.c_str(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  ASSERT_EQ(posix_spawnp(&owner, "xclip", &actions, nullptr, const_cast<char**>(argv), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  Display* dpy = XOpenDisplay(nullptr);
-  Atom clipboard = XInternAtom(dpy, "CLIPBOARD", False);
-  ASSERT_TRUE(waitUntil([&] { return XGetSelectionOwner(dpy, clipboard) != None; }));
+  XclipOwner xclip("clipboard_large.txt", big);
+  ASSERT_TRUE(xclip.owning);
+  pid_t owner = xclip.pid;
 
   stopAtIncrements = owner;
   plat::testing::setIncrementalReadHook(stopTheOwner);
@@ -203,16 +239,56 @@ TEST(Clipboard, AReadAfterOneThatRanOutOfTimeWithALargeOwnerGetsItsCutText) {
     return got == big.size();
   }, 120000)) << got;
 
-  XSetSelectionOwner(dpy, clipboard, None, CurrentTime);  // xclip lets go and ends
-  XSync(dpy, False);
-  int status = 0;
-  if (!waitUntil([&] { return waitpid(owner, &status, WNOHANG) == owner; })) {
-    ADD_FAILURE() << "xclip did not end";
-    kill(owner, SIGKILL);
-    waitpid(owner, &status, 0);
+}
+
+// The first read gives up while the owner has begun an incremental transfer
+// and not sent its first increment; the owner then goes away. The transfer
+// being drained will never end: the next read, of another owner, does not
+// wait for it. Its wait of 20 s bounds the wait for drained transfers too:
+// 10 s is far beyond a read of a few bytes, even on a loaded machine, and
+// short of the whole wait.
+TEST(Clipboard, AReadAfterAnIncrementalOwnerWentTakesNoWait) {
+  {
+    SlowIncrementOwner gone(4, 600000);
+    ASSERT_TRUE(gone.owning);
+    EXPECT_EQ(plat::getClipboardText(300), "") << "no increment within the wait";
+    ASSERT_EQ(gone.started, 1);
   }
-  XCloseDisplay(dpy);
-  unlink(path.c_str());
+  XclipOwner next("clipboard_next.txt", "after");
+  ASSERT_TRUE(next.owning);
+  uint32_t start = plat::tickCount();
+  EXPECT_EQ(plat::getClipboardText(20000), "after");
+  EXPECT_LT(plat::tickCount() - start, 10000u) << "the read waited for the dead transfer";
+}
+
+// An owner that never answers: each read gives up after its wait, and the
+// property it asked on serves the next. A thousand reads make a handful of
+// names, not a thousand.
+TEST(Clipboard, UnansweredReadsLeaveNoNamesBehind) {
+  Display* dpy = XOpenDisplay(nullptr);
+  Window silent = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  Atom clipboard = XInternAtom(dpy, "CLIPBOARD", False);
+  XSetSelectionOwner(dpy, clipboard, silent, CurrentTime);
+  XSync(dpy, False);
+  ASSERT_EQ(XGetSelectionOwner(dpy, clipboard), silent);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(plat::getClipboardText(0), "") << i;
+  EXPECT_EQ(XInternAtom(dpy, "QUINTEL_CLIPBOARD_20", True), Atom(None))
+      << "a name per unanswered read";
+  XSetSelectionOwner(dpy, clipboard, None, CurrentTime);
+  XCloseDisplay(dpy);  // the requests it never read go with it
+}
+
+// Text of three-byte characters longer than the cut: 1 MiB falls inside a
+// character, which is left out whole rather than read as a broken one.
+TEST(Clipboard, ATextCutAtTheLimitEndsWithAWholeCharacter) {
+  std::string text;
+  for (size_t i = 0; i < 400000; ++i) text += "\xE3\x81\x82";  // あ
+  ASSERT_NE(kPasteCut % 3, 0u);
+  XclipOwner owner("clipboard_kana.txt", text);
+  ASSERT_TRUE(owner.owning);
+  std::string cp932 = plat::getClipboardText(10000);
+  EXPECT_EQ(cp932.size(), kPasteCut / 3 * 2) << "two bytes a character in CP932";
+  EXPECT_EQ(cp932.substr(cp932.size() - 2), "\x82\xA0") << "the last character is whole";
 }
 
 }  // namespace

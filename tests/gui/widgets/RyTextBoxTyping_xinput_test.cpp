@@ -44,6 +44,7 @@ class Keys {
     return *this;
   }
   Keys& tap(KeySym sym) { return add(sym, true).add(sym, false); }
+  Keys& release(KeySym sym) { return add(sym, false); }
   const std::vector<KeyEvent>& events() const { return list; }
   size_t presses() const {
     return size_t(std::count_if(list.begin(), list.end(), [](const KeyEvent& k) { return k.down; }));
@@ -135,6 +136,40 @@ TEST_F(TextBoxTyping, KeysTypedAtAnySpeedKeepTheirShiftAndCtrl) {
     EXPECT_EQ(text(), want) << "key-downs seen: " << seen;
     EXPECT_FALSE(held(plat::VK_SHIFT));
   }
+}
+
+// A modifier pressed while another client's window had the focus is held as
+// the focus comes to the box: the first key typed there is a capital, or a
+// Ctrl letter, as the server reports the modifier down.
+TEST_F(TextBoxTyping, AModifierHeldAsTheFocusArrivesAppliesToTheFirstKey) {
+  const struct {
+    KeySym modifier;
+    uint8_t vk;
+    const char* want;
+    bool allSelected;
+  } cases[] = {{XK_Shift_L, plat::VK_SHIFT, "xyzA", false},
+               {XK_Control_L, plat::VK_CONTROL, "xyz", true}};
+  Display* dpy = server.dpy();
+  Window other = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 600, 40, 50, 50, 0, 0, 0);
+  XMapWindow(dpy, other);
+  ASSERT_TRUE(waitUntil([&] { return server.viewable(other); }));
+  unsigned long boxXid = Server::xid(box->stageRealisation());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(XKeysymToString(c.modifier));
+    box->setText("xyz");
+    select(3, 3);
+    XSetInputFocus(dpy, other, RevertToParent, CurrentTime);
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, c.modifier), True, CurrentTime);
+    XSetInputFocus(dpy, boxXid, RevertToParent, CurrentTime);
+    server.sync();
+    seen.clear();
+    typeWhilePassesRun(Keys().tap(XK_a).release(c.modifier), 0, 0, c.vk);
+    EXPECT_EQ(text(), c.want) << "key-downs seen: " << seen;
+    EXPECT_EQ(box->hasSelection(), c.allSelected) << "key-downs seen: " << seen;
+    EXPECT_FALSE(held(c.vk));
+  }
+  XDestroyWindow(dpy, other);
+  server.sync();
 }
 
 }  // namespace
