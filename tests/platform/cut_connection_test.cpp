@@ -48,10 +48,10 @@ TEST(CutConnectionChild, PaintsUntilTheWindowThreadEnds) {
   std::thread windowThread([&] {
     if (plat::attachQueue()) {
       plat::registerWindowClass("CUT", plainProc, plat::Background{});
-      plat::WindowSpec spec;
-      spec.className = "CUT";
-      spec.width = spec.height = 64;
-      plat::WindowId made = plat::createWindow(spec, nullptr);
+      plat::WindowSpec wanted;
+      wanted.className = "CUT";
+      wanted.width = wanted.height = 64;
+      plat::WindowId made = plat::createWindow(wanted, nullptr);
       plat::showWindow(made, true);
       window = made;
       plat::Message msg;
