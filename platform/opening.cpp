@@ -28,24 +28,27 @@ std::mutex currentMutex;
 OpeningWatch* current = nullptr;
 
 // How often a watch that has given up looks again for the socket: Xlib may
-// not have connected it yet when the deadline passes.
+// not have connected it yet when the deadline passes. Once cut, it is not
+// looked for again (Xlib closes it, and its number may be reused).
 constexpr auto kLookAgain = std::chrono::milliseconds(50);
 
 // Shuts down every socket of the process whose far end is peer, but the
-// connections open now.
-void cutSocketsTo(const std::string& peer) {
+// connections open now; whether there was one.
+bool cutSocketsTo(const std::string& peer) {
   std::set<int> spared = openConnectionNumbers();
   DIR* dir = opendir("/proc/self/fd");
-  if (!dir) return;
+  if (!dir) return false;
+  bool cut = false;
   while (dirent* entry = readdir(dir)) {
     char* end = nullptr;
     long fd = std::strtol(entry->d_name, &end, 10);
     if (end == entry->d_name || *end || fd == dirfd(dir) || spared.count(int(fd))) continue;
     struct stat st {};
     if (fstat(int(fd), &st) == 0 && S_ISSOCK(st.st_mode) && peerAddress(int(fd)) == peer)
-      shutdown(int(fd), SHUT_RDWR);
+      cut |= shutdown(int(fd), SHUT_RDWR) == 0;
   }
   closedir(dir);
+  return cut;
 }
 
 }  // namespace
@@ -99,8 +102,9 @@ void OpeningWatch::watch() {
   while (!done_) {
     gaveUp_ = true;
     hold.unlock();
-    cutSocketsTo(peer_);
+    bool cut = cutSocketsTo(peer_);
     hold.lock();
+    if (cut) break;
     wake_.wait_for(hold, kLookAgain, [this] { return done_; });
   }
 }

@@ -75,6 +75,8 @@ class CuttingProxy {
   CuttingProxy& operator=(const CuttingProxy&) = delete;
 
   std::string name() const { return number_ < 0 ? "" : ":" + std::to_string(number_); }
+  // The connections taken so far.
+  int taken() const { return taken_; }
 
  private:
   struct Pair {
@@ -159,7 +161,7 @@ class CuttingProxy {
   size_t cutAt_;
   int passedWhole_;
   bool stall_;
-  int taken_ = 0;
+  std::atomic<int> taken_{0};
   int serverNumber_ = -1;
   int number_ = -1;
   int listen_ = -1;
