@@ -1,10 +1,21 @@
 // The frame steps: leaving on the stop flag and when the window thread has
-// finished, dispatching and freeing in a pass, the dirty-rectangle flush and
-// the bounded wait for a window thread to end.
+// finished, dispatching and freeing in a pass, the dirty-rectangle flush,
+// the bounded wait for a window thread to end, and leaving when a connection
+// to the server is cut under the running loop.
 #include "gui/core/RyFrameLoop.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "engine_support.h"
 #include "gui/core/RyEventConnector.h"
+#include "platform/window.h"
+#include "platform/time.h"
+#include "support/cutting_proxy.h"
+#include "support/test_child.h"
+#include "support/virtual_display.h"
 
 using namespace testsupport;
 
@@ -106,5 +117,54 @@ TEST_F(FrameLoop, APassWithNoEventToDispatchStillFlushesTheDirtyRectangles) {
   delete stage;
   delete engine;
 }
+
+const char kLoopEnded[] = "the frame loop ended\n";
+
+// The child: the frame loop over a shown stage, as a program runs it, asking
+// where the pointer is on every pass (the answers the proxy counts keep
+// coming on this thread's connection until it is cut).
+TEST(FrameLoopChild, RunsUntilTheLoopEnds) {
+  if (!goFile()) GTEST_SKIP() << "run by the tests below";
+  auto* engine = new RyEngine;
+  openTop(0, 0, 40, 30, true, engine);
+  while (runFrameSteps(engine)) {
+    plat::cursorPos();
+    plat::sleepMs(1);
+  }
+  (void)!write(STDOUT_FILENO, kLoopEnded, sizeof kLoopEnded - 1);
+  waitForWindowThread(engine, 3000);
+}
+
+class FrameLoopOnACutConnection : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(FrameLoopOnACutConnection, TheLoopEndsWithOneLine) {
+  if (goFile()) GTEST_SKIP() << "the child runs the other test";
+  VirtualDisplay server("640x480x24");
+  ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
+  CuttingProxy proxy(server.name(), GetParam());
+  ASSERT_FALSE(proxy.name().empty()) << "no free display number";
+  ChildFiles files;
+  ASSERT_TRUE(files.made());
+  files.sayGo();
+  // The engine and stage of a lost connection are left as they are: no
+  // leak check.
+  pid_t pid = startTestChild("FrameLoopChild.RunsUntilTheLoopEnds",
+                             {"DISPLAY=" + proxy.name(), files.goEntry(), "ASAN_OPTIONS=detect_leaks=0"},
+                             files.out, files.err);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  // Bounded at two minutes: met only by a loop that never ends.
+  EXPECT_TRUE(awaitChildEnd(pid, status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_NE(readFile(files.out).find(kLoopEnded), std::string::npos);
+  EXPECT_EQ(readFile(files.err), "quintel: the connection to the X server was lost\n");
+}
+
+// Cut in the middle of the running loop's stream, at two points.
+INSTANTIATE_TEST_SUITE_P(AnswersPassed, FrameLoopOnACutConnection,
+                         ::testing::Values(size_t(30000), size_t(100000)),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return "At" + std::to_string(info.param);
+                         });
 
 }  // namespace
