@@ -15,10 +15,7 @@
 #include <thread>
 
 #include "platform/queue.h"
-#include "support/cutting_proxy.h"
-#include "support/test_child.h"
-#include "support/virtual_display.h"
-#include "support/wait.h"
+#include "support/proxied_child.h"
 
 using namespace testsupport;
 
@@ -42,47 +39,10 @@ TEST(StalledServerChild, ExitsWhileAThreadOpens) {
   awaitGo();
 }
 
-// The child named, on the stalled server, run to its end: the display it was
-// given, whether it ended by itself, its status, its output and error output.
-struct ChildRun {
-  std::string display;
-  bool ended = false;
-  int status = 0;
-  std::string out, err;
-};
-
-ChildRun runOnStalledServer(const char* child, size_t cutAt, bool goOnceStalled) {
-  ChildRun run;
-  VirtualDisplay server("640x480x24");
-  EXPECT_FALSE(server.name().empty()) << "Xvfb did not start";
-  CuttingProxy proxy(server.name(), cutAt, 1, true);
-  EXPECT_FALSE(proxy.name().empty()) << "no free display number";
-  ChildFiles files;
-  EXPECT_TRUE(files.made());
-  if (server.name().empty() || proxy.name().empty() || !files.made()) return run;
-  run.display = proxy.name();
-  if (!goOnceStalled) files.sayGo();
-  // The display Xlib half opened is left as it is: no leak check.
-  pid_t pid = startTestChild(child,
-                             {"DISPLAY=" + proxy.name(), files.goEntry(), "ASAN_OPTIONS=detect_leaks=0"},
-                             files.out, files.err);
-  EXPECT_GT(pid, 0);
-  if (pid <= 0) return run;
-  if (goOnceStalled) {
-    EXPECT_TRUE(waitUntil([&] { return proxy.taken() >= 2; }));
-    files.sayGo();
-  }
-  // The opening gives up after 10 s; the wait's bound (two minutes) is met
-  // only by an opening that waits for ever.
-  run.ended = awaitChildEnd(pid, run.status);
-  run.out = readFile(files.out);
-  run.err = readFile(files.err);
-  return run;
-}
-
 TEST(StalledServer, AnExitMeanwhileEndsTheOpeningUnsaid) {
   if (goFile()) GTEST_SKIP() << "the child runs the other test";
-  ChildRun run = runOnStalledServer("StalledServerChild.ExitsWhileAThreadOpens", 0, true);
+  // Told to exit once Xlib's connection (the second) is taken and held.
+  ChildRun run = runBehindProxy("StalledServerChild.ExitsWhileAThreadOpens", {0, 1, true, 2});
   EXPECT_TRUE(run.ended);
   EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "status " << run.status;
   EXPECT_EQ(run.err, "");
@@ -92,7 +52,8 @@ class StalledServer : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(StalledServer, TheOpeningGivesUpWithOneLine) {
   if (goFile()) GTEST_SKIP() << "the child runs the other test";
-  ChildRun run = runOnStalledServer("StalledServerChild.AttachesAQueue", GetParam(), false);
+  // The opening gives up after 10 s.
+  ChildRun run = runBehindProxy("StalledServerChild.AttachesAQueue", {GetParam(), 1, true, 0});
   EXPECT_TRUE(run.ended);
   EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "status " << run.status;
   EXPECT_NE(run.out.find(kNotOpened), std::string::npos);

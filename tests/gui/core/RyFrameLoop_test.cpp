@@ -13,9 +13,7 @@
 #include "gui/core/RyEventConnector.h"
 #include "platform/window.h"
 #include "platform/time.h"
-#include "support/cutting_proxy.h"
-#include "support/test_child.h"
-#include "support/virtual_display.h"
+#include "support/proxied_child.h"
 
 using namespace testsupport;
 
@@ -139,25 +137,11 @@ class FrameLoopOnACutConnection : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(FrameLoopOnACutConnection, TheLoopEndsWithOneLine) {
   if (goFile()) GTEST_SKIP() << "the child runs the other test";
-  VirtualDisplay server("640x480x24");
-  ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
-  CuttingProxy proxy(server.name(), GetParam());
-  ASSERT_FALSE(proxy.name().empty()) << "no free display number";
-  ChildFiles files;
-  ASSERT_TRUE(files.made());
-  files.sayGo();
-  // The engine and stage of a lost connection are left as they are: no
-  // leak check.
-  pid_t pid = startTestChild("FrameLoopChild.RunsUntilTheLoopEnds",
-                             {"DISPLAY=" + proxy.name(), files.goEntry(), "ASAN_OPTIONS=detect_leaks=0"},
-                             files.out, files.err);
-  ASSERT_GT(pid, 0);
-  int status = 0;
-  // Bounded at two minutes: met only by a loop that never ends.
-  EXPECT_TRUE(awaitChildEnd(pid, status));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  EXPECT_NE(readFile(files.out).find(kLoopEnded), std::string::npos);
-  EXPECT_EQ(readFile(files.err), "quintel: the connection to the X server was lost\n");
+  ChildRun run = runBehindProxy("FrameLoopChild.RunsUntilTheLoopEnds", {GetParam()});
+  EXPECT_TRUE(run.ended);
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "status " << run.status;
+  EXPECT_NE(run.out.find(kLoopEnded), std::string::npos);
+  EXPECT_EQ(run.err, "quintel: the connection to the X server was lost\n");
 }
 
 // Cut in the middle of the running loop's stream, at two points.
