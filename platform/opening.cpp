@@ -23,9 +23,11 @@
 namespace plat::x11 {
 namespace {
 
-// The opening being watched: openings are made one at a time.
+// The opening being watched: openings are made one at a time. A child
+// forked without exec meanwhile has neither the opening nor its watch.
 std::mutex currentMutex;
 OpeningWatch* current = nullptr;
+pid_t currentOwner = 0;
 
 // How often a watch that has given up looks again for the socket: Xlib may
 // not have connected it yet when the deadline passes. Once cut, it is not
@@ -70,6 +72,7 @@ OpeningWatch::OpeningWatch(Clock::time_point deadline, std::string peer)
   }
   std::lock_guard<std::mutex> hold(currentMutex);
   current = this;
+  currentOwner = getpid();
 }
 
 OpeningWatch::~OpeningWatch() { finish(); }
@@ -111,7 +114,7 @@ void OpeningWatch::watch() {
 
 void cutOpeningInProgress() {
   std::lock_guard<std::mutex> hold(currentMutex);
-  if (current) current->cutNow();
+  if (current && currentOwner == getpid()) current->cutNow();
 }
 
 }  // namespace plat::x11
