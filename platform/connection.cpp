@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <csetjmp>
 #include <csignal>
@@ -30,10 +31,11 @@ std::once_flag initFlag;
 // Opening a connection reads the authority file through a static buffer of
 // libXau: connections are opened one at a time.
 std::mutex openMutex;
-// How long a server has to answer a connection's setup. A running server
-// answers at once, also on a loaded machine: one that has not answered by
-// then is stuck, or no X server.
-constexpr int kSetupAnswerMs = 10000;
+// How long a connection's opening may take, from the layer's own setup to
+// the last of Xlib's first requests. A running server answers at once, also
+// on a loaded machine: one that has not answered by then is stuck, or no X
+// server.
+constexpr auto kOpeningBound = std::chrono::milliseconds(10000);
 // Trying again helps only where something can change by itself: no server
 // takes the connection yet (one starting, or its queue of waiting
 // connections full), or it closed the connection before it answered.
@@ -82,15 +84,22 @@ std::map<Display*, pid_t>& openDisplays() {
 // that failure, when the thread comes first).
 std::atomic_flag serverTroubleSaid = ATOMIC_FLAG_INIT;
 
-// Where the thread that is inside XOpenDisplay goes back to when the
-// connection is lost under it (see openUnlessLost).
-thread_local std::jmp_buf* lostWhileOpening = nullptr;
+// The opening the thread is inside XOpenDisplay for: where it goes back to
+// when the connection is lost under it, and the watch that may have cut it
+// (see openUnlessLost).
+struct Opening {
+  std::jmp_buf back;
+  const OpeningWatch* watch;
+};
+thread_local Opening* opening = nullptr;
 
-// Connections the exit cuts are not lost: nothing is said of them.
+// Connections the exit cuts are not lost: nothing is said of them; nor of
+// one cut because its server did not answer in time (said by the opener).
 int reportLostConnection(Display*) {
-  if (!processExiting() && !serverTroubleSaid.test_and_set())
+  bool gaveUp = opening && opening->watch->gaveUp();
+  if (!processExiting() && !gaveUp && !serverTroubleSaid.test_and_set())
     std::fputs("quintel: the connection to the X server was lost\n", stderr);
-  if (lostWhileOpening) std::longjmp(*lostWhileOpening, 1);
+  if (opening) std::longjmp(opening->back, 1);
   return 0;
 }
 
@@ -201,52 +210,81 @@ void closeDisplay(Display* dpy, XIM im, const std::map<int, XFontSet>& fontSets)
   XCloseDisplay(dpy);
 }
 
-// Every connection this process opened stops taking and giving bytes. The
-// descriptors stay open, so no number is reused under Xlib.
+// Every connection this process opened stops taking and giving bytes, and
+// so does the one being opened. The descriptors stay open, so no number is
+// reused under Xlib.
 void cutOpenConnections() {
-  std::lock_guard<std::mutex> hold(openDisplaysMutex);
-  for (auto [dpy, opener] : openDisplays())
-    if (opener == getpid()) shutdown(ConnectionNumber(dpy), SHUT_RDWR);
+  {
+    std::lock_guard<std::mutex> hold(openDisplaysMutex);
+    for (auto [dpy, opener] : openDisplays())
+      if (opener == getpid()) shutdown(ConnectionNumber(dpy), SHUT_RDWR);
+  }
+  cutOpeningInProgress();
 }
 
-// Xlib would end the process when the connection is lost while
-// XOpenDisplay still makes its first requests (a display's own handler can
-// only be set once it returns): the process-wide handler jumps back here
-// instead, and the half-made display is left alone. The loss is the
-// process's, as any other.
-Display* openUnlessLost() {
-  std::jmp_buf back;
-  if (setjmp(back)) {
-    lostWhileOpening = nullptr;
-    anyLost = true;
+std::set<int> openConnectionNumbers() {
+  std::set<int> numbers;
+  std::lock_guard<std::mutex> hold(openDisplaysMutex);
+  for (auto [dpy, opener] : openDisplays()) numbers.insert(ConnectionNumber(dpy));
+  return numbers;
+}
+
+// XOpenDisplay, then a round trip: the server answers a request of ours
+// too. Null when the connection is lost meanwhile: Xlib would end the
+// process then (a display's own handler can only be set once XOpenDisplay
+// returns), and the process-wide handler jumps back here instead. A loss
+// the watch did not cause is the process's, as any other.
+Display* openAndSync(const OpeningWatch& watch) {
+  Opening here{{}, &watch};
+  if (setjmp(here.back)) {
+    opening = nullptr;
+    if (!watch.gaveUp()) anyLost = true;
     return nullptr;
   }
-  lostWhileOpening = &back;
+  opening = &here;
   Display* dpy = XOpenDisplay(nullptr);
-  lostWhileOpening = nullptr;
-  if (dpy) XSetIOErrorExitHandler(dpy, leaveLostConnection, nullptr);
+  if (dpy) XSync(dpy, False);
+  opening = nullptr;
+  return dpy;
+}
+
+// Xlib waits without bound for the server that has just answered the
+// layer's setup: a watch holds the opening to its deadline. silent: the
+// watch gave up on it. A display opened but cut, or lost on the way, is
+// left alone, half made.
+Display* openUnlessLost(OpeningWatch::Clock::time_point deadline, const std::string& peer,
+                        bool& silent) {
+  OpeningWatch watch(deadline, peer);
+  Display* dpy = openAndSync(watch);
+  silent = watch.finish();
+  if (silent || !dpy) return nullptr;
+  XSetIOErrorExitHandler(dpy, leaveLostConnection, nullptr);
   return dpy;
 }
 
 // The server is asked first (askDisplay): Xlib opens a connection only to
-// a server that has just taken one and answered.
+// a server that has just taken one and answered. One deadline holds the
+// whole opening, the attempts included.
 Display* openDisplay() {
   XUse use;  // the first thing: setting Xlib up is a call into it too
   initOnce();
   const char* name = std::getenv("DISPLAY");
+  auto deadline = OpeningWatch::Clock::now() + kOpeningBound;
   DisplayAnswer answer;
   for (int i = 0; i < kOpenAttempts && !processExiting(); ++i) {
     if (i) sleepMs(kOpenPauseMs);
     std::lock_guard<std::mutex> hold(openMutex);
-    answer = askDisplay(name, kSetupAnswerMs);
+    answer = askDisplay(name, deadline);
     if (answer.kind == DisplayAnswer::kAccepted) {
-      Display* dpy = openUnlessLost();
+      bool silent = false;
+      Display* dpy = openUnlessLost(deadline, answer.peer, silent);
       if (dpy) {
         std::lock_guard<std::mutex> holdOpen(openDisplaysMutex);
         openDisplays()[dpy] = getpid();
         return dpy;
       }
-      if (anyLost) return nullptr;  // said as a lost connection
+      if (silent) answer.kind = DisplayAnswer::kSilent;
+      else if (anyLost) return nullptr;  // said as a lost connection
       break;
     }
     if (answer.kind != DisplayAnswer::kNoServer && answer.kind != DisplayAnswer::kHungUp) break;

@@ -34,9 +34,8 @@ std::atomic<bool> exiting{false};
 std::atomic<pthread_t> exitThread{};
 thread_local int xUseDepth = 0;
 // How long the exit lets calls in progress end by themselves before it cuts
-// their connections, and when it gives up on them: a call that still does
-// not come out is stuck for good (a connection being opened to a server
-// that stopped answering has no descriptor to cut).
+// their connections (and the one being opened), and when it gives up on
+// them: a call that still does not come out is stuck for good.
 constexpr auto kExitGrace = std::chrono::milliseconds(1000);
 constexpr auto kExitBound = std::chrono::milliseconds(21000);
 

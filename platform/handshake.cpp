@@ -257,11 +257,10 @@ DisplayAnswer handshake(int fd, int display, Clock::time_point deadline) {
 
 }  // namespace
 
-DisplayAnswer askDisplay(const char* name, int withinMs) {
+DisplayAnswer askDisplay(const char* name, Clock::time_point deadline) {
   DisplayAnswer answer;
   Place place;
   if (!parse(name, place)) return answer;  // unreachable: nothing to ask
-  auto deadline = Clock::now() + std::chrono::milliseconds(withinMs);
   bool nameFound = true;
   int fd = place.host.empty() ? openLocal(place.display, deadline)
                               : openRemote(place, deadline, nameFound);
@@ -276,6 +275,7 @@ DisplayAnswer askDisplay(const char* name, int withinMs) {
     return answer;
   }
   answer = handshake(fd, place.display, deadline);
+  if (answer.kind == DisplayAnswer::kAccepted) answer.peer = peerAddress(fd);
   close(fd);
   return answer;
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <bitset>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -14,7 +15,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -57,15 +60,52 @@ struct DisplayAnswer {
   };
   Kind kind = kUnreachable;
   std::string reason;
+  std::string peer;  // accepted: the server's end of the connection (peerAddress)
 };
 // Makes the setup of a connection to the named display on a socket of its
 // own, with the cookie of the authority file, and closes it again; gives up
-// withinMs from now (on the monotonic clock). Reads the authority file
-// through libXau: called inside an XUse, one at a time (libXau's buffer).
-DisplayAnswer askDisplay(const char* name, int withinMs);
-// Shuts every connection this process opened down (its descriptor stays
-// open), so that a call waiting on the server fails as on a lost connection
-// and comes out.
+// at the deadline. Reads the authority file through libXau: called inside
+// an XUse, one at a time (libXau's buffer).
+DisplayAnswer askDisplay(const char* name, std::chrono::steady_clock::time_point deadline);
+
+// ---- an opening held to its deadline (opening.cpp)
+
+// The address of a connected socket's far end (a sockaddr's bytes); empty
+// when it has none or an unnamed one.
+std::string peerAddress(int fd);
+// The descriptors of the connections open now (connection.cpp).
+std::set<int> openConnectionNumbers();
+// While it lives, shuts the socket Xlib is opening to the server at peer
+// down once the deadline (on the monotonic clock) has passed, or at once
+// when cutNow is called: Xlib's wait on it then fails. One at a time.
+class OpeningWatch {
+ public:
+  using Clock = std::chrono::steady_clock;
+  OpeningWatch(Clock::time_point deadline, std::string peer);
+  ~OpeningWatch();
+  OpeningWatch(const OpeningWatch&) = delete;
+  OpeningWatch& operator=(const OpeningWatch&) = delete;
+  // Whether the deadline passed (or the exit came) before the opening ended.
+  bool gaveUp() const { return gaveUp_; }
+  void cutNow();
+  // Ends the watch (nothing is cut after it returns); whether it gave up.
+  bool finish();
+
+ private:
+  void watch();
+  const Clock::time_point deadline_;
+  const std::string peer_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false, early_ = false;
+  std::atomic<bool> gaveUp_{false};
+  std::thread thread_;
+};
+// The exit's cut: the opening in progress, if any, gives up now.
+void cutOpeningInProgress();
+// Shuts every connection this process opened down, and the one being
+// opened (their descriptors stay open), so that a call waiting on the
+// server fails as on a lost connection and comes out.
 void cutOpenConnections();
 
 // ---- the exit (exit.cpp)

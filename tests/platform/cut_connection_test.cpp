@@ -22,11 +22,8 @@
 #include "platform/surface.h"
 #include "platform/time.h"
 #include "platform/window.h"
-#include "support/cutting_proxy.h"
 #include "support/hang_guard.h"
-#include "support/test_child.h"
-#include "support/virtual_display.h"
-#include "support/wait.h"
+#include "support/proxied_child.h"
 
 using namespace testsupport;
 
@@ -86,26 +83,13 @@ class CutConnection : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(CutConnection, EndsTheProgramWithOneLine) {
   if (goFile()) GTEST_SKIP() << "the child runs the other test";
-  VirtualDisplay server("640x480x24");
-  ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
-  CuttingProxy proxy(server.name(), GetParam());
-  ASSERT_FALSE(proxy.name().empty()) << "no free display number";
-  ChildFiles files;
-  ASSERT_TRUE(files.made());
-  files.sayGo();
-  // The window thread of a lost connection keeps what it had: no leak check.
-  pid_t pid = startTestChild("CutConnectionChild.PaintsUntilTheWindowThreadEnds",
-                             {"DISPLAY=" + proxy.name(), files.goEntry(), "ASAN_OPTIONS=detect_leaks=0"},
-                             files.out, files.err);
-  ASSERT_GT(pid, 0);
-  int status = 0;
-  bool endedByItself = awaitChildEnd(pid, status);
-  std::string said = readFile(files.err);
-  EXPECT_TRUE(endedByItself);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << said;
-  EXPECT_NE(readFile(files.out).find(kEnded), std::string::npos);
+  ChildRun run = runBehindProxy("CutConnectionChild.PaintsUntilTheWindowThreadEnds", {GetParam()});
+  const std::string& said = run.err;
+  EXPECT_TRUE(run.ended);
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "status " << run.status << "\n" << said;
+  EXPECT_NE(run.out.find(kEnded), std::string::npos);
   const std::string lost = "quintel: the connection to the X server was lost\n";
-  const std::string unopened = "quintel: cannot open the X display \"" + proxy.name() + "\"\n";
+  const std::string unopened = "quintel: cannot open the X display \"" + run.display + "\"\n";
   EXPECT_TRUE(said == lost || said == unopened) << said;
 }
 

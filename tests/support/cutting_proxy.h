@@ -3,7 +3,10 @@
 // server and cuts it once the server's answers on it have reached a given
 // number of bytes: a server that fails just after accepting (0 bytes), during
 // the setup of a connection (a few hundred), or a network that drops in the
-// middle of a running program (tens of thousands). Listens on the abstract
+// middle of a running program (tens of thousands); or that holds it open
+// there and passes nothing more, as a server that stops answering (stopped,
+// or stuck), maybe after letting the first connections through whole.
+// Listens on the abstract
 // socket name of the local transport for a display number no server uses
 // (the name is taken by the bind itself and goes with the socket).
 #include <poll.h>
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -53,8 +57,11 @@ inline int listenAsADisplay(int& number) {
 class CuttingProxy {
  public:
   // server: the real display (":N"); cutAt: the bytes of the server's answers
-  // each connection passes before both its ends are closed.
-  CuttingProxy(const std::string& server, size_t cutAt) : cutAt_(cutAt) {
+  // each connection passes before both its ends are closed, or, with stall,
+  // before it passes nothing more and is held open; passedWhole: how many
+  // connections, the first, pass everything.
+  CuttingProxy(const std::string& server, size_t cutAt, int passedWhole = 0, bool stall = false)
+      : cutAt_(cutAt), passedWhole_(passedWhole), stall_(stall) {
     serverNumber_ = std::stoi(server.substr(1));
     listen_ = listenAsADisplay(number_);
     if (listen_ >= 0) thread_ = std::thread([this] { serve(); });
@@ -68,46 +75,59 @@ class CuttingProxy {
   CuttingProxy& operator=(const CuttingProxy&) = delete;
 
   std::string name() const { return number_ < 0 ? "" : ":" + std::to_string(number_); }
+  // The connections taken so far.
+  int taken() const { return taken_; }
 
  private:
   struct Pair {
-    int client, server;
+    int client, server;  // server: -1 for a connection stalled before any answer
+    size_t limit;
     size_t answered = 0;
+    bool stalled = false;
   };
+
+  static void closePair(const Pair& p) {
+    close(p.client);
+    if (p.server >= 0) close(p.server);
+  }
 
   void serve() {
     std::vector<Pair> pairs;
     while (!stop_) {
       std::vector<pollfd> fds{{listen_, POLLIN, 0}};
-      for (const Pair& p : pairs) {
-        fds.push_back({p.client, POLLIN, 0});
-        fds.push_back({p.server, POLLIN, 0});
+      for (const Pair& p : pairs) {  // a stalled pair is not read: -1 is skipped
+        fds.push_back({p.stalled ? -1 : p.client, POLLIN, 0});
+        fds.push_back({p.stalled ? -1 : p.server, POLLIN, 0});
       }
       if (poll(fds.data(), fds.size(), 50) <= 0) continue;
       std::vector<Pair> kept;
       for (size_t i = 0; i < pairs.size(); ++i) {
         Pair& p = pairs[i];
-        bool open = pass(fds[1 + 2 * i].revents, p.client, p.server, nullptr) &&
-                    pass(fds[2 + 2 * i].revents, p.server, p.client, &p);
-        if (open) {
+        bool open = p.stalled || (pass(fds[1 + 2 * i].revents, p.client, p.server, nullptr) &&
+                                  pass(fds[2 + 2 * i].revents, p.server, p.client, &p));
+        if (!open && stall_ && p.answered >= p.limit) open = p.stalled = true;
+        if (open)
           kept.push_back(p);
-        } else {
-          close(p.client);
-          close(p.server);
-        }
+        else
+          closePair(p);
       }
       pairs = kept;
       if (fds[0].revents & POLLIN) accept(pairs);
     }
-    for (const Pair& p : pairs) close(p.client), close(p.server);
+    for (const Pair& p : pairs) closePair(p);
   }
 
-  // A connection taken is cut at once when nothing of the server's may pass.
+  // A connection taken is cut, or stalled, at once when nothing of the
+  // server's may pass.
   void accept(std::vector<Pair>& pairs) {
     int client = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) return;
-    if (cutAt_ == 0) {
-      close(client);
+    size_t limit = taken_++ < passedWhole_ ? SIZE_MAX : cutAt_;
+    if (limit == 0) {
+      if (stall_)
+        pairs.push_back({client, -1, 0, 0, true});
+      else
+        close(client);
       return;
     }
     int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -118,7 +138,7 @@ class CuttingProxy {
       close(client);
       return;
     }
-    pairs.push_back({client, server});
+    pairs.push_back({client, server, limit});
   }
 
   // Moves what waits on from to to; for the server's side, no more than what
@@ -126,7 +146,7 @@ class CuttingProxy {
   bool pass(short revents, int from, int to, Pair* answers) {
     if (!(revents & (POLLIN | POLLHUP | POLLERR))) return true;
     char buf[65536];
-    size_t room = answers ? std::min(sizeof buf, cutAt_ - answers->answered) : sizeof buf;
+    size_t room = answers ? std::min(sizeof buf, answers->limit - answers->answered) : sizeof buf;
     ssize_t n = read(from, buf, room);
     if (n <= 0) return false;
     for (ssize_t done = 0; done < n;) {
@@ -135,10 +155,13 @@ class CuttingProxy {
       done += w;
     }
     if (answers) answers->answered += size_t(n);
-    return !answers || answers->answered < cutAt_;
+    return !answers || answers->answered < answers->limit;
   }
 
   size_t cutAt_;
+  int passedWhole_;
+  bool stall_;
+  std::atomic<int> taken_{0};
   int serverNumber_ = -1;
   int number_ = -1;
   int listen_ = -1;

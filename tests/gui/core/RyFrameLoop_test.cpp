@@ -1,10 +1,19 @@
 // The frame steps: leaving on the stop flag and when the window thread has
-// finished, dispatching and freeing in a pass, the dirty-rectangle flush and
-// the bounded wait for a window thread to end.
+// finished, dispatching and freeing in a pass, the dirty-rectangle flush,
+// the bounded wait for a window thread to end, and leaving when a connection
+// to the server is cut under the running loop.
 #include "gui/core/RyFrameLoop.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "engine_support.h"
 #include "gui/core/RyEventConnector.h"
+#include "platform/window.h"
+#include "platform/time.h"
+#include "support/proxied_child.h"
 
 using namespace testsupport;
 
@@ -106,5 +115,40 @@ TEST_F(FrameLoop, APassWithNoEventToDispatchStillFlushesTheDirtyRectangles) {
   delete stage;
   delete engine;
 }
+
+const char kLoopEnded[] = "the frame loop ended\n";
+
+// The child: the frame loop over a shown stage, as a program runs it, asking
+// where the pointer is on every pass (the answers the proxy counts keep
+// coming on this thread's connection until it is cut).
+TEST(FrameLoopChild, RunsUntilTheLoopEnds) {
+  if (!goFile()) GTEST_SKIP() << "run by the tests below";
+  auto* engine = new RyEngine;
+  openTop(0, 0, 40, 30, true, engine);
+  while (runFrameSteps(engine)) {
+    plat::cursorPos();
+    plat::sleepMs(1);
+  }
+  (void)!write(STDOUT_FILENO, kLoopEnded, sizeof kLoopEnded - 1);
+  waitForWindowThread(engine, 3000);
+}
+
+class FrameLoopOnACutConnection : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(FrameLoopOnACutConnection, TheLoopEndsWithOneLine) {
+  if (goFile()) GTEST_SKIP() << "the child runs the other test";
+  ChildRun run = runBehindProxy("FrameLoopChild.RunsUntilTheLoopEnds", {GetParam()});
+  EXPECT_TRUE(run.ended);
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "status " << run.status;
+  EXPECT_NE(run.out.find(kLoopEnded), std::string::npos);
+  EXPECT_EQ(run.err, "quintel: the connection to the X server was lost\n");
+}
+
+// Cut in the middle of the running loop's stream, at two points.
+INSTANTIATE_TEST_SUITE_P(AnswersPassed, FrameLoopOnACutConnection,
+                         ::testing::Values(size_t(30000), size_t(100000)),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return "At" + std::to_string(info.param);
+                         });
 
 }  // namespace
