@@ -10,7 +10,13 @@
 
 int appMain() {
   auto* stage = new RyStageBase;
-  stage->openTopLevel(true, nullptr, nullptr);
+  // The window is made on the window thread, which a busy machine may start
+  // later than the engine waits for: the stage is asked for again until it is
+  // made, so that the server goes under a shown stage and not under a window
+  // thread still opening its display (a display that cannot be opened is
+  // another failure, with its own line).
+  while (!stage->created && !globalEngine->finished) stage->openTopLevel(true, nullptr, nullptr);
+  if (!stage->created) return 2;
   std::puts("running");
   std::fflush(stdout);
   while (runFrameSteps(globalEngine)) plat::sleepMs(1);
