@@ -1,0 +1,251 @@
+#include "kernel/solid/zm_CornerTree.h"
+
+#include <algorithm>
+
+#include "kernel/solid/zm_HugePageVector.h"
+
+namespace {
+
+// Corners per leaf: few enough that a leaf costs little to walk, enough
+// that the tree is a fraction of the corners.
+constexpr int32_t leafSize = 8;
+// Corners at one place beyond which their edges are ordered in a fan.
+constexpr int32_t fanSize = 8;
+
+bool lessAlong(const zm_PlanePoint& a, const zm_PlanePoint& b, bool alongX) {
+  return alongX ? (a.x < b.x || (a.x == b.x && a.y < b.y)) : (a.y < b.y || (a.y == b.y && a.x < b.x));
+}
+
+}  // namespace
+
+void zm_CornerTree::reset(const std::vector<zm_PlanePoint>& corners, const std::vector<int32_t>& prev,
+                          const std::vector<int32_t>& next, const std::vector<int32_t>& filed) {
+  p_ = &corners;
+  prev_ = &prev;
+  next_ = &next;
+  const std::size_t n = corners.size();
+  for (std::vector<int32_t>* array : {&leafOf_, &nextIn_, &prevIn_}) {
+    zm_ReserveWithHugePages(*array, n);
+  }
+  leafOf_.resize(n);
+  nextIn_.resize(n);
+  prevIn_.resize(n);
+  edgeTo_.resize(2 * n);
+  isFiled_.assign(n, 0);
+  for (const int32_t corner : filed) {
+    isFiled_[static_cast<std::size_t>(corner)] = 1;
+  }
+  filed_ = filed.size();
+  nodes_.clear();
+  fans_.clear();
+  if (filed_ > 0) {
+    build();
+  }
+}
+
+// The tree over every corner, filed or not, so that any corner can be
+// filed later in the time of a walk up from its leaf.
+void zm_CornerTree::build() {
+  const auto n = static_cast<int32_t>(p_->size());
+  zm_ReserveWithHugePages(order_, p_->size());
+  order_.resize(p_->size());
+  for (int32_t k = 0; k < n; ++k) {
+    order_[static_cast<std::size_t>(k)] = k;
+  }
+  nodes_.reserve(p_->size() / 2 + 1);
+  nodes_.emplace_back();
+  buildNode(0, 0, n);
+}
+
+// The node over order_[lo, hi): its box, and either two children split
+// along the box's longer side or a leaf.
+void zm_CornerTree::buildNode(int32_t index, int32_t lo, int32_t hi) {
+  const std::vector<zm_PlanePoint>& p = *p_;
+  zm_PlanePoint low = p[static_cast<std::size_t>(order_[static_cast<std::size_t>(lo)])], high = low;
+  for (int32_t k = lo + 1; k < hi; ++k) {
+    const zm_PlanePoint& q = p[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])];
+    low = {std::min(low.x, q.x), std::min(low.y, q.y)};
+    high = {std::max(high.x, q.x), std::max(high.y, q.y)};
+  }
+  nodes_[static_cast<std::size_t>(index)].low = low;
+  nodes_[static_cast<std::size_t>(index)].high = high;
+  const bool onePlace = low == high;
+  if (onePlace || hi - lo <= leafSize) {
+    nodes_[static_cast<std::size_t>(index)].onePlace = onePlace;
+    buildLeaf(index, lo, hi);
+    return;
+  }
+  // A box wider than the largest double compares its sides as infinities.
+  const int32_t split = splitAt(lo, hi, !(high.x - low.x < high.y - low.y));
+  const auto children = static_cast<int32_t>(nodes_.size());
+  nodes_[static_cast<std::size_t>(index)].children = children;
+  nodes_.emplace_back();
+  nodes_.emplace_back();
+  nodes_[static_cast<std::size_t>(children)].parent = index;
+  nodes_[static_cast<std::size_t>(children) + 1].parent = index;
+  buildNode(children, lo, split);
+  buildNode(children + 1, split, hi);
+  nodes_[static_cast<std::size_t>(index)].filed = nodes_[static_cast<std::size_t>(children)].filed +
+                                                  nodes_[static_cast<std::size_t>(children) + 1].filed;
+}
+
+// Splits order_[lo, hi) near its median along the axis, never between two
+// corners at one place; the corners before the split come first along it.
+// Pre: they do not all lie at one place.
+int32_t zm_CornerTree::splitAt(int32_t lo, int32_t hi, bool alongX) {
+  const std::vector<zm_PlanePoint>& p = *p_;
+  const auto less = [&](int32_t a, int32_t b) {
+    return lessAlong(p[static_cast<std::size_t>(a)], p[static_cast<std::size_t>(b)], alongX);
+  };
+  const auto begin = order_.begin();
+  const int32_t middle = lo + (hi - lo) / 2;
+  std::nth_element(begin + lo, begin + middle, begin + hi, less);
+  const zm_PlanePoint median = p[static_cast<std::size_t>(order_[static_cast<std::size_t>(middle)])];
+  const auto start = static_cast<int32_t>(
+      std::partition(begin + lo, begin + middle,
+                     [&](int32_t k) { return lessAlong(p[static_cast<std::size_t>(k)], median, alongX); }) -
+      begin);
+  const auto end = static_cast<int32_t>(
+      std::partition(begin + middle + 1, begin + hi,
+                     [&](int32_t k) { return p[static_cast<std::size_t>(k)] == median; }) -
+      begin);
+  // The corners at the median's place are order_[start, end).
+  if (start == lo) {
+    return end;
+  }
+  if (end == hi) {
+    return start;
+  }
+  return middle - start <= end - middle ? start : end;
+}
+
+void zm_CornerTree::buildLeaf(int32_t index, int32_t lo, int32_t hi) {
+  Node& node = nodes_[static_cast<std::size_t>(index)];
+  node.first = -1;
+  node.filed = 0;
+  if (node.onePlace && hi - lo > fanSize) {
+    node.fan = static_cast<int32_t>(fans_.size());
+    fans_.emplace_back(node.low);
+  }
+  for (int32_t k = hi - 1; k >= lo; --k) {
+    const int32_t corner = order_[static_cast<std::size_t>(k)];
+    leafOf_[static_cast<std::size_t>(corner)] = index;
+    if (isFiled(corner)) {
+      link(corner, node.first);
+      addEdges(corner);
+      ++node.filed;
+    }
+  }
+}
+
+void zm_CornerTree::link(int32_t corner, int32_t& first) {
+  const auto k = static_cast<std::size_t>(corner);
+  nextIn_[k] = first;
+  prevIn_[k] = -1;
+  if (first >= 0) {
+    prevIn_[static_cast<std::size_t>(first)] = corner;
+  }
+  first = corner;
+}
+
+void zm_CornerTree::unlink(int32_t corner, int32_t& first) {
+  const auto k = static_cast<std::size_t>(corner);
+  const int32_t before = prevIn_[k], after = nextIn_[k];
+  if (before >= 0) {
+    nextIn_[static_cast<std::size_t>(before)] = after;
+  } else {
+    first = after;
+  }
+  if (after >= 0) {
+    prevIn_[static_cast<std::size_t>(after)] = before;
+  }
+}
+
+void zm_CornerTree::count(int32_t corner, int32_t change) {
+  for (int32_t node = leafOf_[static_cast<std::size_t>(corner)]; node >= 0;
+       node = nodes_[static_cast<std::size_t>(node)].parent) {
+    nodes_[static_cast<std::size_t>(node)].filed += change;
+  }
+}
+
+void zm_CornerTree::file(int32_t corner) {
+  isFiled_[static_cast<std::size_t>(corner)] = 1;
+  if (nodes_.empty()) {
+    filed_ = 1;
+    build();
+    return;
+  }
+  ++filed_;
+  link(corner, nodes_[static_cast<std::size_t>(leafOf_[static_cast<std::size_t>(corner)])].first);
+  count(corner, 1);
+  addEdges(corner);
+}
+
+void zm_CornerTree::remove(int32_t corner) {
+  isFiled_[static_cast<std::size_t>(corner)] = 0;
+  --filed_;
+  unlink(corner, nodes_[static_cast<std::size_t>(leafOf_[static_cast<std::size_t>(corner)])].first);
+  count(corner, -1);
+  dropEdges(corner);
+}
+
+void zm_CornerTree::moved(int32_t corner) {
+  dropEdges(corner);
+  addEdges(corner);
+}
+
+zm_CornerFan* zm_CornerTree::fanOf(int32_t corner) {
+  const int32_t fan = nodes_[static_cast<std::size_t>(leafOf_[static_cast<std::size_t>(corner)])].fan;
+  return fan < 0 ? nullptr : &fans_[static_cast<std::size_t>(fan)];
+}
+
+void zm_CornerTree::addEdges(int32_t corner) {
+  zm_CornerFan* fan = fanOf(corner);
+  if (fan == nullptr) {
+    return;
+  }
+  const auto k = static_cast<std::size_t>(corner);
+  edgeTo_[2 * k] = (*prev_)[k];
+  edgeTo_[2 * k + 1] = (*next_)[k];
+  for (const int32_t to : {edgeTo_[2 * k], edgeTo_[2 * k + 1]}) {
+    fan->add(corner, to, (*p_)[static_cast<std::size_t>(to)]);
+  }
+}
+
+void zm_CornerTree::dropEdges(int32_t corner) {
+  zm_CornerFan* fan = fanOf(corner);
+  if (fan == nullptr) {
+    return;
+  }
+  const auto k = static_cast<std::size_t>(corner);
+  for (const int32_t to : {edgeTo_[2 * k], edgeTo_[2 * k + 1]}) {
+    fan->drop(corner, to, (*p_)[static_cast<std::size_t>(to)]);
+  }
+}
+
+// Whether the box may hold a point of the closed triangle: it meets the
+// triangle's box, and for no side does even the box's corner furthest to
+// its left lie right of it. The orientation is linear along each axis, so
+// that corner follows from the signs of the side's differences.
+// A box round the whole triangle meets it: the tree's upper nodes are
+// passed without an orientation.
+bool zm_CornerTree::meets(const Node& node, const zm_PlanePoint t[3]) const {
+  const zm_PlanePoint low{std::min({t[0].x, t[1].x, t[2].x}), std::min({t[0].y, t[1].y, t[2].y})};
+  const zm_PlanePoint high{std::max({t[0].x, t[1].x, t[2].x}), std::max({t[0].y, t[1].y, t[2].y})};
+  if (high.x < node.low.x || low.x > node.high.x || high.y < node.low.y || low.y > node.high.y) {
+    return false;
+  }
+  if (node.low.x <= low.x && high.x <= node.high.x && node.low.y <= low.y && high.y <= node.high.y) {
+    return true;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const zm_PlanePoint& s = t[i];
+    const zm_PlanePoint& e = t[(i + 1) % 3];
+    const zm_PlanePoint furthest{e.y - s.y > 0.0 ? node.low.x : node.high.x,
+                                 e.x - s.x > 0.0 ? node.high.y : node.low.y};
+    if (zm_Orientation(s, e, furthest) < 0) {
+      return false;
+    }
+  }
+  return true;
+}
