@@ -39,31 +39,50 @@ void zm_CornerTree::reset(const std::vector<zm_PlanePoint>& corners, const std::
   nodes_.clear();
   fans_.clear();
   if (filed_ > 0) {
-    build();
+    leafOf_.assign(n, -1);
+    build(filed.size(), [&](std::size_t k) { return filed[k]; });
   }
 }
 
-// The tree over every corner, filed or not, so that any corner can be
-// filed later in the time of a walk up from its leaf.
-void zm_CornerTree::build() {
-  const auto n = static_cast<int32_t>(p_->size());
-  zm_ReserveWithHugePages(order_, p_->size());
-  order_.resize(p_->size());
-  for (int32_t k = 0; k < n; ++k) {
-    order_[static_cast<std::size_t>(k)] = k;
+// Every corner filed at the start is in the tree. A corner filed later that
+// is not (where an outline touches itself) has the tree built again over
+// all the corners, once, so that from then on any corner is filed by a
+// walk up from its leaf.
+void zm_CornerTree::file(int32_t corner) {
+  isFiled_[static_cast<std::size_t>(corner)] = 1;
+  ++filed_;
+  if (nodes_.empty() || leafOf_[static_cast<std::size_t>(corner)] < 0) {
+    nodes_.clear();
+    fans_.clear();
+    build(p_->size(), [](std::size_t k) { return static_cast<int32_t>(k); });
+    return;
   }
-  nodes_.reserve(p_->size() / 2 + 1);
+  link(corner, nodes_[static_cast<std::size_t>(leafOf_[static_cast<std::size_t>(corner)])].first);
+  count(corner, 1);
+  addEdges(corner);
+}
+
+// The tree over the given corners, filed or not: they are copied with
+// their places, so that the splits walk one array.
+template <class CornerAt>
+void zm_CornerTree::build(std::size_t count, CornerAt cornerAt) {
+  zm_ReserveWithHugePages(entries_, count);
+  entries_.resize(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const int32_t corner = cornerAt(k);
+    entries_[k] = {(*p_)[static_cast<std::size_t>(corner)], corner};
+  }
+  zm_ReserveWithHugePages(nodes_, count / 2 + 1);
   nodes_.emplace_back();
-  buildNode(0, 0, n);
+  buildNode(0, 0, static_cast<int32_t>(count));
 }
 
-// The node over order_[lo, hi): its box, and either two children split
+// The node over entries_[lo, hi): its box, and either two children split
 // along the box's longer side or a leaf.
 void zm_CornerTree::buildNode(int32_t index, int32_t lo, int32_t hi) {
-  const std::vector<zm_PlanePoint>& p = *p_;
-  zm_PlanePoint low = p[static_cast<std::size_t>(order_[static_cast<std::size_t>(lo)])], high = low;
+  zm_PlanePoint low = entries_[static_cast<std::size_t>(lo)].at, high = low;
   for (int32_t k = lo + 1; k < hi; ++k) {
-    const zm_PlanePoint& q = p[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])];
+    const zm_PlanePoint& q = entries_[static_cast<std::size_t>(k)].at;
     low = {std::min(low.x, q.x), std::min(low.y, q.y)};
     high = {std::max(high.x, q.x), std::max(high.y, q.y)};
   }
@@ -89,27 +108,22 @@ void zm_CornerTree::buildNode(int32_t index, int32_t lo, int32_t hi) {
                                                   nodes_[static_cast<std::size_t>(children) + 1].filed;
 }
 
-// Splits order_[lo, hi) near its median along the axis, never between two
-// corners at one place; the corners before the split come first along it.
-// Pre: they do not all lie at one place.
+// Splits entries_[lo, hi) near its median along the axis, never between
+// two corners at one place; the corners before the split come first along
+// it. Pre: they do not all lie at one place.
 int32_t zm_CornerTree::splitAt(int32_t lo, int32_t hi, bool alongX) {
-  const std::vector<zm_PlanePoint>& p = *p_;
-  const auto less = [&](int32_t a, int32_t b) {
-    return lessAlong(p[static_cast<std::size_t>(a)], p[static_cast<std::size_t>(b)], alongX);
-  };
-  const auto begin = order_.begin();
+  const auto less = [alongX](const Entry& a, const Entry& b) { return lessAlong(a.at, b.at, alongX); };
+  const auto begin = entries_.begin();
   const int32_t middle = lo + (hi - lo) / 2;
   std::nth_element(begin + lo, begin + middle, begin + hi, less);
-  const zm_PlanePoint median = p[static_cast<std::size_t>(order_[static_cast<std::size_t>(middle)])];
+  const zm_PlanePoint median = entries_[static_cast<std::size_t>(middle)].at;
   const auto start = static_cast<int32_t>(
       std::partition(begin + lo, begin + middle,
-                     [&](int32_t k) { return lessAlong(p[static_cast<std::size_t>(k)], median, alongX); }) -
+                     [&](const Entry& e) { return lessAlong(e.at, median, alongX); }) -
       begin);
   const auto end = static_cast<int32_t>(
-      std::partition(begin + middle + 1, begin + hi,
-                     [&](int32_t k) { return p[static_cast<std::size_t>(k)] == median; }) -
-      begin);
-  // The corners at the median's place are order_[start, end).
+      std::partition(begin + middle + 1, begin + hi, [&](const Entry& e) { return e.at == median; }) - begin);
+  // The corners at the median's place are entries_[start, end).
   if (start == lo) {
     return end;
   }
@@ -128,7 +142,7 @@ void zm_CornerTree::buildLeaf(int32_t index, int32_t lo, int32_t hi) {
     fans_.emplace_back(node.low);
   }
   for (int32_t k = hi - 1; k >= lo; --k) {
-    const int32_t corner = order_[static_cast<std::size_t>(k)];
+    const int32_t corner = entries_[static_cast<std::size_t>(k)].corner;
     leafOf_[static_cast<std::size_t>(corner)] = index;
     if (isFiled(corner)) {
       link(corner, node.first);
@@ -166,19 +180,6 @@ void zm_CornerTree::count(int32_t corner, int32_t change) {
        node = nodes_[static_cast<std::size_t>(node)].parent) {
     nodes_[static_cast<std::size_t>(node)].filed += change;
   }
-}
-
-void zm_CornerTree::file(int32_t corner) {
-  isFiled_[static_cast<std::size_t>(corner)] = 1;
-  if (nodes_.empty()) {
-    filed_ = 1;
-    build();
-    return;
-  }
-  ++filed_;
-  link(corner, nodes_[static_cast<std::size_t>(leafOf_[static_cast<std::size_t>(corner)])].first);
-  count(corner, 1);
-  addEdges(corner);
 }
 
 void zm_CornerTree::remove(int32_t corner) {

@@ -12,7 +12,8 @@
 // look for (a simple polygon's vertex inside a triangle at a convex corner
 // brings a reflex one with it).
 //
-// The tree is built once, over all the polygon's corners, by halving the
+// The tree is built over the corners first filed (and once more over all
+// of them, should another be filed later), by halving the
 // longer side of their box at the median, so it follows the corners
 // wherever they gather: along a curve, in a cluster or at one place. Every
 // node counts the filed corners below it, so that a corner is filed or
@@ -62,7 +63,8 @@ class zm_CornerTree {
     bool onePlace = false;
   };
 
-  void build();
+  template <class CornerAt>
+  void build(std::size_t count, CornerAt cornerAt);
   void buildNode(int32_t index, int32_t lo, int32_t hi);
   void buildLeaf(int32_t index, int32_t lo, int32_t hi);
   int32_t splitAt(int32_t lo, int32_t hi, bool alongX);
@@ -80,8 +82,12 @@ class zm_CornerTree {
   const std::vector<int32_t>* prev_ = nullptr;
   const std::vector<int32_t>* next_ = nullptr;
   std::vector<Node> nodes_;
-  std::vector<int32_t> order_;    // the corners, each leaf's a run
-  std::vector<int32_t> leafOf_;   // of each corner
+  struct Entry {
+    zm_PlanePoint at;
+    int32_t corner;
+  };
+  std::vector<Entry> entries_;    // the corners in the tree, each leaf's a run
+  std::vector<int32_t> leafOf_;   // of each corner; -1 when not in the tree
   std::vector<int32_t> nextIn_;   // of each filed corner, in its leaf
   std::vector<int32_t> prevIn_;   // likewise; -1 at the start
   std::vector<int32_t> edgeTo_;   // per corner, the far ends of its edges in a fan
