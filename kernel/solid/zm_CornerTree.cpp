@@ -8,7 +8,7 @@ namespace {
 
 // Corners per leaf: few enough that a leaf costs little to walk, enough
 // that the tree is a fraction of the corners.
-constexpr int32_t leafSize = 8;
+constexpr int32_t leafSize = 16;
 // Corners at one place beyond which their edges are ordered in a fan.
 constexpr int32_t fanSize = 8;
 
@@ -230,13 +230,13 @@ void zm_CornerTree::dropEdges(int32_t corner) {
 // that corner follows from the signs of the side's differences.
 // A box round the whole triangle meets it: the tree's upper nodes are
 // passed without an orientation.
-bool zm_CornerTree::meets(const Node& node, const zm_PlanePoint t[3]) const {
-  const zm_PlanePoint low{std::min({t[0].x, t[1].x, t[2].x}), std::min({t[0].y, t[1].y, t[2].y})};
-  const zm_PlanePoint high{std::max({t[0].x, t[1].x, t[2].x}), std::max({t[0].y, t[1].y, t[2].y})};
+bool zm_CornerTree::meets(const Node& node, const zm_PlanePoint t[3], const zm_PlanePoint& low,
+                          const zm_PlanePoint& high) const {
   if (high.x < node.low.x || low.x > node.high.x || high.y < node.low.y || low.y > node.high.y) {
     return false;
   }
-  if (node.low.x <= low.x && high.x <= node.high.x && node.low.y <= low.y && high.y <= node.high.y) {
+  if (node.children < 0 ||
+      (node.low.x <= low.x && high.x <= node.high.x && node.low.y <= low.y && high.y <= node.high.y)) {
     return true;
   }
   for (int i = 0; i < 3; ++i) {

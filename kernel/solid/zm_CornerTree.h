@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -74,7 +75,8 @@ class zm_CornerTree {
   void addEdges(int32_t corner);
   void dropEdges(int32_t corner);
   zm_CornerFan* fanOf(int32_t corner);
-  bool meets(const Node& node, const zm_PlanePoint t[3]) const;
+  bool meets(const Node& node, const zm_PlanePoint t[3], const zm_PlanePoint& low,
+             const zm_PlanePoint& high) const;
   template <class Test>
   bool anyInLeaf(const Node& node, const zm_PlanePoint t[3], Test& test) const;
 
@@ -104,12 +106,14 @@ bool zm_CornerTree::anyIn(const zm_PlanePoint& a, const zm_PlanePoint& b, const 
     return false;
   }
   const zm_PlanePoint t[3] = {a, b, c};
+  const zm_PlanePoint low{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y})};
+  const zm_PlanePoint high{std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y})};
   stack_.clear();
   stack_.push_back(0);
   while (!stack_.empty()) {
     const Node& node = nodes_[static_cast<std::size_t>(stack_.back())];
     stack_.pop_back();
-    if (node.filed == 0 || !meets(node, t)) {
+    if (node.filed == 0 || !meets(node, t, low, high)) {
       continue;
     }
     if (node.children < 0) {
