@@ -1,6 +1,7 @@
 #include "kernel/solid/zm_CornerTree.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "kernel/solid/zm_HugePageVector.h"
 
@@ -74,6 +75,9 @@ void zm_CornerTree::build(std::size_t count, CornerAt cornerAt) {
   }
   zm_ReserveWithHugePages(nodes_, count / 2 + 1);
   nodes_.emplace_back();
+  const double infinity = std::numeric_limits<double>::infinity();
+  nodes_.front().from = {-infinity, -infinity};
+  nodes_.front().to = {infinity, infinity};
   buildNode(0, 0, static_cast<int32_t>(count));
 }
 
@@ -95,22 +99,59 @@ void zm_CornerTree::buildNode(int32_t index, int32_t lo, int32_t hi) {
     return;
   }
   // A box wider than the largest double compares its sides as infinities.
-  const int32_t split = splitAt(lo, hi, !(high.x - low.x < high.y - low.y));
+  const bool alongX = !(high.x - low.x < high.y - low.y);
+  const int32_t split = splitAt(lo, hi, alongX);
   const auto children = static_cast<int32_t>(nodes_.size());
   nodes_[static_cast<std::size_t>(index)].children = children;
   nodes_.emplace_back();
   nodes_.emplace_back();
   nodes_[static_cast<std::size_t>(children)].parent = index;
   nodes_[static_cast<std::size_t>(children) + 1].parent = index;
+  splitCell(index, lo, split, alongX);
   buildNode(children, lo, split);
   buildNode(children + 1, split, hi);
   nodes_[static_cast<std::size_t>(index)].filed = nodes_[static_cast<std::size_t>(children)].filed +
                                                   nodes_[static_cast<std::size_t>(children) + 1].filed;
 }
 
+// The parts of the plane of a node's children: the first up to the
+// largest coordinate along the axis of the corners before the split, the
+// second beyond it.
+void zm_CornerTree::splitCell(int32_t index, int32_t lo, int32_t split, bool alongX) {
+  double last = -std::numeric_limits<double>::infinity();
+  for (int32_t k = lo; k < split; ++k) {
+    const zm_PlanePoint& q = entries_[static_cast<std::size_t>(k)].at;
+    last = std::max(last, alongX ? q.x : q.y);
+  }
+  Node& parent = nodes_[static_cast<std::size_t>(index)];
+  Node& first = nodes_[static_cast<std::size_t>(parent.children)];
+  Node& second = nodes_[static_cast<std::size_t>(parent.children) + 1];
+  first.from = second.from = parent.from;
+  first.to = second.to = parent.to;
+  (alongX ? first.to.x : first.to.y) = last;
+  (alongX ? second.from.x : second.from.y) = last;
+}
+
+// The node to search from: the lowest above the leaf of `near` whose part
+// of the plane holds the box from low to high, or the root.
+int32_t zm_CornerTree::startFor(int32_t near, const zm_PlanePoint& low, const zm_PlanePoint& high) const {
+  if (near < 0 || leafOf_[static_cast<std::size_t>(near)] < 0) {
+    return 0;
+  }
+  int32_t index = leafOf_[static_cast<std::size_t>(near)];
+  for (;;) {
+    const Node& node = nodes_[static_cast<std::size_t>(index)];
+    if (node.parent < 0 || (node.from.x < low.x && high.x <= node.to.x && node.from.y < low.y &&
+                            high.y <= node.to.y)) {
+      return index;
+    }
+    index = node.parent;
+  }
+}
+
 // Splits entries_[lo, hi) near its median along the axis, never between
-// two corners at one place; the corners before the split come first along
-// it. Pre: they do not all lie at one place.
+// two corners with one coordinate along it, so that those before the split
+// come strictly first. Pre: the corners do not all have that coordinate.
 int32_t zm_CornerTree::splitAt(int32_t lo, int32_t hi, bool alongX) {
   const auto less = [alongX](const Entry& a, const Entry& b) { return lessAlong(a.at, b.at, alongX); };
   const auto begin = entries_.begin();
@@ -119,11 +160,13 @@ int32_t zm_CornerTree::splitAt(int32_t lo, int32_t hi, bool alongX) {
   const zm_PlanePoint median = entries_[static_cast<std::size_t>(middle)].at;
   const auto start = static_cast<int32_t>(
       std::partition(begin + lo, begin + middle,
-                     [&](const Entry& e) { return lessAlong(e.at, median, alongX); }) -
+                     [&](const Entry& e) { return (alongX ? e.at.x < median.x : e.at.y < median.y); }) -
       begin);
   const auto end = static_cast<int32_t>(
-      std::partition(begin + middle + 1, begin + hi, [&](const Entry& e) { return e.at == median; }) - begin);
-  // The corners at the median's place are entries_[start, end).
+      std::partition(begin + middle + 1, begin + hi,
+                     [&](const Entry& e) { return (alongX ? e.at.x == median.x : e.at.y == median.y); }) -
+      begin);
+  // The corners with the median's coordinate are entries_[start, end).
   if (start == lo) {
     return end;
   }

@@ -50,12 +50,23 @@ class zm_CornerTree {
   // one is (test must answer alike for all of them), and of those at a, b
   // or c only the ones with an edge in the triangle's angle there or along
   // one of its sides. Other corners may be given as well.
+  // The search starts from the leaf of `near` (a corner, or -1), going up
+  // only as far as needed to hold the triangle's box: from a corner at one
+  // of the triangle's corners it costs what lies near the triangle.
   template <class Test>
-  bool anyIn(const zm_PlanePoint& a, const zm_PlanePoint& b, const zm_PlanePoint& c, Test test) const;
+  bool anyIn(const zm_PlanePoint& a, const zm_PlanePoint& b, const zm_PlanePoint& c, int32_t near,
+             Test test) const;
+  // Whether the corner is in the tree, filed or not.
+  bool holds(int32_t corner) const {
+    return !nodes_.empty() && leafOf_[static_cast<std::size_t>(corner)] >= 0;
+  }
 
  private:
   struct Node {
     zm_PlanePoint low, high;  // the box of the corners below
+    // Its part of the plane, beyond `from` and up to `to` on each axis: every
+    // corner of the tree there is below it.
+    zm_PlanePoint from, to;
     int32_t children = -1;    // the first of two; -1 for a leaf
     int32_t parent = -1;
     int32_t filed = 0;        // below it
@@ -67,6 +78,8 @@ class zm_CornerTree {
   template <class CornerAt>
   void build(std::size_t count, CornerAt cornerAt);
   void buildNode(int32_t index, int32_t lo, int32_t hi);
+  void splitCell(int32_t index, int32_t lo, int32_t split, bool alongX);
+  int32_t startFor(int32_t near, const zm_PlanePoint& low, const zm_PlanePoint& high) const;
   void buildLeaf(int32_t index, int32_t lo, int32_t hi);
   int32_t splitAt(int32_t lo, int32_t hi, bool alongX);
   void count(int32_t corner, int32_t change);
@@ -101,7 +114,7 @@ class zm_CornerTree {
 
 template <class Test>
 bool zm_CornerTree::anyIn(const zm_PlanePoint& a, const zm_PlanePoint& b, const zm_PlanePoint& c,
-                          Test test) const {
+                          int32_t near, Test test) const {
   if (filed_ == 0) {
     return false;
   }
@@ -109,7 +122,7 @@ bool zm_CornerTree::anyIn(const zm_PlanePoint& a, const zm_PlanePoint& b, const 
   const zm_PlanePoint low{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y})};
   const zm_PlanePoint high{std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y})};
   stack_.clear();
-  stack_.push_back(0);
+  stack_.push_back(startFor(near, low, high));
   while (!stack_.empty()) {
     const Node& node = nodes_[static_cast<std::size_t>(stack_.back())];
     stack_.pop_back();

@@ -216,7 +216,8 @@ bool zm_IsEar(const zm_EarRing& ring, int32_t current) {
   }
   const Point low{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y})};
   const Point high{std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y})};
-  return !ring.reflex.anyIn(a, b, c, [&](int32_t r) {
+  const int32_t near = ring.reflex.holds(pv) ? pv : ring.reflex.holds(nx) ? nx : current;
+  return !ring.reflex.anyIn(a, b, c, near, [&](int32_t r) {
     const Point& q = ring.p[r];
     if (r == pv || r == current || r == nx || q.x < low.x || q.x > high.x || q.y < low.y ||
         q.y > high.y) {

@@ -153,7 +153,9 @@ TEST_P(CornerTreeTest, AnswersAsEveryCornerWould) {
         bool expected = false;
         for (int32_t r = 0; r < n; ++r) expected = expected || (filed[r] && ring.wanted(r, t, pick));
         bool offeredUnfiled = false;
-        const bool answer = tree.anyIn(t[0], t[1], t[2], [&](int32_t r) {
+        // Searched from any corner, near the triangle or not, or from the top.
+        const int32_t near = random() % 4 == 0 ? -1 : anyCorner(random);
+        const bool answer = tree.anyIn(t[0], t[1], t[2], near, [&](int32_t r) {
           offeredUnfiled = offeredUnfiled || !filed[r];
           return ring.wanted(r, t, pick);
         });
