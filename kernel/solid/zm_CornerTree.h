@@ -14,18 +14,26 @@
 // brings a reflex one with it).
 //
 // The tree is built over the corners first filed (and once more over all
-// of them, should another be filed later), by halving the
-// longer side of their box at the median, so it follows the corners
-// wherever they gather: along a curve, in a cluster or at one place. Every
-// node counts the filed corners below it, so that a corner is filed or
-// leaves in logarithmic time and a query skips what is empty; a query for a
-// triangle goes down only into boxes that meet the triangle itself, decided
-// by the exact orientation of the box's corner furthest into it, so a long
-// thin triangle across a crowd costs what lies near it, not what lies in
-// its bounding box. Corners at one place stay together in one leaf: the
-// place answers once for a triangle that holds it, and when it is one of
-// the triangle's corners its crowd is searched by direction (zm_CornerFan).
-// While no corner is filed (a convex outline) there is no tree.
+// of them, should another be filed later) by halving the longer side of
+// their box at the median, so it follows the corners wherever they gather:
+// along a curve, in a cluster or at one place. A split never parts corners
+// with one coordinate along it, so each node owns a part of the plane that
+// holds no corner of the tree but its own; an ear's search starts at its
+// neighbour's leaf and goes up only until that part holds the triangle.
+// Every node counts the filed corners below it, so that a corner is filed
+// or leaves in logarithmic time and a search skips what is empty; it goes
+// down only into boxes that meet the triangle itself, decided by the exact
+// orientation of the box's corner furthest into it, so a long thin triangle
+// across a crowd costs what lies near it, not what lies in its bounding
+// box. Corners at one place stay together in one leaf: the place answers
+// once for a triangle that holds it, and when it is one of the triangle's
+// corners its crowd is searched by direction (zm_CornerFan). While no
+// corner is filed (a convex outline) there is no tree.
+//
+// The search's cost is that of the boxes near the triangle: for corners
+// strewn over an area rather than along a curve (a star whose spikes end
+// at random radii), a long thin triangle passes near about the square root
+// of their number.
 class zm_CornerTree {
  public:
   // Starts over for the given corners (finite) and the lists linking them
