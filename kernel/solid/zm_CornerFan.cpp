@@ -29,17 +29,17 @@ bool zm_CornerFan::Order::operator()(const Edge& a, const Edge& b) const {
   if (byDirection != 0) {
     return byDirection < 0;
   }
-  return a.corner != b.corner ? a.corner < b.corner : a.to < b.to;
+  return a.corner != b.corner ? a.corner < b.corner : a.tag < b.tag;
 }
 
-void zm_CornerFan::add(int32_t corner, int32_t to, const zm_PlanePoint& far) {
+void zm_CornerFan::add(int32_t corner, int32_t tag, const zm_PlanePoint& far) {
   if (!(far == at())) {
-    edges_.insert(Edge{far, corner, to});
+    edges_.insert(Edge{far, corner, tag});
   }
 }
 
-void zm_CornerFan::drop(int32_t corner, int32_t to, const zm_PlanePoint& far) {
+void zm_CornerFan::drop(int32_t corner, int32_t tag, const zm_PlanePoint& far) {
   if (!(far == at())) {
-    edges_.erase(Edge{far, corner, to});
+    edges_.erase(Edge{far, corner, tag});
   }
 }

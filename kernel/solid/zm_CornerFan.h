@@ -19,11 +19,12 @@ class zm_CornerFan {
 
   const zm_PlanePoint& at() const { return at_; }
 
-  // The edge of `corner` (which lies at the place) running to `to`, at the
-  // point `far`. An edge without length has no direction and is not added.
-  void add(int32_t corner, int32_t to, const zm_PlanePoint& far);
-  // Pre: that edge was added with this far point.
-  void drop(int32_t corner, int32_t to, const zm_PlanePoint& far);
+  // An edge of `corner` (which lies at the place) to the point `far`, told
+  // from the corner's other edge by `tag`. An edge without length has no
+  // direction and is not added.
+  void add(int32_t corner, int32_t tag, const zm_PlanePoint& far);
+  // Pre: that edge was added with this tag and far point.
+  void drop(int32_t corner, int32_t tag, const zm_PlanePoint& far);
 
   // Calls visit(corner) for each edge whose direction lies in the closed
   // angle swept counter-clockwise from the direction towards `from` to the
@@ -36,10 +37,10 @@ class zm_CornerFan {
   struct Edge {
     zm_PlanePoint far;
     int32_t corner;
-    int32_t to;
+    int32_t tag;
   };
   // By direction from the place (from the positive x axis round), then by
-  // corner and far end, so that edges along one ray are all kept.
+  // corner and tag, so that edges along one ray are all kept.
   struct Order {
     zm_PlanePoint at;
     bool operator()(const Edge& a, const Edge& b) const;

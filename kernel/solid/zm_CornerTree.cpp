@@ -233,14 +233,39 @@ void zm_CornerTree::remove(int32_t corner) {
   dropEdges(corner);
 }
 
+// Only an edge whose far end changed is filed again: cutting an ear
+// changes one edge of each neighbour.
 void zm_CornerTree::moved(int32_t corner) {
-  dropEdges(corner);
-  addEdges(corner);
+  zm_CornerFan* fan = fanOf(corner);
+  if (fan == nullptr) {
+    return;
+  }
+  const auto k = static_cast<std::size_t>(corner);
+  const int32_t now[2] = {(*prev_)[k], (*next_)[k]};
+  for (std::size_t side = 0; side < 2; ++side) {
+    if (edgeTo_[2 * k + side] != now[side]) {
+      dropEdge(*fan, corner, side);
+      edgeTo_[2 * k + side] = now[side];
+      addEdge(*fan, corner, side);
+    }
+  }
 }
 
 zm_CornerFan* zm_CornerTree::fanOf(int32_t corner) {
   const int32_t fan = nodes_[static_cast<std::size_t>(leafOf_[static_cast<std::size_t>(corner)])].fan;
   return fan < 0 ? nullptr : &fans_[static_cast<std::size_t>(fan)];
+}
+
+// A corner's two edges are told apart in the fan by their side, so that
+// both are kept when they run to one corner.
+void zm_CornerTree::addEdge(zm_CornerFan& fan, int32_t corner, std::size_t side) {
+  const int32_t to = edgeTo_[2 * static_cast<std::size_t>(corner) + side];
+  fan.add(corner, 2 * to + static_cast<int32_t>(side), (*p_)[static_cast<std::size_t>(to)]);
+}
+
+void zm_CornerTree::dropEdge(zm_CornerFan& fan, int32_t corner, std::size_t side) {
+  const int32_t to = edgeTo_[2 * static_cast<std::size_t>(corner) + side];
+  fan.drop(corner, 2 * to + static_cast<int32_t>(side), (*p_)[static_cast<std::size_t>(to)]);
 }
 
 void zm_CornerTree::addEdges(int32_t corner) {
@@ -251,9 +276,8 @@ void zm_CornerTree::addEdges(int32_t corner) {
   const auto k = static_cast<std::size_t>(corner);
   edgeTo_[2 * k] = (*prev_)[k];
   edgeTo_[2 * k + 1] = (*next_)[k];
-  for (const int32_t to : {edgeTo_[2 * k], edgeTo_[2 * k + 1]}) {
-    fan->add(corner, to, (*p_)[static_cast<std::size_t>(to)]);
-  }
+  addEdge(*fan, corner, 0);
+  addEdge(*fan, corner, 1);
 }
 
 void zm_CornerTree::dropEdges(int32_t corner) {
@@ -261,10 +285,8 @@ void zm_CornerTree::dropEdges(int32_t corner) {
   if (fan == nullptr) {
     return;
   }
-  const auto k = static_cast<std::size_t>(corner);
-  for (const int32_t to : {edgeTo_[2 * k], edgeTo_[2 * k + 1]}) {
-    fan->drop(corner, to, (*p_)[static_cast<std::size_t>(to)]);
-  }
+  dropEdge(*fan, corner, 0);
+  dropEdge(*fan, corner, 1);
 }
 
 // Whether the box may hold a point of the closed triangle: it meets the

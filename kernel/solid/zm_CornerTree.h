@@ -95,6 +95,8 @@ class zm_CornerTree {
   void unlink(int32_t corner, int32_t& first);
   void addEdges(int32_t corner);
   void dropEdges(int32_t corner);
+  void addEdge(zm_CornerFan& fan, int32_t corner, std::size_t side);
+  void dropEdge(zm_CornerFan& fan, int32_t corner, std::size_t side);
   zm_CornerFan* fanOf(int32_t corner);
   bool meets(const Node& node, const zm_PlanePoint t[3], const zm_PlanePoint& low,
              const zm_PlanePoint& high) const;
