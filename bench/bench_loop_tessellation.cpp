@@ -12,7 +12,7 @@
 // a circle of as many corners, interleaved round by round (goal at most 3x
 // at 1,000,000), and so are shapes whose corners crowd: the star, a star at
 // random radii, a band bent round like a glyph's C, and petals from one
-// centre (these at fewer corners: they grow far faster than linearly).
+// centre.
 // Every run checks that it made n - 2 triangles.
 #include <benchmark/benchmark.h>
 
@@ -211,7 +211,8 @@ void BM_TessellationAgainstCircle(benchmark::State& state) {
 BENCHMARK(BM_TessellationAgainstCircle)
     ->ArgNames({"shape", "corners"})
     ->ArgsProduct({{rectangle, comb, star, randomStar, band}, {10000, 100000, 1000000}})
-    ->ArgsProduct({{petals}, {3000, 30000}})
+    // Three corners a petal.
+    ->ArgsProduct({{petals}, {9999, 99999, 999999}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

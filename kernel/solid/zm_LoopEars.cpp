@@ -203,7 +203,7 @@ bool zm_IsEar(const zm_EarRing& ring, int32_t current) {
   const Point& b = ring.p[current];
   const Point& c = ring.p[nx];
   // The outline running on from a diagonal's end straight along it: the
-  // corners there are straight, not in the grid, and would be left on the
+  // corners there are straight, not in the tree, and would be left on the
   // new edge, bounding nothing.
   // A fold: its triangle has no area, so cutting it off is always right,
   // and the new edge lies on the old ones.
@@ -216,7 +216,8 @@ bool zm_IsEar(const zm_EarRing& ring, int32_t current) {
   }
   const Point low{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y})};
   const Point high{std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y})};
-  return !ring.reflex.anyIn(low, high, [&](int32_t r) {
+  const int32_t near = ring.reflex.holds(pv) ? pv : ring.reflex.holds(nx) ? nx : current;
+  return !ring.reflex.anyIn(a, b, c, near, [&](int32_t r) {
     const Point& q = ring.p[r];
     if (r == pv || r == current || r == nx || q.x < low.x || q.x > high.x || q.y < low.y ||
         q.y > high.y) {

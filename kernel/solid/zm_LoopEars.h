@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kernel/solid/exact/zm_PlaneOrientation.h"
-#include "kernel/solid/zm_CornerGrid.h"
+#include "kernel/solid/zm_CornerTree.h"
 #include "kernel/solid/zm_EdgeTree.h"
 
 // The tests by which a loop's tessellation picks the corners it cuts off
@@ -13,13 +13,13 @@
 // thin or finely divided it is.
 
 // The polygon left to cut: its corners in its plane, counter-clockwise
-// round its inside, the circular list of those still in it and the grid of
+// round its inside, the circular list of those still in it and the tree of
 // its reflex corners (those zm_IsReflexLike names).
 struct zm_EarRing {
   const std::vector<zm_PlanePoint>& p;
   const std::vector<int32_t>& prev;
   const std::vector<int32_t>& next;
-  const zm_CornerGrid& reflex;
+  const zm_CornerTree& reflex;
 };
 
 // How the corner turns: 1 left (convex), -1 right (reflex), 0 straight on,
@@ -39,18 +39,18 @@ bool zm_TurnsRoundOnce(const zm_EarRing& ring, int& untold);
 // the corners an ear test must look for.
 bool zm_IsReflexLike(const zm_EarRing& ring, int32_t corner);
 
-// An ear by the grid: a convex corner whose triangle with its neighbours
+// An ear by the tree: a convex corner whose triangle with its neighbours
 // holds no filed corner, on its sides included, whose diagonal the outline
 // does not run on along from either end and leaves both its ends into the
 // polygon; or a corner where the outline folds back on itself or meets an
 // edge without length, whose triangle has no area. A filed corner at one of the
 // triangle's own corners (where an outline touches itself, or runs to a hole
 // and back along a bridge) counts only when one of its edges runs into the
-// triangle's angle there. In a simple polygon the grid finds every ear there
+// triangle's angle there. In a simple polygon the tree finds every ear there
 // is; where the outline touches itself it may refuse one.
 bool zm_IsEar(const zm_EarRing& ring, int32_t corner);
 
-// An ear by the edges, for when the grid finds none: a convex corner whose
+// An ear by the edges, for when the tree finds none: a convex corner whose
 // diagonal leaves both its ends into the polygon and whose triangle no
 // remaining edge (in the tree, over the ring's corners) runs
 // into. Edges that only touch its sides or corners are allowed, as where an

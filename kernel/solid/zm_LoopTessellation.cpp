@@ -10,8 +10,8 @@
 // length and bounds nothing.
 //
 // The corners are kept in a circular list. Walking it, a convex corner whose
-// triangle with its neighbours holds no reflex corner (zm_IsEar, over a grid
-// of the reflex corners, whose cost does not grow with the triangle) becomes
+// triangle with its neighbours holds no reflex corner (zm_IsEar, over a tree
+// of the reflex corners, which searches only near the triangle itself) becomes
 // a triangle and leaves the list, and the walk goes on past its neighbour;
 // so does a corner where the outline folds back, a triangle without area,
 // so that an outline running back along itself is eaten from its tip
@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "kernel/core/zm_ReportError.h"
-#include "kernel/solid/zm_CornerGrid.h"
+#include "kernel/solid/zm_CornerTree.h"
 #include "kernel/solid/zm_EdgeTree.h"
 #include "kernel/solid/zm_Half.h"
 #include "kernel/solid/zm_HugePageVector.h"
@@ -66,10 +66,11 @@ struct Scratch {
   std::vector<int32_t> waiting;
   std::vector<char> isWaiting;
   std::vector<char> isCut;
-  zm_CornerGrid reflex;
+  zm_CornerTree reflex;
+  std::vector<int32_t> reflexAtStart;
   std::vector<int32_t> cuts;  // the triangles cut, as indices into p
   std::vector<int32_t> ends;  // of the edges when the tree is built
-  zm_EdgeTree edges;          // built only when the grid finds no ear
+  zm_EdgeTree edges;          // built only when the tree finds no ear
   zm_CrossingScratch crossing;
 };
 
@@ -184,31 +185,27 @@ void EarCutter::start() {
   edgesBuilt_ = false;
 }
 
-// The grid is sized by the reflex corners, marked first in isCut (cleared
-// again here), so that it has about one cell per corner it holds.
+// The tree is built over the corners reflex-like at the start.
 void EarCutter::fileReflexCorners() {
-  std::vector<char>& reflex = work_.isCut;
-  std::size_t count = 0;
-  for (std::size_t k = 0; k < reflex.size(); ++k) {
-    reflex[k] = zm_IsReflexLike(ring_, static_cast<int32_t>(k)) ? 1 : 0;
-    count += static_cast<std::size_t>(reflex[k]);
-  }
-  work_.reflex.reset(work_.p, count);
-  for (std::size_t k = 0; k < reflex.size(); ++k) {
-    if (reflex[k] != 0) {
-      work_.reflex.file(static_cast<int32_t>(k));
-      reflex[k] = 0;
+  std::vector<int32_t>& reflex = work_.reflexAtStart;
+  reflex.clear();
+  for (std::size_t k = 0; k < work_.p.size(); ++k) {
+    if (zm_IsReflexLike(ring_, static_cast<int32_t>(k))) {
+      reflex.push_back(static_cast<int32_t>(k));
     }
   }
+  work_.reflex.reset(work_.p, work_.prev, work_.next, reflex);
 }
 
-// A corner whose neighbours changed: in the grid when it is reflex-like now.
+// A corner whose neighbours changed: in the tree when it is reflex-like now.
 // Cutting an ear only narrows the angles at its neighbours, so in a simple
-// polygon a corner only ever leaves the grid.
+// polygon a corner only ever leaves the tree.
 void EarCutter::refile(int32_t corner) {
   const bool reflex = zm_IsReflexLike(ring_, corner);
   if (reflex != work_.reflex.isFiled(corner)) {
     reflex ? work_.reflex.file(corner) : work_.reflex.remove(corner);
+  } else if (reflex) {
+    work_.reflex.moved(corner);
   }
 }
 
@@ -235,7 +232,7 @@ bool EarCutter::run() {
   }
   // An outline that winds round more than once (a pentagram, whose corners
   // are all convex) crosses itself: it has no ears to find. One that turns
-  // round once but crosses itself would have ears, which the grid, knowing
+  // round once but crosses itself would have ears, which the tree, knowing
   // only the reflex corners, would cut into overlapping triangles. One that
   // turns round once with no reflex-like corner (none turns right or folds
   // back) is a convex polygon: it cannot cross itself, and the sweep, the
@@ -322,7 +319,7 @@ void EarCutter::cut(int32_t corner) {
   }
 }
 
-// No corner passed the grid's test in a full round: the first corner that
+// No corner passed the tree's test in a full round: the first corner that
 // passes the exact one is cut, or else the first that turns by nothing.
 // Each costs a walk of the list, which simple polygons never need.
 bool EarCutter::cutWhenStuck() {

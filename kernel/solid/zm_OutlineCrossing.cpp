@@ -40,6 +40,8 @@ struct Chain {
   int32_t edges;
   int32_t step;   // +1 or -1 along the ring
   int32_t at;     // its edge under the sweep, from its corner `at` on
+  int32_t from;   // that edge's corners in the ring
+  int32_t to;
 };
 
 constexpr int32_t probe = -1;  // in the order: the place being visited
@@ -67,18 +69,24 @@ class Sweep {
   };
 
   void buildChains();
-  int32_t corner(int32_t chain, int32_t k) const {
-    const Chain& c = chains_[static_cast<std::size_t>(chain)];
-    return ((c.first + c.step * k) % n_ + n_) % n_;
+  int32_t after(int32_t corner, int32_t step) const {
+    corner += step;
+    return corner == n_ ? 0 : corner < 0 ? n_ - 1 : corner;
   }
-  const Point& start(int32_t chain) const { return p_[corner(chain, chains_[chain].at)]; }
-  const Point& end(int32_t chain) const { return p_[corner(chain, chains_[chain].at + 1)]; }
+  // The chain's current edge moves on by one.
+  void advance(Chain& c) const {
+    ++c.at;
+    c.from = c.to;
+    c.to = after(c.to, c.step);
+  }
+  const Point& start(int32_t chain) const { return p_[chains_[chain].from]; }
+  const Point& end(int32_t chain) const { return p_[chains_[chain].to]; }
   bool below(int32_t a, int32_t b) const;
   bool visit(const Point& place, std::size_t& nextStart);
   bool passesInterleave();
   bool tiedPassesCross();
   bool pairCrosses(std::size_t a, std::size_t b) const;
-  void schedule(int32_t chain) { events_.push({corner(chain, chains_[chain].at + 1), chain}); }
+  void schedule(int32_t chain) { events_.push({chains_[chain].to, chain}); }
 
   const std::vector<Point>& p_;
   const int32_t n_;
@@ -111,7 +119,8 @@ void Sweep::buildChains() {
     const bool up = rises(from);
     int32_t edges = 1;
     while (done + edges < n_ && rises((from + edges) % n_) == up) ++edges;
-    chains_.push_back(up ? Chain{from, edges, 1, 0} : Chain{(from + edges) % n_, edges, -1, 0});
+    const int32_t first = up ? from : (from + edges) % n_, step = up ? 1 : -1;
+    chains_.push_back(Chain{first, edges, step, 0, first, after(first, step)});
     done += edges;
   }
   starts_.resize(chains_.size());
@@ -179,13 +188,13 @@ bool Sweep::visit(const Point& place, std::size_t& nextStart) {
   for (auto it = oldBlock_.rbegin(); it != oldBlock_.rend(); ++it) {
     const int32_t c = *it;
     const bool endsHere = end(c) == place;
-    passes_.push_back({endsHere ? corner(c, chains_[c].at + 1) : n_ + c, start(c),
-                       {corner(c, chains_[c].at), -chains_[c].step}});
+    passes_.push_back({endsHere ? chains_[c].to : n_ + c, start(c), {chains_[c].from, -chains_[c].step}});
     if (!endsHere) {
       newBlock_.push_back(c);
     } else {
       ++ending;
-      if (++chains_[c].at < chains_[c].edges) {
+      advance(chains_[c]);
+      if (chains_[c].at < chains_[c].edges) {
         newBlock_.push_back(c);
         schedule(c);
       }
@@ -203,8 +212,7 @@ bool Sweep::visit(const Point& place, std::size_t& nextStart) {
     return turn != 0 ? turn > 0 : a < b;
   });
   for (const int32_t c : newBlock_) {
-    passes_.push_back({start(c) == place ? corner(c, chains_[c].at) : n_ + c, end(c),
-                       {corner(c, chains_[c].at + 1), chains_[c].step}});
+    passes_.push_back({start(c) == place ? chains_[c].from : n_ + c, end(c), {chains_[c].to, chains_[c].step}});
   }
   if (passesInterleave()) return true;
   const auto belowIt = low == order_.begin() ? order_.end() : std::prev(low);
