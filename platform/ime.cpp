@@ -104,7 +104,7 @@ void probeServers(ThreadState& ts) {
   const Atom* servers = reinterpret_cast<const Atom*>(data);
   for (unsigned long i = 0; format == 32 && i < count; ++i) {
     if (!serverWanted(ts.imDpy, servers[i]) || !XGetSelectionOwner(ts.imDpy, servers[i])) continue;
-      XConvertSelection(ts.imDpy, servers[i], ts.imProbe.locales, ts.imProbe.locales,
+    XConvertSelection(ts.imDpy, servers[i], ts.imProbe.locales, ts.imProbe.locales,
                       ts.imAlarm.window, CurrentTime);
   }
   if (data) XFree(data);

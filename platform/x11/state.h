@@ -199,15 +199,15 @@ struct KeyTable {
   uint8_t numpadVk[256] = {};  // keypad digits and decimal with Num Lock on
 };
 
-// What ends Xlib's wait for an input-method server's answer: a message of
-// the input-method protocol (a ClientMessage of type _XIM_PROTOCOL, which
-// Xlib's wait takes whatever window it names) that announces the answer in
-// a property that is not there, so that reading it fails; a connection
-// message (_XIM_XCONNECT, taken whatever window it names) that names no
-// server window; and to each top-level window of the input method's
-// connection (the resource ids from idBase under idMask), the failure of a
-// conversion of the server's selection. The messages go to a window of the
-// input method's own connection, made for it.
+// What ends Xlib's wait for an input-method server's answer, sent to each
+// top-level window of the input method's connection (the resource ids from
+// idBase under idMask; Xlib waits at a window of its own): a message of the
+// input-method protocol (a ClientMessage of type _XIM_PROTOCOL) that
+// announces the answer in a property that is not there, so that reading it
+// fails; a connection message (_XIM_XCONNECT) that names no server window;
+// and the failure of a conversion of the server's selection. The window is
+// the connection's own, made for it: it is there once the connection is
+// ready, and the probe of servers asks from it.
 struct ImAlarm {
   Window window = 0;
   Atom protocol = 0;

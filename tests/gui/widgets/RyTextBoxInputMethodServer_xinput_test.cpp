@@ -40,20 +40,20 @@ const char* kCaseVariable = "QUINTEL_IME_CASE";
 constexpr int kCannotRun = 77;  // the child's exit status when uim-xim cannot run here
 
 enum class Step {
-  TypeA,       // a, the input method off
-  Toggle,      // Shift+space: the input method on (or off again)
-  ComposeKa,   // k a: かin the preedit
-  Commit,      // Return
-  Kill,        // SIGKILL, and the server's process and window gone
-  Start,       // a new server, listed
-  FocusAway,   // the focus to another client's window and back
-  Stop,        // SIGSTOP: the server answers no more (continued as the case ends)
-  KillNow,     // SIGKILL with nothing awaited: the program may be waiting for it
-  OpenBox,     // a new box with the focus (a case without a box step opens one first)
+  TypeA,           // a, the input method off
+  Toggle,          // Shift+space: the input method on (or off again)
+  ComposeKa,       // k a: かin the preedit
+  Commit,          // Return
+  Kill,            // SIGKILL, and the server's process and window gone
+  Start,           // a new server, listed, and the box's context of it
+  FocusAway,       // the focus to another client's window and back
+  Stop,            // SIGSTOP: the server answers no more (continued as the case ends)
+  KillNow,         // SIGKILL with nothing awaited: the program may be waiting for it
+  OpenBox,         // a new box with the focus (a case without a box step opens one first)
   OpenBoxAndKill,  // a new box, the stopped server killed as its window appears
-  OpenHidden,  // a window never shown: the program's window thread takes up the server
+  OpenHidden,      // a window never shown: the program's window thread takes up the server
   StartAndStop,    // a new server, stopped as soon as it is listed
-  Continue,    // SIGCONT to the stopped server, which the box then uses again
+  Continue,        // SIGCONT to the stopped server, and the box's context of it
 };
 
 struct ServerCase {
