@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -75,10 +76,11 @@ void connectInputMethod(ThreadState& ts) {
   watchServerWindow(ts.imDpy);
 }
 
-// The selection of the server the modifiers name (@im=NAME), or of every
-// listed one when they name none.
+// The selection of the server the modifiers name (@im=NAME in XMODIFIERS,
+// as the locale's modifiers are set), or of every listed one when they name
+// none.
 bool serverWanted(Display* dpy, Atom selection) {
-  const char* modifiers = XSetLocaleModifiers(nullptr);
+  const char* modifiers = std::getenv("XMODIFIERS");
   const char* named = modifiers ? std::strstr(modifiers, "@im=") : nullptr;
   if (!named || !named[4] || named[4] == '@') return true;
   std::string name(named + 4, std::strcspn(named + 4, "@"));
@@ -89,10 +91,10 @@ bool serverWanted(Display* dpy, Atom selection) {
 }
 
 // Asks each wanted server that is listed and owns its selection for its
-// locales, without waiting: an answer says that it answers again (a
+// locales, without waiting: an answer says that it answers (again: a
 // stopped server that continued, a new one), and the thread opens its
-// input method then.
-void probeServers(ThreadState& ts) {
+// input method then. How many were asked.
+int probeServers(ThreadState& ts) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -100,15 +102,18 @@ void probeServers(ThreadState& ts) {
   Window root = DefaultRootWindow(ts.imDpy);
   if (XGetWindowProperty(ts.imDpy, root, ts.imProbe.servers, 0, 1024, False, XA_ATOM, &type,
                          &format, &count, &after, &data) != Success)
-    return;
+    return 0;
   const Atom* servers = reinterpret_cast<const Atom*>(data);
+  int asked = 0;
   for (unsigned long i = 0; format == 32 && i < count; ++i) {
     if (!serverWanted(ts.imDpy, servers[i]) || !XGetSelectionOwner(ts.imDpy, servers[i])) continue;
     XConvertSelection(ts.imDpy, servers[i], ts.imProbe.locales, ts.imProbe.locales,
                       ts.imAlarm.window, CurrentTime);
+    ++asked;
   }
   if (data) XFree(data);
   XFlush(ts.imDpy);
+  return asked;
 }
 
 // The thread waits for a server that answers: the listed servers are asked
@@ -124,6 +129,11 @@ void awaitInputMethod(ThreadState& ts, bool probeNow) {
   ts.imAwaited = true;
   ts.imCame = false;
   if (probeNow) probeServers(ts);
+}
+
+void stopAwaiting(ThreadState& ts) {
+  XSelectInput(ts.imDpy, DefaultRootWindow(ts.imDpy), NoEventMask);
+  ts.imAwaited = false;
 }
 
 // The thread's windows take plain keys from here on (none of the input
@@ -254,6 +264,8 @@ bool inputMethodConnected(ThreadState& ts) {
   return false;
 }
 
+namespace {
+
 // The locale and its modifiers are process-wide: set once (the modifiers
 // string is freed and replaced while XOpenIM reads it), and input methods
 // are opened one at a time. No server there: the thread waits for one.
@@ -272,8 +284,6 @@ void openInputMethod(ThreadState& ts) {
   });
   if (!ts.im && answered) awaitInputMethod(ts, false);
 }
-
-namespace {
 
 // An event of the input method's connection while the thread waits for a
 // server: the list of servers changed, or a server answered the probe (a
@@ -300,10 +310,23 @@ void afterInputMethod(ThreadState& ts, const XEvent& ev) {
   if (!ts.imCame) return;
   ts.imCame = false;
   if (ts.im || ts.displayLost || !ts.imDpy) return;
-  XSelectInput(ts.imDpy, DefaultRootWindow(ts.imDpy), NoEventMask);
-  ts.imAwaited = false;
+  stopAwaiting(ts);
   openInputMethod(ts);
   if (ts.im) giveWindowsContexts(ts);
+}
+
+// A listed server is taken up once it answers, so that one that does not
+// answer holds up neither the thread's start nor the windows it is to make.
+// Without one the input method opens at once: Xlib's own (composing by the
+// locale's rules), or none when the modifiers name a server.
+void startInputMethod(ThreadState& ts) {
+  initLocaleOnce();
+  connectInputMethod(ts);
+  if (!ts.imDpy) return;
+  awaitInputMethod(ts, false);
+  if (probeServers(ts) > 0) return;
+  stopAwaiting(ts);
+  openInputMethod(ts);
 }
 
 // A server that went, or does not answer, is not told: the wait for its

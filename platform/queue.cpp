@@ -490,7 +490,7 @@ QueueId attachQueue() {
   buildKeyTable(dpy, ts->keyTable);
   readLockToggles(dpy, ts->keys);
   learnServerClock(*ts);
-  openInputMethod(*ts);
+  startInputMethod(*ts);
   ts->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   Registry& reg = registry();
   {

@@ -314,9 +314,9 @@ void setWindowManagerLimits(Display* dpy, Window xid, const SizeLimits& limits);
 
 // ---- the input method (ime.cpp)
 
-// Opens the thread's input method when its server is there, else waits for
-// one to come; see afterInputMethod.
-void openInputMethod(ThreadState& ts);
+// Opens the thread's input method as its thread starts, or once its server
+// answers; see afterInputMethod.
+void startInputMethod(ThreadState& ts);
 // Once an event has been through the input method (XFilterEvent): drops the
 // input method whose server went, and takes up one that answers.
 void afterInputMethod(ThreadState& ts, const XEvent& ev);

@@ -238,14 +238,11 @@ TEST(InputMethodServerGone, Child) {
   if (std::none_of(c->steps.begin(), c->steps.end(),
                    [](Step s) { return s == Step::OpenBox || s == Step::OpenBoxAndKill; })) {
     ASSERT_TRUE(openBox());
+    ASSERT_TRUE(inputContextComes(box->stageRealisation()));
   }
   std::unique_ptr<RyStageBase> hidden;
   auto focused = [&] { return boxes.back()->focused(server); };
   auto text = [&] { return box->getText().toStdString(); };
-  auto hasContext = [&] {
-    return comes([&] { return plat::testing::hasInputContext(box->stageRealisation()->window); },
-                 "a context of the server that answers");
-  };
   Typist typist(server);
   for (Step step : c->steps) {
     switch (step) {
@@ -265,11 +262,14 @@ TEST(InputMethodServerGone, Child) {
         // input method, the keys on another: keys typed before it has taken
         // the server up would go in plain.
         ASSERT_TRUE(im.start(&why)) << why;
-        ASSERT_TRUE(hasContext());
+        ASSERT_TRUE(inputContextComes(box->stageRealisation()));
         break;
       case Step::Stop: continuer.stopped(im.pid()); break;
       case Step::OpenBox: ASSERT_TRUE(openBox()); break;
-      case Step::OpenHidden: hidden.reset(openTop(40, 120, 50, 50, false)); break;
+      case Step::OpenHidden:
+        hidden.reset(openTop(40, 120, 50, 50, false));
+        ASSERT_TRUE(inputContextComes(hidden.get()));
+        break;
       case Step::OpenBoxAndKill: {
         std::optional<KillerAtNextWindow> killer(im.pid());
         ASSERT_TRUE(openBox());
@@ -284,7 +284,7 @@ TEST(InputMethodServerGone, Child) {
         break;
       case Step::Continue:
         continuer.finish();
-        ASSERT_TRUE(hasContext());
+        ASSERT_TRUE(inputContextComes(box->stageRealisation()));
         break;
       case Step::KillNow: {
         Display* dpy = server.dpy();
