@@ -1,7 +1,8 @@
 // The input method of a thread's windows: input contexts that compose over
 // the spot the window gives, in a font set of the height it asks for, the
 // context's focus, and whether the input method takes the keys. A server
-// that goes leaves the windows with plain keys; one that comes is taken up.
+// that goes or stops answering leaves the windows with plain keys; one that
+// answers, again or anew, is taken up.
 #include <X11/Xatom.h>
 #include <X11/Xlib-xcb.h>
 #include <sys/socket.h>
