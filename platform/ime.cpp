@@ -91,30 +91,39 @@ bool serverWanted(Display* dpy, Atom selection) {
   return wanted;
 }
 
-// Asks each wanted server that is listed and owns its selection for its
-// locales, without waiting: an answer says that it answers (again: a
-// stopped server that continued, a new one), and the thread opens its
-// input method then. How many were asked.
-int probeServers(ThreadState& ts) {
+// The wanted servers that are listed, with the windows that own their
+// selections.
+std::vector<std::pair<Atom, Window>> listedServers(ThreadState& ts) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
+  std::vector<std::pair<Atom, Window>> listed;
   Window root = DefaultRootWindow(ts.imDpy);
   if (XGetWindowProperty(ts.imDpy, root, ts.imProbe.servers, 0, 1024, False, XA_ATOM, &type,
                          &format, &count, &after, &data) != Success)
-    return 0;
+    return listed;
   const Atom* servers = reinterpret_cast<const Atom*>(data);
-  int asked = 0;
   for (unsigned long i = 0; format == 32 && i < count; ++i) {
-    if (!serverWanted(ts.imDpy, servers[i]) || !XGetSelectionOwner(ts.imDpy, servers[i])) continue;
-    XConvertSelection(ts.imDpy, servers[i], ts.imProbe.locales, ts.imProbe.locales,
-                      ts.imAlarm.window, CurrentTime);
-    ++asked;
+    if (!serverWanted(ts.imDpy, servers[i])) continue;
+    Window owner = XGetSelectionOwner(ts.imDpy, servers[i]);
+    if (owner) listed.emplace_back(servers[i], owner);
   }
   if (data) XFree(data);
+  return listed;
+}
+
+// Asks each wanted server that is listed for its locales, without waiting:
+// an answer says that it answers (again: a stopped server that continued, a
+// new one), and the thread opens its input method then. How many were
+// asked.
+int probeServers(ThreadState& ts) {
+  auto listed = listedServers(ts);
+  for (const auto& server : listed)
+    XConvertSelection(ts.imDpy, server.first, ts.imProbe.locales, ts.imProbe.locales,
+                      ts.imAlarm.window, CurrentTime);
   XFlush(ts.imDpy);
-  return asked;
+  return int(listed.size());
 }
 
 // The thread waits for a server that answers: the listed servers are asked
@@ -276,6 +285,10 @@ void openInputMethod(ThreadState& ts) {
   initLocaleOnce();
   connectInputMethod(ts);
   forgetServerWindow(ts.imDpy);
+  // Xlib watches the server's window only once it has connected: a server
+  // that ends while its input method opens ends the wait at once too.
+  for (const auto& server : listedServers(ts))
+    XSelectInput(ts.imDpy, server.second, StructureNotifyMask);
   bool answered = askInputMethod(ts, [&ts] {
     ts.im = XOpenIM(ts.imDpy, nullptr, nullptr, nullptr);
     if (!ts.im) return;

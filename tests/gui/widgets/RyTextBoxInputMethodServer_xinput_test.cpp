@@ -81,6 +81,7 @@ const ServerCase kCases[] = {
     {"KilledDuringACommit", {Step::Toggle, Step::ComposeKa, Step::KillNow}, "", "か"},
     {"StoppedBeforeTheStart", {Step::Stop, Step::OpenBox}, ""},
     {"StoppedWhileTakenUp", {Step::Kill, Step::StartAndStop}, ""},
+    {"KilledWhileTakenUp", {Step::Kill, Step::StartAndStop, Step::Kill}, "", nullptr, true},
     {"KilledWhileAContextIsMade", {Step::OpenHidden, Step::Stop, Step::OpenBoxAndKill}, "",
      nullptr, true},
     {"StoppedThenContinued",
