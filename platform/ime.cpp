@@ -1,11 +1,17 @@
 // The input method of a thread's windows: input contexts that compose over
 // the spot the window gives, in a font set of the height it asks for, the
 // context's focus, and whether the input method takes the keys. A server
-// that goes leaves the windows with plain keys; one that comes is taken up.
+// that goes or stops answering leaves the windows with plain keys; one that
+// answers, again or anew, is taken up.
+#include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <sys/socket.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/x11/state.h"
@@ -52,7 +58,7 @@ XVaNestedList spotAttributes(ThreadState& ts, XPoint& spot, int x, int y, int he
 }
 
 // The input method's own connection, with the window and atoms of its
-// alarm (see ImAlarm).
+// alarm (see ImAlarm) and of the probe of servers (see ImProbe).
 void connectInputMethod(ThreadState& ts) {
   if (ts.imDpy) return;
   ts.imDpy = openDisplay();
@@ -62,23 +68,82 @@ void connectInputMethod(ThreadState& ts) {
                                     InputOnly, CopyFromParent, 0, &attrs);
   ts.imAlarm.protocol = XInternAtom(ts.imDpy, "_XIM_PROTOCOL", False);
   ts.imAlarm.nothing = XInternAtom(ts.imDpy, "_QUINTEL_IM_NO_ANSWER", False);
+  ts.imAlarm.connect = XInternAtom(ts.imDpy, "_XIM_XCONNECT", False);
+  const xcb_setup_t* setup = xcb_get_setup(XGetXCBConnection(ts.imDpy));
+  ts.imAlarm.idBase = setup->resource_id_base;
+  ts.imAlarm.idMask = setup->resource_id_mask;
+  ts.imProbe.servers = XInternAtom(ts.imDpy, "XIM_SERVERS", False);
+  ts.imProbe.locales = XInternAtom(ts.imDpy, "LOCALES", False);
+  watchServerWindow(ts.imDpy);
 }
 
-void onServerCame(Display*, XPointer client, XPointer) {
-  reinterpret_cast<ThreadState*>(client)->imCame = true;
+// The selection of the server the modifiers name (@im=NAME in XMODIFIERS,
+// as the locale's modifiers are set), or of every listed one when they name
+// none.
+bool serverWanted(Display* dpy, Atom selection) {
+  const char* modifiers = std::getenv("XMODIFIERS");
+  const char* named = modifiers ? std::strstr(modifiers, "@im=") : nullptr;
+  if (!named || !named[4] || named[4] == '@') return true;
+  std::string name(named + 4, std::strcspn(named + 4, "@"));
+  char* atomName = XGetAtomName(dpy, selection);
+  bool wanted = atomName && "@server=" + name == atomName;
+  if (atomName) XFree(atomName);
+  return wanted;
 }
 
-// The thread takes up the next server that comes (XIM_SERVERS changes on
-// the root window; the event goes through XFilterEvent like any other). A
-// server already listed as the thread starts waiting is the one that did
-// not answer: the thread waits for the next.
-void awaitInputMethod(ThreadState& ts) {
+// The wanted servers that are listed, with the windows that own their
+// selections.
+std::vector<std::pair<Atom, Window>> listedServers(ThreadState& ts) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<std::pair<Atom, Window>> listed;
+  Window root = DefaultRootWindow(ts.imDpy);
+  if (XGetWindowProperty(ts.imDpy, root, ts.imProbe.servers, 0, 1024, False, XA_ATOM, &type,
+                         &format, &count, &after, &data) != Success)
+    return listed;
+  const Atom* servers = reinterpret_cast<const Atom*>(data);
+  for (unsigned long i = 0; format == 32 && i < count; ++i) {
+    if (!serverWanted(ts.imDpy, servers[i])) continue;
+    Window owner = XGetSelectionOwner(ts.imDpy, servers[i]);
+    if (owner) listed.emplace_back(servers[i], owner);
+  }
+  if (data) XFree(data);
+  return listed;
+}
+
+// Asks each wanted server that is listed for its locales, without waiting:
+// an answer says that it answers (again: a stopped server that continued, a
+// new one), and the thread opens its input method then. How many were
+// asked.
+int probeServers(ThreadState& ts) {
+  auto listed = listedServers(ts);
+  for (const auto& server : listed)
+    XConvertSelection(ts.imDpy, server.first, ts.imProbe.locales, ts.imProbe.locales,
+                      ts.imAlarm.window, CurrentTime);
+  XFlush(ts.imDpy);
+  return int(listed.size());
+}
+
+// The thread waits for a server that answers: the listed servers are asked
+// again each time the list changes (a server that starts lists itself),
+// and now when probeNow (one that did not answer may answer later). A
+// server that answered but whose input method did not open is not asked
+// again until the list changes.
+void awaitInputMethod(ThreadState& ts, bool probeNow) {
   if (ts.imAwaited || ts.displayLost) return;
   connectInputMethod(ts);
   if (!ts.imDpy) return;
-  ts.imAwaited = XRegisterIMInstantiateCallback(ts.imDpy, nullptr, nullptr, nullptr, onServerCame,
-                                                reinterpret_cast<XPointer>(&ts));
+  XSelectInput(ts.imDpy, DefaultRootWindow(ts.imDpy), PropertyChangeMask);
+  ts.imAwaited = true;
   ts.imCame = false;
+  if (probeNow) probeServers(ts);
+}
+
+void stopAwaiting(ThreadState& ts) {
+  XSelectInput(ts.imDpy, DefaultRootWindow(ts.imDpy), NoEventMask);
+  ts.imAwaited = false;
 }
 
 // The thread's windows take plain keys from here on (none of the input
@@ -117,14 +182,15 @@ void onServerGone(XIM, XPointer client, XPointer) {
   ts.imGone = true;
 }
 
-// The server did not answer in time: the input method's connection is cut
-// (the server frees what it held), and with it go the input method, its
-// contexts, its font sets and the wait for a server; none of them may be
-// used again, and the connection is left as it is. The thread waits for no
-// other server: Xlib tries out a server still listed as the wait begins,
-// and that one does not answer.
+// The server did not answer in time, or went while a call waited for it:
+// the input method's connection is cut (the server frees what it held), and
+// with it go the input method, its contexts, its font sets and the wait for
+// a server; none of them may be used again, and the connection is left as
+// it is. The thread waits for a server on a new connection, and asks the
+// listed one at once: a stopped server may continue.
 void abandonInputMethod(ThreadState& ts) {
   if (!connectionLost(ts.imDpy)) shutdown(ConnectionNumber(ts.imDpy), SHUT_RDWR);
+  forgetServerWindow(ts.imDpy);
   forgetContexts(ts);
   ts.imDpy = nullptr;
   ts.imAlarm = ImAlarm{};
@@ -132,6 +198,7 @@ void abandonInputMethod(ThreadState& ts) {
   ts.imAwaited = false;
   ts.imGone = false;
   ts.imCame = false;
+  awaitInputMethod(ts, true);
 }
 
 // Prefers composing at the spot the window gives (over the spot) to a
@@ -184,18 +251,30 @@ void giveWindowsContexts(ThreadState& ts) {
 
 }  // namespace
 
+// The thread's own requests go out before it may wait for another process:
+// a window being made appears, and is drawn, while the server answers.
 bool askInputMethod(ThreadState& ts, const std::function<void()>& call) {
   if (!ts.imDpy) return false;
+  if (!ts.displayLost) XFlush(ts.dpy);
   bool late = false;
   {
     ImServerWait wait(ts.imDpy, ts.imAlarm);
     call();
     late = wait.late();
   }
-  if (!late && !connectionLost(ts.imDpy)) return true;
+  if (!late) return inputMethodConnected(ts);
   abandonInputMethod(ts);
   return false;
 }
+
+bool inputMethodConnected(ThreadState& ts) {
+  if (!ts.imDpy) return false;
+  if (!connectionLost(ts.imDpy)) return true;
+  abandonInputMethod(ts);
+  return false;
+}
+
+namespace {
 
 // The locale and its modifiers are process-wide: set once (the modifiers
 // string is freed and replaced while XOpenIM reads it), and input methods
@@ -205,6 +284,11 @@ void openInputMethod(ThreadState& ts) {
   std::lock_guard<std::mutex> hold(m);
   initLocaleOnce();
   connectInputMethod(ts);
+  forgetServerWindow(ts.imDpy);
+  // Xlib watches the server's window only once it has connected: a server
+  // that ends while its input method opens ends the wait at once too.
+  for (const auto& server : listedServers(ts))
+    XSelectInput(ts.imDpy, server.second, StructureNotifyMask);
   bool answered = askInputMethod(ts, [&ts] {
     ts.im = XOpenIM(ts.imDpy, nullptr, nullptr, nullptr);
     if (!ts.im) return;
@@ -212,31 +296,60 @@ void openInputMethod(ThreadState& ts) {
     XSetIMValues(ts.im, XNDestroyCallback, &gone, nullptr);
     chooseStyle(ts);
   });
-  if (!ts.im && answered) awaitInputMethod(ts);
+  if (!ts.im && answered) awaitInputMethod(ts, false);
 }
 
-void afterInputMethod(ThreadState& ts) {
+// An event of the input method's connection while the thread waits for a
+// server: the list of servers changed, or a server answered the probe (a
+// refusal, or the answer the X server gives for a selection without owner,
+// names no property).
+void noteServerAnswer(ThreadState& ts, const XEvent& ev) {
+  if (!ts.imAwaited || ev.xany.display != ts.imDpy) return;
+  if (ev.type == PropertyNotify && ev.xproperty.atom == ts.imProbe.servers) probeServers(ts);
+  if (ev.type != SelectionNotify || ev.xselection.requestor != ts.imAlarm.window ||
+      ev.xselection.target != ts.imProbe.locales || ev.xselection.property == None)
+    return;
+  XDeleteProperty(ts.imDpy, ts.imAlarm.window, ev.xselection.property);
+  ts.imCame = true;
+}
+
+}  // namespace
+
+void afterInputMethod(ThreadState& ts, const XEvent& ev) {
+  noteServerAnswer(ts, ev);
   if (ts.imGone) {
     ts.imGone = false;
-    awaitInputMethod(ts);
+    awaitInputMethod(ts, true);
   }
   if (!ts.imCame) return;
   ts.imCame = false;
   if (ts.im || ts.displayLost || !ts.imDpy) return;
-  XUnregisterIMInstantiateCallback(ts.imDpy, nullptr, nullptr, nullptr, onServerCame,
-                                   reinterpret_cast<XPointer>(&ts));
-  ts.imAwaited = false;
+  stopAwaiting(ts);
   openInputMethod(ts);
   if (ts.im) giveWindowsContexts(ts);
 }
 
+// A listed server is taken up once it answers, so that one that does not
+// answer holds up neither the thread's start nor the windows it is to make.
+// Without one the input method opens at once: Xlib's own (composing by the
+// locale's rules), or none when the modifiers name a server.
+void startInputMethod(ThreadState& ts) {
+  initLocaleOnce();
+  connectInputMethod(ts);
+  if (!ts.imDpy) return;
+  awaitInputMethod(ts, false);
+  if (probeServers(ts) > 0) return;
+  stopAwaiting(ts);
+  openInputMethod(ts);
+}
+
+// A server that went, or does not answer, is not told: the wait for its
+// answer ends at once, or at the bound.
 void closeInputMethod(ThreadState& ts) {
   if (!ts.imDpy || connectionLost(ts.imDpy)) return;
-  if (ts.imAwaited)
-    XUnregisterIMInstantiateCallback(ts.imDpy, nullptr, nullptr, nullptr, onServerCame,
-                                     reinterpret_cast<XPointer>(&ts));
   ImServerWait wait(ts.imDpy, ts.imAlarm);
   closeDisplay(ts.imDpy, ts.im, ts.imFontSets);
+  forgetServerWindow(ts.imDpy);
 }
 
 void destroyInputContext(ThreadState& ts, XIC ic) {

@@ -276,11 +276,13 @@ void catchUpBeforePointerInput(ThreadState& ts, const XEvent& ev) {
 
 // The input method's filters belong to its own connection: an event of the
 // thread's connection goes through them as one of that connection. A server
-// that did not answer took nothing.
+// that did not answer took nothing. Xlib closes the input method of a
+// server whose window went without a word to it.
 bool filterThroughInputMethod(ThreadState& ts, const XEvent& ev) {
   if (!ts.imDpy) return false;
   XEvent copy = ev;
   copy.xany.display = ts.imDpy;
+  if (ev.type == DestroyNotify) return XFilterEvent(&copy, None);
   bool filtered = false;
   bool answered = askInputMethod(ts, [&] { filtered = XFilterEvent(&copy, None); });
   return answered && filtered;
@@ -291,7 +293,7 @@ void handleEvent(ThreadState& ts, XEvent& ev) {
   beforeInputMethod(ts, ev);
   // The input method's own traffic, or a key it took.
   bool filtered = filterThroughInputMethod(ts, ev);
-  afterInputMethod(ts);
+  afterInputMethod(ts, ev);
   if (filtered)
     translateFilteredKey(ts, ev);
   else
@@ -304,7 +306,7 @@ void handleEvent(ThreadState& ts, XEvent& ev) {
 void pumpInputMethodEvents(ThreadState& ts) {
   while (ts.imDpy) {
     bool more = XPending(ts.imDpy) > 0;
-    if (!askInputMethod(ts, [] {}) || !more) return;
+    if (!inputMethodConnected(ts) || !more) return;
     XEvent ev;
     XNextEvent(ts.imDpy, &ev);
     handleEvent(ts, ev);
@@ -488,7 +490,7 @@ QueueId attachQueue() {
   buildKeyTable(dpy, ts->keyTable);
   readLockToggles(dpy, ts->keys);
   learnServerClock(*ts);
-  openInputMethod(*ts);
+  startInputMethod(*ts);
   ts->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   Registry& reg = registry();
   {

@@ -239,15 +239,31 @@ struct KeyTable {
   uint8_t numpadVk[256] = {};  // keypad digits and decimal with Num Lock on
 };
 
-// What ends Xlib's wait for an input-method server's answer: a message of
-// the input-method protocol (a ClientMessage of type _XIM_PROTOCOL, which
-// Xlib's wait takes whatever window it names) that announces the answer in
-// a property that is not there, so that reading it fails. Sent to a window
-// of the input method's own connection, made for it.
+// What ends Xlib's wait for an input-method server's answer, sent to each
+// top-level window of the input method's connection (the resource ids from
+// idBase under idMask; Xlib waits at a window of its own): a message of the
+// input-method protocol (a ClientMessage of type _XIM_PROTOCOL) that
+// announces the answer in a property that is not there, so that reading it
+// fails; a connection message (_XIM_XCONNECT) that names no server window;
+// and the failure of a conversion of the server's selection. The window is
+// the connection's own, made for it: it is there once the connection is
+// ready, and the probe of servers asks from it.
 struct ImAlarm {
   Window window = 0;
   Atom protocol = 0;
   Atom nothing = 0;
+  Atom connect = 0;
+  XID idBase = 0, idMask = 0;
+};
+
+// How a thread that waits for an input-method server asks the listed ones
+// whether they answer (see awaitInputMethod): the list's property on the
+// root window, and the conversion of a server's selection to its locales
+// into the property of that name on the alarm's window (servers answer
+// only into the property named as the target, as Xlib asks).
+struct ImProbe {
+  Atom servers = 0;
+  Atom locales = 0;
 };
 
 struct ThreadState {
@@ -258,12 +274,13 @@ struct ThreadState {
   // it let through), come there.
   Display* imDpy = nullptr;
   ImAlarm imAlarm;
+  ImProbe imProbe;
   XIM im = nullptr;
   XIMStyle imStyle = 0;                  // the input contexts' style; 0 without an input method
   std::map<int, XFontSet> imFontSets;    // by pixel height, for composing in place
   bool imGone = false;      // Xlib has just closed the input method: its server went
-  bool imAwaited = false;   // the thread waits for a server to come (instantiate callback)
-  bool imCame = false;      // a server came since the last event was filtered
+  bool imAwaited = false;   // the thread waits for a server that answers
+  bool imCame = false;      // a listed server answered since the last event was filtered
   std::deque<Message> input;  // translated X events, oldest first
   uint8_t keys[256] = {};
   std::deque<KeyChange> keyChanges;  // since the owner last took them, oldest first
@@ -337,18 +354,21 @@ void setWindowManagerLimits(Display* dpy, Window xid, const SizeLimits& limits);
 
 // ---- the input method (ime.cpp)
 
-// Opens the thread's input method when its server is there, else waits for
-// one to come; see afterInputMethod.
-void openInputMethod(ThreadState& ts);
+// Opens the thread's input method as its thread starts, or once its server
+// answers; see afterInputMethod.
+void startInputMethod(ThreadState& ts);
 // Once an event has been through the input method (XFilterEvent): drops the
-// input method whose server went, and takes up one that came.
-void afterInputMethod(ThreadState& ts);
+// input method whose server went, and takes up one that answers.
+void afterInputMethod(ThreadState& ts, const XEvent& ev);
 // Closes the input method and its connection, as the thread ends.
 void closeInputMethod(ThreadState& ts);
 // Runs a call into the input method within the bound on waiting for its
 // server; false when the server did not answer in time (or went): then the
 // thread goes on without the input method.
 bool askInputMethod(ThreadState& ts, const std::function<void()>& call);
+// Whether the thread has an input method's connection that is not lost; a
+// lost one is dropped as for a server that does not answer.
+bool inputMethodConnected(ThreadState& ts);
 // Destroys a window's input context.
 void destroyInputContext(ThreadState& ts, XIC ic);
 
@@ -369,6 +389,13 @@ class ImServerWait {
   void* entry = nullptr;
 };
 extern std::atomic<int> imServerWaitMs;
+// From now on the destruction of a window read on the input method's
+// connection (its server's: the connection watches no window of its own)
+// ends the call into the input method that waits, and every later one at
+// once, until forgetServerWindow: a dead server never answers.
+void watchServerWindow(Display* imDpy);
+// The connection's input method opens anew, or the connection is dropped.
+void forgetServerWindow(Display* imDpy);
 
 // An input context for a new window in the thread's style, null without an
 // input method; selects the events it needs besides eventMask.

@@ -62,6 +62,7 @@ TEST(InputMethod, Child) {
   FocusedBox focusedBox;
   ASSERT_TRUE(focusedBox.open(server));
   RyTextBox* box = focusedBox.box;
+  ASSERT_TRUE(inputContextComes(box->stageRealisation()));
   unsigned long boxXid = focusedBox.xid;
   auto text = [&] { return box->getText().toStdString(); };
   Typist typist(server);

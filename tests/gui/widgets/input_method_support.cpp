@@ -14,6 +14,7 @@
 #include "gui/core/RyFrameLoop.h"
 #include "gui/core/RyStageItem.h"
 #include "platform/keyboard.h"
+#include "platform/testing.h"
 
 extern char** environ;
 
@@ -84,6 +85,11 @@ bool comes(const std::function<bool()>& state, const std::string& what) {
   }, kServerAnswersWithinMs);
   if (!came) ADD_FAILURE() << "never came: " << what;
   return came;
+}
+
+bool inputContextComes(const RyStageBase* stage) {
+  return comes([&] { return plat::testing::hasInputContext(stage->window); },
+               "a context of the server that answers");
 }
 
 std::string missingJapaneseLocale() {

@@ -41,6 +41,11 @@ bool preeditShown(Server& server, unsigned long xid);
 // named in the failure, so that a run that fails tells where it stopped.
 bool comes(const std::function<bool()>& state, const std::string& what);
 
+// Runs the frame loop until the stage's window has an input context: the
+// program takes up a listed server once it answers, and keys typed before
+// that go in plain.
+bool inputContextComes(const RyStageBase* stage);
+
 // Skips the calling test (returns the reason) where the Japanese locale the
 // server needs is missing; empty when it is there.
 std::string missingJapaneseLocale();

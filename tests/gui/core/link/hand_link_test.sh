@@ -37,7 +37,7 @@ esac
 link() {
   # shellcheck disable=SC2046 # pkg-config prints one word per option
   "$compiler" -std=c++17 "${flags[@]}" -I"$root" "$root/tests/gui/core/link/$source" \
-    "${libraries[@]}" $(pkg-config --libs x11 xext xtst xcb xau freetype2 fontconfig egl gl glu) \
+    "${libraries[@]}" $(pkg-config --libs x11 xext xtst xcb xau x11-xcb freetype2 fontconfig egl gl glu) \
     -lpng -ljpeg -lacl -lgmp -pthread -o "$scratch/program" >"$scratch/link.log" 2>&1
 }
 
