@@ -252,9 +252,9 @@ Display* openAndSync(const OpeningWatch& watch) {
 // layer's setup: a watch holds the opening to its deadline. silent: the
 // watch gave up on it. A display opened but cut, or lost on the way, is
 // left alone, half made.
-Display* openUnlessLost(OpeningWatch::Clock::time_point deadline, const std::string& peer,
+Display* openUnlessLost(OpeningWatch::Clock::time_point deadline, const DisplayAnswer& answer,
                         bool& silent) {
-  OpeningWatch watch(deadline, peer);
+  OpeningWatch watch(deadline, answer.peer, answer.held);
   Display* dpy = openAndSync(watch);
   silent = watch.finish();
   if (silent || !dpy) return nullptr;
@@ -263,8 +263,10 @@ Display* openUnlessLost(OpeningWatch::Clock::time_point deadline, const std::str
 }
 
 // The server is asked first (askDisplay): Xlib opens a connection only to
-// a server that has just taken one and answered. One deadline holds the
-// whole opening, the attempts included.
+// a server that has just taken one and answered, and the layer's connection
+// stays open until Xlib's is made (a server left without clients between the
+// two would reset under it). One deadline holds the whole opening, the
+// attempts included.
 Display* openDisplay() {
   XUse use;  // the first thing: setting Xlib up is a call into it too
   initOnce();
@@ -277,7 +279,8 @@ Display* openDisplay() {
     answer = askDisplay(name, deadline);
     if (answer.kind == DisplayAnswer::kAccepted) {
       bool silent = false;
-      Display* dpy = openUnlessLost(deadline, answer.peer, silent);
+      Display* dpy = openUnlessLost(deadline, answer, silent);
+      close(answer.held);
       if (dpy) {
         std::lock_guard<std::mutex> holdOpen(openDisplaysMutex);
         openDisplays()[dpy] = getpid();

@@ -275,7 +275,11 @@ DisplayAnswer askDisplay(const char* name, Clock::time_point deadline) {
     return answer;
   }
   answer = handshake(fd, place.display, deadline);
-  if (answer.kind == DisplayAnswer::kAccepted) answer.peer = peerAddress(fd);
+  if (answer.kind == DisplayAnswer::kAccepted) {
+    answer.peer = peerAddress(fd);
+    answer.held = fd;
+    return answer;
+  }
   close(fd);
   return answer;
 }

@@ -35,9 +35,10 @@ pid_t currentOwner = 0;
 constexpr auto kLookAgain = std::chrono::milliseconds(50);
 
 // Shuts down every socket of the process whose far end is peer, but the
-// connections open now; whether there was one.
-bool cutSocketsTo(const std::string& peer) {
+// connections open now and the one held; whether there was one.
+bool cutSocketsTo(const std::string& peer, int held) {
   std::set<int> spared = openConnectionNumbers();
+  spared.insert(held);
   DIR* dir = opendir("/proc/self/fd");
   if (!dir) return false;
   bool cut = false;
@@ -63,8 +64,8 @@ std::string peerAddress(int fd) {
   return std::string(reinterpret_cast<const char*>(&peer), size);
 }
 
-OpeningWatch::OpeningWatch(Clock::time_point deadline, std::string peer)
-    : deadline_(deadline), peer_(std::move(peer)) {
+OpeningWatch::OpeningWatch(Clock::time_point deadline, std::string peer, int held)
+    : deadline_(deadline), peer_(std::move(peer)), held_(held) {
   try {
     thread_ = std::thread([this] { watch(); });
   } catch (const std::system_error&) {
@@ -105,7 +106,7 @@ void OpeningWatch::watch() {
   while (!done_) {
     gaveUp_ = true;
     hold.unlock();
-    bool cut = cutSocketsTo(peer_);
+    bool cut = cutSocketsTo(peer_, held_);
     hold.lock();
     if (cut) break;
     wake_.wait_for(hold, kLookAgain, [this] { return done_; });

@@ -61,10 +61,14 @@ struct DisplayAnswer {
   Kind kind = kUnreachable;
   std::string reason;
   std::string peer;  // accepted: the server's end of the connection (peerAddress)
+  // Accepted: the connection, still open. A server whose last client goes
+  // resets, and turns away what connects meanwhile: the caller closes it only
+  // once Xlib's own connection is made.
+  int held = -1;
 };
 // Makes the setup of a connection to the named display on a socket of its
-// own, with the cookie of the authority file, and closes it again; gives up
-// at the deadline. Reads the authority file through libXau: called inside
+// own, with the cookie of the authority file, and closes it again unless
+// the server accepted it; gives up at the deadline. Reads the authority file through libXau: called inside
 // an XUse, one at a time (libXau's buffer).
 DisplayAnswer askDisplay(const char* name, std::chrono::steady_clock::time_point deadline);
 
@@ -81,7 +85,8 @@ std::set<int> openConnectionNumbers();
 class OpeningWatch {
  public:
   using Clock = std::chrono::steady_clock;
-  OpeningWatch(Clock::time_point deadline, std::string peer);
+  // held: the layer's own connection to the same server, spared.
+  OpeningWatch(Clock::time_point deadline, std::string peer, int held);
   ~OpeningWatch();
   OpeningWatch(const OpeningWatch&) = delete;
   OpeningWatch& operator=(const OpeningWatch&) = delete;
@@ -95,6 +100,7 @@ class OpeningWatch {
   void watch();
   const Clock::time_point deadline_;
   const std::string peer_;
+  const int held_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool done_ = false, early_ = false;

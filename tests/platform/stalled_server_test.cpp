@@ -48,6 +48,20 @@ TEST(StalledServer, AnExitMeanwhileEndsTheOpeningUnsaid) {
   EXPECT_EQ(run.err, "");
 }
 
+// The layer's own connection stays open until Xlib's is made: a server
+// whose last client goes resets (Xvfb and Xorg do, unless told not to) and
+// turns away what connects meanwhile, so a program alone on its server
+// could fail to open it on a busy machine.
+TEST(OpeningAlone, TheServerIsNeverLeftWithoutAClientOnTheWay) {
+  if (goFile()) GTEST_SKIP() << "the child runs the other test";
+  ChildRun run = runBehindProxy("StalledServerChild.AttachesAQueue", {SIZE_MAX, 0, false, 0});
+  EXPECT_TRUE(run.ended);
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "status " << run.status;
+  EXPECT_EQ(run.out.find(kNotOpened), std::string::npos);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.takenAlone, 0) << "connections made while the server had no other";
+}
+
 class StalledServer : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(StalledServer, TheOpeningGivesUpWithOneLine) {

@@ -77,6 +77,9 @@ class CuttingProxy {
   std::string name() const { return number_ < 0 ? "" : ":" + std::to_string(number_); }
   // The connections taken so far.
   int taken() const { return taken_; }
+  // Those of them taken while no other was open, the first aside: a real
+  // server left without clients resets, and may turn such a one away.
+  int takenAlone() const { return takenAlone_; }
 
  private:
   struct Pair {
@@ -122,6 +125,7 @@ class CuttingProxy {
   void accept(std::vector<Pair>& pairs) {
     int client = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) return;
+    if (taken_ > 0 && pairs.empty()) ++takenAlone_;
     size_t limit = taken_++ < passedWhole_ ? SIZE_MAX : cutAt_;
     if (limit == 0) {
       if (stall_)
@@ -162,6 +166,7 @@ class CuttingProxy {
   int passedWhole_;
   bool stall_;
   std::atomic<int> taken_{0};
+  std::atomic<int> takenAlone_{0};
   int serverNumber_ = -1;
   int number_ = -1;
   int listen_ = -1;

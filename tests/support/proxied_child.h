@@ -30,6 +30,7 @@ struct ChildRun {
   bool ended = false;
   int status = 0;
   std::string out, err;
+  int takenAlone = 0;  // connections taken while no other was open (CuttingProxy)
 };
 
 // Runs the test named (its full gtest name) as a child behind the proxy.
@@ -59,6 +60,7 @@ inline ChildRun runBehindProxy(const std::string& test, const ProxyPlan& plan) {
   run.ended = awaitChildEnd(pid, run.status);
   run.out = readFile(files.out);
   run.err = readFile(files.err);
+  run.takenAlone = proxy.takenAlone();
   return run;
 }
 
