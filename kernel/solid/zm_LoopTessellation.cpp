@@ -16,6 +16,12 @@
 // so does a corner where the outline folds back, a triangle without area,
 // so that an outline running back along itself is eaten from its tip
 // without ever leaving the cutter stuck.
+// When one point sees the whole outline (zm_StarCentre: a star, a gear),
+// the outline is simple without a sweep, the tree is not built, and a
+// convex corner is an ear when its diagonal leaves that point strictly on
+// its left: a test that costs the same for every corner, however the
+// others crowd. Should a full round find none (the point on every diagonal
+// left), the tree of the reflex corners left takes over.
 // When a full round of the list finds no such ear, the exact test by the
 // remaining edges (zm_IsEmptyEar) picks one, and failing that a corner where
 // the outline runs straight on or folds back on itself is cut off: a
@@ -41,6 +47,7 @@
 #include "kernel/solid/zm_LoopEars.h"
 #include "kernel/solid/zm_LoopGeometry.h"
 #include "kernel/solid/zm_OutlineCrossing.h"
+#include "kernel/solid/zm_StarCentre.h"
 #include "kernel/solid/zm_TriangleOverlap.h"
 #include "kernel/solid/zm_Vertex.h"
 #include "kernel/solid/zm_WalkGuard.h"
@@ -72,6 +79,7 @@ struct Scratch {
   std::vector<int32_t> ends;  // of the edges when the tree is built
   zm_EdgeTree edges;          // built only when the tree finds no ear
   zm_CrossingScratch crossing;
+  zm_StarScratch star;
 };
 
 // Up to this many corners the scratch is at most a few MB, which a thread
@@ -147,7 +155,10 @@ class EarCutter {
 
  private:
   void start();
+  void findReflexCorners();
   void fileReflexCorners();
+  bool isEar(int32_t corner) const;
+  void leaveStarMode();
   void refile(int32_t corner);
   void cut(int32_t corner);
   bool cutWhenStuck();
@@ -161,6 +172,8 @@ class EarCutter {
   int32_t current_ = 0;
   bool edgesBuilt_ = false;
   int untoldFolds_ = 0;
+  bool starMode_ = false;  // cutting round a point that sees the whole outline
+  zm_PlanePoint centre_{0.0, 0.0};
 };
 
 void EarCutter::start() {
@@ -179,22 +192,47 @@ void EarCutter::start() {
   work_.cuts.clear();
   work_.isWaiting.assign(size, 0);
   work_.isCut.assign(size, 0);
-  fileReflexCorners();
   remaining_ = n;
   current_ = 0;
+  findReflexCorners();
   edgesBuilt_ = false;
 }
 
-// The tree is built over the corners reflex-like at the start.
-void EarCutter::fileReflexCorners() {
+void EarCutter::findReflexCorners() {
   std::vector<int32_t>& reflex = work_.reflexAtStart;
   reflex.clear();
-  for (std::size_t k = 0; k < work_.p.size(); ++k) {
-    if (zm_IsReflexLike(ring_, static_cast<int32_t>(k))) {
-      reflex.push_back(static_cast<int32_t>(k));
+  int32_t corner = current_;
+  do {
+    if (zm_IsReflexLike(ring_, corner)) {
+      reflex.push_back(corner);
     }
+    corner = work_.next[corner];
+  } while (corner != current_);
+}
+
+// The tree is built over the corners found reflex-like.
+void EarCutter::fileReflexCorners() {
+  work_.reflex.reset(work_.p, work_.prev, work_.next, work_.reflexAtStart);
+}
+
+// Round a point that sees the whole outline, an ear is a convex corner
+// whose diagonal leaves the point strictly on its left (zm_StarCentre.h).
+bool EarCutter::isEar(int32_t corner) const {
+  if (!starMode_) {
+    return zm_IsEar(ring_, corner);
   }
-  work_.reflex.reset(work_.p, work_.prev, work_.next, reflex);
+  const zm_PlanePoint& before = work_.p[work_.prev[corner]];
+  const zm_PlanePoint& after = work_.p[work_.next[corner]];
+  return zm_Orientation(before, work_.p[corner], after) > 0 && zm_Orientation(before, after, centre_) > 0;
+}
+
+// A full round found no ear by the point (every diagonal of a convex corner
+// passes through it or beyond): what is left is still a simple polygon, and
+// the tree of its reflex corners takes over.
+void EarCutter::leaveStarMode() {
+  starMode_ = false;
+  findReflexCorners();
+  fileReflexCorners();
 }
 
 // A corner whose neighbours changed: in the tree when it is reflex-like now.
@@ -237,8 +275,18 @@ bool EarCutter::run() {
   // turns round once with no reflex-like corner (none turns right or folds
   // back) is a convex polygon: it cannot cross itself, and the sweep, the
   // costliest step on a large one, is left out.
-  if (!zm_TurnsRoundOnce(ring_, untoldFolds_) ||
-      (!work_.reflex.empty() && zm_OutlineCrossesItself(work_.p, work_.crossing))) {
+  // An outline seen whole from one point is simple, which that point tells
+  // in linear time, and its ears are told by that point alone.
+  if (!zm_TurnsRoundOnce(ring_, untoldFolds_)) {
+    return false;
+  }
+  const bool convex = work_.reflexAtStart.empty();
+  starMode_ = !convex && zm_FindStarCentre(work_.p, work_.star, centre_);
+  if (starMode_) {
+    work_.reflexAtStart.clear();
+  }
+  fileReflexCorners();
+  if (!convex && !starMode_ && zm_OutlineCrossesItself(work_.p, work_.crossing)) {
     return false;
   }
   bool fullRound = true;
@@ -248,7 +296,7 @@ bool EarCutter::run() {
       if (remaining_ == 3) {
         break;
       }
-      if (work_.isCut[corner] == 0 && work_.isWaiting[corner] == 0 && zm_IsEar(ring_, corner)) {
+      if (work_.isCut[corner] == 0 && work_.isWaiting[corner] == 0 && isEar(corner)) {
         cut(corner);
         anyEar = true;
       }
@@ -256,7 +304,9 @@ bool EarCutter::run() {
     if (remaining_ == 3) {
       break;
     }
-    if (fullRound && !anyEar && !cutWhenStuck()) {
+    if (fullRound && !anyEar && starMode_) {
+      leaveStarMode();
+    } else if (fullRound && !anyEar && !cutWhenStuck()) {
       return false;
     }
     planNextRound(fullRound);
@@ -302,8 +352,10 @@ void EarCutter::cut(int32_t corner) {
   if (work_.reflex.isFiled(corner)) {
     work_.reflex.remove(corner);
   }
-  refile(pv);
-  refile(nx);
+  if (!starMode_) {
+    refile(pv);
+    refile(nx);
+  }
   if (edgesBuilt_) {
     work_.edges.drop(corner);
     work_.edges.file(pv, nx);

@@ -137,6 +137,33 @@ Outline petals(Draws& draw) {
   return p;
 }
 
+// Corners of the lattice round the origin in the order of their direction
+// from it, as in a star or a gear: often seen whole from one point, and
+// then cut by that point. Some go round twice (every second corner, as in
+// a pentagram), some are symmetric about the origin (the mean of the
+// corners is then the origin exactly, and with the lattice that often lies
+// on every diagonal left, where cutting by the point gets stuck).
+Outline aroundAPoint(Draws& draw) {
+  const int count = 3 + draw.below(6), kind = draw.below(4);
+  Outline p;
+  while (static_cast<int>(p.size()) < count) {
+    const std::pair<double, double> q{draw.below(7) - 3, draw.below(7) - 3};
+    if (q != std::pair<double, double>{0, 0} && std::find(p.begin(), p.end(), q) == p.end()) p.push_back(q);
+    if (kind == 0 && std::find(p.begin(), p.end(), std::pair<double, double>{-q.first, -q.second}) == p.end()) {
+      p.push_back({-q.first, -q.second});
+    }
+  }
+  std::sort(p.begin(), p.end(), [](const auto& a, const auto& b) {
+    return std::atan2(a.second, a.first) < std::atan2(b.second, b.first);
+  });
+  if (kind == 1 && p.size() % 2 == 1) {
+    Outline twice;
+    for (std::size_t k = 0; k < p.size(); ++k) twice.push_back(p[(2 * k) % p.size()]);
+    p = twice;
+  }
+  return p;
+}
+
 // The outline's corners as doubles in the plane z = 0, lattice or scaled
 // by a factor that rounds, and the same as exact rationals.
 struct Drawn {
@@ -166,14 +193,13 @@ std::string text(const Outline& outline, double scale) {
   return t;
 }
 
-TEST(LoopTessellationReference, CutsExactlyTheOutlinesThatOnlyTouchThemselves) {
-  Draws draw{11};
+// Each outline (well formed) cut or refused as the reference says, and
+// the triangles of each cut one checked; the first 20 faults reported.
+struct Tally {
   int cut = 0, refused = 0, wrong = 0;
-  for (int round = 0; round < 2500; ++round) {
-    const Outline outline = round % 4 == 3 ? petals(draw) : latticeWalk(draw);
-    const double scale = round % 3 == 2 ? 0.1 : 1.0;
+  void check(const Outline& outline, double scale) {
     const Drawn d = drawn(outline, scale);
-    if (!wellFormed(d)) continue;
+    if (!wellFormed(d)) return;
     const bool expected = zm_IsWeaklySimple(d.exact);
     zm_DataBase store;
     zm_Loop* loop = zm_AddRing(store, d.points);
@@ -188,9 +214,32 @@ TEST(LoopTessellationReference, CutsExactlyTheOutlinesThatOnlyTouchThemselves) {
     if (!fault.empty() && ++wrong <= 20) ADD_FAILURE() << text(outline, scale) << ": " << fault;
     (tessellated ? cut : refused) += 1;
   }
-  EXPECT_EQ(wrong, 0);
-  EXPECT_GT(cut, 200);
-  EXPECT_GT(refused, 200);
+};
+
+TEST(LoopTessellationReference, CutsExactlyTheOutlinesThatOnlyTouchThemselves) {
+  Draws draw{11};
+  Tally tally;
+  for (int round = 0; round < 2500; ++round) {
+    const Outline outline = round % 4 == 3 ? petals(draw) : latticeWalk(draw);
+    const double scale = round % 3 == 2 ? 0.1 : 1.0;
+    tally.check(outline, scale);
+  }
+  EXPECT_EQ(tally.wrong, 0);
+  EXPECT_GT(tally.cut, 200);
+  EXPECT_GT(tally.refused, 200);
+}
+
+// Outlines round a point (aroundAPoint), and a square with a dent in each
+// side, whose last four corners leave the centre on both diagonals.
+TEST(LoopTessellationReference, CutsOutlinesSeenWholeFromAPointLikeAnyOther) {
+  Draws draw{29};
+  std::vector<Outline> outlines{{{2, -2}, {1, 0}, {2, 2}, {0, 1}, {-2, 2}, {-1, 0}, {-2, -2}, {0, -1}}};
+  for (int round = 0; round < 1500; ++round) outlines.push_back(aroundAPoint(draw));
+  Tally tally;
+  for (std::size_t k = 0; k < outlines.size(); ++k) tally.check(outlines[k], k % 3 == 2 ? 0.1 : 1.0);
+  EXPECT_EQ(tally.wrong, 0);
+  EXPECT_GT(tally.cut, 200);
+  EXPECT_GT(tally.refused, 100);
 }
 
 }  // namespace
