@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <numeric>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,6 +166,36 @@ Outline aroundAPoint(Draws& draw) {
   return p;
 }
 
+// Corners at random radii round a point near the origin, at directions
+// in order but drawn from few values (so that two may share a ray), one
+// corner sometimes pulled towards or past the centre: stars whose region
+// of points seeing them whole is tiny, a sliver or gone.
+Outline floatStar(Draws& draw) {
+  const auto unit = [&draw] { return draw.below(1 << 20) / double(1 << 20); };
+  const int count = 4 + draw.below(9), directions = count + draw.below(2 * count);
+  const double cx = (unit() - 0.5) * 0.01, cy = (unit() - 0.5) * 0.01;
+  // At least three directions: corners on two opposite rays only would
+  // make a face as thin as the rounding of their sines, which has no normal.
+  std::vector<int> at;
+  const auto distinct = [&at] { return std::set<int>(at.begin(), at.end()).size(); };
+  while (distinct() < 3) {
+    at.clear();
+    for (int k = 0; k < count; ++k) at.push_back(draw.below(directions));
+  }
+  std::sort(at.begin(), at.end());
+  Outline p;
+  for (const int a : at) {
+    const double angle = 2.0 * M_PI * a / directions, r = 0.05 + unit();
+    p.push_back({cx + r * std::cos(angle), cy + r * std::sin(angle)});
+  }
+  if (draw.below(3) == 0) {
+    auto& q = p[static_cast<std::size_t>(draw.below(count))];
+    const double pull = 0.5 + unit();
+    q = {cx + (q.first - cx) * (1.0 - pull), cy + (q.second - cy) * (1.0 - pull)};
+  }
+  return p;
+}
+
 // The outline's corners as doubles in the plane z = 0, lattice or scaled
 // by a factor that rounds, and the same as exact rationals.
 struct Drawn {
@@ -189,7 +221,11 @@ bool wellFormed(const Drawn& d) {
 
 std::string text(const Outline& outline, double scale) {
   std::string t = "scale " + std::to_string(scale) + ":";
-  for (const auto& [x, y] : outline) t += " (" + std::to_string(int(x)) + "," + std::to_string(int(y)) + ")";
+  char corner[64];
+  for (const auto& [x, y] : outline) {
+    std::snprintf(corner, sizeof corner, " (%.17g,%.17g)", x, y);
+    t += corner;
+  }
   return t;
 }
 
@@ -235,6 +271,7 @@ TEST(LoopTessellationReference, CutsOutlinesSeenWholeFromAPointLikeAnyOther) {
   Draws draw{29};
   std::vector<Outline> outlines{{{2, -2}, {1, 0}, {2, 2}, {0, 1}, {-2, 2}, {-1, 0}, {-2, -2}, {0, -1}}};
   for (int round = 0; round < 1500; ++round) outlines.push_back(aroundAPoint(draw));
+  for (int round = 0; round < 600; ++round) outlines.push_back(floatStar(draw));
   Tally tally;
   for (std::size_t k = 0; k < outlines.size(); ++k) tally.check(outlines[k], k % 3 == 2 ? 0.1 : 1.0);
   EXPECT_EQ(tally.wrong, 0);
