@@ -5,9 +5,11 @@
 // spaced corners along its sides and a comb of thin teeth, from 10,000 to
 // 1,000,000 corners. The two sizes of a step are timed side by side, ten
 // small loops and one large loop per round, and the fastest round of each
-// counts, in CPU time. An ear is looked for only among the reflex corners
-// near it, at a cost that does not grow with its diagonal, so the cost must
-// grow about linearly: each step's printed ratio should be near 10 (goal at
+// counts, in CPU time. An ear is told by a point that sees the whole
+// outline when there is one (the stars), else looked for only among the
+// reflex corners near it, at a cost that does not grow with its diagonal,
+// so the cost must grow about linearly: each step's printed ratio should be
+// near 10 (goal at
 // most 12), far from 100. The rectangle and the comb are also timed against
 // a circle of as many corners, interleaved round by round (goal at most 3x
 // at 1,000,000), and so are shapes whose corners crowd: the star, a star at
