@@ -18,6 +18,12 @@ if(QUINTEL_SANITIZE STREQUAL "address")
 elseif(QUINTEL_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  # Xlib loads libXcursor, and with it libXrender, when a cursor is first
+  # set. The loader maps a library without telling ThreadSanitizer, which
+  # still remembers the writes to a large buffer freed at that place: the
+  # library's data (the name "RENDER" Xlib sends) then seems raced with
+  # them. Linked from the start, the library is there before any buffer.
+  add_link_options(LINKER:--push-state,--no-as-needed -l:libXcursor.so.1 LINKER:--pop-state)
 elseif(NOT QUINTEL_SANITIZE STREQUAL "none")
   message(FATAL_ERROR "QUINTEL_SANITIZE must be none, address or thread")
 endif()

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libx11-dev libxext-dev libxtst-dev libxcb1-dev libxau-dev libx11-xcb-dev
+  # Loaded by Xlib for cursors; the ThreadSanitizer build links it at start.
+  libxcursor1
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libacl1-dev
