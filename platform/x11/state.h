@@ -68,8 +68,9 @@ struct DisplayAnswer {
 };
 // Makes the setup of a connection to the named display on a socket of its
 // own, with the cookie of the authority file, and closes it again unless
-// the server accepted it; gives up at the deadline. Reads the authority file through libXau: called inside
-// an XUse, one at a time (libXau's buffer).
+// the server accepted it; gives up at the deadline. Reads the authority
+// file through libXau: called inside an XUse, one at a time (libXau's
+// buffer).
 DisplayAnswer askDisplay(const char* name, std::chrono::steady_clock::time_point deadline);
 
 // ---- an opening held to its deadline (opening.cpp)
