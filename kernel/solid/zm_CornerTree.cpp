@@ -294,14 +294,15 @@ void zm_CornerTree::dropEdges(int32_t corner) {
 // its left lie right of it. The orientation is linear along each axis, so
 // that corner follows from the signs of the side's differences.
 // A box round the whole triangle meets it: the tree's upper nodes are
-// passed without an orientation.
+// passed without an orientation. A leaf is tested like any node: a long
+// thin ear along a curve of reflex corners has many leaves in its box,
+// and the few orientations spare a test of each corner in them.
 bool zm_CornerTree::meets(const Node& node, const zm_PlanePoint t[3], const zm_PlanePoint& low,
                           const zm_PlanePoint& high) const {
   if (high.x < node.low.x || low.x > node.high.x || high.y < node.low.y || low.y > node.high.y) {
     return false;
   }
-  if (node.children < 0 ||
-      (node.low.x <= low.x && high.x <= node.high.x && node.low.y <= low.y && high.y <= node.high.y)) {
+  if ((node.low.x <= low.x && high.x <= node.high.x && node.low.y <= low.y && high.y <= node.high.y)) {
     return true;
   }
   for (int i = 0; i < 3; ++i) {
