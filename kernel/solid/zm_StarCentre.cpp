@@ -126,7 +126,6 @@ bool passesAxis(const Point& from, const Point& a, const Point& b) {
   return hb < ha || (hb == ha && zm_Orientation(from, a, b) < 0);
 }
 
-
 // The outline's corner nearest to q: where the region seen from q shrinks
 // to a point, it is often a corner the outline passes through again and
 // again (the centre of a flower of petals).
