@@ -6,7 +6,8 @@
 // 1,000,000 corners. The two sizes of a step are timed side by side, ten
 // small loops and one large loop per round, and the fastest round of each
 // counts, in CPU time. An ear is told by a point that sees the whole
-// outline when there is one (the stars), else looked for only among the
+// outline when there is one (the stars; the petals' centre, which the
+// outline passes through), else looked for only among the
 // reflex corners near it, at a cost that does not grow with its diagonal,
 // so the cost must grow about linearly: each step's printed ratio should be
 // near 10 (goal at

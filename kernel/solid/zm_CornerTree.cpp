@@ -74,10 +74,11 @@ void zm_CornerTree::build(std::size_t count, CornerAt cornerAt) {
     entries_[k] = {(*p_)[static_cast<std::size_t>(corner)], corner};
   }
   zm_ReserveWithHugePages(nodes_, count / 2 + 1);
+  zm_ReserveWithHugePages(parts_, count / 2 + 1);
   nodes_.emplace_back();
   const double infinity = std::numeric_limits<double>::infinity();
-  nodes_.front().from = {-infinity, -infinity};
-  nodes_.front().to = {infinity, infinity};
+  parts_.clear();
+  parts_.push_back({{-infinity, -infinity}, {infinity, infinity}});
   buildNode(0, 0, static_cast<int32_t>(count));
 }
 
@@ -105,6 +106,7 @@ void zm_CornerTree::buildNode(int32_t index, int32_t lo, int32_t hi) {
   nodes_[static_cast<std::size_t>(index)].children = children;
   nodes_.emplace_back();
   nodes_.emplace_back();
+  parts_.resize(nodes_.size());
   nodes_[static_cast<std::size_t>(children)].parent = index;
   nodes_[static_cast<std::size_t>(children) + 1].parent = index;
   splitCell(index, lo, split, alongX);
@@ -123,9 +125,10 @@ void zm_CornerTree::splitCell(int32_t index, int32_t lo, int32_t split, bool alo
     const zm_PlanePoint& q = entries_[static_cast<std::size_t>(k)].at;
     last = std::max(last, alongX ? q.x : q.y);
   }
-  Node& parent = nodes_[static_cast<std::size_t>(index)];
-  Node& first = nodes_[static_cast<std::size_t>(parent.children)];
-  Node& second = nodes_[static_cast<std::size_t>(parent.children) + 1];
+  const auto children = static_cast<std::size_t>(nodes_[static_cast<std::size_t>(index)].children);
+  const Part& parent = parts_[static_cast<std::size_t>(index)];
+  Part& first = parts_[children];
+  Part& second = parts_[children + 1];
   first.from = second.from = parent.from;
   first.to = second.to = parent.to;
   (alongX ? first.to.x : first.to.y) = last;
@@ -140,12 +143,13 @@ int32_t zm_CornerTree::startFor(int32_t near, const zm_PlanePoint& low, const zm
   }
   int32_t index = leafOf_[static_cast<std::size_t>(near)];
   for (;;) {
-    const Node& node = nodes_[static_cast<std::size_t>(index)];
-    if (node.parent < 0 || (node.from.x < low.x && high.x <= node.to.x && node.from.y < low.y &&
-                            high.y <= node.to.y)) {
+    const Part& part = parts_[static_cast<std::size_t>(index)];
+    const int32_t parent = nodes_[static_cast<std::size_t>(index)].parent;
+    if (parent < 0 || (part.from.x < low.x && high.x <= part.to.x && part.from.y < low.y &&
+                       high.y <= part.to.y)) {
       return index;
     }
-    index = node.parent;
+    index = parent;
   }
 }
 
@@ -294,14 +298,15 @@ void zm_CornerTree::dropEdges(int32_t corner) {
 // its left lie right of it. The orientation is linear along each axis, so
 // that corner follows from the signs of the side's differences.
 // A box round the whole triangle meets it: the tree's upper nodes are
-// passed without an orientation.
+// passed without an orientation. A leaf is tested like any node: a long
+// thin ear along a curve of reflex corners has many leaves in its box,
+// and the few orientations spare a test of each corner in them.
 bool zm_CornerTree::meets(const Node& node, const zm_PlanePoint t[3], const zm_PlanePoint& low,
                           const zm_PlanePoint& high) const {
   if (high.x < node.low.x || low.x > node.high.x || high.y < node.low.y || low.y > node.high.y) {
     return false;
   }
-  if (node.children < 0 ||
-      (node.low.x <= low.x && high.x <= node.high.x && node.low.y <= low.y && high.y <= node.high.y)) {
+  if (node.low.x <= low.x && high.x <= node.high.x && node.low.y <= low.y && high.y <= node.high.y) {
     return true;
   }
   for (int i = 0; i < 3; ++i) {

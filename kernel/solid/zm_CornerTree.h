@@ -19,7 +19,8 @@
 // along a curve, in a cluster or at one place. A split never parts corners
 // with one coordinate along it, so each node owns a part of the plane that
 // holds no corner of the tree but its own; an ear's search starts at its
-// neighbour's leaf and goes up only until that part holds the triangle.
+// neighbour's leaf and goes up only until that part holds the triangle,
+// looking on each step up into the other child only.
 // Every node counts the filed corners below it, so that a corner is filed
 // or leaves in logarithmic time and a search skips what is empty; it goes
 // down only into boxes that meet the triangle itself, decided by the exact
@@ -59,8 +60,9 @@ class zm_CornerTree {
   // or c only the ones with an edge in the triangle's angle there or along
   // one of its sides. Other corners may be given as well.
   // The search starts from the leaf of `near` (a corner, or -1), going up
-  // only as far as needed to hold the triangle's box: from a corner at one
-  // of the triangle's corners it costs what lies near the triangle.
+  // only as far as needed to hold the triangle's box, nearest first: from a
+  // corner at one of the triangle's corners it costs what lies near the
+  // triangle.
   template <class Test>
   bool anyIn(const zm_PlanePoint& a, const zm_PlanePoint& b, const zm_PlanePoint& c, int32_t near,
              Test test) const;
@@ -72,9 +74,6 @@ class zm_CornerTree {
  private:
   struct Node {
     zm_PlanePoint low, high;  // the box of the corners below
-    // Its part of the plane, beyond `from` and up to `to` on each axis: every
-    // corner of the tree there is below it.
-    zm_PlanePoint from, to;
     int32_t children = -1;    // the first of two; -1 for a leaf
     int32_t parent = -1;
     int32_t filed = 0;        // below it
@@ -107,6 +106,13 @@ class zm_CornerTree {
   const std::vector<int32_t>* prev_ = nullptr;
   const std::vector<int32_t>* next_ = nullptr;
   std::vector<Node> nodes_;
+  // Each node's part of the plane, beyond `from` and up to `to` on each
+  // axis: every corner of the tree there is below it. Kept apart from the
+  // nodes, which a search walks, as only the way up to its start reads it.
+  struct Part {
+    zm_PlanePoint from, to;
+  };
+  std::vector<Part> parts_;
   struct Entry {
     zm_PlanePoint at;
     int32_t corner;
@@ -131,24 +137,37 @@ bool zm_CornerTree::anyIn(const zm_PlanePoint& a, const zm_PlanePoint& b, const 
   const zm_PlanePoint t[3] = {a, b, c};
   const zm_PlanePoint low{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y})};
   const zm_PlanePoint high{std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y})};
+  const int32_t top = startFor(near, low, high);
+  // The subtree of `top` is searched from the leaf of `near` outwards: the
+  // leaf, then on each step up the other child. Each node on the way is
+  // known to meet the triangle's box; only the other children are tested.
+  int32_t node = near >= 0 && holds(near) ? leafOf_[static_cast<std::size_t>(near)] : top;
   stack_.clear();
-  stack_.push_back(startFor(near, low, high));
-  while (!stack_.empty()) {
-    const Node& node = nodes_[static_cast<std::size_t>(stack_.back())];
-    stack_.pop_back();
-    if (node.filed == 0 || !meets(node, t, low, high)) {
-      continue;
-    }
-    if (node.children < 0) {
-      if (anyInLeaf(node, t, test)) {
-        return true;
+  stack_.push_back(node);
+  for (;;) {
+    while (!stack_.empty()) {
+      const Node& at = nodes_[static_cast<std::size_t>(stack_.back())];
+      stack_.pop_back();
+      if (at.filed == 0 || !meets(at, t, low, high)) {
+        continue;
       }
-      continue;
+      if (at.children < 0) {
+        if (anyInLeaf(at, t, test)) {
+          return true;
+        }
+        continue;
+      }
+      stack_.push_back(at.children + 1);
+      stack_.push_back(at.children);
     }
-    stack_.push_back(node.children + 1);
-    stack_.push_back(node.children);
+    if (node == top) {
+      return false;
+    }
+    const int32_t parent = nodes_[static_cast<std::size_t>(node)].parent;
+    const int32_t first = nodes_[static_cast<std::size_t>(parent)].children;
+    stack_.push_back(node == first ? first + 1 : first);
+    node = parent;
   }
-  return false;
 }
 
 // A leaf of corners at one place that is one of the triangle's corners

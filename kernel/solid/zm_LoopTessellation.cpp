@@ -16,12 +16,14 @@
 // so does a corner where the outline folds back, a triangle without area,
 // so that an outline running back along itself is eaten from its tip
 // without ever leaving the cutter stuck.
-// When one point sees the whole outline (zm_StarCentre: a star, a gear),
-// the outline is simple without a sweep, the tree is not built, and a
-// convex corner is an ear when its diagonal leaves that point strictly on
-// its left: a test that costs the same for every corner, however the
-// others crowd. Should a full round find none (the point on every diagonal
-// left), the tree of the reflex corners left takes over.
+// When one point sees the whole outline (zm_StarCentre: a star, a gear,
+// petals round a centre the outline passes through), the outline only
+// touches itself without a sweep, the tree is not built, and a convex
+// corner is an ear when its diagonal leaves that point strictly on its
+// left or it lies next to the point: a test that costs the same for every
+// corner, however the others crowd. Should a full round find none (the
+// point on every diagonal left), the tree of the reflex corners left
+// takes over.
 // When a full round of the list finds no such ear, the exact test by the
 // remaining edges (zm_IsEmptyEar) picks one, and failing that a corner where
 // the outline runs straight on or folds back on itself is cut off: a
@@ -216,14 +218,21 @@ void EarCutter::fileReflexCorners() {
 }
 
 // Round a point that sees the whole outline, an ear is a convex corner
-// whose diagonal leaves the point strictly on its left (zm_StarCentre.h).
+// whose diagonal leaves the point strictly on its left, or whose neighbour
+// is the point (in a pocket of an outline through it), or a corner where
+// the outline folds back (zm_StarCentre.h).
 bool EarCutter::isEar(int32_t corner) const {
   if (!starMode_) {
     return zm_IsEar(ring_, corner);
   }
   const zm_PlanePoint& before = work_.p[work_.prev[corner]];
   const zm_PlanePoint& after = work_.p[work_.next[corner]];
-  return zm_Orientation(before, work_.p[corner], after) > 0 && zm_Orientation(before, after, centre_) > 0;
+  const zm_PlanePoint& at = work_.p[corner];
+  const int turn = zm_Orientation(before, at, after);
+  if (turn == 0) {
+    return zm_IsFold(before, at, after);
+  }
+  return turn > 0 && (before == centre_ || after == centre_ || zm_Orientation(before, after, centre_) > 0);
 }
 
 // A full round found no ear by the point (every diagonal of a convex corner

@@ -108,20 +108,70 @@ bool insideEveryLeftSide(const std::vector<Point>& p, zm_StarScratch& scratch, P
 
 }  // namespace
 
-// Every edge strictly counter-clockwise round the point, so that the
-// direction to the outline only ever turns one way; then the edges that
-// cross the horizontal line through the point upwards (counted half-open,
-// so that a corner on the line counts once) all cross it right of the
-// point, and their number is how often the outline goes round it.
+namespace {
+
+// Which half of the turn the direction from `from` to q lies in: 0 for
+// angles in [0, pi) from the x axis, 1 for [pi, 2 pi). A difference of
+// doubles has the exact sign.
+int halfTurn(const Point& from, const Point& q) {
+  const double dy = q.y - from.y;
+  return dy > 0.0 || (dy == 0.0 && q.x > from.x) ? 0 : 1;
+}
+
+// Whether the direction from `from` to b lies at a smaller angle from the
+// x axis than that to a: going on from a to b counter-clockwise then
+// passes the axis.
+bool passesAxis(const Point& from, const Point& a, const Point& b) {
+  const int ha = halfTurn(from, a), hb = halfTurn(from, b);
+  return hb < ha || (hb == ha && zm_Orientation(from, a, b) < 0);
+}
+
+// The outline's corner nearest to q: where the region seen from q shrinks
+// to a point, it is often a corner the outline passes through again and
+// again (the centre of a flower of petals).
+Point nearestCorner(const std::vector<zm_PlanePoint>& points, const Point& q) {
+  Point best = points[0];
+  double bestDistance = HUGE_VAL;
+  for (const Point& c : points) {
+    const double dx = c.x - q.x, dy = c.y - q.y, distance = dx * dx + dy * dy;
+    if (distance < bestDistance) {
+      best = c;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+// The direction from the point to the outline, followed corner by corner
+// with the corners at the point left out, only ever turns counter-clockwise:
+// along each edge strictly (the edge turns round the point), and at a
+// visit of the point by any amount short of a whole turn, from the ray it
+// came in by to the one it leaves by. The times it passes the x axis's
+// direction then count how often it goes round; once, the turns tile the
+// directions round the point: the pockets between visits lie in wedges of
+// their own, in order, and each is fanned from the point.
 bool zm_SeesWholeOutline(const std::vector<zm_PlanePoint>& points, const zm_PlanePoint& point) {
   const std::size_t n = points.size();
   if (n < 3 || !std::isfinite(point.x) || !std::isfinite(point.y)) return false;
+  std::size_t start = 0;
+  while (start < n && points[start] == point) ++start;
+  if (start == n) return false;
   std::size_t rounds = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    const Point& a = points[k];
-    const Point& b = points[k + 1 == n ? 0 : k + 1];
-    if (zm_Orientation(point, a, b) <= 0) return false;
-    if (a.y < point.y && b.y >= point.y && ++rounds > 1) return false;
+  const Point* last = &points[start];  // the last corner not at the point
+  bool visiting = false;                // the outline is at the point since then
+  for (std::size_t step = 1; step <= n; ++step) {
+    const Point& q = points[(start + step) % n];
+    if (q == point) {
+      if (visiting) return false;  // two visits in a row: an edge without length
+      visiting = true;
+      continue;
+    }
+    if (!visiting && zm_Orientation(point, *last, q) <= 0) return false;
+    if (passesAxis(point, *last, q) && ++rounds > 1) return false;
+    last = &q;
+    visiting = false;
   }
   return rounds == 1;
 }
@@ -132,7 +182,20 @@ bool zm_FindStarCentre(const std::vector<zm_PlanePoint>& points, zm_StarScratch&
   Point sum{0, 0};
   for (const Point& q : points) sum = {sum.x + q.x, sum.y + q.y};
   const double n = static_cast<double>(points.size());
-  centre = {sum.x / n, sum.y / n};
-  if (zm_SeesWholeOutline(points, centre)) return true;
-  return insideEveryLeftSide(points, scratch, centre) && zm_SeesWholeOutline(points, centre);
+  const Point mean{sum.x / n, sum.y / n};
+  Point inside;
+  for (const Point& candidate : {mean, nearestCorner(points, mean)}) {
+    if (zm_SeesWholeOutline(points, candidate)) {
+      centre = candidate;
+      return true;
+    }
+  }
+  if (!insideEveryLeftSide(points, scratch, inside)) return false;
+  for (const Point& candidate : {inside, nearestCorner(points, inside)}) {
+    if (zm_SeesWholeOutline(points, candidate)) {
+      centre = candidate;
+      return true;
+    }
+  }
+  return false;
 }

@@ -196,6 +196,41 @@ Outline floatStar(Draws& draw) {
   return p;
 }
 
+// Pockets from the origin, a corner the outline passes through again and
+// again: lattice points round it in the order of their direction, split
+// into runs, each run a pocket from the origin and back. Runs of one
+// corner are hairs; corners sharing a ray make pockets that touch along
+// it. Some have two pockets swapped or one turned back (which then cross
+// or wind the wrong way).
+Outline pocketsRoundACorner(Draws& draw) {
+  const int count = 3 + draw.below(5), kind = draw.below(4);
+  Outline corners;
+  while (static_cast<int>(corners.size()) < count) {
+    const std::pair<double, double> q{draw.below(7) - 3, draw.below(7) - 3};
+    if (q != std::pair<double, double>{0, 0}) corners.push_back(q);
+  }
+  const auto angle = [](const std::pair<double, double>& q) { return std::atan2(q.second, q.first); };
+  std::sort(corners.begin(), corners.end(), [&](const auto& a, const auto& b) { return angle(a) < angle(b); });
+  std::vector<Outline> pockets;
+  for (const auto& q : corners) {
+    if (pockets.empty() || draw.below(3) == 0) pockets.emplace_back();
+    pockets.back().push_back(q);
+  }
+  const auto from = draw.below(static_cast<int>(pockets.size()));
+  const auto to = draw.below(static_cast<int>(pockets.size()));
+  if (kind == 1) std::swap(pockets[from], pockets[to]);
+  if (kind == 2) std::reverse(pockets[from].begin(), pockets[from].end());
+  Outline p;
+  for (const Outline& pocket : pockets) {
+    p.push_back({0, 0});
+    p.insert(p.end(), pocket.begin(), pocket.end());
+  }
+  // Corners given twice in a row are one corner.
+  p.erase(std::unique(p.begin(), p.end()), p.end());
+  while (p.size() > 1 && p.back() == p.front()) p.pop_back();
+  return p;
+}
+
 // The outline's corners as doubles in the plane z = 0, lattice or scaled
 // by a factor that rounds, and the same as exact rationals.
 struct Drawn {
@@ -265,13 +300,15 @@ TEST(LoopTessellationReference, CutsExactlyTheOutlinesThatOnlyTouchThemselves) {
   EXPECT_GT(tally.refused, 200);
 }
 
-// Outlines round a point (aroundAPoint), and a square with a dent in each
-// side, whose last four corners leave the centre on both diagonals.
+// Outlines round a point (aroundAPoint, floatStar), pockets round a corner
+// (pocketsRoundACorner), and a square with a dent in each side, whose
+// last four corners leave the centre on both diagonals.
 TEST(LoopTessellationReference, CutsOutlinesSeenWholeFromAPointLikeAnyOther) {
   Draws draw{29};
   std::vector<Outline> outlines{{{2, -2}, {1, 0}, {2, 2}, {0, 1}, {-2, 2}, {-1, 0}, {-2, -2}, {0, -1}}};
   for (int round = 0; round < 1500; ++round) outlines.push_back(aroundAPoint(draw));
   for (int round = 0; round < 600; ++round) outlines.push_back(floatStar(draw));
+  for (int round = 0; round < 1500; ++round) outlines.push_back(pocketsRoundACorner(draw));
   Tally tally;
   for (std::size_t k = 0; k < outlines.size(); ++k) tally.check(outlines[k], k % 3 == 2 ? 0.1 : 1.0);
   EXPECT_EQ(tally.wrong, 0);

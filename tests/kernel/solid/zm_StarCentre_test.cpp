@@ -1,7 +1,8 @@
 // Finding a point that sees a whole outline: found for stars whose region
-// of such points is tiny and far from the corners' mean, never for an
-// outline that winds twice, that has such points only on its edges, or
-// that has none.
+// of such points is tiny and far from the corners' mean, and for outlines
+// through a corner that sees them (petals, a hair); never for an outline
+// that winds twice, whose pockets round a corner come out of order, that
+// has such points only inside its edges, or that has none.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,11 +30,13 @@ Points star(int n, double inner, int rounds, double cx = 0.0, double cy = 0.0, d
   return p;
 }
 
-// Triangular petals from the origin: every one passes through it.
-Points petals(int count) {
+// Triangular petals from the origin: every one passes through it. The
+// petals `swap` and `swap` + 1 change places.
+Points petals(int count, int swap = -1) {
   Points p;
   for (int k = 0; k < count; ++k) {
-    const double a = 2.0 * M_PI * k / count, b = 2.0 * M_PI * (k + 0.5) / count;
+    const int petal = swap < 0 ? k : k == swap ? k + 1 : k == swap + 1 ? swap : k;
+    const double a = 2.0 * M_PI * petal / count, b = 2.0 * M_PI * (petal + 0.5) / count;
     p.insert(p.end(), {{0, 0}, {std::cos(a), std::sin(a)}, {std::cos(b), std::sin(b)}});
   }
   return p;
@@ -60,11 +63,15 @@ TEST(StarCentre, FoundExactlyWhereEveryRayFromItMeetsTheOutlineOnce) {
       {"random star, tiny", star(20000, 0.5, 1, 3e-200, 0.0, 1e-200), true},
       {"random star, huge", star(20000, 0.5, 1, 0.0, 0.0, 1e150), true},
       {"the same star going round twice", star(999, 0.97, 2), false},
-      {"petals through one centre", petals(7), false},
+      {"petals through one centre", petals(7), true},
+      {"petals, two out of order", petals(7, 3), false},
       {"C band", band(500), false},
       {"square with a dent in each side", {{2, -2}, {1, 0}, {2, 2}, {0, 1}, {-2, 2}, {-1, 0}, {-2, -2}, {0, -1}}, true},
-      {"dents meeting at the centre", {{2, -2}, {0, 0}, {2, 2}, {-2, 2}, {0, 0}, {-2, -2}}, false},
-      {"a triangle with a hair", {{0, 0}, {2, 0}, {1, 1}, {1, 2}, {1, 1}}, false},
+      {"dents meeting at the centre", {{2, -2}, {0, 0}, {2, 2}, {-2, 2}, {0, 0}, {-2, -2}}, true},
+      {"dents crossing at the centre", {{2, -2}, {0, 0}, {-2, 2}, {2, 2}, {0, 0}, {-2, -2}}, false},
+      {"a triangle with a hair out of a corner", {{0, 0}, {2, 0}, {1, 1}, {1, 2}, {1, 1}}, true},
+      {"a hair out of an edge", {{0, 0}, {1, 0}, {1, -1}, {1, 0}, {2, 0}, {1, 2}}, true},
+      {"a slit into a corner", {{0, 0}, {2, 0}, {1, 2}, {1, 1}, {1, 2}}, true},
   };
   for (const Case& c : cases) {
     zm_StarScratch scratch;
@@ -77,11 +84,11 @@ TEST(StarCentre, FoundExactlyWhereEveryRayFromItMeetsTheOutlineOnce) {
   }
 }
 
-TEST(StarCentre, APointOnAnEdgesLineOrACornerDoesNotSee) {
+TEST(StarCentre, APointInsideAnEdgeOrOutsideDoesNotSee) {
   const Points square{{0, 0}, {2, 0}, {2, 2}, {0, 2}};
   EXPECT_TRUE(zm_SeesWholeOutline(square, {1, 1}));
+  EXPECT_TRUE(zm_SeesWholeOutline(square, {0, 0}));    // a corner: a pocket of 3
   EXPECT_FALSE(zm_SeesWholeOutline(square, {1, 0}));   // on an edge
-  EXPECT_FALSE(zm_SeesWholeOutline(square, {0, 0}));   // a corner
   EXPECT_FALSE(zm_SeesWholeOutline(square, {3, 1}));   // outside
   const Points clockwise{{0, 0}, {0, 2}, {2, 2}, {2, 0}};
   EXPECT_FALSE(zm_SeesWholeOutline(clockwise, {1, 1}));
