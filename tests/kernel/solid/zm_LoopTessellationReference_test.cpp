@@ -139,6 +139,17 @@ Outline petals(Draws& draw) {
   return p;
 }
 
+// A point of the lattice square of side 6 round the origin.
+std::pair<double, double> latticePointNearOrigin(Draws& draw) {
+  return {draw.below(7) - 3, draw.below(7) - 3};
+}
+
+// The points in the order of their direction from the origin.
+void sortByDirection(Outline& p) {
+  const auto angle = [](const std::pair<double, double>& q) { return std::atan2(q.second, q.first); };
+  std::sort(p.begin(), p.end(), [&](const auto& a, const auto& b) { return angle(a) < angle(b); });
+}
+
 // Corners of the lattice round the origin in the order of their direction
 // from it, as in a star or a gear: often seen whole from one point, and
 // then cut by that point. Some go round twice (every second corner, as in
@@ -149,15 +160,13 @@ Outline aroundAPoint(Draws& draw) {
   const int count = 3 + draw.below(6), kind = draw.below(4);
   Outline p;
   while (static_cast<int>(p.size()) < count) {
-    const std::pair<double, double> q{draw.below(7) - 3, draw.below(7) - 3};
+    const std::pair<double, double> q = latticePointNearOrigin(draw);
     if (q != std::pair<double, double>{0, 0} && std::find(p.begin(), p.end(), q) == p.end()) p.push_back(q);
     if (kind == 0 && std::find(p.begin(), p.end(), std::pair<double, double>{-q.first, -q.second}) == p.end()) {
       p.push_back({-q.first, -q.second});
     }
   }
-  std::sort(p.begin(), p.end(), [](const auto& a, const auto& b) {
-    return std::atan2(a.second, a.first) < std::atan2(b.second, b.first);
-  });
+  sortByDirection(p);
   if (kind == 1 && p.size() % 2 == 1) {
     Outline twice;
     for (std::size_t k = 0; k < p.size(); ++k) twice.push_back(p[(2 * k) % p.size()]);
@@ -206,11 +215,10 @@ Outline pocketsRoundACorner(Draws& draw) {
   const int count = 3 + draw.below(5), kind = draw.below(4);
   Outline corners;
   while (static_cast<int>(corners.size()) < count) {
-    const std::pair<double, double> q{draw.below(7) - 3, draw.below(7) - 3};
+    const std::pair<double, double> q = latticePointNearOrigin(draw);
     if (q != std::pair<double, double>{0, 0}) corners.push_back(q);
   }
-  const auto angle = [](const std::pair<double, double>& q) { return std::atan2(q.second, q.first); };
-  std::sort(corners.begin(), corners.end(), [&](const auto& a, const auto& b) { return angle(a) < angle(b); });
+  sortByDirection(corners);
   std::vector<Outline> pockets;
   for (const auto& q : corners) {
     if (pockets.empty() || draw.below(3) == 0) pockets.emplace_back();
